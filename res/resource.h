@@ -1,0 +1,4 @@
+// Resource identifiers shared by the program's code and its .rc files.
+#pragma once
+
+#define IDR_MAINFRAME 128

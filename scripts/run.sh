@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it on the folder
+# given, or on a folder of generated sample images. Without a display it runs
+# on a virtual one, saves a screenshot of the main window, prints its path
+# and closes the program.
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+bash "$top/scripts/setup.sh" || exit 1
+build_winelib || exit 1
+
+folder=${1:-}
+if [ -z "$folder" ]; then
+  folder="$top/build/samples"
+  bash "$top/scripts/make-samples.sh" "$folder" || exit 1
+fi
+folder=$(cd "$folder" && pwd)
+# The program takes a Windows path; Wine maps Z: to /.
+winpath="Z:${folder//\//\\}"
+exe="$top/build/wine/app/Orvane.exe.so"
+
+if [ -n "${DISPLAY:-}" ]; then
+  export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+  export WINEDEBUG=${WINEDEBUG:--all}
+  exec /usr/lib/wine/wine64 "$exe" "$winpath"
+fi
+
+start_xvfb || exit 1
+trap stop_xvfb EXIT
+fresh_wineprefix
+/usr/lib/wine/wine64 "$exe" "$winpath" &
+prog=$!
+win=
+for _ in $(seq 150); do
+  win=$(xdotool search --onlyvisible --name '^Orvane' 2>/dev/null | head -n 1)
+  [ -n "$win" ] && break
+  sleep 0.2
+done
+if [ -z "$win" ]; then
+  echo "The main window did not appear." >&2
+  kill $prog 2>/dev/null
+  exit 1
+fi
+sleep 2
+shot="$top/build/screenshot.png"
+import -window root "$shot"
+echo "Screenshot: $shot"
+# Alt+F4 reaches the frame as the system Close command: a clean shut-down.
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win" 2>/dev/null
+xdotool key --window "$win" alt+F4
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+if kill -0 $prog 2>/dev/null; then
+  echo "The program did not close; stopping it." >&2
+  kill $prog
+  status=1
+else
+  wait $prog; status=$?
+fi
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+exit $status

@@ -1,0 +1,1 @@
+// Shared helpers of the image tests live here (see TestUtil.h).
