@@ -31,6 +31,5 @@ stop_xvfb() {
 fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)
   export WINEDEBUG=-all
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w 2>/dev/null || true
+  bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
 }

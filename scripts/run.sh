@@ -21,6 +21,7 @@ exe="$top/build/wine/app/Orvane.exe.so"
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
   export WINEDEBUG=${WINEDEBUG:--all}
+  [ -d "$WINEPREFIX/drive_c" ] || bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
   exec /usr/lib/wine/wine64 "$exe" "$winpath"
 fi
 

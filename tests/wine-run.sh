@@ -12,6 +12,7 @@ own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
   own_prefix=$(mktemp -d /tmp/orvane-wine.XXXXXX)
   export WINEPREFIX=$own_prefix
+  bash "$(dirname "$0")/../scripts/wine-prefix.sh" "$own_prefix"
 fi
 /usr/lib/wine/wine64 "$exe" "$@"
 rc=$?

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Prepares a Wine prefix for the program and its tests: boots it, copies
+# Wine's own fonts (Tahoma, Marlett...) where GDI looks for them (Debian's
+# wine64 does not find them in its data folder), and lets Wine draw the
+# window frames itself, since the virtual display has no window manager.
+set -u
+prefix=$1
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
+mkdir -p "$prefix"
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+mkdir -p "$prefix/drive_c/windows/Fonts"
+cp -n /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+/usr/lib/wine/wineserver -w 2>/dev/null || true
