@@ -1,14 +1,29 @@
 # Shared helpers for the project's CMake files.
 
-find_package(GTest QUIET)
-if(NOT GTest_FOUND AND EXISTS /usr/src/googletest)
-  # The Winelib build (and any build whose compiler differs from the one the
-  # packaged libraries were built with) compiles GoogleTest from source.
+# The Winelib compiler defines _WIN32 and its relatives and turns __cdecl and
+# __stdcall into the Microsoft calling convention. Code that talks only to
+# Unix libraries (libjpeg, libpng, libtiff, OpenJPEG, GoogleTest) is compiled
+# without those macros, so that the libraries' headers declare their
+# functions and callbacks with the System V convention they were built with.
+set(ORVANE_PLAIN_UNIX_FLAGS -U_WIN32 -U__WIN32 -U__WIN32__ -UWIN32 -U_WIN64 -U__WIN64 -U__WIN64__ -UWIN64
+    -U__WINNT -U__WINNT__)
+
+if(ORVANE_WINELIB)
+  # Built from source with the Winelib compiler, as plain Unix code: its
+  # headers are read the same way through tests/wine-include/gtest/gtest.h.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+  foreach(t gtest gtest_main)
+    target_compile_options(${t} PRIVATE ${ORVANE_PLAIN_UNIX_FLAGS} -fPIC)
+    target_include_directories(${t} BEFORE INTERFACE ${CMAKE_SOURCE_DIR}/tests/wine-include)
+  endforeach()
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+else()
+  find_package(GTest REQUIRED)
 endif()
 
 # Folder with the test data generators and oracles' scripts.
@@ -26,8 +41,11 @@ function(orvane_add_gtest)
     set(T_TIMEOUT 600)
   endif()
   if(ORVANE_WINELIB)
+    # wineg++ links a program as a shared object (.exe.so), so its code must
+    # be PIC; the -fPIE that CMake gives executables fails to link.
+    target_compile_options(${T_NAME} PRIVATE -fPIC)
     add_test(NAME ${T_NAME}
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-run.sh $<TARGET_FILE:${T_NAME}>.so)
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-run.sh $<TARGET_FILE:${T_NAME}>)
     if(T_XVFB)
       set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb")
     endif()
