@@ -1,0 +1,66 @@
+// PNG decoder on arbitrary bytes; whatever decodes is written again and
+// must read back as the same picture.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/ImagePNG.h"
+#include "image/Stream.h"
+
+namespace {
+
+// Pictures the library accepts but that take long to fill only slow the
+// fuzzer down.
+const uint64_t kMaxPixels = uint64_t(1) << 22;
+
+bool SamePicture(const CPxImage& a, const CPxImage& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x) {
+            const PxRGBQuad p = a.PeekPixelColor(x, y);
+            const PxRGBQuad q = b.PeekPixelColor(x, y);
+            if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue)
+                return false;
+            if (a.HasAlpha() && a.PeekAlpha(x, y) != b.PeekAlpha(x, y))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+        return 0;
+    {
+        CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+        CPxImagePNG probe;
+        probe.SetEscapeCode(1);
+        if (!probe.Decode(&stream))
+            return 0;
+        if (static_cast<uint64_t>(probe.Width()) * static_cast<uint64_t>(probe.Height()) > kMaxPixels)
+            return 0;
+    }
+
+    CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+    CPxImagePNG image;
+    if (!image.Decode(&stream))
+        return 0;
+
+    CPxImagePNG writer;
+    writer.ShareFrom(&image);
+    CPxMemoryStream out;
+    if (!out.OpenGrowable() || !writer.Encode(&out))
+        __builtin_trap();
+    out.SeekTo(0, 0);
+    CPxImagePNG back;
+    if (!back.Decode(&out))
+        __builtin_trap();
+    // Paletted pictures with an alpha palette come back as the same
+    // palette; all others must match pixel for pixel.
+    if (!SamePicture(image, back))
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,337 @@
+// Loading and saving by format: type numbers from file names, typed and
+// probing decodes, encoder refusals, and saves that never lose the target.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestUtil.h"
+#include "image/AppImage.h"
+#include "image/Image.h"
+#include "image/Stream.h"
+
+namespace {
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Text(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A small picture written by ImageMagick in the given format.
+bool MakeOracleFile(const std::string& target, const testutil::RgbaImage& pixels, std::string* error)
+{
+    return testutil::WriteWithImageMagick(pixels, "-alpha off", target, error);
+}
+
+const std::vector<uint8_t> kOriginal = {'o', 'r', 'i', 'g', 'i', 'n', 'a', 'l', ' ', 'f', 'i', 'l', 'e'};
+
+}  // namespace
+
+// ---- File names ----
+
+TEST(ImageTypeNames, ExtensionGivesTheFormatNumber)
+{
+    struct Case {
+        const char* name;
+        int32_t type;
+    } cases[] = {
+        {"a.bmp", 1},          {"a.gif", 2},         {"a.jpg", 3},        {"a.jpeg", 3},      {"a.png", 4},
+        {"a.ico", 5},          {"a.cur", 5},         {"a.tif", 6},        {"a.tiff", 6},      {"a.tga", 7},
+        {"a.pcx", 8},          {"a.wbmp", 9},        {"a.wmf", 10},       {"a.emf", 10},      {"a.psd", 16},
+        {"a.pcd", 17},         {"PHOTO.JPG", 3},     {"x.TiFf", 6},       {"noext", -1},      {"a.", -1},
+        {"", -1},              {"a.jp2", -1},        {"a.pnm", -1},       {"a.txt", -1},      {"a.png.bak", -1},
+        {"dir.png/file", -1},  {"C:\\dir.d\\x", -1}, {"arch.tar.gif", 2}, {".png", 4},        {"a.bmpx", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.type, ImageTypeFromExtension(c.name)) << "\"" << c.name << "\"";
+    EXPECT_EQ(-1, ImageTypeFromExtension(nullptr));
+}
+
+TEST(ImageTypeNames, OnlyWrittenFormatsAreSavable)
+{
+    struct Case {
+        const char* name;
+        bool savable;
+    } cases[] = {
+        {"a.bmp", true},  {"a.JPG", true},  {"a.png", true},   {"a.gif", true},  {"a.tif", true},
+        {"a.tga", true},  {"a.pcx", true},  {"a.wbmp", true},  {"a.wmf", true},  {"a.ico", false},
+        {"a.cur", false}, {"a.psd", false}, {"a.pcd", false},  {"noext", false}, {"a.xyz", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.savable, IsSavableImageFile(c.name)) << "\"" << c.name << "\"";
+}
+
+// ---- Decoding ----
+
+TEST(ImageDispatch, TypesOutsideTheTableAreUnknownFormats)
+{
+    const uint8_t bytes[16] = {0};
+    for (uint32_t type : {18u, 100u, 0xFFFFFFFFu}) {
+        CPxMemoryStream stream(const_cast<uint8_t*>(bytes), sizeof(bytes));
+        CPxImage image(0);
+        EXPECT_FALSE(image.ReadStream(&stream, type)) << "type " << type;
+        EXPECT_STREQ("Decode: Unknown or wrong format", image.LastError()) << "type " << type;
+    }
+    CPxImage image(0);
+    EXPECT_FALSE(image.ReadStream(nullptr, IMAGE_TYPE_BMP));
+    EXPECT_FALSE(image.ReadStdioFile(nullptr, IMAGE_TYPE_BMP));
+}
+
+TEST(ImageDispatch, ProbingGarbageFailsAndKeepsThePreviousImage)
+{
+    std::vector<uint8_t> garbage(300);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<uint8_t>(i * 7 + 3);
+    CPxImage image(4, 3, 24, IMAGE_TYPE_BMP);
+    uint8_t* dib = image.PackedDib();
+    CPxMemoryStream stream(garbage.data(), static_cast<uint32_t>(garbage.size()));
+    EXPECT_FALSE(image.ReadStream(&stream, IMAGE_TYPE_UNKNOWN));
+    EXPECT_STREQ("Decode: Unknown or wrong format", image.LastError());
+    EXPECT_EQ(dib, image.PackedDib());
+    EXPECT_EQ(4, image.Width());
+}
+
+TEST(ImageDispatch, ProbeStartsEveryAttemptAtTheStreamPosition)
+{
+    testutil::TempDir dir;
+    const testutil::RgbaImage pixels = testutil::MakePattern(7, 5, false);
+    struct Case {
+        const char* format;
+        const char* name;
+    } cases[] = {{"png:", "probe.png"}, {"bmp3:", "probe.bmp"}};
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string file = dir.File(c.name);
+        ASSERT_TRUE(MakeOracleFile(c.format + file, pixels, &error)) << error;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testutil::ReadFileBytes(file, &bytes));
+        // Seven bytes of something else before the picture.
+        std::vector<uint8_t> block = {'j', 'u', 'n', 'k', 0, 1, 2};
+        block.insert(block.end(), bytes.begin(), bytes.end());
+
+        CPxMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()));
+        ASSERT_TRUE(stream.SeekTo(7, 0));
+        CPxImage image(0);
+        ASSERT_TRUE(image.ReadStream(&stream, IMAGE_TYPE_UNKNOWN)) << c.name << ": " << image.LastError();
+        EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(image), 0, false)) << c.name;
+    }
+}
+
+TEST(ImageDispatch, LoadByExtensionFallsBackToProbing)
+{
+    testutil::TempDir dir;
+    const testutil::RgbaImage pixels = testutil::MakePattern(6, 4, false);
+    std::string error;
+    ASSERT_TRUE(MakeOracleFile("png:" + dir.File("really-png.bmp"), pixels, &error)) << error;
+    ASSERT_TRUE(MakeOracleFile("png:" + dir.File("picture.dat"), pixels, &error)) << error;
+
+    for (const char* name : {"really-png.bmp", "picture.dat"}) {
+        CAppImage image;
+        image.SetLastError("text from before");
+        ASSERT_TRUE(image.LoadByExtension(dir.File(name).c_str())) << name << ": " << image.LastError();
+        EXPECT_EQ(IMAGE_TYPE_PNG, image.Type()) << name;
+        EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(image), 0, false)) << name;
+    }
+}
+
+TEST(ImageDispatch, FailedLoadsReportTheMostUsefulReason)
+{
+    testutil::TempDir dir;
+    const testutil::RgbaImage pixels = testutil::MakePattern(16, 16, false);
+    std::string error;
+    ASSERT_TRUE(MakeOracleFile("png:" + dir.File("good.png"), pixels, &error)) << error;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(testutil::ReadFileBytes(dir.File("good.png"), &png));
+    // A PNG cut inside its image data: the PNG decoder has a reason of its own.
+    ASSERT_TRUE(testutil::WriteFileBytes(dir.File("cut.png"), std::vector<uint8_t>(png.begin(), png.begin() + 60)));
+    ASSERT_TRUE(testutil::WriteFileBytes(dir.File("noise.xyz"), std::vector<uint8_t>(200, 0x5A)));
+
+    CAppImage typed;
+    EXPECT_FALSE(typed.LoadByExtension(dir.File("cut.png").c_str()));
+    EXPECT_STRNE("Decode: Unknown or wrong format", typed.LastError()) << "the typed decoder's reason was lost";
+    EXPECT_STRNE("", typed.LastError());
+
+    CAppImage probed;
+    probed.SetLastError("text from before");
+    EXPECT_FALSE(probed.LoadByExtension(dir.File("noise.xyz").c_str()));
+    EXPECT_STREQ("Decode: Unknown or wrong format", probed.LastError());
+
+    CAppImage missing;
+    missing.SetLastError("unchanged");
+    EXPECT_FALSE(missing.LoadByExtension(dir.File("absent.png").c_str()));
+    EXPECT_STREQ("unchanged", missing.LastError());
+}
+
+// ---- Encoding and saving ----
+
+TEST(ImageDispatch, EncodeRefusesUnwritableTypes)
+{
+    CPxImage image(4, 4, 24, 0);
+    testutil::FillPattern(&image);
+    for (uint32_t type : {0u, 16u, 17u, 18u, 0xFFFFFFFFu}) {
+        CPxMemoryStream stream;
+        ASSERT_TRUE(stream.OpenGrowable());
+        image.SetLastError("");
+        EXPECT_FALSE(image.WriteStream(&stream, type)) << "type " << type;
+        EXPECT_STREQ("Encode: Unknown format", image.LastError()) << "type " << type;
+        EXPECT_EQ(0, stream.Length()) << "type " << type;
+    }
+}
+
+TEST(ImageDispatch, EncodeChecksStreamAndPixels)
+{
+    CPxImage image(2, 2, 24, 0);
+    EXPECT_TRUE(image.EncodeCheck(nullptr));
+    EXPECT_STREQ("null file handler", image.LastError());
+    CPxMemoryStream stream;
+    ASSERT_TRUE(stream.OpenGrowable());
+    EXPECT_FALSE(image.EncodeCheck(&stream));
+    CPxImage empty(0);
+    EXPECT_TRUE(empty.EncodeCheck(&stream));
+    EXPECT_STREQ("null image!!!", empty.LastError());
+    EXPECT_FALSE(empty.WriteStream(&stream, IMAGE_TYPE_BMP));
+    EXPECT_STREQ("null image!!!", empty.LastError());
+}
+
+TEST(ImageDispatch, FailedSavesLeaveTheTargetAsItWas)
+{
+    testutil::TempDir dir;
+    const std::string target = dir.File("keep.img");
+    CPxImage picture(5, 5, 24, 0);
+    testutil::FillPattern(&picture);
+    CPxImage empty(0);
+
+    struct Case {
+        CPxImage* image;
+        uint32_t type;
+        const char* message;
+    } cases[] = {
+        {&picture, 0, "Encode: Unknown format"},          {&picture, 16, "Encode: Unknown format"},
+        {&picture, 17, "Encode: Unknown format"},         {&picture, 0xFFFFFFFFu, "Encode: Unknown format"},
+        {&empty, IMAGE_TYPE_BMP, "null image!!!"},        {&empty, IMAGE_TYPE_PNG, "null image!!!"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testutil::WriteFileBytes(target, kOriginal));
+        EXPECT_FALSE(c.image->SaveToFile(target.c_str(), c.type)) << "type " << c.type;
+        EXPECT_STREQ(c.message, c.image->LastError()) << "type " << c.type;
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(testutil::ReadFileBytes(target, &after));
+        EXPECT_EQ(Text(kOriginal), Text(after)) << "type " << c.type << " damaged the target";
+        EXPECT_EQ(std::vector<std::string>{"keep.img"}, FolderEntries(dir.Path()))
+            << "type " << c.type << " left a file behind";
+    }
+}
+
+TEST(ImageDispatch, SaveIntoAMissingFolderFailsQuietly)
+{
+    testutil::TempDir dir;
+    CPxImage image(3, 3, 24, 0);
+    testutil::FillPattern(&image);
+    image.SetLastError("unchanged");
+    EXPECT_FALSE(image.SaveToFile(dir.File("no/such/folder/x.bmp").c_str(), IMAGE_TYPE_BMP));
+    EXPECT_STREQ("unchanged", image.LastError());
+    EXPECT_FALSE(image.SaveToFile("", IMAGE_TYPE_BMP));
+    EXPECT_FALSE(image.SaveToFile(dir.Path().c_str(), IMAGE_TYPE_BMP)) << "a folder is not a file";
+    EXPECT_TRUE(testutil::FileExists(dir.Path()));
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
+TEST(ImageDispatch, SavedFilesReplaceTheTargetAndReadBackInAnotherTool)
+{
+    testutil::TempDir dir;
+    const testutil::RgbaImage pixels = testutil::MakePattern(9, 7, false);
+    CPxImage image(0);
+    ASSERT_TRUE(testutil::FromRgba(pixels, &image));
+
+    for (uint32_t type : {uint32_t(IMAGE_TYPE_BMP), uint32_t(IMAGE_TYPE_PNG)}) {
+        const std::string target = dir.File(type == IMAGE_TYPE_BMP ? "out.bmp" : "out.png");
+        // A longer original shows that the new file replaces it whole.
+        ASSERT_TRUE(testutil::WriteFileBytes(target, std::vector<uint8_t>(100000, 0xAB)));
+        ASSERT_EQ(0, chmod(target.c_str(), 0640));
+        ASSERT_TRUE(image.SaveToFile(target.c_str(), type)) << "type " << type << ": " << image.LastError();
+
+        CPxMemoryStream stream;
+        ASSERT_TRUE(stream.OpenGrowable());
+        ASSERT_TRUE(image.WriteStream(&stream, type));
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(testutil::ReadFileBytes(target, &saved));
+        EXPECT_EQ(static_cast<size_t>(stream.Length()), saved.size()) << "type " << type;
+
+        struct stat info;
+        ASSERT_EQ(0, stat(target.c_str(), &info));
+        EXPECT_EQ(0640u, info.st_mode & 0777) << "type " << type << ": the replaced file lost its permissions";
+
+        testutil::RgbaImage decoded;
+        std::string error;
+        ASSERT_TRUE(testutil::ReadWithImageMagick(target, &decoded, &error)) << error;
+        EXPECT_EQ("", testutil::CompareRgba(pixels, decoded, 0, false)) << "type " << type;
+
+        CPxImage reloaded(0);
+        ASSERT_TRUE(reloaded.LoadFromFile(target.c_str(), type)) << reloaded.LastError();
+        EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(reloaded), 0, false)) << "type " << type;
+    }
+    EXPECT_EQ((std::vector<std::string>{"out.bmp", "out.png"}), FolderEntries(dir.Path()));
+}
+
+TEST(ImageDispatch, DecodeKeepsTheCallersSettings)
+{
+    testutil::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(MakeOracleFile("png:" + dir.File("a.png"), testutil::MakePattern(3, 3, false), &error)) << error;
+    CPxImage image(0);
+    image.SetSaveQuality(33);
+    image.SetFormatOption(0x1234, IMAGE_TYPE_JPG);
+    image.m_progressStep = 100;
+    ASSERT_TRUE(image.LoadFromFile(dir.File("a.png").c_str(), IMAGE_TYPE_PNG)) << image.LastError();
+    EXPECT_EQ(33, image.SaveQuality());
+    EXPECT_EQ(0x1234u, image.FormatOption(IMAGE_TYPE_JPG));
+    EXPECT_EQ(100, image.m_progressStep);
+    EXPECT_EQ(nullptr, image.m_info.ghostOf);
+    EXPECT_EQ(image.RowPointer(0), image.m_info.bits);
+}
+
+#ifdef PX_WIN32
+TEST(ImageDispatchWin32, WindowsPathsLoadAndSave)
+{
+    testutil::TempDir dir;
+    // Wine maps Z: to the Unix root.
+    std::string windowsFolder = "Z:" + dir.Path();
+    std::replace(windowsFolder.begin(), windowsFolder.end(), '/', '\\');
+    CPxImage image(0);
+    const testutil::RgbaImage pixels = testutil::MakePattern(4, 4, false);
+    ASSERT_TRUE(testutil::FromRgba(pixels, &image));
+    const std::string path = windowsFolder + "\\win.bmp";
+    ASSERT_TRUE(image.SaveToFile(path.c_str(), IMAGE_TYPE_BMP)) << path << ": " << image.LastError();
+    EXPECT_TRUE(testutil::FileExists(dir.File("win.bmp")));
+    CAppImage loaded;
+    ASSERT_TRUE(loaded.LoadByExtension(path.c_str())) << loaded.LastError();
+    EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(loaded), 0, false));
+}
+
+TEST(ImageDispatchWin32, MissingResourceIsReported)
+{
+    CPxImage image(0);
+    EXPECT_FALSE(image.LoadFromResource(nullptr, IMAGE_TYPE_PNG, nullptr));
+    EXPECT_STREQ("Unable to load resource!", image.LastError());
+}
+#endif
