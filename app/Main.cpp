@@ -1,44 +1,28 @@
-// Start-up of the program. Until the application object lands this is the
-// smallest window the platform can show: a frame titled from the string
-// table, closed by the usual means.
-#include <windows.h>
+// The application object. The framework's entry point runs it: InitInstance
+// opens the main frame from the IDR_MAINFRAME resources (menu, accelerators,
+// icon, title), then the framework's message loop runs until the frame
+// closes.
+#include "framework/App.h"
+#include "framework/Frame.h"
+#include "res/resource.h"
 
-static LRESULT CALLBACK MainWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+class COrvaneApp : public CWinApp
 {
-    if (msg == WM_DESTROY)
+public:
+    BOOL InitInstance() override
     {
-        PostQuitMessage(0);
-        return 0;
+        // A frame deletes itself when its window is destroyed.
+        CFrameWnd* pFrame = new CFrameWnd;
+        m_pMainWnd = pFrame;
+        if (!pFrame->LoadFrame(IDR_MAINFRAME))
+        {
+            m_pMainWnd = nullptr;
+            return FALSE;
+        }
+        pFrame->ShowWindow(m_nCmdShow);
+        pFrame->UpdateWindow();
+        return TRUE;
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
+};
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
-{
-    char title[64] = "Orvane";
-    LoadStringA(instance, 57344, title, sizeof(title));
-
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = MainWndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-    wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = "OrvaneMainFrame";
-    if (!RegisterClassA(&wc))
-        return 1;
-
-    HWND frame = CreateWindowA(wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                               900, 650, nullptr, nullptr, instance, nullptr);
-    if (!frame)
-        return 1;
-    ShowWindow(frame, show);
-    UpdateWindow(frame);
-
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return (int)msg.wParam;
-}
+static COrvaneApp theApp;

@@ -1,0 +1,198 @@
+// CFrameWnd: a top-level (or mini) frame with a menu, accelerators, control
+// bars laid out through WM_SIZEPARENT, a message bar (the child with id
+// 0xE801) and one view child with id 0xE900 that gets commands first.
+// CMiniFrameWnd is the small-caption floating frame; CView the minimal view.
+#pragma once
+
+#include <windows.h>
+#include "framework/Core.h"
+#include "framework/Wnd.h"
+#include "framework/Menu.h"
+
+class CView;
+class CFrameWnd;
+
+// The default frame style used by LoadFrame.
+#define FWS_ADDTOTITLE 0x00008000L
+#define FWS_PREFIXTITLE 0x00004000L
+#define FWS_SNAPTOBARS 0x00002000L
+
+// lParam of WM_SIZEPARENT: each control bar takes its strip from rect (or
+// adds to sizeTotal when only measuring) and moves itself through hDWP.
+struct AFX_SIZEPARENTPARAMS
+{
+    HDWP hDWP;
+    RECT rect;
+    SIZE sizeTotal;
+    BOOL bStretch;
+};
+
+// What a frame's OnCreateClient needs to make its view.
+struct CCreateContext
+{
+    CRuntimeClass* m_pNewViewClass = nullptr;
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+// Lays out the control bars with ids nIDFirst..nIDLast, then gives the rest
+// of the client area to nIDLeftOver (reposQuery only measures into lpRectParam).
+// Moves hWnd to lpRect (parent client coordinates) as part of the layout.
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect);
+void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
+                       LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+
+class CFrameWnd : public CWnd
+{
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    static const CRect rectDefault;
+
+    enum
+    {
+        reposDefault = 0,
+        reposQuery = 1,
+        reposExtra = 2
+    };
+
+    BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCSTR lpszMenuName = nullptr,
+                DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+    // Creates the frame from resource nIDResource: its menu, accelerator
+    // table and icon, and the title as the string of that id up to the first
+    // newline (else the application title).
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    BOOL LoadAccelTable(LPCSTR lpszResourceName);
+
+    // ---- Layout ----
+    // Positions the control bars and the view. The toolkit's frame replaces it.
+    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE)
+    {
+        AfxRepositionBars(this, nIDFirst, nIDLast, nIDLeftOver, nFlag, lpRectParam, lpRectClient, bStretch);
+    }
+    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    // The border space left for bars (in-place frames); TRUE when it fits.
+    virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder);
+    enum BorderCmd
+    {
+        borderGet = 1,
+        borderRequest = 2,
+        borderSet = 3
+    };
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+
+    // ---- Views ----
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+    BOOL IsFrameWnd() const override { return TRUE; }
+
+    // ---- Messages and bars ----
+    void SetMessageText(LPCSTR lpszText);
+    void SetMessageText(UINT nID);
+    // The child showing prompts: the descendant with id 0xE801.
+    virtual CWnd* GetMessageBar();
+    // Shows or hides the bar window with this id and lays out again.
+    virtual void ShowControlBar(CWnd* pBar, BOOL bShow, BOOL bDelay);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+    void InitialUpdateFrame(BOOL bMakeVisible);
+    virtual void ActivateFrame(int nCmdShow = -1);
+    void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
+    CString GetTitle() const { return m_strTitle; }
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Frames are made with new and delete themselves when their window ends.
+    void PostNcDestroy() override;
+
+    BOOL m_bAutoMenuEnable;   // menu items nobody handles are disabled
+    int m_nShowDelay;         // SW_ for the next idle, -1 for none
+    HMENU m_hMenuDefault;
+    HACCEL m_hAccelTable;
+    UINT m_nIDHelp;
+    UINT m_nIDTracking;       // the menu item whose prompt shows
+    UINT m_nIDLastMessage;    // the last prompt sent to the message bar
+    CString m_strTitle;
+    CView* m_pViewActive;
+
+    // ---- Handlers (the toolkit overrides some through its own maps) ----
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);
+    // Virtual so that the toolkit's frame can take over prompts and bars;
+    // the map entries call through the vtable.
+    afx_msg virtual LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg virtual void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+    afx_msg virtual BOOL OnBarCheck(UINT nID);
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+    UINT m_nIdleFlags;
+    enum IdleFlags
+    {
+        idleMenu = 1,
+        idleTitle = 2,
+        idleNotify = 4,
+        idleLayout = 8
+    };
+    CRect m_rectBorder;
+    BOOL m_bInRecalcLayout;
+};
+
+// A frame with a small caption for floating palettes and panes.
+class CMiniFrameWnd : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMiniFrameWnd)
+public:
+    CMiniFrameWnd();
+    BOOL Create(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                CWnd* pParentWnd = nullptr, UINT nID = 0);
+    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd = nullptr, UINT nID = 0);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+};
+
+// The least a view needs: it is the frame's pane, receives commands first
+// while active and paints through OnDraw.
+class CView : public CWnd
+{
+    DECLARE_DYNAMIC(CView)
+public:
+    CView() = default;
+    virtual void OnDraw(CDC* pDC) = 0;
+    virtual void OnInitialUpdate();
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PostNcDestroy() override;
+    CFrameWnd* GetParentFrame() const { return CWnd::GetParentFrame(); }
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnInitialUpdateMsg(WPARAM wParam, LPARAM lParam);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,17 @@
+// Every header of the framework layer, for code that uses much of it.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include "framework/Core.h"
+#include "framework/String.h"
+#include "framework/Geometry.h"
+#include "framework/File.h"
+#include "framework/Archive.h"
+#include "framework/Collections.h"
+#include "framework/CmdTarget.h"
+#include "framework/Wnd.h"
+#include "framework/Gdi.h"
+#include "framework/Menu.h"
+#include "framework/App.h"
+#include "framework/Frame.h"

@@ -1,0 +1,185 @@
+// The application object: its title, message boxes captioned with it, the
+// wait cursor count, window-class registration and tooltips of windows.
+#include "WineGTest.h"
+
+#include "framework/App.h"
+#include "framework/Frame.h"
+
+#include <string>
+
+namespace {
+
+// Catches the next message box the thread opens, keeps its caption and
+// text, and closes it so that the test does not block.
+class CMessageBoxCatcher
+{
+public:
+    CMessageBoxCatcher()
+    {
+        s_pThis = this;
+        m_hHook = ::SetWindowsHookExA(WH_CBT, HookProc, nullptr, ::GetCurrentThreadId());
+    }
+    ~CMessageBoxCatcher()
+    {
+        ::UnhookWindowsHookEx(m_hHook);
+        s_pThis = nullptr;
+    }
+    std::string m_caption;
+    std::string m_text;
+    int m_nBoxes = 0;
+
+private:
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        char cls[16] = "";
+        if (code == HCBT_ACTIVATE)
+            ::GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof(cls));
+        // Only the dialog of the box; the system may activate helpers too.
+        if (code == HCBT_ACTIVATE && s_pThis != nullptr && lstrcmpA(cls, "#32770") == 0)
+        {
+            HWND hBox = reinterpret_cast<HWND>(wParam);
+            char buf[256] = "";
+            ::GetWindowTextA(hBox, buf, sizeof(buf));
+            s_pThis->m_caption = buf;
+            // The text is the static control with id 0xFFFF.
+            buf[0] = '\0';
+            ::GetDlgItemTextA(hBox, 0xFFFF, buf, sizeof(buf));
+            s_pThis->m_text = buf;
+            s_pThis->m_nBoxes++;
+            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+        }
+        return ::CallNextHookEx(s_pThis != nullptr ? s_pThis->m_hHook : nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hHook;
+    static CMessageBoxCatcher* s_pThis;
+};
+CMessageBoxCatcher* CMessageBoxCatcher::s_pThis = nullptr;
+
+TEST(AppTest, TitleComesFromTheStringTableWhenNotGiven)
+{
+    CWinApp app;
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    EXPECT_STREQ(app.m_pszAppName, "Orvane");
+    EXPECT_STREQ(AfxGetAppName(), "Orvane");
+    EXPECT_EQ(AfxGetApp(), &app);
+    EXPECT_EQ(AfxGetThread(), &app);
+    EXPECT_EQ(AfxGetInstanceHandle(), ::GetModuleHandleA(nullptr));
+    EXPECT_EQ(AfxGetResourceHandle(), ::GetModuleHandleA(nullptr));
+}
+
+TEST(AppTest, MessageBoxesAreCaptionedWithTheTitle)
+{
+    CWinApp app("Orvane Test Title");
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    struct Case
+    {
+        const char* what;
+        bool byId;
+        const char* text;
+        UINT nID;
+        const char* expectedText;
+    } cases[] = {
+        {"text", false, "Something happened.", 0, "Something happened."},
+        {"string id", true, nullptr, 0xE001, "Ready"},
+    };
+    for (const Case& c : cases)
+    {
+        CMessageBoxCatcher catcher;
+        int nResult = c.byId ? AfxMessageBox(c.nID) : AfxMessageBox(c.text);
+        EXPECT_EQ(catcher.m_nBoxes, 1) << c.what;
+        EXPECT_EQ(catcher.m_caption, "Orvane Test Title") << c.what << ": caption is not the application title";
+        EXPECT_EQ(catcher.m_text, c.expectedText) << c.what;
+        EXPECT_EQ(nResult, IDOK) << c.what;
+    }
+}
+
+TEST(AppTest, WaitCursorCountsNestedRequests)
+{
+    CWinApp app("OrvaneWaitCursorTest");
+    struct Step
+    {
+        int nCode;
+        int nCount;
+    } steps[] = {{1, 1}, {1, 2}, {0, 2}, {-1, 1}, {-1, 0}, {-1, 0}};
+    for (const Step& s : steps)
+    {
+        app.DoWaitCursor(s.nCode);
+        EXPECT_EQ(app.m_nWaitCursorCount, s.nCount) << "after DoWaitCursor(" << s.nCode << ")";
+    }
+    {
+        CWaitCursor wait;
+        EXPECT_EQ(app.m_nWaitCursorCount, 1);
+    }
+    EXPECT_EQ(app.m_nWaitCursorCount, 0) << "CWaitCursor did not end its wait";
+}
+
+TEST(AppTest, RegisteredClassesAreSharedByEqualAttributes)
+{
+    HCURSOR hCross = ::LoadCursorA(nullptr, (LPCSTR)IDC_CROSS);
+    HBRUSH hBrush = (HBRUSH)(COLOR_BTNFACE + 1);
+    LPCSTR a = AfxRegisterWndClass(CS_DBLCLKS, hCross, hBrush);
+    LPCSTR b = AfxRegisterWndClass(CS_DBLCLKS, hCross, hBrush);
+    LPCSTR c = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW, hCross, hBrush);
+    LPCSTR d = AfxRegisterWndClass(0);
+    EXPECT_STREQ(a, b);
+    EXPECT_STRNE(a, c) << "different styles share a class";
+    EXPECT_STRNE(a, d);
+    WNDCLASSA wc = {};
+    ASSERT_TRUE(::GetClassInfoA(AfxGetInstanceHandle(), c, &wc));
+    EXPECT_EQ(wc.style, (UINT)(CS_DBLCLKS | CS_HREDRAW));
+    EXPECT_EQ(wc.hCursor, hCross);
+    EXPECT_EQ(wc.hbrBackground, hBrush);
+    // A window of the class is routed through its object.
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, c, "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr));
+    EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
+    wnd.DestroyWindow();
+}
+
+// A window with two tool areas, left and right half.
+class CToolWnd : public CWnd
+{
+public:
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override
+    {
+        UINT nID = point.x < 50 ? 101 : 102;
+        pTI->hwnd = m_hWnd;
+        pTI->uId = nID;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+        ::SetRect(&pTI->rect, point.x < 50 ? 0 : 50, 0, point.x < 50 ? 50 : 100, 100);
+        return nID;
+    }
+};
+
+TEST(AppTest, ToolTipsFollowTheToolUnderTheMouse)
+{
+    CWinApp app("OrvaneToolTipTest");
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    CToolWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AFX_WND_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(wnd.EnableToolTips(TRUE));
+    HWND hTip = AfxGetThreadState()->m_hToolTip;
+    ASSERT_NE(hTip, nullptr);
+
+    struct Case
+    {
+        int x;
+        UINT_PTR expectedTool;
+    } cases[] = {{10, 101}, {20, 101}, {70, 102}, {10, 101}};
+    for (const Case& c : cases)
+    {
+        MSG msg = {wnd.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, 10)};
+        wnd.PreTranslateMessage(&msg);
+        EXPECT_EQ(::SendMessageA(hTip, TTM_GETTOOLCOUNT, 0, 0), 1) << "at x=" << c.x << ": one tool at a time";
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ASSERT_TRUE(::SendMessageA(hTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)));
+        EXPECT_EQ(ti.uId, c.expectedTool) << "at x=" << c.x;
+        EXPECT_EQ(ti.hwnd, wnd.m_hWnd);
+    }
+    wnd.EnableToolTips(FALSE);
+    EXPECT_EQ(::SendMessageA(hTip, TTM_GETTOOLCOUNT, 0, 0), 0) << "disabling tooltips left a tool behind";
+    wnd.DestroyWindow();
+}
+
+} // namespace

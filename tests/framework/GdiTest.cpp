@@ -1,0 +1,213 @@
+// GDI wrappers on a memory DC, checked pixel by pixel; object ownership and
+// the temporary wrappers that selection returns.
+#include "WineGTest.h"
+
+#include "framework/Gdi.h"
+#include "framework/Wnd.h"
+
+#include <stdio.h>
+#include <string>
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+// A 32-bit memory bitmap selected into a memory DC, filled with white.
+class CCanvas
+{
+public:
+    CCanvas(int cx, int cy)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = cx;
+        bmi.bmiHeader.biHeight = -cy;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        m_bitmap.Attach(::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+        m_dc.CreateCompatibleDC(nullptr);
+        m_pOld = m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(0, 0, cx, cy, kWhite);
+    }
+    ~CCanvas() { m_dc.SelectObject(m_pOld); }
+
+    std::string Row(int y, int x0, int x1)
+    {
+        // One letter per pixel: W white, K black, R red, B blue, ? other.
+        std::string s;
+        for (int x = x0; x < x1; x++)
+        {
+            COLORREF c = m_dc.GetPixel(x, y);
+            s += c == kWhite ? 'W' : c == kBlack ? 'K' : c == kRed ? 'R' : c == kBlue ? 'B' : '?';
+        }
+        return s;
+    }
+
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_pOld = nullptr;
+};
+
+TEST(GdiTest, DrawingCallsColourTheExpectedPixels)
+{
+    CCanvas canvas(12, 12);
+    CDC& dc = canvas.m_dc;
+    dc.FillSolidRect(CRect(1, 1, 4, 3), kRed);
+    dc.Draw3dRect(CRect(5, 1, 10, 5), kBlue, kBlack);
+    CPen pen(PS_SOLID, 1, kBlack);
+    CBrush brush(kBlue);
+    CPen* pOldPen = dc.SelectObject(&pen);
+    CBrush* pOldBrush = dc.SelectObject(&brush);
+    dc.Rectangle(1, 6, 6, 10);
+    dc.MoveTo(7, 7);
+    dc.LineTo(11, 7);
+    dc.SelectObject(pOldPen);
+    dc.SelectObject(pOldBrush);
+
+    struct Case
+    {
+        int y;
+        const char* row;  // pixels 0..11
+    } cases[] = {
+        {0, "WWWWWWWWWWWW"},
+        {1, "WRRRWBBBBKWW"},  // fill right edge exclusive; 3D frame: top light, right dark
+        {2, "WRRRWBWWWKWW"},
+        {3, "WWWWWBWWWKWW"},
+        {4, "WWWWWKKKKKWW"},  // the dark bottom edge spans the whole width
+        {6, "WKKKKKWWWWWW"},
+        {7, "WKBBBKWKKKKW"},  // filled interior; the line stops before its end point
+        {9, "WKKKKKWWWWWW"},
+        {10, "WWWWWWWWWWWW"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(canvas.Row(c.y, 0, 12), c.row) << "row " << c.y;
+}
+
+TEST(GdiTest, DragRectIsAHalftoneFrameThatUndoesItself)
+{
+    CCanvas canvas(16, 16);
+    CDC& dc = canvas.m_dc;
+    CRect rect(2, 2, 14, 14);
+    dc.DrawDragRect(&rect, CSize(2, 2), nullptr, CSize(0, 0));
+
+    // In the two-pixel frame every pixel is inverted on a checkerboard:
+    // neighbours differ, and half of the frame is black.
+    int nBlack = 0, nFrame = 0;
+    for (int y = 0; y < 16; y++)
+    {
+        for (int x = 0; x < 16; x++)
+        {
+            bool inOuter = rect.PtInRect(CPoint(x, y));
+            bool inInner = CRect(4, 4, 12, 12).PtInRect(CPoint(x, y));
+            COLORREF c = dc.GetPixel(x, y);
+            if (inOuter && !inInner)
+            {
+                nFrame++;
+                nBlack += c == kBlack;
+                ASSERT_TRUE(c == kBlack || c == kWhite) << "frame pixel " << x << "," << y << " is not inverted white";
+                if (x + 1 < 14 && !CRect(4, 4, 12, 12).PtInRect(CPoint(x + 1, y)))
+                    EXPECT_NE(c, dc.GetPixel(x + 1, y)) << "frame is not a checkerboard at " << x << "," << y;
+            }
+            else
+                EXPECT_EQ(c, kWhite) << "pixel " << x << "," << y << " outside the frame changed";
+        }
+    }
+    EXPECT_EQ(nBlack * 2, nFrame) << "the frame is not half inverted";
+
+    // Moving the frame equals erasing the old one and drawing the new one.
+    CRect moved(4, 3, 15, 13);
+    dc.DrawDragRect(&moved, CSize(2, 2), &rect, CSize(2, 2));
+    CCanvas reference(16, 16);
+    reference.m_dc.DrawDragRect(&moved, CSize(2, 2), nullptr, CSize(0, 0));
+    for (int y = 0; y < 16; y++)
+        EXPECT_EQ(canvas.Row(y, 0, 16), reference.Row(y, 0, 16)) << "row " << y << " after moving the frame";
+
+    // Erasing the last frame gives back a white canvas.
+    dc.DrawDragRect(nullptr, CSize(0, 0), &moved, CSize(2, 2));
+    for (int y = 0; y < 16; y++)
+        EXPECT_EQ(canvas.Row(y, 0, 16), std::string(16, 'W')) << "row " << y << " after erasing the frame";
+}
+
+TEST(GdiTest, SelectionReturnsWrappersOfTheRightClass)
+{
+    CCanvas canvas(4, 4);
+    CDC& dc = canvas.m_dc;
+    CPen pen(PS_SOLID, 1, kRed);
+    CGdiObject* pOld = dc.SelectObject(&pen);
+    ASSERT_NE(pOld, nullptr);
+    EXPECT_TRUE(pOld->IsKindOf(RUNTIME_CLASS(CPen))) << "the previous pen came back as " << pOld->GetRuntimeClass()->m_lpszClassName;
+    CPen* pMine = dc.SelectObject(static_cast<CPen*>(pOld));
+    EXPECT_EQ(pMine, &pen) << "selecting back did not return our own pen object";
+
+    struct Case
+    {
+        int stock;
+        CRuntimeClass* pClass;
+    } cases[] = {
+        {BLACK_PEN, RUNTIME_CLASS(CPen)},
+        {WHITE_BRUSH, RUNTIME_CLASS(CBrush)},
+        {SYSTEM_FONT, RUNTIME_CLASS(CFont)},
+        {DEFAULT_PALETTE, RUNTIME_CLASS(CPalette)},
+    };
+    for (const Case& c : cases)
+    {
+        CGdiObject* pTemp = CGdiObject::FromHandle(::GetStockObject(c.stock));
+        ASSERT_NE(pTemp, nullptr);
+        EXPECT_TRUE(pTemp->IsKindOf(c.pClass)) << "stock object " << c.stock << " wrapped as "
+                                               << pTemp->GetRuntimeClass()->m_lpszClassName;
+    }
+    AfxDeleteTempMaps();
+    EXPECT_NE(::GetObjectType(::GetStockObject(BLACK_PEN)), 0u) << "deleting a temporary wrapper deleted the object";
+}
+
+TEST(GdiTest, OwnedObjectsAreDeletedWithTheirWrapper)
+{
+    HGDIOBJ hPen, hBrush, hRgn;
+    {
+        CPen pen(PS_SOLID, 2, kBlue);
+        CBrush brush(kRed);
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreateRectRgn(0, 0, 5, 5));
+        hPen = pen.m_hObject;
+        hBrush = brush.m_hObject;
+        hRgn = rgn.m_hObject;
+        EXPECT_EQ(CGdiObject::FromHandle(hPen), &pen) << "an owned object is not found by its handle";
+    }
+    EXPECT_EQ(::GetObjectType(hPen), 0u) << "pen leaked";
+    EXPECT_EQ(::GetObjectType(hBrush), 0u) << "brush leaked";
+    EXPECT_EQ(::GetObjectType(hRgn), 0u) << "region leaked";
+
+    // A detached handle is the caller's.
+    CBrush brush(kBlue);
+    HGDIOBJ hKept = brush.Detach();
+    EXPECT_EQ(brush.m_hObject, nullptr);
+    EXPECT_NE(::GetObjectType(hKept), 0u);
+    ::DeleteObject(hKept);
+}
+
+TEST(GdiTest, WindowDCsAreReleasedAndPaintDCsEndThePaint)
+{
+    ASSERT_TRUE(AfxRegisterFrameworkClasses());
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AFX_WND_CLASS, "dc", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+    {
+        CClientDC dc(&wnd);
+        EXPECT_NE(dc.m_hDC, nullptr);
+        EXPECT_EQ(dc.GetWindow(), &wnd);
+    }
+    wnd.Invalidate();
+    CRect update;
+    EXPECT_TRUE(wnd.GetUpdateRect(&update));
+    {
+        CPaintDC dc(&wnd);
+        EXPECT_NE(dc.m_hDC, nullptr);
+    }
+    EXPECT_FALSE(wnd.GetUpdateRect(&update)) << "the paint DC did not validate the window";
+    wnd.DestroyWindow();
+}
+
+} // namespace
