@@ -1,0 +1,851 @@
+#include "image/ImageTIF.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "image/Stream.h"
+
+namespace {
+
+const char kDimensionsReturned[] = "output dimensions returned";
+
+// Rows handed to the RGBA interface at a time are capped so that a file of
+// one huge strip does not need a raster of the whole picture at once.
+const uint64_t kRgbaBandBytes = uint64_t(64) << 20;
+
+// ---- Client procedures over CPxStream ----
+// Offsets libtiff sees are relative to where the TIFF starts in the stream.
+
+tmsize_t StreamRead(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* binding = static_cast<CPxImageTIF::StreamBinding*>(handle);
+    if (size <= 0)
+        return 0;
+    return static_cast<tmsize_t>(binding->stream->ReadItems(buffer, 1, static_cast<size_t>(size)));
+}
+
+tmsize_t StreamWrite(thandle_t handle, void* buffer, tmsize_t size)
+{
+    auto* binding = static_cast<CPxImageTIF::StreamBinding*>(handle);
+    if (size <= 0)
+        return 0;
+    return static_cast<tmsize_t>(binding->stream->WriteItems(buffer, 1, static_cast<size_t>(size)));
+}
+
+toff_t StreamSeek(thandle_t handle, toff_t offset, int origin)
+{
+    auto* binding = static_cast<CPxImageTIF::StreamBinding*>(handle);
+    const toff_t failed = static_cast<toff_t>(-1);
+    if (offset == failed)
+        return failed;
+    // A relative offset arrives as an unsigned 64-bit value.
+    const int64_t delta = static_cast<int64_t>(offset);
+    int64_t target;
+    switch (origin) {
+    case SEEK_SET:
+        if (offset > static_cast<toff_t>(INT32_MAX))
+            return failed;
+        target = binding->base + delta;
+        break;
+    case SEEK_CUR: target = int64_t(binding->stream->Position()) + delta; break;
+    case SEEK_END: target = int64_t(binding->stream->Length()) + delta; break;
+    default: return failed;
+    }
+    if (target < binding->base || target > INT32_MAX)
+        return failed;
+    if (!binding->stream->SeekTo(static_cast<int32_t>(target), 0))
+        return failed;
+    return static_cast<toff_t>(target - binding->base);
+}
+
+int StreamClose(thandle_t)
+{
+    return 0;  // the stream belongs to the caller
+}
+
+toff_t StreamSize(thandle_t handle)
+{
+    auto* binding = static_cast<CPxImageTIF::StreamBinding*>(handle);
+    const int64_t length = binding->stream->Length();
+    return length > binding->base ? static_cast<toff_t>(length - binding->base) : 0;
+}
+
+// Files are not mapped, except where libtiff 4.5.0 needs it: its RGBA
+// interface fails on uncompressed tiles read through the client procedures
+// ("Invalid tile byte count"), and works on a mapped copy of the file.
+int StreamMap(thandle_t handle, void** base, toff_t* size)
+{
+    auto* binding = static_cast<CPxImageTIF::StreamBinding*>(handle);
+    if (!binding->mapWhole)
+        return 0;
+    const toff_t length = StreamSize(handle);
+    if (length == 0 || length > kPxMaxImageBytes)
+        return 0;
+    const int32_t position = binding->stream->Position();
+    uint8_t* copy = static_cast<uint8_t*>(malloc(size_t(length)));
+    if (!copy)
+        return 0;
+    const bool read = binding->stream->SeekTo(static_cast<int32_t>(binding->base), 0) &&
+                      binding->stream->ReadItems(copy, 1, size_t(length)) == size_t(length);
+    binding->stream->SeekTo(position, 0);
+    if (!read) {
+        free(copy);
+        return 0;
+    }
+    *base = copy;
+    *size = length;
+    return 1;
+}
+
+void StreamUnmap(thandle_t, void* base, toff_t)
+{
+    free(base);
+}
+
+// libtiff's messages would reach stderr from worker threads; the decoders
+// report through their own texts instead.
+int QuietHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+int32_t ClampToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+uint8_t ToByte(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= 255)
+        return 255;
+    return static_cast<uint8_t>(value);
+}
+
+// CIELab (L unsigned, a and b signed) to sRGB under D65.
+void LabToRgb(uint8_t lightness, int8_t a, int8_t b, uint8_t* red, uint8_t* green, uint8_t* blue)
+{
+    // The cube has a straight segment near black; a plain cube would make
+    // L = 0 a dark grey rather than black.
+    auto inverse = [](double t) { return t > 6.0 / 29.0 ? t * t * t : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (t - 4.0 / 29.0); };
+    const double p = (lightness * 100.0 / 255.0 + 16.0) / 116.0;
+    const double y = inverse(p);
+    const double x = inverse(a / 500.0 + p) * 0.95047;
+    const double z = inverse(p - b / 200.0) * 1.0883;
+    double rgb[3] = {3.240479 * x - 1.53715 * y - 0.498535 * z, -0.969256 * x + 1.875992 * y + 0.041556 * z,
+                     0.055648 * x - 0.204043 * y + 1.057311 * z};
+    for (double& v : rgb) {
+        v = v > 0.00304 ? 1.055 * std::pow(v, 0.41667) - 0.055 : 12.92 * v;
+        v *= 255.0;
+    }
+    *red = ToByte(rgb[0]);
+    *green = ToByte(rgb[1]);
+    *blue = ToByte(rgb[2]);
+}
+
+// Frees a libtiff RGBA reader however the decode leaves.
+struct RgbaReader {
+    TIFFRGBAImage image;
+    bool begun = false;
+    ~RgbaReader()
+    {
+        if (begun)
+            TIFFRGBAImageEnd(&image);
+    }
+};
+
+// Whether libtiff can write `compression` for samples of this shape; the
+// decode-only schemes (old JPEG, ThunderScan, NeXT) and the float-only
+// SGILog never qualify.
+bool CanEncode(uint32_t compression, uint16_t bitsPerSample, uint16_t samples, uint16_t photometric)
+{
+    if (compression > 0xFFFF || !TIFFIsCODECConfigured(static_cast<uint16_t>(compression)))
+        return false;
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD: return true;
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return bitsPerSample == 1 && samples == 1;
+    case COMPRESSION_JPEG:
+        return bitsPerSample == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK);
+    default: return false;
+    }
+}
+
+uint16_t DefaultCompression(uint32_t depth)
+{
+    switch (depth) {
+    case 1: return COMPRESSION_CCITTFAX4;
+    case 4:
+    case 8: return COMPRESSION_LZW;
+    case 24:
+    case 32: return COMPRESSION_JPEG;
+    default: return COMPRESSION_NONE;
+    }
+}
+
+// Entry i is i x 255 / (entries - 1) grey: what min-is-black means.
+bool IsGreyRamp(const CPxImage& image)
+{
+    const uint32_t entries = image.PaletteEntryCount();
+    const PxRGBQuad* palette = image.PaletteEntries();
+    if (!palette || entries < 2)
+        return false;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t level = i * 255 / (entries - 1);
+        if (palette[i].rgbRed != level || palette[i].rgbGreen != level || palette[i].rgbBlue != level)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CopyTileToStrip(uint8_t* strip, const uint8_t* tile, uint32_t rows, size_t bytesPerRow,
+                     size_t destinationGap, size_t sourceGap)
+{
+    for (uint32_t r = 0; r < rows; ++r) {
+        memcpy(strip, tile, bytesPerRow);
+        strip += bytesPerRow + destinationGap;
+        tile += bytesPerRow + sourceGap;
+    }
+}
+
+// How the raw route turns one file row into one image row.
+struct CPxImageTIF::RawLayout {
+    enum Kind {
+        kCopy,        // one sample of the image's own depth: bytes as they are
+        kHigh16,      // one 16-bit sample: its high byte
+        kUnpack,      // one sample of 1, 2 or 4 bits into a byte
+        kIndexAlpha,  // index (or grey) and alpha, 8 or 16 bits each
+        kLab          // CIELab, 8 bits, alpha as a fourth sample
+    };
+    Kind kind;
+    uint16_t samples;
+    uint16_t bitsPerSample;
+    bool scaleGrey;     // unpacked grey levels are spread over 0..255
+    uint64_t lineSize;  // bytes of one file row
+};
+
+CPxImageTIF::CPxImageTIF() : CPxImage(IMAGE_TYPE_TIF), m_tiff(nullptr), m_binding{nullptr, 0, false}, m_multiPage(0), m_pageCount(0)
+{
+}
+
+CPxImageTIF::~CPxImageTIF()
+{
+    CloseHandle();
+}
+
+TIFF* CPxImageTIF::TiffOpenStream(CPxStream* stream, const char* mode)
+{
+    m_binding.stream = stream;
+    m_binding.base = stream->Position();
+    if (m_binding.base < 0)
+        m_binding.base = 0;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, QuietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, QuietHandler, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kPxMaxImageBytes));
+    TIFF* handle = TIFFClientOpenExt("TIFF IMAGE", mode, &m_binding, StreamRead, StreamWrite, StreamSeek, StreamClose,
+                                     StreamSize, StreamMap, StreamUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return handle;
+}
+
+void CPxImageTIF::CloseHandle()
+{
+    if (m_tiff) {
+        TIFFClose(m_tiff);
+        m_tiff = nullptr;
+    }
+}
+
+bool CPxImageTIF::Decode(CPxStream* stream)
+{
+    const char* message = nullptr;
+    try {
+        DecodePage(stream);
+    } catch (const char* thrown) {
+        message = thrown;
+    } catch (const std::bad_alloc&) {
+        message = "CPxImageTIF can't allocate memory";
+    }
+    CloseHandle();
+    if (!message)
+        return true;
+    SetLastError(message);
+    // The dimension read ends on its message but has what it was asked for.
+    return message == kDimensionsReturned;
+}
+
+void CPxImageTIF::DecodePage(CPxStream* stream)
+{
+    if (!stream)
+        throw "Error encountered while opening TIFF file";
+    m_tiff = TiffOpenStream(stream, "rm");
+    if (!m_tiff)
+        throw "Error encountered while opening TIFF file";
+    TIFF* tif = m_tiff;
+
+    const tdir_t pages = TIFFNumberOfDirectories(tif);
+    m_info.frameCount = static_cast<int32_t>(std::min<tdir_t>(pages, 0xFFFF));
+    if (m_info.frame < 0 || m_info.frame >= m_info.frameCount ||
+        !TIFFSetDirectory(tif, static_cast<tdir_t>(m_info.frame)))
+        throw "Error: page not present in TIFF file";
+
+    uint32_t width = 0, height = 0, rowsPerStrip = UINT32_MAX;
+    uint16_t samples = 1, bitsPerSample = 1, photometric = 0, orientation = 1;
+    uint16_t planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (width > INT32_MAX || height > INT32_MAX)
+        throw "CPxImageTIF can't create image";
+    if (orientation < 1 || orientation > 8)
+        orientation = 1;
+
+    if (m_info.escape == -1) {
+        // The size as the decode would deliver it, turned when the file
+        // asks for a quarter turn.
+        const bool turned = orientation >= 5;
+        m_header.biWidth = static_cast<int32_t>(turned ? height : width);
+        m_header.biHeight = static_cast<int32_t>(turned ? width : height);
+        throw kDimensionsReturned;
+    }
+
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    float resolution = 0;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution)) {
+        double x = resolution;
+        if (unit == RESUNIT_CENTIMETER)
+            x = x * 2.54 + 0.5;
+        SetHorizontalDpi(ClampToInt(x));
+    }
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution)) {
+        double y = resolution;
+        if (unit == RESUNIT_CENTIMETER)
+            y = y * 2.54 + 0.5;
+        SetVerticalDpi(ClampToInt(y));
+    }
+    float position = 0;
+    if (TIFFGetField(tif, TIFFTAG_XPOSITION, &position))
+        m_info.offsetX = ClampToInt(position);
+    if (TIFFGetField(tif, TIFFTAG_YPOSITION, &position))
+        m_info.offsetY = ClampToInt(position);
+    m_info.backgroundIndex = -1;
+
+    uint16_t extraCount = 0;
+    uint16_t* extraTypes = nullptr;
+    uint16_t extraAlpha = EXTRASAMPLE_UNSPECIFIED;
+    if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes) && extraCount > 0 && extraTypes)
+        extraAlpha = extraTypes[0];
+
+    // Bilevel, grey, palette and CIELab of the shapes below are read from
+    // the raw samples; everything else goes through the RGBA interface.
+    RawLayout layout = {};
+    bool raw = false;
+    uint32_t depth = 24;
+    const bool contiguous = planar == PLANARCONFIG_CONTIG || samples == 1;
+    layout.samples = samples;
+    layout.bitsPerSample = bitsPerSample;
+    layout.lineSize = (uint64_t(samples) * bitsPerSample * width + 7) / 8;
+    if ((photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK ||
+         photometric == PHOTOMETRIC_PALETTE) &&
+        contiguous) {
+        const bool palette = photometric == PHOTOMETRIC_PALETTE;
+        if (samples == 1) {
+            raw = true;
+            switch (bitsPerSample) {
+            case 1:
+                layout.kind = palette ? RawLayout::kUnpack : RawLayout::kCopy;
+                depth = palette ? 8 : 1;
+                break;
+            case 2:
+                layout.kind = RawLayout::kUnpack;
+                layout.scaleGrey = !palette;
+                depth = 8;
+                break;
+            case 4:
+                layout.kind = RawLayout::kCopy;
+                depth = 4;
+                break;
+            case 8:
+                layout.kind = RawLayout::kCopy;
+                depth = 8;
+                break;
+            case 16:
+                layout.kind = RawLayout::kHigh16;
+                depth = 8;
+                raw = !palette;
+                break;
+            default: raw = false;
+            }
+        } else if (samples == 2 && (bitsPerSample == 8 || (bitsPerSample == 16 && !palette))) {
+            raw = true;
+            layout.kind = RawLayout::kIndexAlpha;
+            depth = 8;
+        }
+    } else if (photometric == PHOTOMETRIC_CIELAB && contiguous && (samples == 3 || samples == 4) &&
+               bitsPerSample == 8) {
+        raw = true;
+        layout.kind = RawLayout::kLab;
+        depth = 24;
+    }
+
+    if (m_info.escape != 0)
+        throw "Cancelled";
+
+    if (!raw && TIFFIsTiled(tif) && compression == COMPRESSION_NONE) {
+        // Read again from a mapped copy (see StreamMap).
+        CloseHandle();
+        if (!stream->SeekTo(static_cast<int32_t>(m_binding.base), 0))
+            throw "Error encountered while opening TIFF file";
+        m_binding.mapWhole = true;
+        m_tiff = TiffOpenStream(stream, "r");
+        m_binding.mapWhole = false;
+        if (!m_tiff || !TIFFSetDirectory(m_tiff, static_cast<tdir_t>(m_info.frame)))
+            throw "Error encountered while opening TIFF file";
+        tif = m_tiff;
+    }
+
+    int32_t outWidth = static_cast<int32_t>(width);
+    int32_t outHeight = static_cast<int32_t>(height);
+    if (!raw)
+        ScaledDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &outWidth, &outHeight);
+    if (!AllocateDib(static_cast<uint32_t>(outWidth), outHeight, depth, IMAGE_TYPE_TIF))
+        throw "CPxImageTIF can't create image";
+    // Rows a damaged file never reaches stay black rather than undefined.
+    FillBits(0);
+    const bool alpha = raw ? (layout.kind == RawLayout::kIndexAlpha || (layout.kind == RawLayout::kLab && samples == 4))
+                           : (extraAlpha == EXTRASAMPLE_ASSOCALPHA || extraAlpha == EXTRASAMPLE_UNASSALPHA);
+    if (alpha && !CreateAlpha())
+        throw "CPxImageTIF can't allocate memory";
+    SetFormatOption(compression, IMAGE_TYPE_TIF);
+
+    if (raw)
+        DecodeRaw(layout, width, height);
+    else
+        DecodeThroughRgba(width, height, alpha ? extraAlpha : 0);
+    ApplyOrientation(orientation);
+}
+
+void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha)
+{
+    TIFF* tif = m_tiff;
+    char why[1024];
+    RgbaReader reader;
+    if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&reader.image, tif, 0, why))
+        throw "Corrupted TIFF file";
+    reader.begun = true;
+    // Rows come in the file's own order; the orientation is applied to the
+    // whole picture afterwards, not band by band.
+    reader.image.req_orientation = reader.image.orientation;
+
+    uint32_t band = 0;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+    else
+        TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &band);
+    const uint64_t rowBytes = uint64_t(width) * 4;
+    if (rowBytes > kPxMaxImageBytes)
+        throw "No space for raster buffer";
+    const uint64_t bandLimit = std::max<uint64_t>(1, kRgbaBandBytes / rowBytes);
+    if (band == 0 || band > height)
+        band = height;
+    band = static_cast<uint32_t>(std::min<uint64_t>(band, bandLimit));
+    std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(width) * band]);
+    if (!raster)
+        throw "No space for raster buffer";
+
+    const int32_t outWidth = Width();
+    const int32_t outHeight = Height();
+    const uint32_t scale = outWidth == static_cast<int32_t>(width) && outHeight == static_cast<int32_t>(height)
+                               ? 1
+                               : std::max<uint32_t>(1, m_info.decodeScale);
+    const bool withAlpha = extraAlpha != 0 && HasAlpha();
+    int32_t outRow = 0;  // counted from the top of the file
+    for (uint32_t top = 0; top < height && outRow < outHeight; top += band) {
+        if (m_info.escape || IsAborted())
+            throw "Cancelled";
+        const uint32_t rows = std::min(band, height - top);
+        if (uint64_t(outRow) * scale >= uint64_t(top) + rows)
+            continue;
+        reader.image.row_offset = static_cast<int>(top);
+        reader.image.col_offset = 0;
+        memset(raster.get(), 0, size_t(width) * rows * 4);
+        if (!TIFFRGBAImageGet(&reader.image, raster.get(), width, rows))
+            throw "Corrupted TIFF file";
+        for (; outRow < outHeight && uint64_t(outRow) * scale < uint64_t(top) + rows; ++outRow) {
+            const uint32_t* source = raster.get() + size_t(uint64_t(outRow) * scale - top) * width;
+            const int32_t imageRow = outHeight - 1 - outRow;
+            uint8_t* target = RowPointer(imageRow);
+            for (int32_t x = 0; x < outWidth; ++x) {
+                const uint32_t pixel = source[size_t(x) * scale];
+                uint32_t red = TIFFGetR(pixel), green = TIFFGetG(pixel), blue = TIFFGetB(pixel);
+                if (withAlpha) {
+                    // The RGBA interface hands out premultiplied colours.
+                    const uint32_t a = TIFFGetA(pixel);
+                    if (a != 0 && a != 255) {
+                        red = std::min<uint32_t>(255, (red * 255 + a / 2) / a);
+                        green = std::min<uint32_t>(255, (green * 255 + a / 2) / a);
+                        blue = std::min<uint32_t>(255, (blue * 255 + a / 2) / a);
+                    }
+                    WriteAlpha(x, imageRow, static_cast<uint8_t>(a));
+                }
+                target[x * 3] = static_cast<uint8_t>(blue);
+                target[x * 3 + 1] = static_cast<uint8_t>(green);
+                target[x * 3 + 2] = static_cast<uint8_t>(red);
+            }
+            ReportRowProgress(outRow, outHeight);
+        }
+    }
+}
+
+void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height)
+{
+    TIFF* tif = m_tiff;
+    uint16_t photometric = 0;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+
+    // Palette.
+    PxRGBQuad palette[256];
+    memset(palette, 0, sizeof(palette));
+    const uint32_t entries = PaletteEntryCount();
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t *reds = nullptr, *greens = nullptr, *blues = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_COLORMAP, &reds, &greens, &blues) && reds && greens && blues) {
+            const uint32_t mapEntries = std::min<uint32_t>(1u << std::min<uint16_t>(layout.bitsPerSample, 8), 256);
+            bool wide = false;
+            for (uint32_t i = 0; i < mapEntries; ++i)
+                wide = wide || reds[i] > 255 || greens[i] > 255 || blues[i] > 255;
+            for (uint32_t i = 0; i < mapEntries; ++i) {
+                palette[i].rgbRed = static_cast<uint8_t>(wide ? reds[i] * 255u / 65535u : reds[i]);
+                palette[i].rgbGreen = static_cast<uint8_t>(wide ? greens[i] * 255u / 65535u : greens[i]);
+                palette[i].rgbBlue = static_cast<uint8_t>(wide ? blues[i] * 255u / 65535u : blues[i]);
+            }
+        }
+    } else if (layout.kind != RawLayout::kLab && entries == 2) {
+        const uint32_t white = photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0;
+        palette[white].rgbRed = palette[white].rgbGreen = palette[white].rgbBlue = 255;
+    } else if (layout.kind != RawLayout::kLab && entries > 2) {
+        const uint8_t flip = photometric == PHOTOMETRIC_MINISWHITE ? 255 : 0;
+        for (uint32_t i = 0; i < entries; ++i) {
+            const uint8_t level = static_cast<uint8_t>((i * (255 / (entries - 1))) ^ flip);
+            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = level;
+        }
+    }
+    if (entries)
+        SetPaletteEntries(palette, entries);
+
+    // Rows arrive a strip (or a row of tiles) at a time in a band buffer
+    // whose rows are `stride` bytes apart.
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    uint32_t bandRows = 0;
+    uint64_t stride = 0;
+    uint64_t bandBytes = 0;
+    uint32_t tileWidth = 0;
+    uint64_t tileRowBytes = 0;
+    tmsize_t tileBytes = 0;
+    if (tiled) {
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &bandRows);
+        tileBytes = TIFFTileSize(tif);
+        const tmsize_t rowSize = TIFFTileRowSize(tif);
+        if (tileWidth == 0 || bandRows == 0 || tileBytes <= 0 || rowSize <= 0)
+            throw "Corrupted tiled TIFF file!";
+        tileRowBytes = uint64_t(rowSize);
+        const uint64_t across = (uint64_t(width) + tileWidth - 1) / tileWidth;
+        stride = across * tileRowBytes;
+        bandBytes = stride * bandRows;
+        if (uint64_t(tileBytes) > kPxMaxImageBytes || bandBytes > kPxMaxImageBytes ||
+            tileRowBytes * bandRows > uint64_t(tileBytes))
+            throw "CPxImageTIF can't allocate memory";
+    } else {
+        TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &bandRows);
+        if (bandRows == 0 || bandRows > height)
+            bandRows = height;
+        const tmsize_t stripBytes = TIFFStripSize(tif);
+        stride = layout.lineSize;
+        if (stripBytes <= 0)
+            throw "Corrupted TIFF file!";
+        if (uint64_t(stripBytes) > kPxMaxImageBytes)
+            throw "CPxImageTIF can't allocate memory";
+        bandBytes = std::max<uint64_t>(uint64_t(stripBytes), stride * bandRows);
+        if (bandBytes > kPxMaxImageBytes)
+            throw "CPxImageTIF can't allocate memory";
+    }
+    if (stride < layout.lineSize)
+        throw "Corrupted TIFF file!";
+    std::unique_ptr<uint8_t[]> bandBuffer(new (std::nothrow) uint8_t[size_t(bandBytes)]);
+    std::unique_ptr<uint8_t[]> tileBuffer;
+    if (tiled)
+        tileBuffer.reset(new (std::nothrow) uint8_t[size_t(tileBytes)]);
+    if (!bandBuffer || (tiled && !tileBuffer))
+        throw "CPxImageTIF can't allocate memory";
+
+    for (uint32_t top = 0; top < height; top += bandRows) {
+        if (m_info.escape || IsAborted())
+            throw "Cancelled";
+        const uint32_t rows = std::min(bandRows, height - top);
+        memset(bandBuffer.get(), 0, size_t(bandBytes));
+        if (tiled) {
+            for (uint32_t x = 0, column = 0; x < width; x += tileWidth, ++column) {
+                if (TIFFReadTile(tif, tileBuffer.get(), x, top, 0, 0) < 0)
+                    throw "Corrupted tiled TIFF file!";
+                CopyTileToStrip(bandBuffer.get() + size_t(column * tileRowBytes), tileBuffer.get(), rows,
+                                size_t(tileRowBytes), size_t(stride - tileRowBytes), 0);
+            }
+        } else {
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), bandBuffer.get(),
+                                     static_cast<tmsize_t>(bandBytes)) < 0)
+                throw "Corrupted TIFF file!";
+        }
+        for (uint32_t k = 0; k < rows; ++k) {
+            const int32_t imageRow = static_cast<int32_t>(height - 1 - (top + k));
+            ConvertRawRow(layout, bandBuffer.get() + size_t(stride * k), imageRow);
+            ReportRowProgress(static_cast<int32_t>(top + k), static_cast<int32_t>(height));
+        }
+    }
+}
+
+void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, int32_t imageRow)
+{
+    uint8_t* target = RowPointer(imageRow);
+    const int32_t width = Width();
+    switch (layout.kind) {
+    case RawLayout::kCopy:
+        memcpy(target, source, size_t(std::min<uint64_t>(layout.lineSize, RowStride())));
+        break;
+    case RawLayout::kHigh16:
+        for (int32_t x = 0; x < width; ++x) {
+            uint16_t sample;
+            memcpy(&sample, source + size_t(x) * 2, 2);  // libtiff hands out native order
+            target[x] = static_cast<uint8_t>(sample >> 8);
+        }
+        break;
+    case RawLayout::kUnpack: {
+        const uint32_t bits = layout.bitsPerSample;
+        const uint32_t maxValue = (1u << bits) - 1;
+        const uint32_t perByte = 8 / bits;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t byte = source[x / perByte];
+            const uint32_t shift = 8 - bits * (x % perByte + 1);
+            const uint32_t value = (byte >> shift) & maxValue;
+            target[x] = static_cast<uint8_t>(layout.scaleGrey ? value * 255 / maxValue : value);
+        }
+        break;
+    }
+    case RawLayout::kIndexAlpha:
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t index, alpha;
+            if (layout.bitsPerSample == 16) {
+                uint16_t pair[2];
+                memcpy(pair, source + size_t(x) * 4, 4);
+                index = static_cast<uint8_t>(pair[0] >> 8);
+                alpha = static_cast<uint8_t>(pair[1] >> 8);
+            } else {
+                index = source[x * 2];
+                alpha = source[x * 2 + 1];
+            }
+            target[x] = index;
+            WriteAlpha(x, imageRow, alpha);
+        }
+        break;
+    case RawLayout::kLab: {
+        const uint32_t samples = layout.samples;
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = source + size_t(x) * samples;
+            LabToRgb(pixel[0], static_cast<int8_t>(pixel[1]), static_cast<int8_t>(pixel[2]), &target[x * 3 + 2],
+                     &target[x * 3 + 1], &target[x * 3]);
+            if (samples == 4)
+                WriteAlpha(x, imageRow, pixel[3]);
+        }
+        break;
+    }
+    }
+}
+
+// Turns the picture, stored in the file's row order, upright. Orientation 6
+// means row 0 is the right side, so the picture turns clockwise; 8 the
+// other way.
+void CPxImageTIF::ApplyOrientation(uint16_t orientation)
+{
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT: FlipHorizontally(); break;
+    case ORIENTATION_BOTRIGHT:
+        FlipVertically();
+        FlipHorizontally();
+        break;
+    case ORIENTATION_BOTLEFT: FlipVertically(); break;
+    case ORIENTATION_LEFTTOP:
+        Rotate90Cw();
+        FlipHorizontally();
+        break;
+    case ORIENTATION_RIGHTTOP: Rotate90Cw(); break;
+    case ORIENTATION_RIGHTBOT:
+        Rotate90Ccw();
+        FlipHorizontally();
+        break;
+    case ORIENTATION_LEFTBOT: Rotate90Ccw(); break;
+    default: break;
+    }
+    // The turns build their result as a new image of type 0.
+    m_info.type = IMAGE_TYPE_TIF;
+}
+
+bool CPxImageTIF::Encode(CPxStream* stream)
+{
+    if (EncodeCheck(stream))
+        return false;
+    const char* message = nullptr;
+    try {
+        if (!m_tiff)
+            m_tiff = TiffOpenStream(stream, "w");
+        if (!m_tiff)
+            message = "initialization fail";
+        else if (!WritePage(m_tiff) || !TIFFFlush(m_tiff))
+            message = "Error saving TIFF file";
+    } catch (const std::bad_alloc&) {
+        message = "Error saving TIFF file";
+    }
+    CloseHandle();
+    m_multiPage = 0;
+    m_pageCount = 0;
+    if (message) {
+        SetLastError(message);
+        return false;
+    }
+    return true;
+}
+
+bool CPxImageTIF::WritePage(TIFF* handle)
+{
+    if (!handle || !HasPixels())
+        return false;
+    const uint32_t width = static_cast<uint32_t>(Width());
+    const int32_t height = Height();
+    const uint32_t bits = BitsPerPixel();
+    const bool alpha = HasAlpha() && (bits == 24 || bits == 8);
+    const uint16_t samples = bits == 24 ? (alpha ? 4 : 3) : (alpha ? 2 : 1);
+    const uint16_t bitsPerSample = bits == 24 ? 8 : static_cast<uint16_t>(bits);
+    const uint32_t depth = bits == 24 && alpha ? 32 : bits;
+
+    // A 1-bit image is written min-is-white; when its entry 0 is the darker
+    // one every bit is inverted on the way out (the image is the caller's).
+    uint16_t photometric;
+    bool invertBits = false;
+    const PxRGBQuad* palette = PaletteEntries();
+    if (bits == 1) {
+        photometric = PHOTOMETRIC_MINISWHITE;
+        invertBits = palette && CompareLuminance(&palette[0], &palette[1]) < 0;
+    } else if (bits == 4 || bits == 8) {
+        photometric = IsGreyRamp(*this) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
+    } else {
+        photometric = PHOTOMETRIC_RGB;
+    }
+
+    TIFFSetField(handle, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(handle, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(handle, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(handle, TIFFTAG_BITSPERSAMPLE, bitsPerSample);
+    TIFFSetField(handle, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(handle, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(handle, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(handle, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(handle, TIFFTAG_XRESOLUTION, static_cast<float>(m_info.xDpi));
+    TIFFSetField(handle, TIFFTAG_YRESOLUTION, static_cast<float>(m_info.yDpi));
+    TIFFSetField(handle, TIFFTAG_SUBFILETYPE, 0);
+    if (alpha) {
+        // Without it readers take the last sample for a colour.
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(handle, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        uint16_t reds[256] = {}, greens[256] = {}, blues[256] = {};
+        const uint32_t entries = std::min<uint32_t>(PaletteEntryCount(), 256);
+        for (uint32_t i = 0; i < entries; ++i) {
+            reds[i] = static_cast<uint16_t>(palette[i].rgbRed * 257);
+            greens[i] = static_cast<uint16_t>(palette[i].rgbGreen * 257);
+            blues[i] = static_cast<uint16_t>(palette[i].rgbBlue * 257);
+        }
+        TIFFSetField(handle, TIFFTAG_COLORMAP, reds, greens, blues);
+    }
+
+    // The compression the image was read with, when libtiff can write it
+    // for this image; otherwise the depth's own.
+    const uint32_t stored = FormatOption(IMAGE_TYPE_TIF);
+    const uint16_t compression = stored != 0 && CanEncode(stored, bitsPerSample, samples, photometric)
+                                     ? static_cast<uint16_t>(stored)
+                                     : DefaultCompression(depth);
+    TIFFSetField(handle, TIFFTAG_COMPRESSION, compression);
+    uint32_t rowsPerStrip = TIFFDefaultStripSize(handle, UINT32_MAX);
+    if (compression == COMPRESSION_LZW && bitsPerSample >= 8)
+        TIFFSetField(handle, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (compression == COMPRESSION_JPEG) {
+        TIFFSetField(handle, TIFFTAG_JPEGQUALITY, static_cast<int>(m_info.quality));
+        rowsPerStrip = (rowsPerStrip + 7) / 8 * 8;
+    }
+    TIFFSetField(handle, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+
+    const tmsize_t lineBytes = TIFFScanlineSize(handle);
+    const uint64_t needed = (uint64_t(width) * samples * bitsPerSample + 7) / 8;
+    if (lineBytes <= 0 || uint64_t(lineBytes) < needed)
+        return false;
+    std::unique_ptr<uint8_t[]> line(new uint8_t[size_t(lineBytes)]);
+    memset(line.get(), 0, size_t(lineBytes));
+    for (int32_t y = height - 1, fileRow = 0; y >= 0; --y, ++fileRow) {
+        const uint8_t* row = RowPointer(y);
+        uint8_t* out = line.get();
+        if (samples == 1) {
+            memcpy(out, row, size_t(needed));
+            if (invertBits)
+                for (uint64_t i = 0; i < needed; ++i)
+                    out[i] = static_cast<uint8_t>(~out[i]);
+        } else if (samples == 2) {
+            for (uint32_t x = 0; x < width; ++x) {
+                out[x * 2] = row[x];
+                out[x * 2 + 1] = ReadAlpha(static_cast<int32_t>(x), y);
+            }
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
+                uint8_t* pixel = out + size_t(x) * samples;
+                pixel[0] = row[x * 3 + 2];
+                pixel[1] = row[x * 3 + 1];
+                pixel[2] = row[x * 3];
+                if (samples == 4)
+                    pixel[3] = ReadAlpha(static_cast<int32_t>(x), y);
+            }
+        }
+        if (TIFFWriteScanline(handle, out, static_cast<uint32_t>(fileRow), 0) < 0)
+            return false;
+    }
+    return true;
+}

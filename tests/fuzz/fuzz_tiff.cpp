@@ -1,0 +1,71 @@
+// TIFF decoder on arbitrary bytes: the dimension read, every page it
+// reports (a few at most), and a lossless re-save that must read back as
+// the same picture.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "image/ImageTIF.h"
+#include "image/Stream.h"
+
+namespace {
+
+// Valid but huge pictures only measure the allocator.
+const uint64_t kMaxPixels = uint64_t(1) << 22;
+
+bool SamePicture(const CPxImage& a, const CPxImage& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x) {
+            const PxRGBQuad p = a.PeekPixelColor(x, y);
+            const PxRGBQuad q = b.PeekPixelColor(x, y);
+            if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue)
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+        return 0;
+    std::vector<uint8_t> copy(data, data + size);
+    int32_t pages = 0;
+    {
+        CPxImageTIF probe;
+        probe.SetEscapeCode(-1);
+        CPxMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
+        if (!probe.Decode(&stream))
+            return 0;
+        if (uint64_t(uint32_t(probe.Width())) * uint64_t(uint32_t(probe.Height())) > kMaxPixels)
+            return 0;
+        pages = probe.FrameCount();
+    }
+    for (int32_t page = 0; page < pages && page < 3; ++page) {
+        CPxImageTIF image;
+        image.SelectFrame(page);
+        image.SetDecodeScale(static_cast<uint8_t>(page + 1));
+        CPxMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
+        if (!image.Decode(&stream) || !image.HasPixels() ||
+            uint64_t(image.Width()) * uint64_t(image.Height()) > kMaxPixels)
+            continue;
+        // LZW keeps every bit; premultiplied alpha does not survive exactly.
+        image.SetFormatOption(5, IMAGE_TYPE_TIF);
+        CPxMemoryStream out;
+        out.OpenGrowable();
+        if (!image.Encode(&out))
+            __builtin_trap();
+        const int32_t length = out.Length();
+        CPxImageTIF again;
+        CPxMemoryStream back(out.TakeBuffer(false), static_cast<uint32_t>(length));
+        if (!again.Decode(&back))
+            __builtin_trap();
+        if (!image.HasAlpha() && !SamePicture(image, again))
+            __builtin_trap();
+    }
+    return 0;
+}

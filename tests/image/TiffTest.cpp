@@ -1,0 +1,746 @@
+// TIFF: read what libtiff's tools and ImageMagick write, write what they
+// read, pages, the dimension read, and crafted files for the damaged cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "image/AppImage.h"
+#include "image/Image.h"
+#include "image/ImageTIF.h"
+#include "image/Stream.h"
+#include "tests/image/TestUtil.h"
+
+using testutil::RgbaImage;
+
+namespace {
+
+// Replaces every "{key}" of a command template.
+std::string Expand(std::string text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+bool DecodeBytes(std::vector<uint8_t> bytes, CPxImageTIF* image)
+{
+    CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return image->Decode(&stream);
+}
+
+// A little-endian TIFF of one strip, tag by tag, for files the tools will
+// not write.
+class TiffBuilder {
+public:
+    TiffBuilder& Short(uint16_t tag, std::vector<uint32_t> values) { return Add(tag, 3, values); }
+    TiffBuilder& Long(uint16_t tag, std::vector<uint32_t> values) { return Add(tag, 4, values); }
+    TiffBuilder& Rational(uint16_t tag, uint32_t numerator, uint32_t denominator)
+    {
+        return Add(tag, 5, {numerator, denominator});
+    }
+
+    // StripOffsets and StripByteCounts follow the strip unless set.
+    std::vector<uint8_t> Build(const std::vector<uint8_t>& strip) const
+    {
+        std::map<uint16_t, Entry> entries = m_entries;
+        const uint32_t stripOffset = 8;
+        const bool tiled = entries.count(324) != 0;
+        if (!tiled && !entries.count(273))
+            entries[273] = Entry{4, {stripOffset}};
+        if (!tiled && !entries.count(279))
+            entries[279] = Entry{4, {static_cast<uint32_t>(strip.size())}};
+        std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
+        out.insert(out.end(), strip.begin(), strip.end());
+        if (out.size() & 1)
+            out.push_back(0);
+        const uint32_t ifd = static_cast<uint32_t>(out.size());
+        Put32(&out, 4, ifd);
+        const uint32_t count = static_cast<uint32_t>(entries.size());
+        uint32_t extra = ifd + 2 + count * 12 + 4;
+        std::vector<uint8_t> table;
+        std::vector<uint8_t> tail;
+        Append16(&table, static_cast<uint16_t>(count));
+        for (const auto& item : entries) {
+            const Entry& e = item.second;
+            const uint32_t size = e.type == 3 ? 2 : 4;
+            const uint32_t n = e.type == 5 ? static_cast<uint32_t>(e.values.size() / 2) : static_cast<uint32_t>(e.values.size());
+            Append16(&table, item.first);
+            Append16(&table, e.type);
+            Append32(&table, n);
+            std::vector<uint8_t> data;
+            for (uint32_t v : e.values) {
+                if (size == 2)
+                    Append16(&data, static_cast<uint16_t>(v));
+                else
+                    Append32(&data, v);
+            }
+            if (data.size() <= 4) {
+                data.resize(4, 0);
+                table.insert(table.end(), data.begin(), data.end());
+            } else {
+                Append32(&table, extra + static_cast<uint32_t>(tail.size()));
+                tail.insert(tail.end(), data.begin(), data.end());
+            }
+        }
+        Append32(&table, 0);
+        out.insert(out.end(), table.begin(), table.end());
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    }
+
+private:
+    struct Entry {
+        uint16_t type;
+        std::vector<uint32_t> values;
+    };
+    TiffBuilder& Add(uint16_t tag, uint16_t type, std::vector<uint32_t> values)
+    {
+        m_entries[tag] = Entry{type, values};
+        return *this;
+    }
+    static void Append16(std::vector<uint8_t>* out, uint16_t v)
+    {
+        out->push_back(static_cast<uint8_t>(v));
+        out->push_back(static_cast<uint8_t>(v >> 8));
+    }
+    static void Append32(std::vector<uint8_t>* out, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    static void Put32(std::vector<uint8_t>* out, size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            (*out)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    std::map<uint16_t, Entry> m_entries;
+};
+
+// The usual tags of an uncompressed, upright, single-strip picture.
+TiffBuilder Basic(uint32_t width, uint32_t height, uint32_t bitsPerSample, uint32_t samples, uint32_t photometric)
+{
+    TiffBuilder b;
+    b.Long(256, {width}).Long(257, {height}).Short(258, std::vector<uint32_t>(samples, bitsPerSample));
+    b.Short(259, {1}).Short(262, {photometric}).Short(277, {samples}).Long(278, {height});
+    return b;
+}
+
+// The picture with alpha kept above one half, so premultiplied storage
+// rounds colours by at most one level.
+RgbaImage HalfOpaquePattern(int32_t width, int32_t height)
+{
+    RgbaImage image = testutil::MakePattern(width, height, true);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.At(x, y)[3] = static_cast<uint8_t>(128 + image.At(x, y)[3] / 2);
+    return image;
+}
+
+std::string TiffInfo(const std::string& file)
+{
+    std::string output;
+    testutil::RunCommand("tiffinfo " + testutil::Quote(file), &output);
+    return output;
+}
+
+// ---- Files the tools write ----
+
+struct OracleCase {
+    const char* name;
+    // {src} the pattern (PAM with alpha), {base} an ImageMagick TIFF made
+    // from it with `base` options, {file} the file to read.
+    const char* base;
+    const char* make;
+    int tolerance;
+    bool alpha;
+    uint16_t depth;
+    // Colour spaces that ImageMagick would hand out unconverted: compared
+    // with the picture ImageMagick converted into that space.
+    bool toRgb = false;
+};
+
+class ReadsToolFiles : public ::testing::TestWithParam<OracleCase> {};
+
+TEST_P(ReadsToolFiles, PixelsMatchImageMagick)
+{
+    const OracleCase& c = GetParam();
+    testutil::TempDir dir;
+    const std::string source = dir.File("pattern.pam");
+    const std::string base = dir.File("base.tif");
+    const std::string file = dir.File("file.tif");
+    ASSERT_TRUE(testutil::WritePnm(source, HalfOpaquePattern(45, 29), true));
+    std::string error;
+    const std::string baseCommand =
+        std::string(testutil::kConvert) + " " + testutil::Quote(source) + " " + c.base + " " + testutil::Quote(base);
+    ASSERT_EQ(0, testutil::RunCommand(baseCommand, &error)) << baseCommand << ": " << error;
+    const std::string command = Expand(Expand(c.make, "{base}", testutil::Quote(base)), "{file}", testutil::Quote(file));
+    ASSERT_EQ(0, testutil::RunCommand(command, &error)) << command << ": " << error;
+    RgbaImage expected;
+    if (c.toRgb) {
+        // The picture before ImageMagick stored it in that space.
+        const std::string rgb = dir.File("source.pam");
+        ASSERT_EQ(0, testutil::RunCommand(std::string(testutil::kConvert) + " " + testutil::Quote(source) + " " +
+                                              c.base + " -colorspace sRGB " + testutil::Quote("pam:" + rgb),
+                                          &error))
+            << error;
+        ASSERT_TRUE(testutil::ReadPnm(rgb, &expected, &error)) << error;
+    } else {
+        ASSERT_TRUE(testutil::ReadWithImageMagick(file, &expected, &error)) << error;
+    }
+
+    CAppImage image;
+    ASSERT_TRUE(image.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << c.name << ": " << image.LastError();
+    EXPECT_EQ(c.depth, image.BitsPerPixel()) << c.name;
+    EXPECT_EQ(c.alpha, image.HasAlpha()) << c.name;
+    EXPECT_EQ(IMAGE_TYPE_TIF, image.Type()) << c.name;
+    EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(image), c.tolerance, c.alpha)) << c.name;
+}
+
+const char kRgb[] = "-alpha off -depth 8";
+const char kGrey[] = "-alpha off -colorspace Gray -depth 8";
+const char kBilevel[] = "-alpha off -monochrome -depth 1";
+const char kPalette[] = "-alpha off -type Palette -colors 40";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ReadsToolFiles,
+    ::testing::Values(
+        OracleCase{"rgb_none", kRgb, "tiffcp -c none {base} {file}", 0, false, 24},
+        OracleCase{"rgb_lzw", kRgb, "tiffcp -c lzw:2 {base} {file}", 0, false, 24},
+        OracleCase{"rgb_zip", kRgb, "tiffcp -c zip {base} {file}", 0, false, 24},
+        OracleCase{"rgb_packbits", kRgb, "tiffcp -c packbits {base} {file}", 0, false, 24},
+        OracleCase{"rgb_jpeg_ycbcr", kRgb, "tiffcp -c jpeg {base} {file}", 6, false, 24},
+        OracleCase{"rgb_tiles", kRgb, "tiffcp -c none -t -w 16 -l 16 {base} {file}", 0, false, 24},
+        OracleCase{"rgb_three_rows_per_strip", kRgb, "tiffcp -c lzw -r 3 {base} {file}", 0, false, 24},
+        OracleCase{"rgb_planes_separate", kRgb, "tiffcp -c none -p separate {base} {file}", 0, false, 24},
+        OracleCase{"rgb_sixteen_bits", "-alpha off -depth 16", "tiffcp -c zip {base} {file}", 1, false, 24},
+        OracleCase{"rgba_unassociated", "-depth 8", "tiffcp -c lzw {base} {file}", 1, true, 24},
+        OracleCase{"rgba_tiles", "-depth 8", "tiffcp -c none -t -w 16 -l 16 {base} {file}", 1, true, 24},
+        OracleCase{"cmyk", "-alpha off -colorspace CMYK -depth 8", "tiffcp -c none {base} {file}", 2, false, 24, true},
+        OracleCase{"grey_none", kGrey, "tiffcp -c none {base} {file}", 0, false, 8},
+        OracleCase{"grey_lzw_tiles", kGrey, "tiffcp -c lzw -t -w 16 -l 32 {base} {file}", 0, false, 8},
+        OracleCase{"grey_five_rows_per_strip", kGrey, "tiffcp -c packbits -r 5 {base} {file}", 0, false, 8},
+        OracleCase{"grey_jpeg", kGrey, "tiffcp -c jpeg {base} {file}", 4, false, 8},
+        // One strip of 16-bit samples: twice the bytes of the 8-bit rows.
+        OracleCase{"grey_sixteen_bits_one_strip", "-alpha off -colorspace Gray -depth 16",
+                   "tiffcp -c none -r 1000 {base} {file}", 1, false, 8},
+        OracleCase{"grey_sixteen_bits_tiles", "-alpha off -colorspace Gray -depth 16",
+                   "tiffcp -c zip -t -w 16 -l 16 {base} {file}", 1, false, 8},
+        OracleCase{"grey_alpha", "-colorspace Gray -depth 8", "tiffcp -c none {base} {file}", 0, true, 8},
+        OracleCase{"palette_lzw", kPalette, "tiffcp -c lzw {base} {file}", 0, false, 8},
+        OracleCase{"palette_tiles", kPalette, "tiffcp -c none -t -w 32 -l 16 {base} {file}", 0, false, 8},
+        OracleCase{"palette_sixteen_colours", "-alpha off -type Palette -colors 12 -depth 4",
+                   "tiffcp -c none {base} {file}", 0, false, 4},
+        OracleCase{"bilevel_g4", kBilevel, "tiffcp -c g4 {base} {file}", 0, false, 1},
+        OracleCase{"bilevel_g3", kBilevel, "tiffcp -c g3 {base} {file}", 0, false, 1},
+        OracleCase{"bilevel_g3_2d", kBilevel, "tiffcp -c g3:2d {base} {file}", 0, false, 1},
+        OracleCase{"bilevel_packbits_tiles", kBilevel, "tiffcp -c packbits -t -w 16 -l 16 {base} {file}", 0, false,
+                   1}),
+    [](const ::testing::TestParamInfo<OracleCase>& info) { return std::string(info.param.name); });
+
+// ---- Orientation ----
+
+class TurnsByOrientation : public ::testing::TestWithParam<int> {};
+
+TEST_P(TurnsByOrientation, PictureMatchesImageMagickAutoOrient)
+{
+    const int orientation = GetParam();
+    testutil::TempDir dir;
+    const std::string source = dir.File("pattern.pam");
+    ASSERT_TRUE(testutil::WritePnm(source, testutil::MakePattern(23, 14, false), false));
+    std::string error;
+    // Through the raw route (grey) and the RGBA route (colour).
+    const char* bases[] = {"-colorspace Gray -depth 8", "-depth 8"};
+    for (const char* base : bases) {
+        const std::string file = dir.File("turned.tif");
+        const std::string upright = dir.File("upright.pam");
+        const std::string make = std::string(testutil::kConvert) + " " + testutil::Quote(source) + " " + base +
+                                 " -compress none " + testutil::Quote(file) + " && tiffset -s 274 " +
+                                 std::to_string(orientation) + " " + testutil::Quote(file) + " && " +
+                                 testutil::kConvert + " " + testutil::Quote(file) + " -auto-orient " +
+                                 testutil::Quote("pam:" + upright);
+        ASSERT_EQ(0, testutil::RunCommand(make, &error)) << make << ": " << error;
+        RgbaImage expected;
+        ASSERT_TRUE(testutil::ReadPnm(upright, &expected, &error)) << error;
+
+        CAppImage image;
+        ASSERT_TRUE(image.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(image), 0, false))
+            << "orientation " << orientation << " (" << base << ")";
+
+        CAppImage measured;
+        measured.SetEscapeCode(-1);
+        ASSERT_TRUE(measured.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << measured.LastError();
+        EXPECT_EQ(expected.width, measured.Width()) << "dimension read, orientation " << orientation;
+        EXPECT_EQ(expected.height, measured.Height()) << "dimension read, orientation " << orientation;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, TurnsByOrientation, ::testing::Range(1, 9));
+
+// ---- Files we write ----
+
+struct WriteCase {
+    const char* name;
+    uint32_t depth;  // 1, 4, 8 or 24
+    bool greyRamp;
+    bool alpha;
+    const char* photometric;  // as tiffinfo names it
+    const char* compression;
+    int tolerance;
+    // ImageMagick reads JPEG-compressed unassociated alpha as premultiplied
+    // colour; such files are decompressed by tiffcp for it first.
+    bool viaTiffcp = false;
+};
+
+void MakeImage(const WriteCase& c, CAppImage* image)
+{
+    if (c.depth == 24) {
+        ASSERT_TRUE(testutil::FromRgba(c.alpha ? HalfOpaquePattern(41, 19) : testutil::MakePattern(41, 19, false), image));
+        return;
+    }
+    ASSERT_TRUE(image->AllocateDib(41, 19, c.depth, IMAGE_TYPE_UNKNOWN));
+    testutil::FillPattern(image);
+    if (c.greyRamp)
+        image->SetGreyPalette();
+    if (c.alpha) {
+        ASSERT_TRUE(image->CreateAlpha());
+        for (int32_t y = 0; y < 19; ++y)
+            for (int32_t x = 0; x < 41; ++x)
+                image->WriteAlpha(x, y, static_cast<uint8_t>(x * 6 + y));
+    }
+}
+
+class WritesFilesToolsRead : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WritesFilesToolsRead, PixelsAndTagsSurvive)
+{
+    const WriteCase& c = GetParam();
+    testutil::TempDir dir;
+    CAppImage image;
+    MakeImage(c, &image);
+    if (c.depth == 1 && c.greyRamp) {
+        // Black as entry 0: the bits must be inverted for min-is-white.
+        image.SetPaletteColour(0, 0, 0, 0);
+        image.SetPaletteColour(1, 255, 255, 255);
+    } else if (c.depth == 1) {
+        image.SetPaletteColour(0, 255, 255, 255);
+        image.SetPaletteColour(1, 0, 0, 0);
+    }
+    const RgbaImage before = testutil::ToRgba(image);
+    const std::string file = dir.File("out.tif");
+    ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+    EXPECT_EQ("", testutil::CompareRgba(before, testutil::ToRgba(image), 0, true)) << "saving changed the image";
+
+    const std::string info = TiffInfo(file);
+    EXPECT_NE(std::string::npos, info.find(std::string("Photometric Interpretation: ") + c.photometric)) << info;
+    EXPECT_NE(std::string::npos, info.find(std::string("Compression Scheme: ") + c.compression)) << info;
+
+    RgbaImage seen;
+    std::string error;
+    std::string oracleFile = file;
+    if (c.viaTiffcp) {
+        oracleFile = dir.File("plain.tif");
+        ASSERT_EQ(0, testutil::RunCommand("tiffcp -c none " + testutil::Quote(file) + " " + testutil::Quote(oracleFile),
+                                          &error))
+            << error;
+    }
+    ASSERT_TRUE(testutil::ReadWithImageMagick(oracleFile, &seen, &error)) << error;
+    EXPECT_EQ("", testutil::CompareRgba(before, seen, c.tolerance, c.alpha)) << c.name << " as ImageMagick reads it";
+
+    CAppImage again;
+    ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << again.LastError();
+    EXPECT_EQ(c.alpha, again.HasAlpha()) << c.name;
+    EXPECT_EQ("", testutil::CompareRgba(before, testutil::ToRgba(again), c.tolerance, c.alpha)) << c.name
+                                                                                                   << " read back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, WritesFilesToolsRead,
+    ::testing::Values(WriteCase{"rgb", 24, false, false, "RGB color", "JPEG", 12},
+                      WriteCase{"rgb_alpha", 24, false, true, "RGB color", "JPEG", 12, true},
+                      WriteCase{"grey_ramp", 8, true, false, "min-is-black", "LZW", 0},
+                      WriteCase{"palette", 8, false, false, "palette color", "LZW", 0},
+                      WriteCase{"palette_alpha", 8, false, true, "palette color", "LZW", 0},
+                      WriteCase{"sixteen_greys", 4, true, false, "min-is-black", "LZW", 0},
+                      WriteCase{"sixteen_colours", 4, false, false, "palette color", "LZW", 0},
+                      WriteCase{"black_first", 1, true, false, "min-is-white", "CCITT Group 4", 0},
+                      WriteCase{"white_first", 1, false, false, "min-is-white", "CCITT Group 4", 0}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST(TiffWrite, JpegQualityFollowsTheSaveQuality)
+{
+    testutil::TempDir dir;
+    CAppImage image;
+    ASSERT_TRUE(testutil::FromRgba(testutil::MakePattern(64, 64, false), &image));
+    size_t sizes[2] = {0, 0};
+    const uint8_t qualities[2] = {20, 95};
+    for (int i = 0; i < 2; ++i) {
+        image.SetSaveQuality(qualities[i]);
+        const std::string file = dir.File("q" + std::to_string(qualities[i]) + ".tif");
+        ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testutil::ReadFileBytes(file, &bytes));
+        sizes[i] = bytes.size();
+    }
+    EXPECT_LT(sizes[0], sizes[1]) << "quality 20 should give a smaller file than 95";
+}
+
+// ---- The compression kept on re-saving ----
+
+struct ResaveCase {
+    const char* name;
+    uint32_t depth;
+    bool greyRamp;
+    uint32_t stored;    // the option word, as a decode leaves it
+    uint32_t expected;  // what the file must say
+};
+
+class KeepsOnlyEncodableCompression : public ::testing::TestWithParam<ResaveCase> {};
+
+TEST_P(KeepsOnlyEncodableCompression, CompressionTagOfTheSavedFile)
+{
+    const ResaveCase& c = GetParam();
+    CAppImage image;
+    if (c.depth == 24) {
+        ASSERT_TRUE(testutil::FromRgba(testutil::MakePattern(24, 16, false), &image));
+    } else {
+        ASSERT_TRUE(image.AllocateDib(24, 16, c.depth, IMAGE_TYPE_UNKNOWN));
+        testutil::FillPattern(&image);
+        if (c.greyRamp)
+            image.SetGreyPalette();
+    }
+    image.SetFormatOption(c.stored, IMAGE_TYPE_TIF);
+    CPxMemoryStream stream;
+    stream.OpenGrowable();
+    ASSERT_TRUE(image.WriteStream(&stream, IMAGE_TYPE_TIF)) << c.name << ": " << image.LastError();
+
+    const int32_t length = stream.Length();
+    std::vector<uint8_t> bytes(stream.TakeBuffer(false), stream.TakeBuffer(false) + length);
+    CPxImageTIF decoded;
+    ASSERT_TRUE(DecodeBytes(bytes, &decoded)) << c.name << ": " << decoded.LastError();
+    EXPECT_EQ(c.expected, decoded.FormatOption(IMAGE_TYPE_TIF)) << c.name;
+    const int tolerance = c.expected == 7 ? 12 : 0;
+    EXPECT_EQ("", testutil::CompareRgba(testutil::ToRgba(image), testutil::ToRgba(decoded), tolerance, false))
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeepsOnlyEncodableCompression,
+    ::testing::Values(ResaveCase{"fax_on_bilevel", 1, true, 4, 4}, ResaveCase{"g3_on_bilevel", 1, true, 3, 3},
+                      ResaveCase{"lzw_on_bilevel", 1, true, 5, 5}, ResaveCase{"fax_on_grey", 8, true, 4, 5},
+                      ResaveCase{"fax_on_rgb", 24, false, 4, 7}, ResaveCase{"jpeg_on_grey", 8, true, 7, 7},
+                      ResaveCase{"jpeg_on_palette", 8, false, 7, 5}, ResaveCase{"jpeg_on_sixteen_colours", 4, false, 7, 5},
+                      ResaveCase{"jpeg_on_bilevel", 1, true, 7, 4}, ResaveCase{"old_jpeg_on_rgb", 24, false, 6, 7},
+                      ResaveCase{"thunderscan_on_sixteen_greys", 4, true, 32809, 5},
+                      ResaveCase{"next_on_bilevel", 1, true, 32766, 4}, ResaveCase{"sgilog_on_rgb", 24, false, 34676, 7},
+                      ResaveCase{"packbits_on_rgb", 24, false, 32773, 32773},
+                      ResaveCase{"deflate_on_palette", 8, false, 8, 8}, ResaveCase{"none_on_rgb", 24, false, 1, 1},
+                      ResaveCase{"unknown_number_on_rgb", 24, false, 12345, 7}),
+    [](const ::testing::TestParamInfo<ResaveCase>& info) { return std::string(info.param.name); });
+
+TEST(TiffResave, FaxFileKeepsGroupFourAndMinIsWhite)
+{
+    testutil::TempDir dir;
+    const std::string source = dir.File("pattern.pam");
+    const std::string fax = dir.File("fax.tif");
+    const std::string again = dir.File("again.tif");
+    ASSERT_TRUE(testutil::WritePnm(source, testutil::MakePattern(50, 20, false), false));
+    std::string error;
+    const std::string make = std::string(testutil::kConvert) + " " + testutil::Quote(source) +
+                             " -monochrome -compress Group4 " + testutil::Quote(fax);
+    ASSERT_EQ(0, testutil::RunCommand(make, &error)) << error;
+    CAppImage image;
+    ASSERT_TRUE(image.LoadFromFile(fax.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+    EXPECT_EQ(4u, image.FormatOption(IMAGE_TYPE_TIF));
+    ASSERT_TRUE(image.SaveToFile(again.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+    const std::string info = TiffInfo(again);
+    EXPECT_NE(std::string::npos, info.find("CCITT Group 4")) << info;
+    EXPECT_NE(std::string::npos, info.find("min-is-white")) << info;
+    RgbaImage original, resaved;
+    ASSERT_TRUE(testutil::ReadWithImageMagick(fax, &original, &error)) << error;
+    ASSERT_TRUE(testutil::ReadWithImageMagick(again, &resaved, &error)) << error;
+    EXPECT_EQ("", testutil::CompareRgba(original, resaved, 0, false));
+}
+
+// ---- Pages and the dimension read ----
+
+class TiffPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Three pages of different sizes.
+        const int32_t widths[3] = {20, 31, 17};
+        const int32_t heights[3] = {10, 12, 25};
+        std::string sources;
+        for (int i = 0; i < 3; ++i) {
+            const std::string page = m_dir.File("page" + std::to_string(i) + ".pam");
+            ASSERT_TRUE(testutil::WritePnm(page, testutil::MakePattern(widths[i], heights[i], false), false));
+            sources += testutil::Quote(page) + " ";
+        }
+        m_file = m_dir.File("pages.tif");
+        std::string error;
+        ASSERT_EQ(0, testutil::RunCommand(std::string(testutil::kConvert) + " " + sources + "-depth 8 -compress lzw " +
+                                              testutil::Quote(m_file),
+                                          &error))
+            << error;
+    }
+    testutil::TempDir m_dir;
+    std::string m_file;
+};
+
+TEST_F(TiffPages, FrameSelectsThePage)
+{
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        RgbaImage expected;
+        std::string error;
+        const std::string page = m_dir.File("page" + std::to_string(frame) + ".pam");
+        ASSERT_TRUE(testutil::ReadPnm(page, &expected, &error)) << error;
+        CAppImage image;
+        image.SelectFrame(frame);
+        ASSERT_TRUE(image.LoadFromFile(m_file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+        EXPECT_EQ(3, image.FrameCount());
+        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(image), 0, false)) << "page " << frame;
+    }
+}
+
+TEST_F(TiffPages, MissingPageFailsButReportsThePageCount)
+{
+    struct Case { int32_t frame; };
+    for (const Case c : {Case{3}, Case{-1}, Case{70000}}) {
+        CAppImage image;
+        image.SelectFrame(c.frame);
+        FILE* file = fopen(m_file.c_str(), "rb");
+        ASSERT_NE(nullptr, file);
+        EXPECT_FALSE(image.ReadStdioFile(file, IMAGE_TYPE_TIF)) << "frame " << c.frame;
+        fclose(file);
+        EXPECT_STREQ("Error: page not present in TIFF file", image.LastError()) << "frame " << c.frame;
+        EXPECT_EQ(3, image.FrameCount()) << "frame " << c.frame;
+        EXPECT_FALSE(image.HasPixels());
+    }
+}
+
+TEST_F(TiffPages, EscapeReadsDimensionsOrCancels)
+{
+    CAppImage measured;
+    measured.SelectFrame(1);
+    measured.SetEscapeCode(-1);
+    ASSERT_TRUE(measured.LoadFromFile(m_file.c_str(), IMAGE_TYPE_TIF)) << measured.LastError();
+    EXPECT_EQ(31, measured.Width());
+    EXPECT_EQ(12, measured.Height());
+    EXPECT_EQ(3, measured.FrameCount());
+    EXPECT_FALSE(measured.HasPixels());
+    EXPECT_STREQ("output dimensions returned", measured.LastError());
+
+    CAppImage cancelled;
+    cancelled.SetEscapeCode(1);
+    FILE* file = fopen(m_file.c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    EXPECT_FALSE(cancelled.ReadStdioFile(file, IMAGE_TYPE_TIF));
+    fclose(file);
+    EXPECT_STREQ("Cancelled", cancelled.LastError());
+    EXPECT_EQ(3, cancelled.FrameCount());
+    EXPECT_FALSE(cancelled.HasPixels());
+}
+
+TEST(TiffDimensions, ANonTiffFailsEvenWhenOnlyTheSizeIsAsked)
+{
+    std::vector<uint8_t> bytes = {'P', '5', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 0};
+    CPxImageTIF image;
+    image.SetEscapeCode(-1);
+    EXPECT_FALSE(DecodeBytes(bytes, &image));
+    EXPECT_STREQ("Error encountered while opening TIFF file", image.LastError());
+}
+
+// ---- Crafted files ----
+
+struct CraftedCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t width;
+    int32_t height;
+    uint16_t depth;
+    // Expected red, green, blue, alpha of each pixel, top row first.
+    std::vector<std::vector<uint8_t>> pixels;
+    int tolerance = 1;
+};
+
+std::vector<uint8_t> Sixteen(std::initializer_list<uint16_t> samples)
+{
+    std::vector<uint8_t> out;
+    for (uint16_t s : samples) {
+        out.push_back(static_cast<uint8_t>(s));
+        out.push_back(static_cast<uint8_t>(s >> 8));
+    }
+    return out;
+}
+
+TEST(TiffCrafted, SampleLayoutsDecodeToTheirColours)
+{
+    const std::vector<CraftedCase> cases = {
+        // Two 16-bit grey rows in one strip of 16 bytes, where the 8-bit
+        // image holds 8: the second row comes from the strip's second half.
+        {"sixteen_bit_grey_one_strip",
+         Basic(4, 2, 16, 1, 1).Build(Sixteen({0x0000, 0xFFFF, 0x0000, 0xFFFF, 0x8000, 0x4000, 0x2000, 0x1000})), 4, 2, 8,
+         {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255},
+          {128, 128, 128, 255}, {64, 64, 64, 255}, {32, 32, 32, 255}, {16, 16, 16, 255}}},
+        {"sixteen_bit_min_is_white", Basic(2, 1, 16, 1, 0).Build(Sixteen({0x0000, 0xFFFF})), 2, 1, 8,
+         {{255, 255, 255, 255}, {0, 0, 0, 255}}},
+        {"two_bit_grey_spreads_over_all_levels", Basic(4, 1, 2, 1, 1).Build({0x1B}), 4, 1, 8,
+         {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
+        {"one_bit_palette_uses_its_map",
+         Basic(3, 1, 1, 1, 3).Short(320, {0xFFFF, 0x0000, 0x0000, 0x0000, 0x0000, 0xFFFF}).Build({0x40}), 3, 1, 8,
+         {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}}},
+        {"grey_alpha_sixteen_bits", Basic(1, 1, 16, 2, 1).Short(338, {2}).Build(Sixteen({0x8000, 0x4000})), 1, 1, 8,
+         {{128, 128, 128, 64}}},
+        // White, black, and the published D65 L*a*b* of sRGB red, green and
+        // blue (53.2 80.1 67.2; 87.7 -86.2 83.2; 32.3 79.2 -107.9); whole a
+        // and b move these gamut corners by a few levels.
+        {"cielab_reference_colours",
+         Basic(5, 1, 8, 3, 8).Build({255, 0, 0, 0, 0, 0, 136, 80, 67, 224, 256 - 86, 83, 82, 79, 256 - 108}), 5, 1, 24,
+         {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}, 8},
+        {"min_is_black_bilevel", Basic(8, 1, 1, 1, 1).Build({0xF0}), 8, 1, 1,
+         {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+          {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+    };
+    for (const CraftedCase& c : cases) {
+        CPxImageTIF image;
+        ASSERT_TRUE(DecodeBytes(c.file, &image)) << c.name << ": " << image.LastError();
+        ASSERT_EQ(c.width, image.Width()) << c.name;
+        ASSERT_EQ(c.height, image.Height()) << c.name;
+        EXPECT_EQ(c.depth, image.BitsPerPixel()) << c.name;
+        const RgbaImage seen = testutil::ToRgba(image);
+        for (int32_t i = 0; i < c.width * c.height; ++i) {
+            const uint8_t* p = seen.At(i % c.width, i / c.width);
+            const std::vector<uint8_t> actual = {p[0], p[1], p[2], p[3]};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(c.pixels[i][k], actual[k], c.tolerance) << c.name << ", pixel " << i << ", channel " << k;
+        }
+    }
+}
+
+TEST(TiffCrafted, DamagedFilesFailWithTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    std::vector<uint8_t> rgbData(4 * 3 * 3, 100);
+    std::vector<uint8_t> truncatedTiles = Basic(4, 4, 8, 1, 1).Build(std::vector<uint8_t>(16, 1));
+    const std::vector<Case> cases = {
+        {"not_a_tiff", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "Error encountered while opening TIFF file"},
+        {"empty", {}, "Error encountered while opening TIFF file"},
+        {"grey_strip_beyond_the_end", Basic(4, 4, 8, 1, 1).Long(273, {100000}).Build(std::vector<uint8_t>(16, 1)),
+         "Corrupted TIFF file!"},
+        {"rgb_strip_beyond_the_end", Basic(4, 3, 8, 3, 2).Long(273, {100000}).Build(rgbData), "Corrupted TIFF file"},
+        {"grey_tile_beyond_the_end",
+         Basic(4, 4, 8, 1, 1).Long(322, {16}).Long(323, {16}).Long(324, {100000}).Long(325, {256}).Build({}),
+         "Corrupted tiled TIFF file!"},
+        {"larger_than_the_pixel_limit", Basic(70000, 70000, 8, 1, 1).Build(std::vector<uint8_t>(16, 1)),
+         "CPxImageTIF can't create image"},
+        {"no_width", Basic(0, 4, 8, 1, 1).Build(std::vector<uint8_t>(16, 1)), "Error encountered while opening TIFF file"},
+    };
+    for (const Case& c : cases) {
+        CPxImageTIF image;
+        EXPECT_FALSE(DecodeBytes(c.file, &image)) << c.name;
+        EXPECT_STREQ(c.message, image.LastError()) << c.name;
+    }
+}
+
+TEST(TiffCrafted, ResolutionAndPositionAreRead)
+{
+    struct Case {
+        const char* name;
+        uint32_t unit;
+        uint32_t numerator, denominator;
+        int32_t dpi;
+    };
+    const Case cases[] = {{"centimetres", 3, 11811, 100, 300}, {"inches", 2, 72, 1, 72}, {"zero", 2, 0, 1, 96}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = Basic(1, 1, 8, 1, 1)
+                                              .Short(296, {c.unit})
+                                              .Rational(282, c.numerator, c.denominator)
+                                              .Rational(283, c.numerator, c.denominator)
+                                              .Rational(286, 5, 1)
+                                              .Rational(287, 7, 2)
+                                              .Build({0});
+        CPxImageTIF image;
+        ASSERT_TRUE(DecodeBytes(file, &image)) << c.name << ": " << image.LastError();
+        EXPECT_EQ(c.dpi, image.HorizontalDpi()) << c.name;
+        EXPECT_EQ(c.dpi, image.VerticalDpi()) << c.name;
+        EXPECT_EQ(5, image.m_info.offsetX) << c.name;
+        EXPECT_EQ(3, image.m_info.offsetY) << c.name;
+    }
+}
+
+// ---- Reduced-size reading ----
+
+TEST(TiffScale, DecodeScaleTakesEveryNthPixelAcrossStripBands)
+{
+    testutil::TempDir dir;
+    const std::string source = dir.File("pattern.pam");
+    const std::string file = dir.File("rgb.tif");
+    ASSERT_TRUE(testutil::WritePnm(source, testutil::MakePattern(101, 61, false), false));
+    std::string error;
+    ASSERT_EQ(0, testutil::RunCommand(std::string(testutil::kConvert) + " " + testutil::Quote(source) +
+                                          " -depth 8 -define tiff:rows-per-strip=7 " + testutil::Quote(file),
+                                      &error))
+        << error;
+    CAppImage full;
+    ASSERT_TRUE(full.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << full.LastError();
+    const RgbaImage fullPixels = testutil::ToRgba(full);
+
+    struct Case { uint8_t scale; int32_t width, height; };
+    for (const Case c : {Case{2, 50, 30}, Case{3, 33, 20}, Case{0, 101, 61}, Case{200, 101, 61}}) {
+        CAppImage reduced;
+        reduced.SetDecodeScale(c.scale);
+        ASSERT_TRUE(reduced.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << reduced.LastError();
+        ASSERT_EQ(c.width, reduced.Width()) << "scale " << int(c.scale);
+        ASSERT_EQ(c.height, reduced.Height()) << "scale " << int(c.scale);
+        const int32_t step = c.width == 101 ? 1 : c.scale;
+        RgbaImage expected(c.width, c.height);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                memcpy(expected.At(x, y), fullPixels.At(x * step, y * step), 4);
+        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(reduced), 0, false)) << "scale " << int(c.scale);
+    }
+}
+
+// ---- Streams ----
+
+TEST(TiffStream, FileInsideAStreamReadsAndWritesAtItsPosition)
+{
+    CAppImage image;
+    ASSERT_TRUE(testutil::FromRgba(testutil::MakePattern(13, 9, false), &image));
+    image.SetFormatOption(5, IMAGE_TYPE_TIF);
+    CPxMemoryStream stream;
+    ASSERT_TRUE(stream.OpenGrowable());
+    const char prefix[] = "0123456789";
+    stream.WriteItems(prefix, 1, 10);
+    ASSERT_TRUE(image.WriteStream(&stream, IMAGE_TYPE_TIF)) << image.LastError();
+
+    ASSERT_TRUE(stream.SeekTo(10, 0));
+    CAppImage read;
+    ASSERT_TRUE(read.ReadStream(&stream, IMAGE_TYPE_UNKNOWN)) << read.LastError();
+    EXPECT_EQ(IMAGE_TYPE_TIF, read.Type());
+    EXPECT_EQ("", testutil::CompareRgba(testutil::ToRgba(image), testutil::ToRgba(read), 0, false));
+}
+
+TEST(TiffWrite, EncoderRefusesWithoutStreamOrPixels)
+{
+    CAppImage empty;
+    CPxMemoryStream stream;
+    stream.OpenGrowable();
+    EXPECT_FALSE(empty.WriteStream(&stream, IMAGE_TYPE_TIF));
+    EXPECT_STREQ("null image!!!", empty.LastError());
+    CAppImage image;
+    ASSERT_TRUE(image.AllocateDib(2, 2, 8, IMAGE_TYPE_UNKNOWN));
+    EXPECT_FALSE(image.WriteStream(nullptr, IMAGE_TYPE_TIF));
+    EXPECT_STREQ("null file handler", image.LastError());
+}
+
+}  // namespace
