@@ -1,29 +1,8 @@
-// Feeds arbitrary bytes to the PCX decoder, for the dimensions only and in
-// full, then writes what was decoded.
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
+// Arbitrary bytes through the PCX decoder and back out through its encoder.
 #include "image/ImagePCX.h"
-#include "image/Stream.h"
+#include "tests/fuzz/CodecFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> copy(data, data + size);
-    {
-        CPxImagePCX probe;
-        probe.SetEscapeCode(1);
-        CPxMemoryStream stream(copy.data(), uint32_t(copy.size()));
-        probe.Decode(&stream);
-        // Huge but valid headers only measure the allocator.
-        if (uint64_t(uint32_t(probe.Width())) * uint64_t(uint32_t(probe.Height())) > (uint64_t(1) << 22)) return 0;
-    }
-    CPxImagePCX image;
-    CPxMemoryStream stream(copy.data(), uint32_t(copy.size()));
-    if (image.Decode(&stream) && image.HasPixels()) {
-        CPxMemoryStream out;
-        out.OpenGrowable();
-        image.Encode(&out);
-    }
-    return 0;
+    return FuzzDecodeThenEncode<CPxImagePCX>(data, size);
 }
