@@ -202,6 +202,10 @@ void CPxImage::BitfieldsToRgb(const uint8_t* source, uint16_t redMask, uint16_t 
 bool CPxImageBMP::Decode(CPxStream* stream)
 {
     const char* message = nullptr;
+    // With the escape code set, a stop after a valid header is the success
+    // the caller asked for; a stream that holds no bitmap header still fails,
+    // or the listing would take every unknown file for a 0 x 0 bitmap.
+    bool headerRead = false;
     do {
         if (!stream) {
             message = "Not a BMP";
@@ -226,6 +230,7 @@ bool CPxImageBMP::Decode(CPxStream* stream)
             message = "Error reading BMP info";
             break;
         }
+        headerRead = true;
         const bool os2 = ex.storedSize == 12;
         const bool topDown = bih.biHeight < 0;
         const int32_t width = bih.biWidth;
@@ -392,7 +397,7 @@ bool CPxImageBMP::Decode(CPxStream* stream)
     } while (false);
 
     SetLastError(message);
-    return m_info.escape != 0;
+    return m_info.escape != 0 && headerRead;
 }
 
 bool CPxImageBMP::Encode(CPxStream* stream)

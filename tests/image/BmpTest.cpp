@@ -412,6 +412,22 @@ TEST(BmpDecode, DimensionOnlyReadReturnsHeaderSizeAndDepthWithoutPixels)
     }
 }
 
+TEST(BmpDecode, DimensionOnlyReadOfSomethingElseStillFails)
+{
+    // The browser lists folders with the escape code set; a file that is not
+    // a bitmap must not come back as a 0 x 0 BMP.
+    const std::vector<std::vector<uint8_t>> others = {
+        {},
+        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1},
+        {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (size_t i = 0; i < others.size(); ++i) {
+        CPxImageBMP image;
+        image.SetEscapeCode(1);
+        EXPECT_FALSE(DecodeBytes(others[i], &image)) << "file " << i << " was taken for a bitmap";
+    }
+}
+
 TEST(BmpDecode, ReducedSizeReadSamplesEveryNthPixelOfTrueColourOnly)
 {
     TempDir dir;
