@@ -1,0 +1,218 @@
+// Item-id list arithmetic of the shell helper on hand-built lists, parsing
+// a path, and the folder picker's cancel path.
+#include "UiTestSupport.h"
+
+#include <string.h>
+#include <commctrl.h>
+
+#include "ui/frame/ShellHelper.h"
+#include "ui/frame/Workspace.h"
+
+using namespace uitest;
+
+namespace {
+
+// Builds an item-id list: one item per payload (count word + payload bytes),
+// then the zero terminator.
+Bytes MakeList(std::initializer_list<Bytes> items)
+{
+    Bytes list;
+    for (const Bytes& payload : items) {
+        USHORT cb = (USHORT)(payload.size() + 2);
+        list.push_back((BYTE)cb);
+        list.push_back((BYTE)(cb >> 8));
+        list.insert(list.end(), payload.begin(), payload.end());
+    }
+    list.push_back(0);
+    list.push_back(0);
+    return list;
+}
+
+LPCITEMIDLIST AsList(const Bytes& b)
+{
+    return reinterpret_cast<LPCITEMIDLIST>(b.data());
+}
+
+Bytes Copy(CShellHelper& shell, LPCITEMIDLIST list)
+{
+    const BYTE* p = reinterpret_cast<const BYTE*>(list);
+    return Bytes(p, p + shell.GetItemIdListSize(list));
+}
+
+class ShellHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ::CoInitialize(nullptr); }
+    void TearDown() override { ::CoUninitialize(); }
+};
+
+TEST_F(ShellHelperTest, CountsAndSizesOfLists)
+{
+    CShellHelper shell;
+    EXPECT_EQ(g_shellHelper, &shell) << "the helper did not publish itself";
+    const Bytes empty = MakeList({});
+    const Bytes one = MakeList({{1, 2, 3}});
+    const Bytes three = MakeList({{1}, {2, 2}, {3, 3, 3, 3}});
+    struct Case
+    {
+        const char* what;
+        LPCITEMIDLIST list;
+        UINT count, size;
+    } cases[] = {
+        {"null", nullptr, 0, 0},
+        {"empty", AsList(empty), 0, 2},
+        {"one item", AsList(one), 1, 7},
+        {"three items", AsList(three), 3, 3 + 4 + 6 + 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell.CountItemIds(c.list), c.count) << c.what;
+        EXPECT_EQ(shell.GetItemIdListSize(c.list), c.size) << c.what;
+    }
+    EXPECT_EQ(shell.GetNextItem(nullptr), nullptr);
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(shell.GetNextItem(AsList(three))), three.data() + 3);
+}
+
+TEST_F(ShellHelperTest, CopyConcatAndParentBuildNewLists)
+{
+    CShellHelper shell;
+    const Bytes a = MakeList({{0xA1}, {0xA2, 0xA2}});
+    const Bytes b = MakeList({{0xB1, 0xB1, 0xB1}});
+
+    LPITEMIDLIST copy = shell.CopyItemIdList(AsList(a));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Copy(shell, copy), a);
+    EXPECT_NE(reinterpret_cast<const BYTE*>(copy), a.data()) << "the copy is the original";
+    shell.FreeItemIdList(copy);
+    EXPECT_EQ(shell.CopyItemIdList(nullptr), nullptr);
+
+    struct ConcatCase
+    {
+        const char* what;
+        LPCITEMIDLIST first;
+        const Bytes& second;
+        Bytes expected;
+    } concats[] = {
+        {"a + b", AsList(a), b, MakeList({{0xA1}, {0xA2, 0xA2}, {0xB1, 0xB1, 0xB1}})},
+        {"null + b", nullptr, b, b},
+        {"b + a", AsList(b), a, MakeList({{0xB1, 0xB1, 0xB1}, {0xA1}, {0xA2, 0xA2}})},
+    };
+    for (const ConcatCase& c : concats) {
+        LPITEMIDLIST joined = shell.ConcatItemIdLists(c.first, AsList(c.second));
+        ASSERT_NE(joined, nullptr) << c.what;
+        EXPECT_EQ(Copy(shell, joined), c.expected) << c.what;
+        shell.FreeItemIdList(joined);
+    }
+
+    LPITEMIDLIST untouched = reinterpret_cast<LPITEMIDLIST>(0x1);
+    EXPECT_EQ(shell.GetParentItemIdList(AsList(MakeList({})), &untouched), -1);
+    EXPECT_EQ(untouched, reinterpret_cast<LPITEMIDLIST>(0x1)) << "the empty list's parent changed the output";
+
+    LPITEMIDLIST parent = nullptr;
+    EXPECT_EQ(shell.GetParentItemIdList(AsList(a), &parent), 1);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Copy(shell, parent), MakeList({{0xA1}}));
+    shell.FreeItemIdList(parent);
+
+    LPITEMIDLIST desktop = nullptr;
+    EXPECT_EQ(shell.GetParentItemIdList(AsList(b), &desktop), 0);
+    ASSERT_NE(desktop, nullptr) << "a one-item list's parent must be the desktop's list";
+    EXPECT_EQ(shell.CountItemIds(desktop), 0u) << "the desktop's own list is empty";
+    shell.FreeItemIdList(desktop);
+}
+
+TEST_F(ShellHelperTest, ParsePathGivesAListWhoseParentIsOneShorter)
+{
+    CShellHelper shell;
+    char windows[MAX_PATH];
+    ASSERT_NE(::GetWindowsDirectoryA(windows, sizeof(windows)), 0u);
+    LPITEMIDLIST list = nullptr;
+    ASSERT_EQ(shell.ParsePath(windows, &list), S_OK) << windows;
+    ASSERT_NE(list, nullptr);
+    UINT count = shell.CountItemIds(list);
+    EXPECT_GE(count, 2u) << windows << " should lie below a drive";
+    char path[MAX_PATH] = "";
+    EXPECT_TRUE(::SHGetPathFromIDListA(list, path));
+    EXPECT_STRCASEEQ(path, windows);
+
+    LPITEMIDLIST parent = nullptr;
+    EXPECT_EQ(shell.GetParentItemIdList(list, &parent), (int)count - 1);
+    ASSERT_TRUE(::SHGetPathFromIDListA(parent, path));
+    EXPECT_STRCASEEQ(path, "C:\\");
+    shell.FreeItemIdList(parent);
+    shell.FreeItemIdList(list);
+
+    LPITEMIDLIST none = nullptr;
+    EXPECT_NE(shell.ParsePath("C:\\no\\such\\folder\\here", &none), S_OK);
+}
+
+// Closes the folder picker as soon as it appears, after noting which folder
+// it had selected.
+struct PickerWatch
+{
+    DWORD thread = 0;
+    bool closed = false;
+    char selected[MAX_PATH] = "";
+};
+PickerWatch g_watch;
+
+BOOL CALLBACK FindPicker(HWND hwnd, LPARAM lParam)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hwnd, cls, sizeof(cls));
+    if (strcmp(cls, "#32770") == 0 && ::IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+VOID CALLBACK CancelPicker(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = nullptr;
+    ::EnumThreadWindows(g_watch.thread, FindPicker, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr)
+        return;
+    ::KillTimer(nullptr, id);
+    g_watch.closed = true;
+    HWND tree = ::FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+    HTREEITEM item = tree != nullptr ? (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) : nullptr;
+    if (item != nullptr) {
+        TVITEMA tvi;
+        memset(&tvi, 0, sizeof(tvi));
+        tvi.mask = TVIF_TEXT;
+        tvi.hItem = item;
+        tvi.pszText = g_watch.selected;
+        tvi.cchTextMax = sizeof(g_watch.selected);
+        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
+    }
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(ShellHelperTest, PickerOpensOnTheInitialFolderAndCancelLeavesTheOutputsAlone)
+{
+    CShellHelper shell;
+    g_watch = PickerWatch();
+    g_watch.thread = ::GetCurrentThreadId();
+    ::SetTimer(nullptr, 0, 100, CancelPicker);
+    CString folder("unchanged");
+    int image = 77;
+    char windows[MAX_PATH];
+    ::GetWindowsDirectoryA(windows, sizeof(windows));
+    BOOL ok = shell.BrowseForFolder(folder, nullptr, windows, "Pick", BIF_RETURNONLYFSDIRS, &image);
+    EXPECT_TRUE(g_watch.closed) << "the folder picker never appeared";
+    const char* leaf = strrchr(windows, '\\') + 1;
+    EXPECT_STRCASEEQ(g_watch.selected, leaf) << "the picker did not open on the initial folder";
+    EXPECT_FALSE(ok) << "a cancelled picker reported a folder";
+    EXPECT_STREQ(folder, "unchanged");
+    EXPECT_EQ(image, 77);
+}
+
+TEST(ShellHelperMessage, AfterShellCommandMessageIsRegisteredOnce)
+{
+    UINT id = CShellHelper::GetAfterShellCommandMessage();
+    EXPECT_GE(id, 0xC000u);
+    EXPECT_EQ(id, ::RegisterWindowMessageA("UIM_ON_AFTER_SHELL_COMMAND"));
+    EXPECT_EQ(CShellHelper::GetAfterShellCommandMessage(), id);
+}
+
+} // namespace

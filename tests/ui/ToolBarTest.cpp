@@ -1,0 +1,650 @@
+// The toolbar: layout geometry without windows, then bars docked in a test
+// frame: item insertion and removal, commands to the owner, command update
+// from the idle broadcast, prompts, tooltips, the toolbar-control messages
+// and a screenshot of every button state.
+#include "UiTestSupport.h"
+#include "DockTestFrame.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include "framework/CmdTarget.h"
+#include "framework/Gdi.h"
+#include "ui/customize/CustomizeServices.h"
+#include "ui/frame/CommandImageMap.h"
+#include "ui/frame/ToolBar.h"
+
+using namespace uitest;
+
+namespace {
+
+// ---- Geometry ----
+
+std::vector<ToolbarLayoutItem> Items(std::initializer_list<int> widths)
+{
+    // A width of -8 makes an 8-pixel separator.
+    std::vector<ToolbarLayoutItem> items;
+    for (int w : widths) {
+        ToolbarLayoutItem item;
+        item.separator = w < 0;
+        item.size = CSize(w < 0 ? -w : w, 22);
+        items.push_back(item);
+    }
+    return items;
+}
+
+std::string WrapMarks(const std::vector<ToolbarLayoutItem>& items)
+{
+    std::string s;
+    for (const ToolbarLayoutItem& item : items)
+        s += item.wrapped ? 'W' : '.';
+    return s;
+}
+
+TEST(ToolbarGeometry, ItemsWrapBeforeTheOneThatDoesNotFit)
+{
+    struct Case
+    {
+        std::initializer_list<int> widths;
+        int width;
+        int rows;
+        const char* marks;
+    } cases[] = {
+        {{23, 23, 23}, 0x7FFF, 1, "..."},
+        {{23, 23, 23}, 50, 2, ".W."},
+        {{23, 23, 23}, 46, 2, ".W."},
+        {{23, 23, 23}, 45, 3, "WW."},
+        {{23, 23, 23}, 0, 3, "WW."},        // every item on its own row, the first never wraps before
+        {{23, -8, 23}, 30, 2, ".W."},       // a separator never starts a wrap; the row ends after it
+        {{23, 23, -8, 23}, 47, 2, "..W."},  // the separator fits at 46..54? no: it rides to the row end
+    };
+    for (const Case& c : cases) {
+        std::vector<ToolbarLayoutItem> items = Items(c.widths);
+        EXPECT_EQ(WrapToolbarItems(items, c.width, 0x7FFF), c.rows) << "width " << c.width;
+        EXPECT_EQ(WrapMarks(items), c.marks) << "width " << c.width;
+    }
+}
+
+TEST(ToolbarGeometry, WrapStopsAtTheHeightLimitAndSkipsInvisibleItems)
+{
+    std::vector<ToolbarLayoutItem> items = Items({23, 23, 23});
+    EXPECT_EQ(WrapToolbarItems(items, 0, 22), 1) << "no row may start at or below the limit";
+    items[1].visible = FALSE;
+    EXPECT_EQ(WrapToolbarItems(items, 46, 0x7FFF), 1) << "an invisible item takes no room";
+}
+
+TEST(ToolbarGeometry, LaidOutSizeCountsRowsGapsAndHidesLeadingSeparators)
+{
+    const CSize grid(23, 22);
+    std::vector<ToolbarLayoutItem> items = Items({23, -8, 23});
+    EXPECT_EQ(CalcToolbarItemsSize(items, grid, FALSE), CSize(1 + 23 + 8 + 23, 22));
+    items[0].wrapped = TRUE;
+    EXPECT_EQ(CalcToolbarItemsSize(items, grid, FALSE), CSize(1 + 23, 22 + 5 + 22))
+        << "a separator at the start of a row counts nothing";
+    std::vector<ToolbarLayoutItem> column = Items({23, 23});
+    column[1].size = CSize(23, 8);
+    EXPECT_EQ(CalcToolbarItemsSize(column, grid, TRUE), CSize(23, 1 + 22 + 8));
+    EXPECT_EQ(CalcToolbarItemsSize({}, grid, FALSE), grid);
+}
+
+TEST(ToolbarGeometry, WidthSearchFindsTheNarrowestWidthWithTheSameRows)
+{
+    struct Case
+    {
+        int length;
+        int expected;
+    } cases[] = {
+        {60, 46},      // two rows from 46 to 68
+        {46, 46},
+        {80, 69},      // one row from 69 on
+        {0x7FFF, 69},
+    };
+    for (const Case& c : cases) {
+        std::vector<ToolbarLayoutItem> items = Items({23, 23, 23});
+        EXPECT_EQ(FindNarrowestWidthForRows(items, c.length), c.expected) << "length " << c.length;
+    }
+    std::vector<ToolbarLayoutItem> single = Items({23});
+    EXPECT_EQ(FindNarrowestWidthForRows(single, 30), 30) << "nothing to wrap: the length stays";
+}
+
+TEST(ToolbarSizes, LargeIconsScaleSizesRoundedAndMenuSizesFallBackToTheDefaults)
+{
+    CUIToolBar::SetDefaultSizes(CSize(23, 22), CSize(16, 15));
+    struct Case
+    {
+        double factor;
+        CSize button, image;
+    } cases[] = {{2.0, CSize(46, 44), CSize(32, 30)}, {1.5, CSize(35, 33), CSize(24, 23)}};
+    for (const Case& c : cases) {
+        CUIToolBar::s_largeIconFactor = c.factor;
+        CUIToolBar::SetLargeIcons(TRUE);
+        EXPECT_EQ(CUIToolBar::GetLargeButtonSize(), c.button) << "factor " << c.factor;
+        EXPECT_EQ(CUIToolBar::GetLargeImageSize(), c.image) << "factor " << c.factor;
+        CUIToolBar::SetLargeIcons(FALSE);
+        EXPECT_EQ(CUIToolBar::GetLargeButtonSize(), CSize(23, 22)) << "off: equal to the normal size";
+    }
+    CUIToolBar::s_largeIconFactor = 2.0;
+    EXPECT_EQ(CUIToolBar::GetMenuImageSize(), CSize(16, 15)) << "no menu size yet: the image size";
+    CUIToolBar::SetMenuSizes(CSize(20, 20), CSize(14, 14));
+    EXPECT_EQ(CUIToolBar::GetMenuImageSize(), CSize(14, 14));
+    EXPECT_EQ(CUIToolBar::GetMenuButtonSize(), CSize(20, 20));
+    CUIToolBar::SetMenuSizes(CSize(-1, -1), CSize(-1, -1));
+}
+
+TEST(ToolbarPrompts, PromptIdsMapSystemAndIdleCommands)
+{
+    struct Case
+    {
+        UINT id;
+        UINT prompt;
+    } cases[] = {{0xF020, 0xEF02}, {0xF000, 0xEF00}, {0xF1EF, 0xEF1E}, {0xFF00, 0xEF1F},
+                 {(UINT)-1, 0xE001}, {(UINT)-20, 0xE001}, {100, 100},  {0xE141, 0xE141}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PromptIdForCommand(c.id), c.prompt) << std::hex << c.id;
+}
+
+TEST(ToolbarResource, ResourceRecordIsReadAndShortRecordsRefused)
+{
+    const BYTE good[] = {1, 0, 16, 0, 15, 0, 3, 0, 100, 0, 0, 0, 101, 0};
+    ToolbarResourceData data;
+    ASSERT_TRUE(ParseToolbarResource(good, sizeof(good), data));
+    EXPECT_EQ(data.version, 1);
+    EXPECT_EQ(data.imageSize, CSize(16, 15));
+    ASSERT_EQ(data.ids.size(), 3u);
+    EXPECT_EQ(data.ids[0], 100u);
+    EXPECT_EQ(data.ids[1], 0u);
+    EXPECT_EQ(data.ids[2], 101u);
+    EXPECT_FALSE(ParseToolbarResource(good, sizeof(good) - 1, data)) << "count says more than the block holds";
+    EXPECT_FALSE(ParseToolbarResource(good, 7, data)) << "header cut";
+    EXPECT_FALSE(ParseToolbarResource(nullptr, 0, data));
+}
+
+TEST(ToolbarMessages, ElevenMessagesAreRegisteredUnderTheirNames)
+{
+    const char* names[] = {"UITOOLBAR_POPUPMENU",     "UITOOLBAR_CUSTOMIZE",       "UITOOLBAR_CREATE",
+                           "UITOOLBAR_DELETE",        "UITOOLBAR_CUSTOMIZEHELP",   "UITOOLBAR_RESETTOOLBAR",
+                           "UITOOLBAR_RESETMENU",     "UITOOLBAR_SHOWREGULARMENU", "UITOOLBAR_RESETCONTEXTMENU",
+                           "UITOOLBAR_RESETKEYBAORD", "UITOOLBAR_RESETRPROMPT"};
+    for (int i = 0; i < UITBM_COUNT; i++) {
+        EXPECT_EQ(GetToolbarMessage((UIToolbarMessage)i), ::RegisterWindowMessageA(names[i])) << names[i];
+        EXPECT_STREQ(GetToolbarMessageName((UIToolbarMessage)i), names[i]);
+    }
+}
+
+// ---- Bars in a frame ----
+
+const UINT kExit = 57665;      // "Quit the application\nExit"
+const UINT kAbout = 57664;     // "Display program information\nAbout"
+const UINT kDisabled = 40001;  // disabled by the frame's update handler
+const UINT kChecked = 40002;   // checked by the frame's update handler
+
+class CCommandFrame : public CTestDockFrame
+{
+public:
+    std::vector<UINT> commands;
+    std::vector<WPARAM> prompts;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
+            CCmdUI* state = static_cast<CCmdUI*>(pExtra);
+            if (nID == kDisabled) {
+                state->Enable(FALSE);
+                return TRUE;
+            }
+            if (nID == kChecked) {
+                state->SetCheck(1);
+                return TRUE;
+            }
+            if (nID == kExit || nID == kAbout) {
+                state->Enable(TRUE);
+                return TRUE;
+            }
+        }
+        return CTestDockFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && lParam != 0) {
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        if (message == WM_SETMESSAGESTRING) {
+            prompts.push_back(wParam);
+            return 0;
+        }
+        return CTestDockFrame::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A shared strip of eight coloured 16 x 15 squares.
+void FillSharedStrip()
+{
+    CUIImageStrip& strip = CUIToolBar::GetSharedStrip(CUIToolBar::stripMain);
+    if (strip.GetCount() >= 8)
+        return;
+    strip.SetImageSize(CSize(16, 15));
+    const COLORREF colours[8] = {RGB(200, 0, 0),   RGB(0, 150, 0),   RGB(0, 0, 200),   RGB(200, 150, 0),
+                                 RGB(150, 0, 150), RGB(0, 150, 150), RGB(90, 90, 90), RGB(250, 120, 60)};
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16 * 8, 15);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    for (int i = 0; i < 8; i++) {
+        RECT cell = {i * 16, 0, i * 16 + 16, 15};
+        HBRUSH brush = ::CreateSolidBrush(RGB(192, 192, 192));
+        ::FillRect(memory, &cell, brush);
+        ::DeleteObject(brush);
+        RECT inner = {i * 16 + 2, 2, i * 16 + 14, 13};
+        brush = ::CreateSolidBrush(colours[i]);
+        ::FillRect(memory, &inner, brush);
+        ::DeleteObject(brush);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    strip.AddBitmap(bitmap);
+    ::DeleteObject(bitmap);
+}
+
+class ToolBarFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetCommandImageMap()->Clear();
+        FillSharedStrip();
+        frame = new CCommandFrame;
+        ASSERT_TRUE(frame->Make(CRect(20, 20, 620, 320)));
+        ASSERT_TRUE(MakeBar(bar, 0xE800));
+    }
+    void TearDown() override
+    {
+        bar.DestroyWindow();
+        if (::IsWindow(frame->GetSafeHwnd()))
+            frame->DestroyWindow();
+        PumpMessages();
+        AfxDeleteTempMaps();
+    }
+    BOOL MakeBar(CUIToolBar& b, UINT id)
+    {
+        if (!b.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, id))
+            return FALSE;
+        b.SetEnabledAlignment(CBRS_ALIGN_ANY);
+        return frame->dockManager.DockBarToEdge(&b, 0, nullptr);
+    }
+    // Items from ids: 0 a separator.
+    void Fill(CUIToolBar& b, std::initializer_list<UINT> ids)
+    {
+        int image = 0;
+        for (UINT id : ids) {
+            if (id == 0)
+                ASSERT_GE(b.InsertSeparator(), 0);
+            else
+                ASSERT_GE(b.InsertButton(new CUIToolbarButton(id, image++ % 8)), 0);
+        }
+        b.AdjustLayout();
+    }
+    std::string Ids(CUIToolBar& b)
+    {
+        std::string s;
+        for (int i = 0; i < b.GetButtonCount(); i++) {
+            if (!s.empty())
+                s += ",";
+            s += b.GetButton(i)->IsSeparator() ? "|" : std::to_string(b.GetItemId(i));
+        }
+        return s;
+    }
+    CPoint Centre(CUIToolBar& b, int index)
+    {
+        CRect rect;
+        b.GetButtonRect(index, &rect);
+        return rect.CenterPoint();
+    }
+    CCommandFrame* frame = nullptr;
+    CUIToolBar bar;
+};
+
+TEST_F(ToolBarFrameTest, RemovingItemsTidiesSeparatorsButKeepsTheFirstItem)
+{
+    struct Case
+    {
+        std::initializer_list<UINT> ids;
+        int remove;
+        const char* after;
+    } cases[] = {
+        {{1, 0, 2, 0, 3}, 2, "1,|,3"},    // between two separators: one goes
+        {{1, 0, 2}, 2, "1"},              // the last real item: the trailing separator goes
+        {{1, 0, 2}, 0, "|,2"},            // the first item itself may go; the separator stays first
+        {{1, 2, 3}, 1, "1,3"},
+    };
+    for (const Case& c : cases) {
+        bar.RemoveAllButtons();
+        Fill(bar, c.ids);
+        EXPECT_TRUE(bar.RemoveButton(c.remove));
+        EXPECT_EQ(Ids(bar), c.after) << "removing index " << c.remove;
+    }
+    EXPECT_FALSE(bar.RemoveButton(99)) << "no such item";
+}
+
+TEST_F(ToolBarFrameTest, InsertionChecksIndexesAndRefusesListedCommands)
+{
+    Fill(bar, {1, 2});
+    struct Case
+    {
+        UINT id;
+        int index;
+        int result;
+    } cases[] = {{3, -1, 2}, {4, 0, 0}, {5, 4, 4}, {6, 9, -1}, {7, -2, -1}};
+    for (const Case& c : cases) {
+        CUIToolbarButton* item = new CUIToolbarButton(c.id, 0);
+        const int at = bar.InsertButton(item, c.index);
+        EXPECT_EQ(at, c.result) << "id " << c.id << " at " << c.index;
+        if (at < 0)
+            delete item;
+    }
+    EXPECT_EQ(Ids(bar), "4,1,2,3,5");
+    CUIToolBar::AddNonCustomizableCommand(4242);
+    CUIToolbarButton refused(4242, 0);
+    EXPECT_EQ(bar.InsertButtonCopy(refused), -1) << "a command that may not be customised";
+    EXPECT_EQ(bar.InsertSeparator(0), -1) << "no separator in front";
+    bar.RemoveAllButtons();
+    EXPECT_EQ(bar.InsertSeparator(), -1) << "no separator on an empty bar";
+}
+
+TEST_F(ToolBarFrameTest, ClickSendsTheCommandToTheOwnerFrame)
+{
+    Fill(bar, {kExit, 0, kAbout});
+    const CPoint about = Centre(bar, 2);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(about.x, about.y));
+    EXPECT_NE(bar.GetButtonStyle(2) & UITB_PRESSED, 0u) << "held item is pressed";
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(about.x, about.y));
+    ASSERT_EQ(frame->commands.size(), 1u);
+    EXPECT_EQ(frame->commands[0], kAbout);
+    EXPECT_EQ(bar.GetButtonStyle(2) & UITB_PRESSED, 0u);
+
+    const CPoint exit = Centre(bar, 0);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(exit.x, exit.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(about.x, about.y));
+    EXPECT_EQ(frame->commands.size(), 1u) << "released over another item: no command";
+}
+
+TEST_F(ToolBarFrameTest, IdleBroadcastDisablesAndChecksItemsFromTheFrameHandlers)
+{
+    Fill(bar, {kExit, kDisabled, kChecked, 40003});
+    frame->m_bAutoMenuEnable = TRUE;
+    frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    EXPECT_EQ(bar.GetButtonStyle(0) & UITB_DISABLED, 0u);
+    EXPECT_NE(bar.GetButtonStyle(1) & UITB_DISABLED, 0u) << "handler disabled it";
+    EXPECT_EQ(bar.GetButtonStyle(2) & (UITB_CHECKED | UITB_CHECKBOX), (UINT)(UITB_CHECKED | UITB_CHECKBOX));
+    EXPECT_NE(bar.GetButtonStyle(3) & UITB_DISABLED, 0u) << "no handler, disable-if-no-handler";
+
+    const CPoint disabled = Centre(bar, 1);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(disabled.x, disabled.y));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(disabled.x, disabled.y));
+    EXPECT_TRUE(frame->commands.empty()) << "a disabled item sends nothing";
+}
+
+TEST_F(ToolBarFrameTest, HoveringShowsThePromptAndLeavingShowsTheIdlePrompt)
+{
+    Fill(bar, {kExit, kAbout});
+    frame->prompts.clear();
+    const CPoint about = Centre(bar, 1);
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(about.x, about.y));
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(frame->prompts.back(), (WPARAM)kAbout);
+    EXPECT_EQ(bar.GetHotIndex(), 1);
+    bar.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(frame->prompts.back(), (WPARAM)0xE001);
+    EXPECT_EQ(bar.GetHotIndex(), -1);
+}
+
+// Sends the tooltip's need-text notification with the given code while the
+// cursor is over the item; returns the text handed back ("" for none).
+std::string AskTooltip(CUIToolBar& b, CPoint client, UINT code)
+{
+    CPoint screen = client;
+    b.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    NMTTDISPINFOW info = {};
+    info.hdr.hwndFrom = b.GetToolTipWindow();
+    info.hdr.idFrom = 1;
+    info.hdr.code = code;
+    b.SendMessage(WM_NOTIFY, 0, (LPARAM)&info);
+    if (!info.lpszText)
+        return "";
+    if (code == TTN_NEEDTEXTW) {
+        char narrow[256] = {};
+        ::WideCharToMultiByte(CP_ACP, 0, info.lpszText, -1, narrow, sizeof(narrow), nullptr, nullptr);
+        return narrow;
+    }
+    return reinterpret_cast<NMTTDISPINFOA*>(&info)->lpszText;
+}
+
+TEST_F(ToolBarFrameTest, TooltipTextComesFromTheCommandStringForBothNotificationForms)
+{
+    Fill(bar, {kExit, 40010});
+    bar.GetButton(1)->m_strText = "&Own && text";
+    bar.GetButton(1)->m_userImageFlag = TRUE;
+    ASSERT_NE(bar.GetToolTipWindow(), nullptr);
+    EXPECT_EQ(bar.GetToolCount(), 2);
+    struct Case
+    {
+        int index;
+        UINT code;
+        const char* text;
+    } cases[] = {
+        {0, TTN_NEEDTEXTA, "Exit"},
+        {0, TTN_NEEDTEXTW, "Exit"},
+        {1, TTN_NEEDTEXTA, "Own & text"},   // a user item: its own text without markers
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AskTooltip(bar, Centre(bar, c.index), c.code), c.text) << "item " << c.index << " code "
+                                                                         << (int)c.code;
+    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), 0xFDF8), "") << "the 16-bit truncated code is not the notification";
+
+    CUIToolBar::s_showTooltips = FALSE;
+    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "") << "tooltips switched off";
+    CUIToolBar::s_showTooltips = TRUE;
+}
+
+TEST_F(ToolBarFrameTest, TooltipEndsWithTheShortcutOfTheFrameAccelerators)
+{
+    Fill(bar, {kExit});
+    ACCEL accel = {FVIRTKEY | FCONTROL, 'Q', (WORD)kExit};
+    frame->m_hAccelTable = ::CreateAcceleratorTableA(&accel, 1);
+    CUIAccelManager keyboard;
+    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "Exit (Ctrl+Q)");
+    CUIToolBar::s_showShortcutKeys = FALSE;
+    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "Exit");
+    CUIToolBar::s_showShortcutKeys = TRUE;
+    ::DestroyAcceleratorTable(frame->m_hAccelTable);
+    frame->m_hAccelTable = nullptr;
+}
+
+TEST_F(ToolBarFrameTest, ToolbarControlMessagesAnswerWithoutWritingThroughNull)
+{
+    Fill(bar, {kExit, 0, kAbout});
+    bar.GetButton(2)->m_strText = "About";
+    bar.GetButton(2)->m_nStyle |= UITB_CHECKED | UITB_CHECKBOX;
+    EXPECT_EQ(bar.SendMessage(TB_BUTTONCOUNT), 3);
+
+    TBBUTTON record;
+    memset(&record, 0xCC, sizeof(record));
+    EXPECT_EQ(bar.SendMessage(TB_GETBUTTON, 2, (LPARAM)&record), 1);
+    EXPECT_EQ(record.idCommand, (int)kAbout);
+    EXPECT_EQ(record.fsState, 0x01) << "state byte = style bits 16-23";
+    EXPECT_EQ(record.fsStyle, 0x02) << "style byte = style bits 0-7";
+    EXPECT_EQ(record.dwData, 0u);
+    EXPECT_EQ(record.iString, 0);
+
+    EXPECT_EQ(bar.SendMessage(TB_GETBUTTONTEXTA, kAbout, 0), 5) << "null buffer: the length only";
+    char buffer[16];
+    memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(bar.SendMessage(TB_GETBUTTONTEXTA, kAbout, (LPARAM)buffer), 5);
+    EXPECT_STREQ(buffer, "About");
+    EXPECT_EQ(bar.SendMessage(TB_GETBUTTONTEXTA, 9999, (LPARAM)buffer), -1) << "no such command";
+
+    RECT rect = {};
+    EXPECT_EQ(bar.SendMessage(TB_GETITEMRECT, 0, (LPARAM)&rect), 1);
+    EXPECT_EQ(CRect(rect), bar.GetButton(0)->GetRect());
+}
+
+TEST_F(ToolBarFrameTest, DockedBarIsOneRowHighAndPlacesItemsFromTheLeft)
+{
+    Fill(bar, {kExit, 0, kAbout});
+    const CSize button = CUIToolBar::GetButtonSize();
+    CRect first;
+    bar.GetButtonRect(0, &first);
+    EXPECT_EQ(first.left, 1);
+    EXPECT_EQ(first.top, 0);
+    CRect separator;
+    bar.GetButtonRect(1, &separator);
+    EXPECT_EQ(separator.left, first.right);
+    EXPECT_EQ(separator.Width(), 8);
+    CRect client;
+    bar.GetClientRect(&client);
+    EXPECT_GE(client.Height(), button.cy) << "the bar is at least one row high";
+    EXPECT_FALSE(bar.GetButton(1)->IsHidden());
+
+    bar.RemoveAllButtons();
+    Fill(bar, {kExit, 0});
+    bar.InsertSeparator(1);
+    bar.InsertButton(new CUIToolbarButton(kAbout, 1));
+    bar.AdjustLayout();
+    EXPECT_EQ(Ids(bar), "57665,|,|,57664");
+    EXPECT_FALSE(bar.GetButton(1)->IsHidden());
+    EXPECT_TRUE(bar.GetButton(2)->IsHidden()) << "the second of two separators is hidden but kept";
+}
+
+TEST_F(ToolBarFrameTest, GivenWidthWrapsItemsIntoTheFewestRowsAtTheNarrowestWidth)
+{
+    Fill(bar, {kExit, kAbout, 40030});
+    const int w = bar.GetButtonColumnWidth();
+    const int h = bar.GetButtonRowHeight();
+    struct Case
+    {
+        int length;
+        CSize size;
+    } cases[] = {
+        {3 * w + 5, CSize(1 + 3 * w, h)},
+        {2 * w + 5, CSize(1 + 2 * w, 2 * h + 5)},
+        {w, CSize(1 + w, 3 * h + 10)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bar.CalcSizeForLength(c.length, FALSE), c.size) << "length " << c.length;
+}
+
+TEST_F(ToolBarFrameTest, TextLabelsPutTextUnderImagesAndMakeTheRowTaller)
+{
+    Fill(bar, {kExit, 0, kAbout});
+    const int plain = bar.GetButtonRowHeight();
+    bar.SetTextLabels(TRUE);
+    EXPECT_TRUE(bar.GetButton(0)->IsTextBelow());
+    EXPECT_FALSE(bar.GetButton(1)->IsTextBelow()) << "separators carry no label";
+    EXPECT_STREQ((LPCSTR)bar.GetButtonText(0), "Exit") << "an empty label takes the command's string";
+    EXPECT_GT(bar.GetButtonRowHeight(), plain);
+    CRect client;
+    bar.GetClientRect(&client);
+    EXPECT_GE(client.Height(), bar.GetButtonRowHeight());
+    bar.SetTextLabels(FALSE);
+    EXPECT_EQ(bar.GetButtonRowHeight(), plain);
+    EXPECT_FALSE(bar.GetButton(0)->IsTextBelow());
+}
+
+// Writes the frame's screen area as a 24-bit BMP.
+bool SaveWindowShot(HWND hWnd, const std::string& path)
+{
+    RECT r;
+    ::GetWindowRect(hWnd, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = (DWORD)((w * 3 + 3) & ~3);
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+    fh.bfSize = fh.bfOffBits + stride * (DWORD)h;
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f) == 1 &&
+             fwrite(bits, stride * (DWORD)h, 1, f) == 1;
+        fclose(f);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+TEST_F(ToolBarFrameTest, ScreenshotOfTwoBarsInEveryButtonState)
+{
+    // Normal, hot, pressed, checked, disabled; the second bar shows texts.
+    Fill(bar, {kExit, kAbout, 40020, 40021, 40022});
+    CUIToolBar second;
+    ASSERT_TRUE(MakeBar(second, 0xE801));
+    Fill(second, {kExit, kAbout, 40020, 40021, 40022});
+    const char* labels[] = {"Normal", "Hot", "Pressed", "Checked", "Disabled"};
+    for (int i = 0; i < 5; i++) {
+        second.GetButton(i)->m_strText = labels[i];
+        second.SetButtonTextMode(i, labels[i], TRUE, TRUE);
+    }
+    // Keep the real cursor off the bars so that no mouse move moves the hot item.
+    ::SetCursorPos(1200, 1000);
+    PumpMessages();
+    for (CUIToolBar* b : {&bar, &second}) {
+        b->SetButtonStyle(2, UITB_PRESSED);
+        b->SetButtonStyle(3, UITB_CHECKBOX | UITB_CHECKED);
+        b->SetButtonStyle(4, UITB_DISABLED);
+        b->SetHotIndex(1);
+        b->AdjustLayout();
+    }
+    frame->RecalcLayout();
+    PumpMessages();
+    for (CUIToolBar* b : {&bar, &second})
+        b->SetHotIndex(1);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
+    // Pixel checks on the bar itself: the checked item has the pressed
+    // border (shadow at its top-left), the hot one the raised border.
+    CClientDC dc(&bar);
+    CRect hot = bar.GetButton(1)->GetRect();
+    CRect checked = bar.GetButton(3)->GetRect();
+    const COLORREF face = dc.GetPixel(hot.left + 1, hot.top + 1);
+    EXPECT_NE(dc.GetPixel(checked.left, checked.top), dc.GetPixel(checked.right - 1, checked.bottom - 1))
+        << "a checked item has a two-colour border";
+    EXPECT_NE(dc.GetPixel(hot.left, hot.top), dc.GetPixel(hot.right - 1, hot.bottom - 1))
+        << "the hot item has a two-colour border";
+    (void)face;
+    EXPECT_EQ(dc.GetPixel(Centre(bar, 0)), RGB(200, 0, 0)) << "the normal item shows its image";
+    CRect normal = bar.GetButton(0)->GetRect();
+    EXPECT_EQ(dc.GetPixel(normal.left, normal.top), dc.GetPixel(normal.right - 1, normal.bottom - 1))
+        << "a normal item has no border";
+
+    // The X server shows the frame a moment after painting; grab after it.
+    for (int i = 0; i < 10; i++) {
+        PumpMessages();
+        ::Sleep(50);
+    }
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/toolbar-states.bmp";
+    EXPECT_TRUE(SaveWindowShot(frame->m_hWnd, path)) << path;
+    second.DestroyWindow();
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Helpers shared by the toolkit's tests: a per-process application title
+// (so that parallel runs never share registry keys) and raw registry reads
+// that bypass the code under test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+#include "framework/App.h"
+
+namespace uitest {
+
+typedef std::vector<BYTE> Bytes;
+
+inline std::string UniqueTitle(const char* prefix)
+{
+    char title[80];
+    snprintf(title, sizeof(title), "%s-%lu", prefix, (unsigned long)::GetCurrentProcessId());
+    return title;
+}
+
+struct RawValue
+{
+    bool found = false;
+    DWORD type = 0;
+    Bytes bytes;
+};
+
+inline RawValue ReadRaw(const std::string& keyPath, const char* name)
+{
+    RawValue value;
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return value;
+    DWORD size = 0;
+    if (::RegQueryValueExA(hKey, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+        value.bytes.resize(size);
+        if (::RegQueryValueExA(hKey, name, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS) {
+            value.bytes.resize(size);
+            value.found = true;
+        }
+    }
+    ::RegCloseKey(hKey);
+    return value;
+}
+
+inline bool WriteRaw(const std::string& keyPath, const char* name, DWORD type, const Bytes& bytes)
+{
+    HKEY hKey = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG rc = ::RegSetValueExA(hKey, name, 0, type, bytes.empty() ? nullptr : bytes.data(), (DWORD)bytes.size());
+    ::RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS;
+}
+
+inline bool KeyExists(const std::string& keyPath)
+{
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(hKey);
+    return true;
+}
+
+inline DWORD CountValues(const std::string& keyPath)
+{
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 0;
+    DWORD values = 0;
+    ::RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                       nullptr, nullptr);
+    ::RegCloseKey(hKey);
+    return values;
+}
+
+inline void DeleteTree(const std::string& keyPath)
+{
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath.c_str());
+}
+
+inline std::string Hex(const Bytes& b)
+{
+    std::string s;
+    char sz[4];
+    for (size_t i = 0; i < b.size() && i < 64; i++) {
+        snprintf(sz, sizeof(sz), "%02X ", b[i]);
+        s += sz;
+    }
+    if (b.size() > 64)
+        s += "...";
+    return s;
+}
+
+// An application object with its own title and the program's empty
+// registry key, removing its registry tree before and after each test.
+class RegistryFixture : public ::testing::Test
+{
+protected:
+    explicit RegistryFixture(const char* prefix) : m_title(UniqueTitle(prefix)), m_app(m_title.c_str()) {}
+
+    void SetUp() override
+    {
+        m_app.SetRegistryKey("");
+        DeleteTree(Base());
+    }
+    void TearDown() override { DeleteTree(Base()); }
+
+    // "Software\<title>" as the raw helpers address it.
+    std::string Base() const { return "Software\\" + m_title; }
+
+    std::string m_title;
+    CWinApp m_app;
+};
+
+} // namespace uitest

@@ -1,0 +1,217 @@
+// The workspace's own registry state: the stored library version and what
+// a load makes of it, window placement, integers under the base key, key
+// paths, deletion, and the managers it creates.
+#include "UiTestSupport.h"
+
+#include <functional>
+
+#include "ui/frame/CommandImageMap.h"
+#include "ui/frame/Registry.h"
+#include "ui/frame/ShellHelper.h"
+#include "ui/frame/Workspace.h"
+#include "ui/customize/CustomizeServices.h"
+
+using namespace uitest;
+
+namespace {
+
+// Records the data version that the components' archive readers see during
+// a load (the last hook runs after them, before the version is reset).
+class CProbeWorkspace : public CUIWorkspace
+{
+public:
+    CProbeWorkspace() : CUIWorkspace(TRUE) {}
+    void PostLoadState() override { versionDuringLoad = GetDataVersion(); }
+    void PostSaveState() override { saves++; }
+    int versionDuringLoad = 0;
+    int saves = 0;
+};
+
+class WorkspaceTest : public RegistryFixture
+{
+protected:
+    WorkspaceTest() : RegistryFixture("OrvaneWorkspaceTest") {}
+    std::string RawBase() const { return Base() + "\\Browser"; }
+};
+
+TEST(WorkspaceVersion, DataVersionPacksMajorAndMinorDigits)
+{
+    struct Case
+    {
+        int major, minor, expected;
+    } cases[] = {
+        {2, 20, 0x20200}, {2, 21, 0x20210}, {2, 5, 0x20500}, {2, 0, 0x20000}, {3, 10, 0x30100},
+        {-1, 20, -1},     {2, -1, -1},      {-1, -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CUIWorkspace::ComputeDataVersion(c.major, c.minor), c.expected) << c.major << "." << c.minor;
+}
+
+TEST_F(WorkspaceTest, ConstructionPublishesTheWorkspaceWithItsDefaults)
+{
+    {
+        CUIWorkspace workspace(TRUE);
+        EXPECT_EQ(GetWorkspace(), &workspace);
+        EXPECT_STREQ(workspace.registryBase, "UIWorkspace");
+        EXPECT_EQ(workspace.GetDataVersion(), -1);
+        EXPECT_TRUE(workspace.resourceSmartUpdate);
+        EXPECT_FALSE(workspace.frameBarsOnly);
+        EXPECT_STREQ(workspace.SetRegistryBase("Browser"), "Browser");
+        EXPECT_STREQ(workspace.GetSectionPath(""), "SOFTWARE\\" + CString(m_title.c_str()) + "\\Browser\\");
+        EXPECT_STREQ(workspace.GetSectionPath("WindowPlacement"),
+                     "SOFTWARE\\" + CString(m_title.c_str()) + "\\Browser\\WindowPlacement\\");
+    }
+    EXPECT_EQ(GetWorkspace(), nullptr) << "the destroyed workspace is still published";
+}
+
+TEST_F(WorkspaceTest, LoadSeesTheStoredVersionAndEndsAtTheCurrentOne)
+{
+    struct Case
+    {
+        const char* what;
+        bool store;
+        Bytes major, minor;
+        int during;
+    } cases[] = {
+        {"first run", false, {}, {}, -1},
+        {"this version", true, {2, 0, 0, 0}, {20, 0, 0, 0}, 0x20200},
+        {"an older 2.5", true, {2, 0, 0, 0}, {5, 0, 0, 0}, 0x20500},
+    };
+    for (const Case& c : cases) {
+        DeleteTree(Base());
+        if (c.store) {
+            ASSERT_TRUE(WriteRaw(RawBase() + "\\ORLibVersion", "Major", REG_DWORD, c.major));
+            ASSERT_TRUE(WriteRaw(RawBase() + "\\ORLibVersion", "Minor", REG_DWORD, c.minor));
+        }
+        CProbeWorkspace workspace;
+        EXPECT_TRUE(workspace.LoadState("Browser"));
+        EXPECT_EQ(workspace.versionDuringLoad, c.during) << c.what << ": version seen while loading";
+        EXPECT_EQ(workspace.GetDataVersion(), 0x20200) << c.what << ": version after loading";
+    }
+}
+
+TEST_F(WorkspaceTest, SaveWritesTheLibraryVersionToolbarOptionsAndCommandMap)
+{
+    GetCommandImageMap()->Clear();
+    GetCommandImageMap()->SetTextOnly(17020);
+    CProbeWorkspace workspace;
+    ASSERT_TRUE(workspace.SaveState("Browser"));
+    EXPECT_EQ(workspace.saves, 1);
+    struct Case
+    {
+        std::string key;
+        const char* name;
+        DWORD type;
+        Bytes bytes;
+    } cases[] = {
+        {RawBase() + "\\ORLibVersion", "Major", REG_DWORD, {2, 0, 0, 0}},
+        {RawBase() + "\\ORLibVersion", "Minor", REG_DWORD, {20, 0, 0, 0}},
+        {RawBase() + "\\ORCommandManager", "CommandsWithoutImages", REG_BINARY, {1, 0, 0x7C, 0x42, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RawValue raw = ReadRaw(c.key, c.name);
+        ASSERT_TRUE(raw.found) << c.name << " missing below " << c.key;
+        EXPECT_EQ(raw.type, c.type) << c.name;
+        EXPECT_EQ(raw.bytes, c.bytes) << c.name << ": " << Hex(raw.bytes);
+    }
+    RawValue options = ReadRaw(RawBase() + "\\ORToolbarParameters", "Tooltips");
+    EXPECT_TRUE(options.found && options.type == REG_DWORD) << "the toolbar options were not saved with the state";
+    GetCommandImageMap()->Clear();
+
+    workspace.saveEnabled = FALSE;
+    DeleteTree(Base());
+    EXPECT_FALSE(workspace.SaveState("Browser")) << "saving while disabled reported success";
+    EXPECT_FALSE(KeyExists(RawBase())) << "saving while disabled wrote to the registry";
+    EXPECT_EQ(workspace.saves, 1);
+}
+
+TEST_F(WorkspaceTest, WindowPlacementIsStoredValueByValue)
+{
+    CUIWorkspace workspace;
+    workspace.SetRegistryBase("Browser");
+    CRect rect;
+    int flags = 5, show = 1;
+    EXPECT_FALSE(workspace.LoadWindowPlacement(rect, flags, show)) << "loaded a placement that was never saved";
+    EXPECT_EQ(flags, 5);
+
+    ASSERT_TRUE(workspace.SaveWindowPlacement(CRect(-8, 10, 1200, 900), 2, SW_SHOWMAXIMIZED));
+    struct Case
+    {
+        const char* name;
+        DWORD type;
+        Bytes bytes;
+    } cases[] = {
+        {"MainWindowRect", REG_BINARY, {0xF8, 0xFF, 0xFF, 0xFF, 10, 0, 0, 0, 0xB0, 0x04, 0, 0, 0x84, 0x03, 0, 0}},
+        {"Flags", REG_DWORD, {2, 0, 0, 0}},
+        {"ShowCmd", REG_DWORD, {3, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        RawValue raw = ReadRaw(RawBase() + "\\WindowPlacement", c.name);
+        ASSERT_TRUE(raw.found) << c.name;
+        EXPECT_EQ(raw.type, c.type) << c.name;
+        EXPECT_EQ(raw.bytes, c.bytes) << c.name << ": " << Hex(raw.bytes);
+    }
+    ASSERT_TRUE(workspace.LoadWindowPlacement(rect, flags, show));
+    EXPECT_EQ(rect, CRect(-8, 10, 1200, 900));
+    EXPECT_EQ(flags, 2);
+    EXPECT_EQ(show, SW_SHOWMAXIMIZED);
+}
+
+TEST_F(WorkspaceTest, IntegersLiveDirectlyUnderTheBaseKey)
+{
+    CUIWorkspace workspace;
+    workspace.SetRegistryBase("Browser");
+    EXPECT_EQ(workspace.ReadInt("ApplicationLook", 7), 7) << "a missing value did not give the default";
+    ASSERT_TRUE(workspace.WriteInt("ApplicationLook", -3));
+    RawValue raw = ReadRaw(RawBase(), "ApplicationLook");
+    ASSERT_TRUE(raw.found);
+    EXPECT_EQ(raw.type, (DWORD)REG_DWORD);
+    EXPECT_EQ(raw.bytes, (Bytes{0xFD, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(workspace.ReadInt("ApplicationLook", 7), -3);
+    ASSERT_TRUE(workspace.WriteSectionInt("Sub", "Value", 9));
+    EXPECT_EQ(workspace.ReadSectionInt("Sub", "Value", 0), 9);
+    EXPECT_TRUE(ReadRaw(RawBase() + "\\Sub", "Value").found);
+}
+
+TEST_F(WorkspaceTest, DeleteStateRemovesOnlyItsBase)
+{
+    ASSERT_TRUE(WriteRaw(RawBase() + "\\ORLibVersion", "Major", REG_DWORD, {2, 0, 0, 0}));
+    ASSERT_TRUE(WriteRaw(Base() + "\\Editor\\ORLibVersion", "Major", REG_DWORD, {2, 0, 0, 0}));
+    CUIWorkspace workspace;
+    EXPECT_TRUE(workspace.DeleteState("Browser"));
+    EXPECT_FALSE(KeyExists(RawBase()));
+    EXPECT_TRUE(KeyExists(Base() + "\\Editor")) << "deleting one base removed the other frame's state";
+    EXPECT_FALSE(workspace.DeleteState("Browser")) << "deleting a missing base reported success";
+}
+
+TEST(WorkspaceManagers, EachManagerIsCreatedOnceAndDeletedByItsCreator)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL (CUIWorkspace::*create)();
+        std::function<void*()> global;
+    } cases[] = {
+        {"shell helper", &CUIWorkspace::CreateShellHelper, [] { return (void*)g_shellHelper; }},
+        {"keyboard manager", &CUIWorkspace::CreateKeyboardManager, [] { return (void*)g_keyboardManager; }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.global(), nullptr) << c.what;
+        {
+            CUIWorkspace workspace;
+            EXPECT_TRUE((workspace.*c.create)()) << c.what;
+            void* first = c.global();
+            ASSERT_NE(first, nullptr) << c.what << " was not published";
+            EXPECT_FALSE((workspace.*c.create)()) << "a second " << c.what << " was created";
+            EXPECT_EQ(c.global(), first) << c.what;
+        }
+        EXPECT_EQ(c.global(), nullptr) << "the workspace did not delete the " << c.what << " it created";
+    }
+
+    CUIWorkspace workspace;
+    EXPECT_NE(workspace.GetShellHelper(), nullptr) << "GetShellHelper did not create one on first use";
+    EXPECT_TRUE(workspace.ownsShellHelper);
+    EXPECT_EQ(workspace.GetUserToolsManager(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "ui/docking/TabbedPanes.h"
+
+IMPLEMENT_DYNCREATE(CUIBaseTabWnd, CWnd)
+IMPLEMENT_DYNCREATE(CUITabWnd, CUIBaseTabWnd)
+IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CWnd)
+IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIControlBar)
+
+BOOL CUIBaseTabWnd::Create(const CRect& rect, CWnd* pParent, UINT id)
+{
+    LPCSTR className = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                                           (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1));
+    return CreateEx(0, className, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, pParent, id);
+}
+
+int CUIBaseTabWnd::AddTab(CWnd* pWnd, BOOL detachable)
+{
+    tabs.push_back(Tab{pWnd->GetSafeHwnd(), TRUE, detachable});
+    if (activeTab < 0)
+        activeTab = (int)tabs.size() - 1;
+    return (int)tabs.size() - 1;
+}
+
+void CUIBaseTabWnd::RemoveTab(int index)
+{
+    if (index < 0 || index >= (int)tabs.size())
+        return;
+    tabs.erase(tabs.begin() + index);
+    if (activeTab >= (int)tabs.size())
+        activeTab = (int)tabs.size() - 1;
+}
+
+int CUIBaseTabWnd::GetVisibleTabsNum() const
+{
+    int count = 0;
+    for (const Tab& tab : tabs) {
+        if (tab.visible)
+            count++;
+    }
+    return count;
+}
+
+int CUIBaseTabWnd::GetTabFromHwnd(HWND hWnd) const
+{
+    for (size_t i = 0; i < tabs.size(); i++) {
+        if (tabs[i].window == hWnd)
+            return (int)i;
+    }
+    return -1;
+}
+
+CWnd* CUIBaseTabWnd::GetTabWnd(int index) const
+{
+    if (index < 0 || index >= (int)tabs.size())
+        return nullptr;
+    return CWnd::FromHandle(tabs[index].window);
+}
+
+BOOL CUIBaseTabWnd::IsTabVisible(int index) const
+{
+    return index >= 0 && index < (int)tabs.size() && tabs[index].visible;
+}
+
+BOOL CUIBaseTabWnd::IsTabDetachable(int index) const
+{
+    return index >= 0 && index < (int)tabs.size() && tabs[index].detachable;
+}
+
+void CUIBaseTabWnd::ShowTab(int index, BOOL show, BOOL)
+{
+    if (index < 0 || index >= (int)tabs.size())
+        return;
+    tabs[index].visible = show;
+    ::ShowWindow(tabs[index].window, show && index == activeTab ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+CUIBaseTabbedBar::CUIBaseTabbedBar() : tabWnd(nullptr) {}
+
+CUIBaseTabbedBar::~CUIBaseTabbedBar()
+{
+    delete tabWnd;
+}
+
+BOOL CUIBaseTabbedBar::CreateTabbed(const CRect& rect, CWnd* pParent, UINT id)
+{
+    if (!CreateBar(nullptr, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, rect, pParent, id, UIBAR_CAN_FLOAT))
+        return FALSE;
+    tabWnd = new CUITabWnd;
+    CRect client;
+    GetClientRect(&client);
+    return tabWnd->Create(client, this, 1);
+}
+
+void CUIBaseTabbedBar::RemoveControlBar(CUIBaseControlBar* pBar)
+{
+    if (tabWnd == nullptr || pBar == nullptr)
+        return;
+    tabWnd->RemoveTab(tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd()));
+}
+
+BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL)
+{
+    if (tabWnd == nullptr || pBar == nullptr)
+        return FALSE;
+    int index = tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd());
+    if (index < 0)
+        return FALSE;
+    tabWnd->ShowTab(index, show, !delay);
+    return TRUE;
+}
+
+bool CUIBaseTabbedBar::DetachControlBar(CWnd* pBar, int index, DWORD)
+{
+    if (tabWnd == nullptr || pBar == nullptr || !tabWnd->IsTabDetachable(index))
+        return false;
+    tabWnd->RemoveTab(index);
+    CUIControlBar* pControlBar =
+        pBar->IsKindOf(RUNTIME_CLASS(CUIControlBar)) ? static_cast<CUIControlBar*>(pBar) : nullptr;
+    if (pControlBar == nullptr)
+        return false;
+    return pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, UIDM_CONTEXT_MENU, true) != 0;
+}

@@ -1,0 +1,175 @@
+#include "ui/frame/ShellHelper.h"
+
+#include <string.h>
+#include "framework/Wnd.h"
+#include "ui/frame/Workspace.h"
+
+CShellHelper::CShellHelper() : m_pMalloc(nullptr), m_initialFolder(nullptr)
+{
+    g_shellHelper = this;
+    if (FAILED(::SHGetMalloc(&m_pMalloc)))
+        m_pMalloc = nullptr;
+}
+
+CShellHelper::~CShellHelper()
+{
+    if (g_shellHelper == this)
+        g_shellHelper = nullptr;
+    if (m_pMalloc != nullptr)
+        m_pMalloc->Release();
+}
+
+UINT CShellHelper::GetAfterShellCommandMessage()
+{
+    static UINT message = ::RegisterWindowMessageA("UIM_ON_AFTER_SHELL_COMMAND");
+    return message;
+}
+
+int CALLBACK CShellHelper::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM /*lParam*/, LPARAM lpData)
+{
+    CShellHelper* self = reinterpret_cast<CShellHelper*>(lpData);
+    if (msg == BFFM_INITIALIZED && self != nullptr && self->m_initialFolder != nullptr)
+        ::SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, (LPARAM)self->m_initialFolder);
+    return 0;
+}
+
+BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialFolder, LPCSTR title, UINT flags,
+                                   int* imageIndex)
+{
+    char displayName[MAX_PATH] = "";
+    BROWSEINFOA bi;
+    memset(&bi, 0, sizeof(bi));
+    bi.hwndOwner = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
+    bi.pidlRoot = nullptr;
+    bi.pszDisplayName = displayName;
+    bi.lpszTitle = title != nullptr ? title : "";
+    bi.ulFlags = flags;
+    bi.lpfn = &CShellHelper::BrowseCallbackProc;
+    bi.lParam = reinterpret_cast<LPARAM>(this);
+    bi.iImage = -1;
+
+    m_initialFolder = initialFolder;
+    LPITEMIDLIST picked = ::SHBrowseForFolderA(&bi);
+    BOOL ok = FALSE;
+    if (picked != nullptr) {
+        char path[MAX_PATH] = "";
+        if (::SHGetPathFromIDListA(picked, path)) {
+            folder = path;
+            if (imageIndex != nullptr)
+                *imageIndex = bi.iImage;
+            ok = TRUE;
+        }
+        FreeItemIdList(picked);
+    }
+    m_initialFolder = nullptr;
+    return ok;
+}
+
+LPITEMIDLIST CShellHelper::GetNextItem(LPCITEMIDLIST item)
+{
+    if (item == nullptr || item->mkid.cb == 0)
+        return nullptr;
+    return (LPITEMIDLIST)((const BYTE*)item + item->mkid.cb);
+}
+
+LPITEMIDLIST CShellHelper::AllocateItemIdList(UINT bytes)
+{
+    if (m_pMalloc == nullptr)
+        return nullptr;
+    LPITEMIDLIST list = (LPITEMIDLIST)m_pMalloc->Alloc(bytes);
+    if (list != nullptr)
+        memset(list, 0, bytes);
+    return list;
+}
+
+UINT CShellHelper::CountItemIds(LPCITEMIDLIST list)
+{
+    UINT count = 0;
+    for (LPCITEMIDLIST item = list; item != nullptr && item->mkid.cb != 0; item = GetNextItem(item))
+        count++;
+    return count;
+}
+
+UINT CShellHelper::GetItemIdListSize(LPCITEMIDLIST list)
+{
+    if (list == nullptr)
+        return 0;
+    UINT size = 0;
+    for (LPCITEMIDLIST item = list; item->mkid.cb != 0; item = GetNextItem(item))
+        size += item->mkid.cb;
+    return size + sizeof(USHORT);
+}
+
+LPITEMIDLIST CShellHelper::ConcatItemIdLists(LPCITEMIDLIST first, LPCITEMIDLIST second)
+{
+    UINT firstSize = first != nullptr ? GetItemIdListSize(first) - sizeof(USHORT) : 0;
+    UINT secondSize = GetItemIdListSize(second);
+    if (secondSize == 0)
+        secondSize = sizeof(USHORT);
+    LPITEMIDLIST result = AllocateItemIdList(firstSize + secondSize);
+    if (result == nullptr)
+        return nullptr;
+    if (firstSize != 0)
+        memcpy(result, first, firstSize);
+    if (second != nullptr)
+        memcpy((BYTE*)result + firstSize, second, secondSize);
+    return result;
+}
+
+LPITEMIDLIST CShellHelper::CopyItemIdList(LPCITEMIDLIST list)
+{
+    if (list == nullptr)
+        return nullptr;
+    UINT size = GetItemIdListSize(list);
+    LPITEMIDLIST copy = AllocateItemIdList(size);
+    if (copy != nullptr)
+        memcpy(copy, list, size);
+    return copy;
+}
+
+void CShellHelper::FreeItemIdList(LPITEMIDLIST list)
+{
+    if (list != nullptr && m_pMalloc != nullptr)
+        m_pMalloc->Free(list);
+}
+
+HRESULT CShellHelper::ParsePath(LPCSTR path, LPITEMIDLIST* list)
+{
+    IShellFolder* desktop = nullptr;
+    HRESULT hr = ::SHGetDesktopFolder(&desktop);
+    if (FAILED(hr))
+        return hr;
+    WCHAR wide[MAX_PATH] = {};
+    ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path != nullptr ? path : "", -1, wide, MAX_PATH);
+    wide[MAX_PATH - 1] = 0;
+    hr = desktop->ParseDisplayName(nullptr, nullptr, wide, nullptr, list, nullptr);
+    desktop->Release();
+    return hr;
+}
+
+int CShellHelper::GetParentItemIdList(LPCITEMIDLIST list, LPITEMIDLIST* parent)
+{
+    UINT count = CountItemIds(list);
+    if (count == 0)
+        return -1;
+    if (count == 1) {
+        // The desktop's own list is allocated by the shell's allocator too.
+        LPITEMIDLIST desktop = nullptr;
+        if (FAILED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop)))
+            return -1;
+        *parent = desktop;
+        return 0;
+    }
+    UINT size = 0;
+    LPCITEMIDLIST item = list;
+    for (UINT i = 0; i + 1 < count; i++) {
+        size += item->mkid.cb;
+        item = GetNextItem(item);
+    }
+    LPITEMIDLIST result = AllocateItemIdList(size + sizeof(USHORT));
+    if (result == nullptr)
+        return -1;
+    memcpy(result, list, size);
+    *parent = result;
+    return (int)count - 1;
+}

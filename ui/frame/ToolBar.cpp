@@ -1,0 +1,961 @@
+#include "ui/frame/ToolBar.h"
+
+#include <stdio.h>
+#include <string.h>
+#include "framework/App.h"
+#include "ui/frame/CommandImageMap.h"
+#include "framework/Archive.h"
+#include "framework/CmdTarget.h"
+#include "framework/Frame.h"
+#include "framework/Gdi.h"
+#include "ui/customize/CustomizeServices.h"
+#include "ui/docking/DockManager.h"
+#include "ui/docking/TabbedPanes.h"
+#include "ui/extras/FrameVariants.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/frame/VisualManager.h"
+#include "ui/frame/Workspace.h"
+
+IMPLEMENT_SERIAL(CUIToolBar, CUIBaseToolBar, VERSIONABLE_SCHEMA | 1)
+
+BEGIN_MESSAGE_MAP(CUIToolBar, CUIBaseToolBar)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_WM_NCHITTEST()
+    ON_WM_SIZE()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_CANCELMODE()
+    ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+    ON_MESSAGE(TB_BUTTONCOUNT, OnButtonCount)
+    ON_MESSAGE(TB_GETITEMRECT, OnGetItemRect)
+    ON_MESSAGE(TB_GETBUTTON, OnGetButton)
+    ON_MESSAGE(TB_GETBUTTONTEXTA, OnGetButtonText)
+END_MESSAGE_MAP()
+
+// ---- Class-wide state ----
+
+namespace {
+
+std::vector<CUIToolBar*>& ToolbarList()
+{
+    static std::vector<CUIToolBar*> list;
+    return list;
+}
+
+std::vector<UINT>& NonCustomizableCommands()
+{
+    static std::vector<UINT> list;
+    return list;
+}
+
+std::vector<UINT>& BasicCommands()
+{
+    static std::vector<UINT> list;
+    return list;
+}
+
+const char* const kToolbarMessageNames[UITBM_COUNT] = {
+    "UITOOLBAR_POPUPMENU",       "UITOOLBAR_CUSTOMIZE",         "UITOOLBAR_CREATE",
+    "UITOOLBAR_DELETE",          "UITOOLBAR_CUSTOMIZEHELP",     "UITOOLBAR_RESETTOOLBAR",
+    "UITOOLBAR_RESETMENU",       "UITOOLBAR_SHOWREGULARMENU",   "UITOOLBAR_RESETCONTEXTMENU",
+    "UITOOLBAR_RESETKEYBAORD",   "UITOOLBAR_RESETRPROMPT",
+};
+
+// Item of the command-update pass: acts on the bar item at m_nIndex.
+class CToolbarCmdUI : public CCmdUI
+{
+public:
+    void Enable(BOOL on) override
+    {
+        m_bEnableChanged = TRUE;
+        CUIToolBar* bar = static_cast<CUIToolBar*>(m_pOther);
+        const UINT old = bar->GetButtonStyle((int)m_nIndex);
+        bar->SetButtonStyle((int)m_nIndex, on ? (old & ~(UINT)UITB_DISABLED) : (old | UITB_DISABLED));
+    }
+    void SetCheck(int check) override
+    {
+        if (check > 2)
+            check = 1;
+        CUIToolBar* bar = static_cast<CUIToolBar*>(m_pOther);
+        UINT style = bar->GetButtonStyle((int)m_nIndex) & ~(UINT)(UITB_CHECKED | UITB_INDETERMINATE);
+        if (check == 1)
+            style |= UITB_CHECKED;
+        else if (check == 2)
+            style |= UITB_INDETERMINATE;
+        bar->SetButtonStyle((int)m_nIndex, style | UITB_CHECKBOX);
+    }
+    void SetRadio(BOOL on) override
+    {
+        SetCheck(on ? 1 : 0);
+        CUIToolBar* bar = static_cast<CUIToolBar*>(m_pOther);
+        if (CUIToolbarButton* item = bar->GetButton((int)m_nIndex))
+            item->MarkForRedraw();
+    }
+    void SetText(LPCSTR text) override
+    {
+        CUIToolBar* bar = static_cast<CUIToolBar*>(m_pOther);
+        if (ignoreText || !text)
+            return;
+        CUIToolbarButton* item = bar->GetButton((int)m_nIndex);
+        if (!item)
+            return;
+        CString s(text);
+        const int tab = s.Find('\t');
+        if (tab >= 0)
+            s = s.Left(tab);
+        if (item->m_strText != s) {
+            item->m_strText = s;
+            bar->AdjustLayout();
+        }
+    }
+    BOOL ignoreText = FALSE;
+};
+
+BOOL IsSystemOrReservedCommand(UINT id)
+{
+    return (id >= 0xF000 && id <= 0xF1EF) || id >= 0xFF00;
+}
+
+} // namespace
+
+CSize CUIToolBar::s_buttonSize(23, 22);
+CSize CUIToolBar::s_imageSize(16, 15);
+CSize CUIToolBar::s_largeButtonSize(23, 22);
+CSize CUIToolBar::s_largeImageSize(16, 15);
+CSize CUIToolBar::s_menuButtonSize(-1, -1);
+CSize CUIToolBar::s_menuImageSize(-1, -1);
+BOOL CUIToolBar::s_largeIcons = FALSE;
+BOOL CUIToolBar::s_customizeMode = FALSE;
+CUIToolBar* CUIToolBar::s_selectedToolbar = nullptr;
+CUIImageStrip* CUIToolBar::s_userImages = nullptr;
+BOOL CUIToolBar::s_showTooltips = TRUE;
+BOOL CUIToolBar::s_showShortcutKeys = TRUE;
+int CUIToolBar::s_menuAnimation = 0;
+BOOL CUIToolBar::s_recentlyUsedMenus = TRUE;
+BOOL CUIToolBar::s_menuShadows = TRUE;
+BOOL CUIToolBar::s_showAllMenusAfterDelay = TRUE;
+BOOL CUIToolBar::s_doubleBuffer = TRUE;
+int CUIToolBar::s_maxTipWidth = -1;
+double CUIToolBar::s_largeIconFactor = 2.0;
+
+UINT GetToolbarMessage(UIToolbarMessage which)
+{
+    static UINT ids[UITBM_COUNT];
+    static bool registered = false;
+    if (!registered) {
+        for (int i = 0; i < UITBM_COUNT; i++)
+            ids[i] = ::RegisterWindowMessageA(kToolbarMessageNames[i]);
+        registered = true;
+    }
+    return which >= 0 && which < UITBM_COUNT ? ids[which] : 0;
+}
+
+LPCSTR GetToolbarMessageName(UIToolbarMessage which)
+{
+    return which >= 0 && which < UITBM_COUNT ? kToolbarMessageNames[which] : "";
+}
+
+UINT PromptIdForCommand(UINT commandId)
+{
+    if (commandId >= 0xF000 && commandId <= 0xF1EF)
+        return 0xEF00 + (commandId - 0xF000) / 16;
+    if (commandId == (UINT)-1 || commandId == (UINT)-20)
+        return 0xE001;
+    if (commandId > 0xFEFF)
+        return 0xEF1F;
+    return commandId;
+}
+
+const std::vector<CUIToolBar*>& CUIToolBar::GetAllToolbars() { return ToolbarList(); }
+
+int CUIToolBar::FindCommandButtons(UINT commandId, std::vector<CUIToolbarButton*>& out)
+{
+    out.clear();
+    if (commandId == 0)
+        return 0;
+    for (CUIToolBar* bar : ToolbarList()) {
+        if (!bar || !::IsWindow(bar->GetSafeHwnd()))
+            continue;
+        for (CUIToolbarButton* item : bar->m_items) {
+            if (!item)
+                break;
+            if (item->m_nID == commandId)
+                out.push_back(item);
+        }
+    }
+    return (int)out.size();
+}
+
+COLORREF CUIToolBar::GetButtonTextColor() { return GetGlobalData().colorButtonText; }
+
+void CUIToolBar::AddNonCustomizableCommand(UINT commandId)
+{
+    std::vector<UINT>& list = NonCustomizableCommands();
+    for (UINT id : list)
+        if (id == commandId)
+            return;
+    list.push_back(commandId);
+}
+
+BOOL CUIToolBar::IsNonCustomizableCommand(UINT commandId)
+{
+    for (UINT id : NonCustomizableCommands())
+        if (id == commandId)
+            return TRUE;
+    return FALSE;
+}
+
+void CUIToolBar::AddBasicCommand(UINT commandId)
+{
+    std::vector<UINT>& list = BasicCommands();
+    for (UINT id : list)
+        if (id == commandId)
+            return;
+    list.push_back(commandId);
+}
+
+BOOL CUIToolBar::IsCommandHiddenRarelyUsed(UINT commandId)
+{
+    if (s_customizeMode)
+        return FALSE;
+    if (commandId == 0 || commandId == (UINT)-1 || (commandId >= 0xE110 && commandId <= 0xE11F) ||
+        (commandId >= 0xF000 && commandId <= 0xF1EF) || commandId > 0xFEFF ||
+        (commandId >= 0xE210 && commandId <= 0xE21F))
+        return FALSE;
+    const std::vector<UINT>& basic = BasicCommands();
+    if (basic.empty())
+        return FALSE;
+    if (commandId == 17020 || commandId == 17021 || commandId == 17024)
+        return FALSE;
+    for (UINT id : basic)
+        if (id == commandId)
+            return FALSE;
+    return !GetUsageStats().IsFrequentlyUsed(commandId);
+}
+
+void CUIToolBar::RecordCommandUse(UINT commandId) { GetUsageStats().AddUse(commandId); }
+
+// ---- Construction ----
+
+CUIToolBar::CUIToolBar()
+    : m_locked(FALSE), m_allowLargeIcons(TRUE), m_cannotClose(FALSE), m_textLabels(FALSE), m_labelsInEffect(FALSE),
+      m_labelRowHeight(0), m_ownButtonSize(23, 22), m_ownImageSize(16, 15), m_ownLargeButtonSize(23, 22),
+      m_ownLargeImageSize(16, 15), m_pressedIndex(-1), m_hotIndex(-1), m_selectedIndex(-1), m_keyboardIndex(-1),
+      m_modified(FALSE), m_keyboardNavigation(TRUE), m_dropTargetRegistered(FALSE), m_toolTip(nullptr),
+      m_toolCount(0), m_insertionIndex(-1), m_insertionMark(0, 0, 0, 0), m_markPen(nullptr), m_draggedItem(nullptr),
+      m_dragStart(-1, -1), m_copyDrag(FALSE), m_resizing(FALSE), m_resizeRect(0, 0, 0, 0), m_imagesOffset(0),
+      m_resourceId(0), m_trackingLeave(FALSE), m_lastMousePoint(-1, -1), m_menuImages(FALSE),
+      m_captureWindow(nullptr), m_savedFocus(nullptr), m_disableControlsWithoutHandler(TRUE),
+      m_commandsToFrame(TRUE), m_lastSize(0, 0), m_mnemonics(10), m_showHotBorder(TRUE),
+      m_grayDisabledItems(TRUE), m_ignoreCmdUIText(FALSE), m_maxStretchLength(0), m_optionsButton(nullptr),
+      m_optionsAddRemove(FALSE), m_siblingMode(0), m_firstOfPair(FALSE), m_siblingBar(nullptr)
+{
+}
+
+CUIToolBar::~CUIToolBar()
+{
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
+    DeleteObjectList(m_originalItems);
+    DeleteObjectList(m_resetItems);
+    for (CUIToolbarButton* item : m_items)
+        delete item;
+    m_items.clear();
+    std::vector<CUIToolBar*>& list = ToolbarList();
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i] == this) {
+            list.erase(list.begin() + (long)i);
+            break;
+        }
+}
+
+void CUIToolBar::DeleteObjectList(CObList& list)
+{
+    while (!list.IsEmpty())
+        delete list.RemoveHead();
+}
+
+BOOL CUIToolBar::CreateBar(CWnd* pParent, DWORD style, UINT id)
+{
+    return CreateBarEx(pParent, 0x800, style, CRect(1, 1, 1, 1), id);
+}
+
+BOOL CUIToolBar::CreateBarEx(CWnd* pParent, DWORD, DWORD style, CRect borders, UINT id)
+{
+    if (borders.left < 1)
+        borders.left = 1;
+    if (borders.top < 1)
+        borders.top = 1;
+    SetBorders(&borders);
+    DWORD barBits = style & CBRS_ALL;
+    if (id == 0xE800)
+        barBits |= CBRS_HIDE_INPLACE;
+    SetBarStyle(barBits);
+
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    HCURSOR cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    char className[96];
+    snprintf(className, sizeof(className), "UIToolBar:%x:%x:%x:%x", (unsigned)(UINT_PTR)instance,
+             (unsigned)CS_DBLCLKS, (unsigned)(UINT_PTR)cursor, (unsigned)(COLOR_BTNFACE + 1));
+    WNDCLASSA existing = {};
+    if (!::GetClassInfoA(instance, className, &existing)) {
+        WNDCLASSA wc = {};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = instance;
+        wc.hCursor = cursor;
+        wc.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1);
+        wc.lpszClassName = className;
+        if (!::RegisterClassA(&wc))
+            AfxThrowResourceException();
+    }
+    // The common-control style bits (flat, no divider, no parent alignment,
+    // no resize) have the values of bar style bits in the low word, which the
+    // control bar takes for itself; this window class needs none of them.
+    const DWORD windowStyle = (style & 0xFFBF0000) & ~(DWORD)0x2;
+    return CUIControlBar::CreateBarEx(0, className, windowStyle, CRect(0, 0, 0, 0), pParent, id, UIBAR_CAN_FLOAT);
+}
+
+int CUIToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CUIBaseToolBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    static HCURSOR resizeCursor = nullptr;
+    static HCURSOR dragCursor = nullptr;
+    static HCURSOR moveCursor = nullptr;
+    if (!moveCursor) {
+        resizeCursor = ::LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(0x7904));
+        dragCursor = ::LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(0x7905));
+        moveCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_SIZEALL);
+    }
+    m_markPen = ::CreatePen(PS_SOLID, 1, GetGlobalData().colorButtonText);
+    m_toolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    if (m_toolTip) {
+        ::SendMessageA(m_toolTip, TTM_ACTIVATE, TRUE, 0);
+        if (s_maxTipWidth != -1)
+            ::SendMessageA(m_toolTip, TTM_SETMAXTIPWIDTH, 0, s_maxTipWidth);
+    }
+    ToolbarList().push_back(this);
+    return 0;
+}
+
+void CUIToolBar::OnDestroy()
+{
+    if (m_markPen) {
+        ::DeleteObject(m_markPen);
+        m_markPen = nullptr;
+    }
+    if (m_dropTargetRegistered) {
+        m_dropTarget.Revoke();
+        m_dropTargetRegistered = FALSE;
+    }
+    if (m_toolTip) {
+        ::DestroyWindow(m_toolTip);
+        m_toolTip = nullptr;
+        m_toolCount = 0;
+    }
+    if (s_selectedToolbar == this)
+        s_selectedToolbar = nullptr;
+    std::vector<CUIToolBar*>& list = ToolbarList();
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i] == this) {
+            list.erase(list.begin() + (long)i);
+            break;
+        }
+    CUIBaseToolBar::OnDestroy();
+}
+
+// ---- Items ----
+
+CUIToolbarButton* CUIToolBar::GetButton(int index) const
+{
+    return index >= 0 && index < (int)m_items.size() ? m_items[(size_t)index] : nullptr;
+}
+
+int CUIToolBar::ButtonToIndex(const CUIToolbarButton* item) const
+{
+    for (size_t i = 0; i < m_items.size(); i++)
+        if (m_items[i] == item)
+            return (int)i;
+    return -1;
+}
+
+int CUIToolBar::FindCommandIndex(UINT commandId, int start) const
+{
+    for (int i = start < 0 ? 0 : start; i < (int)m_items.size(); i++)
+        if (m_items[(size_t)i]->m_nID == commandId)
+            return i;
+    return -1;
+}
+
+UINT CUIToolBar::GetItemId(int index) const
+{
+    CUIToolbarButton* item = GetButton(index);
+    return item ? item->m_nID : 0;
+}
+
+UINT CUIToolBar::GetButtonStyle(int index) const
+{
+    CUIToolbarButton* item = GetButton(index);
+    return item ? item->m_nStyle : 0;
+}
+
+CString CUIToolBar::GetButtonText(int index) const
+{
+    CUIToolbarButton* item = GetButton(index);
+    return item ? item->m_strText : CString();
+}
+
+BOOL CUIToolBar::SetButtonText(int index, LPCSTR text)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item)
+        return FALSE;
+    item->m_strText = text ? text : "";
+    return TRUE;
+}
+
+void CUIToolBar::SetButtonTextMode(int index, LPCSTR text, BOOL showText, BOOL showImage)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item)
+        return;
+    if (showText) {
+        if (text)
+            item->m_strText = text;
+        else
+            SetTextFromResource(item);
+    }
+    item->m_showText = showText;
+    item->m_showImage = showImage;
+}
+
+BOOL CUIToolBar::SetTextFromResource(CUIToolbarButton* item)
+{
+    if (!item || item->m_nID == 0 || item->m_nID == (UINT)-1)
+        return FALSE;
+    CString s;
+    if (!s.LoadString(item->m_nID) || s.IsEmpty())
+        return FALSE;
+    item->m_strText = CommandStringAfterNewline(s);
+    return TRUE;
+}
+
+size_t CUIToolBar::ItemsBeforeOptions() const
+{
+    return m_items.size() - (m_optionsButton && !m_items.empty() ? 1 : 0);
+}
+
+int CUIToolBar::InsertButton(CUIToolbarButton* item, int index)
+{
+    if (!item || IsNonCustomizableCommand(item->m_nID))
+        return -1;
+    const int count = (int)m_items.size();
+    if (index == -1 || index == count) {
+        index = m_optionsButton && count > 0 ? count - 1 : count;
+    } else if (index < 0 || index > count) {
+        return -1;
+    }
+    m_items.insert(m_items.begin() + index, item);
+    item->AttachToToolbar(this);
+    return index;
+}
+
+int CUIToolBar::InsertButtonCopy(const CUIToolbarButton& item, int index)
+{
+    CObject* object = item.GetRuntimeClass()->CreateObject();
+    CUIToolbarButton* copy = dynamic_cast<CUIToolbarButton*>(object);
+    if (!copy) {
+        delete object;
+        return -1;
+    }
+    copy->AssignFrom(item);
+    const int at = InsertButton(copy, index);
+    if (at < 0)
+        delete copy;
+    return at;
+}
+
+int CUIToolBar::InsertSeparator(int index)
+{
+    if (m_items.empty() || index == 0)
+        return -1;
+    CUIToolbarButton* separator = new CUIToolbarButton;
+    separator->m_nStyle = UITB_SEPARATOR;
+    const int at = InsertButton(separator, index);
+    if (at < 0)
+        delete separator;
+    return at;
+}
+
+BOOL CUIToolBar::RemoveButton(int index)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item)
+        return FALSE;
+    if (m_optionsButton && index == (int)m_items.size() - 1)
+        return FALSE;
+    m_items.erase(m_items.begin() + index);
+    item->OnPopupDestroyed();
+    delete item;
+
+    auto shift = [index](int& value) {
+        if (value == index)
+            value = -1;
+        else if (value > index)
+            value--;
+    };
+    shift(m_selectedIndex);
+    shift(m_pressedIndex);
+    const int oldHot = m_hotIndex;
+    shift(m_hotIndex);
+    if (oldHot != m_hotIndex)
+        SetSelectedButton(m_hotIndex);
+
+    int last = (int)ItemsBeforeOptions() - 1;
+    while (last > 0 && m_items[(size_t)last]->IsSeparator()) {
+        CUIToolbarButton* trailing = m_items[(size_t)last];
+        m_items.erase(m_items.begin() + last);
+        delete trailing;
+        last--;
+    }
+    CUIToolbarButton* before = GetButton(index - 1);
+    CUIToolbarButton* at = GetButton(index);
+    if (before && at && before->IsSeparator() && at->IsSeparator() && at != (CUIToolbarButton*)m_optionsButton)
+        RemoveButton(index);
+    RebuildMnemonics();
+    return TRUE;
+}
+
+void CUIToolBar::RemoveAllButtons()
+{
+    m_pressedIndex = -1;
+    m_hotIndex = -1;
+    m_selectedIndex = -1;
+    for (CUIToolbarButton* item : m_items) {
+        item->OnPopupDestroyed();
+        delete item;
+    }
+    m_items.clear();
+    m_optionsButton = nullptr;
+    m_mnemonics.RemoveAll();
+}
+
+int CUIToolBar::ReplaceCommandButtons(UINT commandId, const CUIToolbarButton& item, BOOL all)
+{
+    int count = 0;
+    for (int i = 0; i < (int)m_items.size(); i++) {
+        if (m_items[(size_t)i]->m_nID != commandId)
+            continue;
+        CUIToolbarButton* old = m_items[(size_t)i];
+        m_items.erase(m_items.begin() + i);
+        old->OnPopupDestroyed();
+        delete old;
+        if (InsertButtonCopy(item, i) < 0)
+            return 0;
+        count++;
+        if (!all)
+            break;
+    }
+    return count;
+}
+
+void CUIToolBar::SetButtonStyle(int index, UINT style)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item || item->m_nStyle == style)
+        return;
+    if (style & UITB_DISABLED)
+        style &= ~(UINT)UITB_PRESSED;
+    const BOOL pressedBefore = (item->m_nStyle & UITB_PRESSED) != 0;
+    item->SetStyle(style);
+    if (!(pressedBefore && (style & UITB_PRESSED)))
+        InvalidateButton(index);
+}
+
+void CUIToolBar::GetButtonRect(int index, LPRECT rect) const
+{
+    CUIToolbarButton* item = GetButton(index);
+    *rect = item ? item->m_rect : CRect(0, 0, 0, 0);
+}
+
+void CUIToolBar::GetButtonInvalidRect(int index, LPRECT rect) const
+{
+    CUIToolbarButton* item = GetButton(index);
+    *rect = item ? item->GetRect() : CRect(0, 0, 0, 0);
+}
+
+CUIToolbarButton* CUIToolBar::InvalidateButton(int index)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item || !m_hWnd)
+        return item;
+    CRect rect;
+    GetButtonInvalidRect(index, &rect);
+    if (item == (CUIToolbarButton*)m_optionsButton) {
+        rect.right += 10;
+        rect.bottom += 10;
+    }
+    ::InvalidateRect(m_hWnd, &rect, TRUE);
+    return item;
+}
+
+int CUIToolBar::HitTestButton(CPoint point) const
+{
+    for (CUIToolbarButton* item : m_items) {
+        if (item->IsHidden() || !item->m_rect.PtInRect(point))
+            continue;
+        return item->IsSeparator() ? -1 : ButtonToIndex(item);
+    }
+    return -1;
+}
+
+void CUIToolBar::SetTextLabels(BOOL on)
+{
+    if (m_menuImages)
+        return;
+    m_textLabels = on;
+    AdjustLayout();
+}
+
+void CUIToolBar::RebuildMnemonics()
+{
+    m_mnemonics.RemoveAll();
+    for (CUIToolbarButton* item : m_items) {
+        if (item->IsSeparator() || !item->m_showText)
+            continue;
+        const CString& text = item->m_strText;
+        const int amp = text.Find('&');
+        if (amp < 0 || amp >= text.GetLength() - 1)
+            continue;
+        char ch = text[amp + 1];
+        ch = (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)ch);
+        m_mnemonics.SetAt((UINT)(BYTE)ch, item);
+    }
+}
+
+CUIToolbarButton* CUIToolBar::FindMnemonic(char upperChar) const
+{
+    CUIToolbarButton* item = nullptr;
+    return m_mnemonics.Lookup((UINT)(BYTE)upperChar, item) ? item : nullptr;
+}
+
+BOOL CUIToolBar::AllowRemoveAfterDrag(CUIToolbarButton*, DWORD) { return TRUE; }
+
+void CUIToolBar::SetEnabledAlignment(DWORD alignment) { CUIBaseToolBar::SetEnabledAlignment(alignment); }
+
+BOOL CUIToolBar::PreprocessMessage(MSG* pMsg)
+{
+    if (pMsg->message == GetToolbarMessage(UITBM_RESETPROMPT) && pMsg->hwnd == m_hWnd) {
+        OnResetPrompt(pMsg->wParam, pMsg->lParam);
+        return TRUE;
+    }
+    return CUIBaseToolBar::PreprocessMessage(pMsg);
+}
+
+// ---- Commands ----
+
+CWnd* CUIToolBar::GetCommandTarget() const
+{
+    CWnd* target = GetOwner();
+    if (!target)
+        target = GetParent();
+    if (!target || (!target->IsFrameWnd() && m_commandsToFrame)) {
+        if (CFrameWnd* frame = GetOwnerFrame(const_cast<CUIToolBar*>(this)))
+            target = frame;
+    }
+    return target;
+}
+
+BOOL CUIToolBar::InvokeButton(CUIToolbarButton* item, BOOL, UINT notifyCode, WPARAM, LPARAM)
+{
+    if (!item || item->m_nID == 0 || item->m_nID == (UINT)-1)
+        return FALSE;
+    CWnd* target = GetCommandTarget();
+    if (!target)
+        return FALSE;
+    ::SendMessageA(target->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(item->m_nID, notifyCode), (LPARAM)m_hWnd);
+    return TRUE;
+}
+
+void CUIToolBar::ShowCommandPrompt(UINT commandId)
+{
+    CWnd* owner = GetOwner();
+    if (!owner)
+        owner = GetParent();
+    if (owner)
+        ::SendMessageA(owner->GetSafeHwnd(), WM_SETMESSAGESTRING, PromptIdForCommand(commandId), 0);
+}
+
+void CUIToolBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
+{
+    CToolbarCmdUI state;
+    state.m_pOther = this;
+    state.ignoreText = m_ignoreCmdUIText;
+    state.m_nIndexMax = (UINT)m_items.size();
+    for (UINT i = 0; i < state.m_nIndexMax && i < (UINT)m_items.size(); i++) {
+        CUIToolbarButton* item = m_items[i];
+        if (item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
+            continue;
+        state.m_nIndex = i;
+        state.m_nID = item->m_nID;
+        state.DoUpdate(pTarget, disableIfNoHandler);
+    }
+}
+
+void CUIToolBar::UpdateButtonCmdUI(int index)
+{
+    CUIToolbarButton* item = GetButton(index);
+    if (!item || item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
+        return;
+    CWnd* target = GetCommandTarget();
+    if (!target)
+        return;
+    BOOL disable = FALSE;
+    if (target->IsFrameWnd())
+        disable = static_cast<CFrameWnd*>(target)->m_bAutoMenuEnable;
+    CToolbarCmdUI state;
+    state.m_pOther = this;
+    state.ignoreText = m_ignoreCmdUIText;
+    state.m_nIndexMax = (UINT)m_items.size();
+    state.m_nIndex = (UINT)index;
+    state.m_nID = item->m_nID;
+    state.DoUpdate(target, disable);
+}
+
+// ---- Mouse: press, release and hot tracking ----
+
+void CUIToolBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CUIBaseToolBar::OnMouseMove(nFlags, point);
+    if (point == m_lastMousePoint)
+        return;
+    m_lastMousePoint = point;
+    const int hit = HitTestButton(point);
+    if (hit != m_hotIndex) {
+        const int old = m_hotIndex;
+        m_hotIndex = hit;
+        InvalidateButton(old);
+        InvalidateButton(hit);
+        if (hit >= 0 && m_pressedIndex < 0)
+            ShowCommandPrompt(GetItemId(hit));
+        else if (hit < 0)
+            ShowCommandPrompt((UINT)-1);
+    }
+    if (!m_trackingLeave) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        m_trackingLeave = ::TrackMouseEvent(&tme);
+    }
+}
+
+LRESULT CUIToolBar::OnMouseLeave(WPARAM, LPARAM)
+{
+    m_trackingLeave = FALSE;
+    m_lastMousePoint = CPoint(-1, -1);
+    if (m_hotIndex >= 0 && m_pressedIndex < 0) {
+        const int old = m_hotIndex;
+        m_hotIndex = -1;
+        InvalidateButton(old);
+        ShowCommandPrompt((UINT)-1);
+    }
+    return 0;
+}
+
+void CUIToolBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    const int hit = HitTestButton(point);
+    CUIToolbarButton* item = GetButton(hit);
+    if (!item || (item->m_nStyle & UITB_DISABLED)) {
+        CUIBaseToolBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    m_pressedIndex = hit;
+    SetButtonStyle(hit, item->m_nStyle | UITB_PRESSED);
+    ::SetCapture(m_hWnd);
+    ::UpdateWindow(m_hWnd);
+}
+
+void CUIToolBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_pressedIndex < 0) {
+        CUIBaseToolBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    const int pressed = m_pressedIndex;
+    m_pressedIndex = -1;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    CUIToolbarButton* item = GetButton(pressed);
+    if (!item)
+        return;
+    UINT style = item->m_nStyle & ~(UINT)UITB_PRESSED;
+    const BOOL inside = HitTestButton(point) == pressed;
+    if (inside && (style & UITB_CHECKBOX))
+        style ^= UITB_CHECKED;
+    SetButtonStyle(pressed, style);
+    if (inside && !item->HandleClickUp() && !OnItemClicked(item)) {
+        InvokeButton(item, FALSE, 0, 0, 0);
+        UpdateButtonCmdUI(pressed);
+    }
+}
+
+void CUIToolBar::OnCancelMode()
+{
+    CUIBaseToolBar::OnCancelMode();
+    if (m_pressedIndex >= 0) {
+        const int pressed = m_pressedIndex;
+        m_pressedIndex = -1;
+        SetButtonStyle(pressed, GetButtonStyle(pressed) & ~(UINT)UITB_PRESSED);
+    }
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+// Keyboard, help mode, customise mode and dropping are specified with the
+// mouse and customisation behaviour; the bar answers them as a bar without
+// keyboard or customise handling.
+void CUIToolBar::LeaveKeyboardMode() { m_keyboardIndex = -1; }
+void CUIToolBar::RestoreSavedFocus()
+{
+    if (m_savedFocus && ::IsWindow(m_savedFocus))
+        ::SetFocus(m_savedFocus);
+    m_savedFocus = nullptr;
+}
+BOOL CUIToolBar::ProcessMnemonic(UINT) { return FALSE; }
+BOOL CUIToolBar::DropPreviousMenu() { return FALSE; }
+BOOL CUIToolBar::DropNextMenu() { return FALSE; }
+void CUIToolBar::SetSelectedButton(int index)
+{
+    m_keyboardIndex = index;
+}
+void CUIToolBar::PaintInsertionMark(CDC*) {}
+int CUIToolBar::FindInsertionPoint(CPoint, CRect& markRect)
+{
+    markRect.SetRectEmpty();
+    return -1;
+}
+CUIToolbarButton* CUIToolBar::CreateDroppedButton(const CUIDragDataSource& data)
+{
+    return CUIToolbarButton::CreateFromDataObject(data);
+}
+void CUIToolBar::ApplyCustomizeMode(BOOL on) { s_customizeMode = on; }
+BOOL CUIToolBar::PrepareButtonContextMenu(CUIToolbarButton*, CMenu*) { return FALSE; }
+void CUIToolBar::UpdateGroupSeparator(CUIToolbarButton*, CPoint, CPoint) {}
+
+BOOL CUIToolBar::IsUserDefined() const { return FALSE; }
+
+// ---- Messages ----
+
+BOOL CUIToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
+LRESULT CUIToolBar::OnNcHitTest(CPoint) { return HTCLIENT; }
+
+void CUIToolBar::OnSize(UINT nType, int cx, int cy)
+{
+    CUIBaseToolBar::OnSize(nType, cx, cy);
+    LayoutButtons();
+}
+
+void CUIToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CUIBaseToolBar::OnWindowPosChanged(lpwndpos);
+    CRect window;
+    GetWindowRect(&window);
+    const BOOL grew = window.Width() > m_lastSize.cx || window.Height() > m_lastSize.cy;
+    m_lastSize = window.Size();
+    if (grew)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+}
+
+void CUIToolBar::OnSysColorChange() { HandleSysColorChange(); }
+
+void CUIToolBar::OnSettingChange(UINT uFlags, LPCSTR)
+{
+    if (uFlags == SPI_SETNONCLIENTMETRICS) {
+        GetGlobalData().UpdateFonts();
+        AdjustLayout();
+    }
+}
+
+LRESULT CUIToolBar::OnButtonCount(WPARAM, LPARAM) { return (LRESULT)m_items.size(); }
+
+LRESULT CUIToolBar::OnGetItemRect(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam)
+        GetButtonRect((int)wParam, reinterpret_cast<LPRECT>(lParam));
+    return 1;
+}
+
+// The caller's TBBUTTON is the platform's record, with its padding after the
+// two style bytes on 64-bit builds; it is filled field by field.
+LRESULT CUIToolBar::OnGetButton(WPARAM wParam, LPARAM lParam)
+{
+    TBBUTTON* out = reinterpret_cast<TBBUTTON*>(lParam);
+    CUIToolbarButton* item = GetButton((int)wParam);
+    if (!out || !item)
+        return 0;
+    memset(out, 0, sizeof(*out));
+    out->iBitmap = 0;
+    out->idCommand = (int)item->m_nID;
+    out->fsState = (BYTE)((item->m_nStyle >> 16) & 0xFF);
+    out->fsStyle = (BYTE)(item->m_nStyle & 0xFF);
+    out->dwData = 0;
+    out->iString = 0;
+    return 1;
+}
+
+LRESULT CUIToolBar::OnGetButtonText(WPARAM wParam, LPARAM lParam)
+{
+    return GetButtonTextInto((UINT)wParam, reinterpret_cast<LPSTR>(lParam));
+}
+
+LRESULT CUIToolBar::GetButtonTextInto(UINT commandId, LPSTR buffer) const
+{
+    const int index = FindCommandIndex(commandId, 0);
+    if (index < 0)
+        return -1;
+    const CString& text = m_items[(size_t)index]->m_strText;
+    // The message gives no buffer size: the caller sized it from an earlier
+    // call with a null buffer, which answers the length only.
+    if (buffer)
+        memcpy(buffer, (LPCSTR)text, (size_t)text.GetLength() + 1);
+    return text.GetLength();
+}
+
+LRESULT CUIToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && m_toolTip && hdr->hwndFrom == m_toolTip &&
+            (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW))
+            return HandleToolTipNeedText(hdr);
+    }
+    if (message != 0 && message == GetToolbarMessage(UITBM_RESETPROMPT))
+        return OnResetPrompt(wParam, lParam);
+    return CUIBaseToolBar::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CUIToolBar::OnResetPrompt(WPARAM, LPARAM)
+{
+    CString name;
+    if (m_hWnd)
+        GetWindowText(name);
+    name.Trim();
+    if (name.IsEmpty())
+        name.LoadString(16104);
+    CString question;
+    question.Format(16111, (LPCSTR)name);
+    if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONWARNING) == IDOK)
+        ReloadFromResource();
+    return 0;
+}

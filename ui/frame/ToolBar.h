@@ -1,0 +1,405 @@
+// CUIToolBar: the toolkit's toolbar window, an ordered list of
+// CUIToolbarButton items laid out in rows or a column inside a control bar
+// and painted through the current look from shared or per-bar image strips.
+// ToolBar.cpp holds the record, items and commands; ToolBarLayout.cpp sizes,
+// layout, painting and tooltips; ToolBarImages.cpp images, resources, the
+// saved state and the registered messages.
+//
+// Stored forms: the bar's archive (ArchiveState), the registry values
+// "Name", "Buttons", "OriginalItems", "OrigResetItems" under
+// "<path>ORToolBar-<id>[<sub-id hex>]" and the options under
+// "<path>ORToolbarParameters" (32-bit values and the usage counter's archive).
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <vector>
+#include "framework/Core.h"
+#include "framework/String.h"
+#include "framework/Geometry.h"
+#include "framework/Collections.h"
+#include "ui/frame/ControlBar.h"
+#include "ui/frame/ImageStrip.h"
+#include "ui/frame/ToolbarButton.h"
+#include "ui/looks/LookServices.h"
+
+class CUIRegistry;
+class CCustomizeButton;
+class CCommandUsageStats;
+class CUIDragDataSource;
+class CMenu;
+
+// Bitmap resource ids of a bar's images, 0 meaning none.
+struct ToolbarImageIds
+{
+    UINT cold = 0;
+    UINT main = 0;
+    UINT disabled = 0;
+    UINT largeCold = 0;
+    UINT largeMain = 0;
+    UINT largeDisabled = 0;
+    UINT menu = 0;
+    UINT disabledMenu = 0;
+};
+
+// The toolbar resource (RT_TOOLBAR): version, image width and height, count,
+// then the command ids (0 a separator), all 16-bit little-endian.
+struct ToolbarResourceData
+{
+    int version = 0;
+    CSize imageSize;
+    std::vector<UINT> ids;
+};
+// FALSE when the block is shorter than its header or its count says.
+BOOL ParseToolbarResource(const BYTE* data, size_t size, ToolbarResourceData& out);
+
+// Registered message ids, in registration order.
+enum UIToolbarMessage
+{
+    UITBM_POPUPMENU,
+    UITBM_CUSTOMIZE,
+    UITBM_CREATE,
+    UITBM_DELETE,
+    UITBM_CUSTOMIZEHELP,
+    UITBM_RESETTOOLBAR,
+    UITBM_RESETMENU,
+    UITBM_SHOWREGULARMENU,
+    UITBM_RESETCONTEXTMENU,
+    UITBM_RESETKEYBOARD,
+    UITBM_RESETPROMPT,
+    UITBM_COUNT
+};
+// The id of a registered toolbar message (registered on first use).
+UINT GetToolbarMessage(UIToolbarMessage which);
+// The registered names, in the same order.
+LPCSTR GetToolbarMessageName(UIToolbarMessage which);
+
+// WM_SETMESSAGESTRING's id for a command's prompt.
+UINT PromptIdForCommand(UINT commandId);
+
+// ---- Pure layout geometry (no window, no DC) ----
+
+// What the layout needs of one item: its measured size and kind.
+struct ToolbarLayoutItem
+{
+    CSize size;
+    BOOL separator = FALSE;
+    BOOL visible = TRUE;
+    BOOL wrapped = FALSE;   // written by WrapToolbarItems
+};
+// Rows gap between wrapped rows.
+const int kToolbarRowGap = 5;
+// WrapButtons' rule over measured items: returns the number of rows and marks
+// the items after which a row ends.
+int WrapToolbarItems(std::vector<ToolbarLayoutItem>& items, int width, int heightLimit);
+// CalcButtonsSize's rule: extent of the laid-out items from the grid (column
+// width, row height) and the wrapped flags.
+CSize CalcToolbarItemsSize(const std::vector<ToolbarLayoutItem>& items, CSize grid, BOOL vertical);
+// SizeToLength's search for a width: the smallest width in 0..length giving
+// the same number of rows as length itself.
+int FindNarrowestWidthForRows(std::vector<ToolbarLayoutItem>& items, int length);
+
+class CUIToolBar : public CUIBaseToolBar
+{
+    DECLARE_SERIAL(CUIToolBar)
+public:
+    CUIToolBar();
+    ~CUIToolBar() override;
+
+    // ---- Replaced operations of the control bar ----
+    void ArchiveState(CArchive& ar) override;
+    // Fills ti with the item's rectangle, id and a malloc'ed text (the caller
+    // frees it); the command id (-1 as 0), or -1 without a tooltip.
+    virtual INT_PTR HitTestForTooltip(CPoint point, TOOLINFOA* ti) const;
+    BOOL PreprocessMessage(MSG* pMsg) override;
+    void SetEnabledAlignment(DWORD alignment) override;
+    CSize CalcSizeForLength(int length, DWORD mode) override;
+    void AdjustLayout() override;
+    BOOL LoadState(LPCSTR profileName = nullptr, int index = -1, UINT id = (UINT)-1) override;
+    BOOL SaveState(LPCSTR profileName = nullptr, int index = -1, UINT id = (UINT)-1) override;
+    void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
+    CSize CalcLayoutSize(BOOL stretch, BOOL horizontal) override;
+    void PaintContent(CDC* pDC) override;
+    CSize CalcButtonsSize(BOOL vertical) override;
+    CUIMiniFrameWnd* PrepareToFloat() override;
+    BOOL CanClose() const override { return !m_cannotClose; }
+    using CUIControlBar::CreateBar;
+    using CUIControlBar::CreateBarEx;
+
+    // ---- New virtual operations, in slot order ----
+    virtual BOOL CreateBar(CWnd* pParent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = 0xE800);
+    virtual BOOL CreateBarEx(CWnd* pParent, DWORD controlStyle, DWORD style, CRect borders, UINT id);
+    virtual void ResetAllButtonImages();
+    virtual BOOL LoadImagesById(UINT mainId, UINT coldId = 0, UINT menuId = 0, BOOL locked = FALSE,
+                                UINT disabledId = 0, UINT disabledMenuId = 0);
+    virtual BOOL LoadFromResourceById(UINT resourceId, UINT coldId = 0, UINT menuId = 0, BOOL locked = FALSE,
+                                      UINT disabledId = 0, UINT disabledMenuId = 0, UINT mainId = 0);
+    virtual BOOL LoadImages(const ToolbarImageIds& ids, BOOL locked = FALSE);
+    virtual BOOL LoadFromResource(UINT resourceId, const ToolbarImageIds& ids, BOOL locked = FALSE);
+    virtual int InsertButton(CUIToolbarButton* item, int index = -1);
+    virtual int InsertButtonCopy(const CUIToolbarButton& item, int index = -1);
+    virtual BOOL RemoveButton(int index);
+    virtual void RemoveAllButtons();
+    virtual int GetButtonRowHeight() const;
+    virtual int GetButtonColumnWidth() const;
+    virtual BOOL UsesButtonExtraSize() const { return TRUE; }
+    virtual void LeaveKeyboardMode();
+    virtual void RestoreSavedFocus();
+    virtual BOOL IsStateModified() const { return m_modified; }
+    virtual void GetButtonRect(int index, LPRECT rect) const;
+    virtual void GetButtonInvalidRect(int index, LPRECT rect) const;
+    virtual void SetButtonStyle(int index, UINT style);
+    virtual BOOL AllowsTextLabels() const { return TRUE; }
+    virtual BOOL AllowRemoveAfterDrag(CUIToolbarButton* item, DWORD dropEffect);
+    virtual BOOL RemoveSavedState(LPCSTR profileName, int index = -1, UINT id = (UINT)-1);
+    virtual BOOL HasResourceId() const { return m_resourceId != 0; }
+    virtual BOOL ReloadFromResource();
+    virtual void ResetHook() {}
+    virtual int HitTestButton(CPoint point) const;
+    virtual BOOL ProcessMnemonic(UINT virtualKey);
+    virtual BOOL DropPreviousMenu();
+    virtual BOOL DropNextMenu();
+    virtual BOOL SetTextFromResource(CUIToolbarButton* item);
+    virtual void FillBackgroundHook(CDC*) {}
+    virtual void RefreshButtonFonts();
+    virtual BOOL AskFrameForTooltip(CUIToolbarButton* item, CString& text) const;
+    virtual void SetSelectedButton(int index);
+    virtual CSize CalcSizeForMode(DWORD mode, int length);
+    virtual BOOL PaintButton(CDC* dc, CUIToolbarButton* item, CUIImageStrip* strip, BOOL highlighted,
+                             BOOL fromDisabledStrip);
+    virtual void PaintInsertionMark(CDC* dc);
+    virtual CWnd* GetCommandTarget() const;
+    virtual BOOL InvokeButton(CUIToolbarButton* item, BOOL byKeyboard, UINT notifyCode, WPARAM wParam,
+                              LPARAM lParam);
+    virtual int FindInsertionPoint(CPoint point, CRect& markRect);
+    virtual void LayoutButtons();
+    virtual BOOL OnItemClicked(CUIToolbarButton*) { return FALSE; }
+    virtual BOOL HighlightsDisabledItems() const { return FALSE; }
+    virtual BOOL ReservedQueryA() const { return TRUE; }
+    virtual void PaintSeparator(CDC* dc, const CRect& rect, BOOL horizontal);
+    virtual CUIToolbarButton* CreateDroppedButton(const CUIDragDataSource& data);
+    virtual BOOL HandleMenuKey(UINT) { return FALSE; }
+    virtual void ApplyCustomizeMode(BOOL on);
+    virtual BOOL PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu);
+    virtual BOOL IsMenuStyle(CUIToolbarButton*) const { return m_menuImages; }
+    virtual void GetButtonFullRect(const CUIToolbarButton* item, CRect& rect, BOOL horizontal) const;
+    virtual void UpdateGroupSeparator(CUIToolbarButton* item, CPoint start, CPoint end);
+    virtual void ShowCommandPrompt(UINT commandId);
+    virtual int CalcTextLabelHeight();
+    virtual BOOL ReservedQueryB() const { return TRUE; }
+    virtual BOOL SaveOriginalItems(CUIRegistry& registry);
+    virtual BOOL LoadOriginalItems(CUIRegistry& registry);
+    virtual BOOL MergeOriginalItems(CObList& savedItems);
+
+    // ---- Non-virtual operations ----
+    CUIToolbarButton* GetButton(int index) const;
+    int GetButtonCount() const { return (int)m_items.size(); }
+    int ButtonToIndex(const CUIToolbarButton* item) const;
+    int FindCommandIndex(UINT commandId, int start = 0) const;
+    UINT GetItemId(int index) const;
+    UINT GetButtonStyle(int index) const;
+    CString GetButtonText(int index) const;
+    BOOL SetButtonText(int index, LPCSTR text);
+    void SetButtonTextMode(int index, LPCSTR text, BOOL showText = TRUE, BOOL showImage = TRUE);
+    CUIToolbarButton* InvalidateButton(int index);
+    int InsertSeparator(int index = -1);
+    int ReplaceCommandButtons(UINT commandId, const CUIToolbarButton& item, BOOL all = FALSE);
+    void SetTextLabels(BOOL on = TRUE);
+    BOOL HasTextLabels() const { return m_textLabels; }
+    void AllowLargeIcons(BOOL allow = TRUE) { m_allowLargeIcons = allow; }
+    void RebuildMnemonics();
+    CUIToolbarButton* FindMnemonic(char upperChar) const;
+    void UpdateButtonCmdUI(int index);
+    void RebuildTooltips();
+    void ChooseImageStrip(CUIImageStrip*& main, CUIImageStrip*& cold, CUIImageStrip*& disabled);
+    void SizeToLength(int length, BOOL lengthIsHeight);
+    int WrapButtons(int width, int heightLimit = 0x7FFF, CDC* dc = nullptr, int columnWidth = -1,
+                    int rowHeight = -1);
+    void RecalcSize();
+    BOOL IsButtonHighlighted(int index) const;
+    BOOL IsUserDefined() const;
+    BOOL IsLocked() const { return m_locked; }
+    int GetResourceId() const { return m_resourceId; }
+    int GetImagesOffset() const { return m_imagesOffset; }
+    int GetHotIndex() const { return m_hotIndex; }
+    int GetPressedIndex() const { return m_pressedIndex; }
+    void SetHotIndex(int index) { m_hotIndex = index; }
+    void SetPressedIndex(int index) { m_pressedIndex = index; }
+    CSize GetCurrentButtonSize() const;
+    CSize GetCurrentImageSize() const;
+    void SetLockedSizes(CSize buttonSize, CSize imageSize);
+    void SetButtons(const UINT* ids, int count, BOOL remapImages = TRUE);
+    BOOL SaveResetItems(CUIRegistry& registry);
+    BOOL LoadResetItems(CUIRegistry& registry);
+    void HandleSysColorChange();
+    void SetMenuImages(BOOL on) { m_menuImages = on; }
+    void SetCommandsToFrame(BOOL on) { m_commandsToFrame = on; }
+    void SetMaxStretchLength(int length) { m_maxStretchLength = length; }
+    HWND GetToolTipWindow() const { return m_toolTip; }
+    int GetToolCount() const { return m_toolCount; }
+    CObList& GetOriginalItems() { return m_originalItems; }
+    CObList& GetResetItems() { return m_resetItems; }
+    CUIImageStrip& GetOwnStrip(int which) { return m_ownStrips[which]; }
+    // Shows the reset question and reloads on OK (the reset-prompt message).
+    LRESULT OnResetPrompt(WPARAM, LPARAM);
+
+    // ---- Class-wide ----
+    static const std::vector<CUIToolBar*>& GetAllToolbars();
+    // Every item of every live toolbar with that command; the count.
+    static int FindCommandButtons(UINT commandId, std::vector<CUIToolbarButton*>& out);
+    static COLORREF GetButtonTextColor();
+    static BOOL IsCustomizeMode() { return s_customizeMode; }
+    static void SetDefaultSizes(CSize buttonSize, CSize imageSize);
+    static void SetMenuSizes(CSize buttonSize, CSize imageSize);
+    static CSize GetButtonSize() { return s_buttonSize; }
+    static CSize GetImageSize() { return s_imageSize; }
+    static CSize GetLargeButtonSize() { return s_largeButtonSize; }
+    static CSize GetLargeImageSize() { return s_largeImageSize; }
+    static CSize GetMenuImageSize();
+    static CSize GetMenuButtonSize();
+    static void SetLargeIcons(BOOL on = TRUE);
+    static BOOL IsLargeIcons() { return s_largeIcons; }
+    static BOOL RegisterResourceImages(UINT resourceId, UINT mainId = 0, UINT coldId = 0, UINT menuId = 0,
+                                       UINT disabledId = 0, UINT disabledMenuId = 0);
+    static void CleanUpImages();
+    static BOOL SaveParameters(LPCSTR profileName = nullptr);
+    static BOOL LoadParameters(LPCSTR profileName = nullptr);
+    static BOOL LoadLargeIconsSetting(LPCSTR profileName = nullptr);
+    static void AddBasicCommand(UINT commandId);
+    static void RecordCommandUse(UINT commandId);
+    static BOOL IsCommandHiddenRarelyUsed(UINT commandId);
+    static void AddNonCustomizableCommand(UINT commandId);
+    static BOOL IsNonCustomizableCommand(UINT commandId);
+    static int GetDefaultImage(UINT commandId);
+    static void SetDefaultImage(UINT commandId, int image);
+    static CUIImageStrip& GetSharedStrip(int which);
+    static CUIImageStrip* GetUserImages() { return s_userImages; }
+    static void SetUserImages(CUIImageStrip* images) { s_userImages = images; }
+    static CCommandUsageStats& GetUsageStats();
+    static BOOL s_showTooltips;
+    static BOOL s_showShortcutKeys;
+    static int s_menuAnimation;
+    static BOOL s_recentlyUsedMenus;
+    static BOOL s_menuShadows;
+    static BOOL s_showAllMenusAfterDelay;
+    static BOOL s_doubleBuffer;
+    static int s_maxTipWidth;
+    static double s_largeIconFactor;
+    // "<path>ORToolBar-<id>" or, with a sub-id other than -1,
+    // "<path>ORToolBar-<id><sub-id hex>".
+    static CString StateKeyPath(LPCSTR profileName, int id, UINT subId);
+    // "<path>ORToolbarParameters".
+    static CString ParametersKeyPath(LPCSTR profileName);
+
+    // Strip indexes of the shared and own strips.
+    enum StripIndex
+    {
+        stripMain,
+        stripCold,
+        stripDisabled,
+        stripLargeMain,
+        stripLargeCold,
+        stripLargeDisabled,
+        stripMenu,
+        stripDisabledMenu,
+        stripCount
+    };
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnSysColorChange();
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg LRESULT OnButtonCount(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetItemRect(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetButton(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetButtonText(WPARAM, LPARAM);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
+    afx_msg void OnCancelMode();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // TB_GETBUTTONTEXTA: the text of the first item with the command into
+    // buffer (null: only the length); the length.
+    LRESULT GetButtonTextInto(UINT commandId, LPSTR buffer) const;
+    // TTN_NEEDTEXTA / TTN_NEEDTEXTW from the bar's tooltip control.
+    BOOL HandleToolTipNeedText(NMHDR* hdr);
+    // Measures every item with the bar's font into layout records.
+    void MeasureItems(CDC* dc, std::vector<ToolbarLayoutItem>& out, CSize defaultSize, BOOL horizontal,
+                      size_t count);
+    size_t ItemsBeforeOptions() const;
+    void SelectBarFont(CDC& dc, CFont*& oldFont);
+    void DeleteObjectList(CObList& list);
+    void CopyItemsTo(CObList& list) const;
+
+    CUIImageStrip m_ownStrips[stripCount];
+    BOOL m_locked;
+    BOOL m_allowLargeIcons;
+    BOOL m_cannotClose;
+    BOOL m_textLabels;
+    BOOL m_labelsInEffect;
+    int m_labelRowHeight;
+    CSize m_ownButtonSize;
+    CSize m_ownImageSize;
+    CSize m_ownLargeButtonSize;
+    CSize m_ownLargeImageSize;
+    int m_pressedIndex;
+    int m_hotIndex;
+    int m_selectedIndex;
+    int m_keyboardIndex;
+    std::vector<CUIToolbarButton*> m_items;   // owned
+    CObList m_originalItems;                  // owned
+    CObList m_resetItems;                     // owned
+    BOOL m_modified;
+    BOOL m_keyboardNavigation;
+    CUITabDropTarget m_dropTarget;
+    BOOL m_dropTargetRegistered;
+    HWND m_toolTip;
+    int m_toolCount;
+    int m_insertionIndex;
+    CRect m_insertionMark;
+    HPEN m_markPen;
+    CUIToolbarButton* m_draggedItem;
+    CPoint m_dragStart;
+    BOOL m_copyDrag;
+    BOOL m_resizing;
+    CRect m_resizeRect;
+    int m_imagesOffset;
+    int m_resourceId;
+    BOOL m_trackingLeave;
+    CPoint m_lastMousePoint;
+    BOOL m_menuImages;
+    CWnd* m_captureWindow;
+    HWND m_savedFocus;
+    BOOL m_disableControlsWithoutHandler;
+    BOOL m_commandsToFrame;
+    CSize m_lastSize;
+    CMap<UINT, UINT, CUIToolbarButton*, CUIToolbarButton*> m_mnemonics;
+    BOOL m_showHotBorder;
+    BOOL m_grayDisabledItems;
+    BOOL m_ignoreCmdUIText;
+    int m_maxStretchLength;
+    CCustomizeButton* m_optionsButton;
+    BOOL m_optionsAddRemove;
+    int m_siblingMode;
+    BOOL m_firstOfPair;
+    CUIToolBar* m_siblingBar;
+
+    static CSize s_buttonSize;
+    static CSize s_imageSize;
+    static CSize s_largeButtonSize;
+    static CSize s_largeImageSize;
+    static CSize s_menuButtonSize;
+    static CSize s_menuImageSize;
+    static BOOL s_largeIcons;
+    static BOOL s_customizeMode;
+    static CUIToolBar* s_selectedToolbar;
+    static CUIImageStrip* s_userImages;
+};

@@ -1,0 +1,11 @@
+#include "ui/looks/LookServices.h"
+
+BOOL CUITabDropTarget::RegisterOwner(CWnd* owner)
+{
+    m_owner = owner;
+    return owner != nullptr;
+}
+
+void CUITabDropTarget::Revoke() { m_owner = nullptr; }
+
+HICON FindTabListMenuIcon(UINT) { return nullptr; }
