@@ -64,6 +64,10 @@ public:
     // that did not move, nor the blinking caret's timer).
     virtual BOOL IsIdleMessage(MSG* pMsg);
     virtual CWnd* GetMainWnd();
+    DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
+    DWORD SuspendThread() { return ::SuspendThread(m_hThread); }
+    int GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+    BOOL SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
     // An exception that escaped a message handler: reported, then the
     // message's default result.
     virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);

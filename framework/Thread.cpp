@@ -1,0 +1,138 @@
+// Worker threads over CreateThread, and the synchronisation objects.
+#include "framework/Thread.h"
+
+namespace {
+
+class CWorkerThread : public CWinThread
+{
+public:
+    CWorkerThread(AFX_THREADPROC pfn, LPVOID pParam) : m_pfnThreadProc(pfn), m_pThreadParams(pParam) {}
+    ~CWorkerThread() override
+    {
+        if (m_hThread != nullptr)
+            ::CloseHandle(m_hThread);
+    }
+    AFX_THREADPROC m_pfnThreadProc;
+    LPVOID m_pThreadParams;
+};
+
+// No exception may leave a thread's start function.
+DWORD WINAPI WorkerThreadEntry(LPVOID lpParam)
+{
+    CWorkerThread* pThread = static_cast<CWorkerThread*>(lpParam);
+    UINT nResult = (UINT)-1;
+    try
+    {
+        nResult = pThread->m_pfnThreadProc(pThread->m_pThreadParams);
+    }
+    catch (CException* e)
+    {
+        char szMessage[256] = "";
+        e->GetErrorMessage(szMessage, sizeof(szMessage));
+        TRACE("worker thread %lu ended by an exception: %s\n", (unsigned long)::GetCurrentThreadId(), szMessage);
+        e->Delete();
+    }
+    catch (...)
+    {
+        TRACE("worker thread %lu ended by an exception\n", (unsigned long)::GetCurrentThreadId());
+    }
+    // Read before the object may be gone; the flag is the creator's to
+    // change only while the thread is suspended.
+    if (pThread->m_bAutoDelete)
+        delete pThread;
+    return nResult;
+}
+
+} // namespace
+
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                           DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+{
+    if (pfnThreadProc == nullptr)
+        return nullptr;
+    CWorkerThread* pThread = new CWorkerThread(pfnThreadProc, pParam);
+    DWORD nThreadID = 0;
+    // Suspended until the object knows its handle: a short thread could
+    // otherwise end and delete the object before we fill it in.
+    HANDLE hThread = ::CreateThread(lpSecurityAttrs, nStackSize, WorkerThreadEntry, pThread,
+                                    dwCreateFlags | CREATE_SUSPENDED, &nThreadID);
+    if (hThread == nullptr)
+    {
+        delete pThread;
+        return nullptr;
+    }
+    pThread->m_hThread = hThread;
+    pThread->m_nThreadID = nThreadID;
+    if (nPriority != THREAD_PRIORITY_NORMAL)
+        ::SetThreadPriority(hThread, nPriority);
+    if (!(dwCreateFlags & CREATE_SUSPENDED))
+        ::ResumeThread(hThread);
+    return pThread;
+}
+
+// ---- Sync objects ------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CSyncObject, CObject)
+IMPLEMENT_DYNAMIC(CCriticalSection, CSyncObject)
+IMPLEMENT_DYNAMIC(CEvent, CSyncObject)
+IMPLEMENT_DYNAMIC(CMutex, CSyncObject)
+
+CSyncObject::~CSyncObject()
+{
+    if (m_hObject != nullptr)
+        ::CloseHandle(m_hObject);
+}
+
+BOOL CSyncObject::Lock(DWORD dwTimeout)
+{
+    DWORD dwResult = ::WaitForSingleObject(m_hObject, dwTimeout);
+    // An abandoned mutex is still ours now.
+    return dwResult == WAIT_OBJECT_0 || dwResult == WAIT_ABANDONED;
+}
+
+BOOL CCriticalSection::Lock(DWORD)
+{
+    ::EnterCriticalSection(&m_sect);
+    return TRUE;
+}
+
+BOOL CCriticalSection::Unlock()
+{
+    ::LeaveCriticalSection(&m_sect);
+    return TRUE;
+}
+
+CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCSTR lpszName, LPSECURITY_ATTRIBUTES lpsaAttribute)
+{
+    m_hObject = ::CreateEventA(lpsaAttribute, bManualReset, bInitiallyOwn, lpszName);
+    if (m_hObject == nullptr)
+        AfxThrowResourceException();
+}
+
+CMutex::CMutex(BOOL bInitiallyOwn, LPCSTR lpszName, LPSECURITY_ATTRIBUTES lpsaAttribute)
+{
+    m_hObject = ::CreateMutexA(lpsaAttribute, bInitiallyOwn, lpszName);
+    if (m_hObject == nullptr)
+        AfxThrowResourceException();
+}
+
+CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock) : m_pObject(pObject), m_bAcquired(FALSE)
+{
+    if (bInitialLock)
+        Lock();
+}
+
+BOOL CSingleLock::Lock(DWORD dwTimeout)
+{
+    if (m_bAcquired)
+        return TRUE;
+    m_bAcquired = m_pObject->Lock(dwTimeout);
+    return m_bAcquired;
+}
+
+BOOL CSingleLock::Unlock()
+{
+    if (m_bAcquired)
+        m_bAcquired = !m_pObject->Unlock();
+    return !m_bAcquired;
+}

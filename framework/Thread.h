@@ -1,0 +1,93 @@
+// Worker threads and the synchronisation objects they share with the
+// user-interface thread. Workers report back by posting window messages;
+// they create no windows.
+#pragma once
+
+#include <windows.h>
+#include "framework/Core.h"
+#include "framework/App.h"
+
+typedef UINT (*AFX_THREADPROC)(LPVOID pParam);
+
+// Starts pfnThreadProc(pParam) on a new thread. m_hThread and m_nThreadID are
+// set before the thread runs. With m_bAutoDelete (the default) the returned
+// object and its handle are gone once the function returns, so the caller
+// must not keep them; to wait for the thread, start it with CREATE_SUSPENDED,
+// clear m_bAutoDelete, call ResumeThread, wait on m_hThread and delete the
+// object (which closes the handle). An exception that escapes the function
+// ends the thread with exit code (UINT)-1. Null when no thread could start.
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
+                           UINT nStackSize = 0, DWORD dwCreateFlags = 0,
+                           LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+
+class CSyncObject : public CObject
+{
+    DECLARE_DYNAMIC(CSyncObject)
+public:
+    CSyncObject() = default;
+    ~CSyncObject() override;
+    CSyncObject(const CSyncObject&) = delete;
+    CSyncObject& operator=(const CSyncObject&) = delete;
+
+    HANDLE m_hObject = nullptr;
+    operator HANDLE() const { return m_hObject; }
+
+    // TRUE when acquired (or signalled) within dwTimeout milliseconds.
+    virtual BOOL Lock(DWORD dwTimeout = INFINITE);
+    virtual BOOL Unlock() = 0;
+};
+
+// In-process lock; recursive for its owning thread. Lock ignores the timeout
+// and always waits.
+class CCriticalSection : public CSyncObject
+{
+    DECLARE_DYNAMIC(CCriticalSection)
+public:
+    CCriticalSection() { ::InitializeCriticalSection(&m_sect); }
+    ~CCriticalSection() override { ::DeleteCriticalSection(&m_sect); }
+    operator CRITICAL_SECTION*() { return &m_sect; }
+    BOOL Lock(DWORD dwTimeout = INFINITE) override;
+    BOOL Unlock() override;
+
+    CRITICAL_SECTION m_sect;
+};
+
+class CEvent : public CSyncObject
+{
+    DECLARE_DYNAMIC(CEvent)
+public:
+    // An auto-reset event lets one waiter through and resets itself.
+    explicit CEvent(BOOL bInitiallyOwn = FALSE, BOOL bManualReset = FALSE, LPCSTR lpszName = nullptr,
+                    LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
+    BOOL SetEvent() { return ::SetEvent(m_hObject); }
+    BOOL ResetEvent() { return ::ResetEvent(m_hObject); }
+    BOOL PulseEvent() { return ::PulseEvent(m_hObject); }
+    BOOL Unlock() override { return TRUE; }
+};
+
+class CMutex : public CSyncObject
+{
+    DECLARE_DYNAMIC(CMutex)
+public:
+    explicit CMutex(BOOL bInitiallyOwn = FALSE, LPCSTR lpszName = nullptr,
+                    LPSECURITY_ATTRIBUTES lpsaAttribute = nullptr);
+    BOOL Unlock() override { return ::ReleaseMutex(m_hObject); }
+};
+
+// Holds one sync object for a scope; the destructor releases what it holds.
+class CSingleLock
+{
+public:
+    explicit CSingleLock(CSyncObject* pObject, BOOL bInitialLock = FALSE);
+    ~CSingleLock() { Unlock(); }
+    CSingleLock(const CSingleLock&) = delete;
+    CSingleLock& operator=(const CSingleLock&) = delete;
+
+    BOOL Lock(DWORD dwTimeout = INFINITE);
+    BOOL Unlock();
+    BOOL IsLocked() const { return m_bAcquired; }
+
+private:
+    CSyncObject* m_pObject;
+    BOOL m_bAcquired;
+};
