@@ -342,7 +342,7 @@ bool CPxImage::SaveToFile(const char* path, uint32_t type)
         return false;
     }
     std::string target;
-    if (!PxNativePath(path, &target))
+    if (!PxNativePath(path, &target) || !PxResolveLinks(&target))
         return false;
 
     // The target is replaced only once the whole new file is on disk; a

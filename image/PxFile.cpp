@@ -27,6 +27,30 @@ FILE* PxOpenFile(const char* path, const char* mode)
     return fopen(nativePath.c_str(), mode);
 }
 
+bool PxResolveLinks(std::string* nativePath)
+{
+    if (!nativePath || nativePath->empty())
+        return false;
+    // The kernel gives up on a chain of 40 links; so does this.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info;
+        if (lstat(nativePath->c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string linkText(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 4096, '\0');
+        const ssize_t length = readlink(nativePath->c_str(), &linkText[0], linkText.size());
+        if (length <= 0 || static_cast<size_t>(length) >= linkText.size())
+            return false;
+        linkText.resize(static_cast<size_t>(length));
+        if (linkText[0] != '/') {
+            const size_t slash = nativePath->find_last_of('/');
+            if (slash != std::string::npos)
+                linkText = nativePath->substr(0, slash + 1) + linkText;
+        }
+        *nativePath = linkText;
+    }
+    return false;
+}
+
 FILE* PxCreateTempFileNear(const std::string& nativeTarget, std::string* tempPath)
 {
     if (nativeTarget.empty() || !tempPath)

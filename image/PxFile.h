@@ -14,6 +14,11 @@ bool PxNativePath(const char* path, std::string* nativePath);
 // fopen through PxNativePath; null when either fails.
 FILE* PxOpenFile(const char* path, const char* mode);
 
+// Follows symbolic links from a converted path to the name that is not a
+// link (which may not exist yet), so that a save replaces the file a link
+// names and keeps the link. False for a loop or a link that cannot be read.
+bool PxResolveLinks(std::string* nativePath);
+
 // Creates an empty, exclusively created file in the folder of the target
 // (a path already converted by PxNativePath) and opens it for writing in
 // binary mode. Null when it cannot be created.

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -291,6 +292,60 @@ TEST(ImageDispatch, SavedFilesReplaceTheTargetAndReadBackInAnotherTool)
         EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(reloaded), 0, false)) << "type " << type;
     }
     EXPECT_EQ((std::vector<std::string>{"out.bmp", "out.png"}), FolderEntries(dir.Path()));
+}
+
+TEST(ImageDispatch, SavingThroughASymbolicLinkReplacesTheFileItNames)
+{
+    testutil::TempDir dir;
+    ASSERT_EQ(0, mkdir(dir.File("pictures").c_str(), 0755));
+    ASSERT_EQ(0, mkdir(dir.File("links").c_str(), 0755));
+    CPxImage image(6, 4, 24, 0);
+    testutil::FillPattern(&image);
+    CPxMemoryStream expected;
+    ASSERT_TRUE(expected.OpenGrowable());
+    ASSERT_TRUE(image.WriteStream(&expected, IMAGE_TYPE_BMP));
+
+    struct Case {
+        const char* link;
+        std::string pointsTo;
+        const char* real;
+    } cases[] = {
+        {"links/beside.bmp", "beside-real.bmp", "links/beside-real.bmp"},
+        {"links/elsewhere.bmp", dir.File("pictures/photo.bmp"), "pictures/photo.bmp"},
+        {"links/chain.bmp", "elsewhere.bmp", "pictures/photo.bmp"},
+    };
+    for (const Case& c : cases) {
+        const std::string real = dir.File(c.real);
+        ASSERT_TRUE(testutil::WriteFileBytes(real, kOriginal));
+        const std::string link = dir.File(c.link);
+        unlink(link.c_str());
+        ASSERT_EQ(0, symlink(c.pointsTo.c_str(), link.c_str())) << c.link;
+
+        ASSERT_TRUE(image.SaveToFile(link.c_str(), IMAGE_TYPE_BMP)) << c.link << ": " << image.LastError();
+
+        struct stat info;
+        ASSERT_EQ(0, lstat(link.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.link << " was replaced by a plain file";
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(testutil::ReadFileBytes(real, &saved));
+        EXPECT_EQ(static_cast<size_t>(expected.Length()), saved.size()) << c.real << " still holds the old content";
+    }
+    EXPECT_EQ((std::vector<std::string>{"beside-real.bmp", "beside.bmp", "chain.bmp", "elsewhere.bmp"}),
+              FolderEntries(dir.File("links")));
+    EXPECT_EQ(std::vector<std::string>{"photo.bmp"}, FolderEntries(dir.File("pictures")));
+
+    // A link to a name that does not exist yet creates the file it names.
+    ASSERT_EQ(0, symlink("new.bmp", dir.File("pictures/dangling.bmp").c_str()));
+    ASSERT_TRUE(image.SaveToFile(dir.File("pictures/dangling.bmp").c_str(), IMAGE_TYPE_BMP)) << image.LastError();
+    std::vector<uint8_t> created;
+    ASSERT_TRUE(testutil::ReadFileBytes(dir.File("pictures/new.bmp"), &created)) << "the named file was not created";
+    EXPECT_EQ(static_cast<size_t>(expected.Length()), created.size());
+
+    // Links that lead back to themselves name no file at all.
+    ASSERT_EQ(0, symlink("loop-b.bmp", dir.File("links/loop-a.bmp").c_str()));
+    ASSERT_EQ(0, symlink("loop-a.bmp", dir.File("links/loop-b.bmp").c_str()));
+    EXPECT_FALSE(image.SaveToFile(dir.File("links/loop-a.bmp").c_str(), IMAGE_TYPE_BMP));
+    EXPECT_EQ(6u, FolderEntries(dir.File("links")).size()) << "a save through a link loop left a file behind";
 }
 
 TEST(ImageDispatch, DecodeKeepsTheCallersSettings)
