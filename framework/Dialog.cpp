@@ -214,16 +214,16 @@ void CDialog::DoDataExchange(CDataExchange*)
 {
 }
 
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*))
 {
-    CDataExchange dx(this, bSaveAndValidate);
+    CDataExchange dx(pWnd, bSaveAndValidate);
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     HWND hWndOldLockout = pState->m_hLockoutNotifyWindow;
-    pState->m_hLockoutNotifyWindow = m_hWnd;
+    pState->m_hLockoutNotifyWindow = pWnd->m_hWnd;
     BOOL bOK = FALSE;
     try
     {
-        DoDataExchange(&dx);
+        exchange(pWnd, &dx);
         bOK = TRUE;
     }
     catch (CUserException* e)
@@ -240,6 +240,12 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
     }
     pState->m_hLockoutNotifyWindow = hWndOldLockout;
     return bOK;
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    return AfxRunDataExchange(this, bSaveAndValidate,
+                              [](CWnd* pWnd, CDataExchange* pDX) { static_cast<CDialog*>(pWnd)->DoDataExchange(pDX); });
 }
 
 // ---- CDataExchange -----------------------------------------------------

@@ -46,6 +46,11 @@ public:
     [[noreturn]] void Fail();
 };
 
+// The body of every UpdateData: runs exchange(pWnd, &dx) with the window's
+// control notifications locked out; a failed check (CUserException) gives
+// FALSE, another exception is reported to the user and gives FALSE too.
+BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*));
+
 class CDialog : public CWnd
 {
     DECLARE_DYNAMIC(CDialog)

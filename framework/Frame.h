@@ -116,6 +116,10 @@ public:
     void PostNcDestroy() override;
 
     BOOL m_bAutoMenuEnable;   // menu items nobody handles are disabled
+    // TRUE while the frame is in context-help mode (the user is picking the
+    // object to get help on); whoever enters or leaves that mode sets it.
+    // Bars then keep messages from their owners' pre-translation.
+    BOOL m_bHelpMode = FALSE;
     int m_nShowDelay;         // SW_ for the next idle, -1 for none
     HMENU m_hMenuDefault;
     HACCEL m_hAccelTable;

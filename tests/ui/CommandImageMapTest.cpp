@@ -8,6 +8,7 @@
 #include "tests/framework/ArchiveBytes.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/ToolBar.h"
 
 using namespace uitest;
 
@@ -209,15 +210,34 @@ BOOL RefuseCommand500(UINT commandId)
     return commandId == 500;
 }
 
-TEST(CommandUsageStats, TheToolbarsFilterRemovesCommandsFromCounting)
+TEST(CommandUsageStats, TheInstalledFilterRemovesCommandsFromCounting)
 {
     CommandUseFilter old = SetCommandUseFilter(RefuseCommand500);
     CCommandUsageStats stats;
     stats.AddUse(500);
     stats.AddUse(501);
-    EXPECT_EQ(stats.GetUseCount(500), 0u) << "a command the toolbars exclude was counted";
+    EXPECT_EQ(stats.GetUseCount(500), 0u) << "a command the filter excludes was counted";
     EXPECT_EQ(stats.GetUseCount(501), 1u);
     SetCommandUseFilter(old);
+}
+
+TEST(CommandUsageStats, ToolbarBasicCommandsAreNotCounted)
+{
+    CUIToolBar::AddBasicCommand(4321);
+    CCommandUsageStats stats;
+    stats.AddUse(4321);
+    stats.AddUse(4322);
+    EXPECT_EQ(stats.GetUseCount(4321), 0u) << "a toolbar basic command was counted";
+    EXPECT_EQ(stats.GetUseCount(4322), 1u) << "an ordinary command next to a basic one was not counted";
+    EXPECT_EQ(stats.GetTotal(), 1u);
+
+    // The toolbars record uses through this entry point.
+    CUIToolBar::GetUsageStats().Reset();
+    CUIToolBar::RecordCommandUse(4321);
+    CUIToolBar::RecordCommandUse(4322);
+    EXPECT_EQ(CUIToolBar::GetUsageStats().GetUseCount(4321), 0u) << "RecordCommandUse counted a basic command";
+    EXPECT_EQ(CUIToolBar::GetUsageStats().GetUseCount(4322), 1u);
+    CUIToolBar::GetUsageStats().Reset();
 }
 
 TEST(CommandUsageStats, FrequentMeansMoreThanFivePercent)

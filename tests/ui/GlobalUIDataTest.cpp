@@ -13,6 +13,7 @@
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/ImageStrip.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -382,6 +383,36 @@ TEST_F(GlobalUIDataTest, ZShutdownReleasesFontsLibrariesAndCommandTables)
     EXPECT_EQ(data.user32Library, nullptr);
     EXPECT_FALSE(data.SetLayeredAttributes(nullptr, 0, 0, 0));
     EXPECT_NE(data.brushButtonFace.GetSafeHandle(), nullptr) << "the clean-up released more than it should";
+}
+
+TEST_F(GlobalUIDataTest, ZShutdownReleasesTheImageStripsSharedDCsUntilTheNextDraw)
+{
+    CUIImageStrip strip;
+    strip.SetImageSize(CSize(4, 4));
+    HBITMAP bitmap = ::CreateBitmap(8, 4, 1, 32, nullptr);
+    ASSERT_EQ(strip.AddBitmap(bitmap), 1);
+    ::DeleteObject(bitmap);
+    ImageStripDrawState state;
+    ASSERT_TRUE(strip.BeginDraw(state));
+    strip.EndDraw(state);
+    ASSERT_TRUE(CUIImageStrip::HasSharedResources());
+
+    ShutdownUILibrary();
+    EXPECT_FALSE(CUIImageStrip::HasSharedResources()) << "the shut-down kept the image strips' shared DCs";
+
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP target = ::CreateCompatibleBitmap(screen, 8, 8);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, target);
+    EXPECT_TRUE(strip.BeginDraw(state)) << "drawing after the shut-down could not re-create the shared DCs";
+    EXPECT_TRUE(strip.DrawImage(CDC::FromHandle(dc), 0, 0, 0));
+    strip.EndDraw(state);
+    EXPECT_TRUE(CUIImageStrip::HasSharedResources());
+    ::SelectObject(dc, old);
+    ::DeleteObject(target);
+    ::DeleteDC(dc);
+    CUIImageStrip::ReleaseSharedResources();
 }
 
 } // namespace

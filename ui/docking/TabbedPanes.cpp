@@ -1,9 +1,29 @@
 #include "ui/docking/TabbedPanes.h"
 
+#include <algorithm>
+#include "ui/frame/VisualManager.h"
+
 IMPLEMENT_DYNCREATE(CUIBaseTabWnd, CWnd)
 IMPLEMENT_DYNCREATE(CUITabWnd, CUIBaseTabWnd)
 IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CWnd)
 IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIControlBar)
+IMPLEMENT_DYNCREATE(CUITabbedControlBar, CUIBaseTabbedBar)
+
+namespace {
+
+std::vector<CUITabbedControlBar*>& TabbedPanes()
+{
+    static std::vector<CUITabbedControlBar*> list;
+    return list;
+}
+
+void ForgetTabbedPane(CUITabbedControlBar* pane)
+{
+    std::vector<CUITabbedControlBar*>& list = TabbedPanes();
+    list.erase(std::remove(list.begin(), list.end(), pane), list.end());
+}
+
+} // namespace
 
 BOOL CUIBaseTabWnd::Create(const CRect& rect, CWnd* pParent, UINT id)
 {
@@ -73,6 +93,13 @@ void CUIBaseTabWnd::ShowTab(int index, BOOL show, BOOL)
     ::ShowWindow(tabs[index].window, show && index == activeTab ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
+void CUIBaseTabWnd::SetTabBorderSize(int size, BOOL repaint)
+{
+    tabBorderSize = size;
+    if (repaint && m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 CUIBaseTabbedBar::CUIBaseTabbedBar() : tabWnd(nullptr) {}
 
 CUIBaseTabbedBar::~CUIBaseTabbedBar()
@@ -118,4 +145,42 @@ bool CUIBaseTabbedBar::DetachControlBar(CWnd* pBar, int index, DWORD)
     if (pControlBar == nullptr)
         return false;
     return pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, UIDM_CONTEXT_MENU, true) != 0;
+}
+
+BEGIN_MESSAGE_MAP(CUITabbedControlBar, CUIBaseTabbedBar)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CUITabbedControlBar::~CUITabbedControlBar()
+{
+    ForgetTabbedPane(this);
+}
+
+int CUITabbedControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CUIBaseTabbedBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    TabbedPanes().push_back(this);
+    return 0;
+}
+
+void CUITabbedControlBar::OnDestroy()
+{
+    ForgetTabbedPane(this);
+    CUIBaseTabbedBar::OnDestroy();
+}
+
+void CUITabbedControlBar::ApplyTabLookToAll()
+{
+    // Without panes the look is not asked: that would make it before its
+    // first real use.
+    if (TabbedPanes().empty())
+        return;
+    const int border = GetVisualManager()->GetDockingTabBorderSize();
+    for (CUITabbedControlBar* pane : TabbedPanes()) {
+        CUIBaseTabWnd* tabs = pane->GetUnderlinedWindow();
+        if (tabs != nullptr && ::IsWindow(tabs->GetSafeHwnd()))
+            tabs->SetTabBorderSize(border);
+    }
 }

@@ -30,6 +30,9 @@ public:
     void ShowTab(int index, BOOL show, BOOL recalc = TRUE);
     int GetActiveTab() const { return activeTab; }
     void SetActiveTab(int index) { activeTab = index; }
+    // The border the look gives docking tabs; -1 is the tab window's default.
+    void SetTabBorderSize(int size, BOOL repaint = TRUE);
+    int GetTabBorderSize() const { return tabBorderSize; }
 
 protected:
     struct Tab
@@ -40,6 +43,7 @@ protected:
     };
     std::vector<Tab> tabs;
     int activeTab = -1;
+    int tabBorderSize = -1;
 };
 
 class CUITabWnd : public CUIBaseTabWnd
@@ -71,4 +75,24 @@ public:
 
 protected:
     CUIBaseTabWnd* tabWnd;  // owned
+};
+
+// The docking tabbed pane. Every one with a window is listed so that a change
+// of look reaches them all.
+class CUITabbedControlBar : public CUIBaseTabbedBar
+{
+    DECLARE_DYNCREATE(CUITabbedControlBar)
+public:
+    CUITabbedControlBar() = default;
+    ~CUITabbedControlBar() override;
+
+    // Gives every live pane's tab window the current look's docking tab
+    // style. The shared automatic tab colours belong to the full tab window
+    // and are not kept here.
+    static void ApplyTabLookToAll();
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,16 @@
 #include "ui/frame/BaseControlBar.h"
 
+#include "framework/App.h"
 #include "framework/Archive.h"
+#include "framework/Dialog.h"
 #include "framework/Gdi.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/VisualManager.h"
+
+#include <string.h>
 
 const char* const kBaseControlBarSection = "ORBaseControlBars";
 
@@ -118,6 +122,9 @@ BOOL CUIBaseControlBar::PreprocessMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
+    CFrameWnd* pTopFrame = GetTopLevelFrame();
+    if (pTopFrame != nullptr && pTopFrame->m_bHelpMode)
+        return FALSE;
 
     // The owner and the frames around the bar see the message before the
     // bar's own input handling, so that their accelerators work while the
@@ -751,10 +758,63 @@ LRESULT CUIBaseControlBar::OnHelpHitTest(WPARAM, LPARAM lParam)
 
 LRESULT CUIBaseControlBar::OnInitDialog(WPARAM, LPARAM)
 {
-    // Dialog-initialisation data and data exchange are not part of the
-    // framework layer yet; a template bar starts with its controls as the
-    // template made them.
-    return dialogTemplate != nullptr ? TRUE : Default();
+    if (dialogTemplate == nullptr)
+        return Default();
+    HMODULE module = ::GetModuleHandleA(nullptr);
+    HRSRC resource = ::FindResourceA(module, dialogTemplate, MAKEINTRESOURCEA(240));
+    if (resource != nullptr) {
+        HGLOBAL loaded = ::LoadResource(module, resource);
+        const BYTE* data = loaded != nullptr ? (const BYTE*)::LockResource(loaded) : nullptr;
+        if (data == nullptr || !ApplyDialogInitData(m_hWnd, data, ::SizeofResource(module, resource)))
+            return FALSE;
+    }
+    return UpdateData(FALSE);
+}
+
+void CUIBaseControlBar::DoDataExchange(CDataExchange*) {}
+
+BOOL CUIBaseControlBar::UpdateData(BOOL bSaveAndValidate)
+{
+    return AfxRunDataExchange(this, bSaveAndValidate, [](CWnd* pWnd, CDataExchange* pDX) {
+        static_cast<CUIBaseControlBar*>(pWnd)->DoDataExchange(pDX);
+    });
+}
+
+BOOL CUIBaseControlBar::ApplyDialogInitData(HWND hWnd, const BYTE* data, DWORD size)
+{
+    DWORD at = 0;
+    for (;;) {
+        if (size - at < 2)
+            return FALSE;
+        const WORD controlId = (WORD)(data[at] | data[at + 1] << 8);
+        if (controlId == 0)
+            return TRUE;
+        if (size - at < 8)
+            return FALSE;
+        WORD message = (WORD)(data[at + 2] | data[at + 3] << 8);
+        const DWORD length = (DWORD)data[at + 4] | (DWORD)data[at + 5] << 8 | (DWORD)data[at + 6] << 16 |
+                             (DWORD)data[at + 7] << 24;
+        at += 8;
+        if (length > size - at)
+            return FALSE;
+        HWND control = ::GetDlgItem(hWnd, controlId);
+        if (control == nullptr)
+            return FALSE;
+        if (message == 0x0401)
+            message = LB_ADDSTRING;
+        else if (message == 0x0403)
+            message = CB_ADDSTRING;
+        if (message == LB_ADDSTRING || message == CB_ADDSTRING) {
+            // The stored string may lack its terminator.
+            CString text((LPCSTR)(data + at), (int)::strnlen((const char*)(data + at), length));
+            const LRESULT added = ::SendMessageA(control, message, 0, (LPARAM)(LPCSTR)text);
+            if (added == LB_ERR || added == LB_ERRSPACE)
+                return FALSE;
+        } else {
+            ::SendMessageA(control, message, 0, (LPARAM)(data + at));
+        }
+        at += length;
+    }
 }
 
 LRESULT CUIBaseControlBar::OnSetIcon(WPARAM, LPARAM)

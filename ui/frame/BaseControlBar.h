@@ -90,6 +90,8 @@ LRESULT ComposeHelpHitTest(INT_PTR toolHit, int controlId);
 // Size a bar asks for when it is stretched along its orientation.
 CSize CalcStretchLayoutSize(BOOL stretch, BOOL horizontal);
 
+class CDataExchange;
+
 class CUIBaseControlBar : public CWnd
 {
     DECLARE_DYNCREATE(CUIBaseControlBar)
@@ -188,6 +190,17 @@ public:
     void SetDockSiteFrame(CWnd* pFrame) { dockSiteFrame = pFrame; }
     void SetDockingMode(DWORD mode) { dockingMode = mode; }
     void SetDialogTemplate(LPCSTR templateName) { dialogTemplate = templateName; }
+    // Data exchange of a bar made from a dialog template, as a dialog has
+    // it: FALSE when a check failed (the user was told).
+    virtual void DoDataExchange(CDataExchange* pDX);
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Runs the records of a dialog-initialisation resource (type 240) on the
+    // controls of hWnd: each is a 16-bit control id, a 16-bit message, a
+    // 32-bit length and that many bytes, and a control id of 0 ends the
+    // list. The add-string messages (also in their 16-bit era values 0x0401
+    // and 0x0403) get the bytes as a string. FALSE for a truncated record, a
+    // missing control or a refused string.
+    static BOOL ApplyDialogInitData(HWND hWnd, const BYTE* data, DWORD size);
     BOOL IsInDialog() const { return inDialog; }
 
     afx_msg void OnPaint();

@@ -21,8 +21,7 @@ CString CommandManagerKey(LPCSTR profile)
     return key;
 }
 
-// What the toolbars add to the commands AddUse never counts (their basic
-// commands); installed by the toolbar statics.
+// Further commands AddUse must not count, beyond the toolbars' basic commands.
 CommandUseFilter g_commandUseFilter = nullptr;
 
 } // namespace
@@ -155,7 +154,7 @@ BOOL CCommandUsageStats::IsNeverCounted(UINT commandId)
 
 void CCommandUsageStats::AddUse(UINT commandId)
 {
-    if (CUIToolBar::IsCustomizeMode() || IsNeverCounted(commandId))
+    if (CUIToolBar::IsCustomizeMode() || IsNeverCounted(commandId) || CUIToolBar::IsBasicCommand(commandId))
         return;
     if (g_commandUseFilter != nullptr && g_commandUseFilter(commandId))
         return;

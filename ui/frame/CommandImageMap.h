@@ -60,8 +60,9 @@ CCommandImageMap* GetCommandImageMap();
 // The command's image index in the user or standard map, -1 when none.
 int CommandToImage(UINT commandId, BOOL user = FALSE);
 
-// Commands that the toolbars exclude from counting (their basic commands):
-// TRUE means "do not count". Returns the previous filter.
+// Commands to exclude from counting beyond the built-in ones and the
+// toolbars' basic commands: TRUE means "do not count". Returns the previous
+// filter.
 typedef BOOL (*CommandUseFilter)(UINT commandId);
 CommandUseFilter SetCommandUseFilter(CommandUseFilter filter);
 
@@ -73,7 +74,8 @@ public:
 
     // Counts one use, except in toolbar customise mode, for commands that are
     // never counted (0, -1, recent files, system commands, 0xFF00 and above,
-    // OLE verbs) and for those the installed CommandUseFilter refuses.
+    // OLE verbs), for the toolbars' basic commands and for those the
+    // installed CommandUseFilter refuses.
     void AddUse(UINT commandId);
     UINT GetUseCount(UINT commandId) const;
     // count * 100 / total (unsigned) above the threshold; FALSE at total 0.

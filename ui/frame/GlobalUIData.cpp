@@ -8,6 +8,7 @@
 #include "framework/Frame.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/ImageStrip.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/VisualManager.h"
@@ -472,6 +473,7 @@ void ShutdownUILibrary()
         g_globalData->CleanUp();
     CUIToolBar::CleanUpImages();
     CMenuGlyphs::CleanUp();
+    CUIImageStrip::ReleaseSharedResources();
     GetCommandImageMap()->ReleaseTables();
     ReleaseAutoCreatedLook();
 }

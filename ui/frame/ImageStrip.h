@@ -90,6 +90,8 @@ public:
     static BOOL IsMirroringEnabled() { return s_mirror; }
     // Process exit: the shared DCs and msimg32.
     static void ReleaseSharedResources();
+    // Whether the shared DCs or msimg32 are held; the next draw re-creates them.
+    static BOOL HasSharedResources() { return s_imageDC != nullptr || s_maskDC != nullptr || s_msimg32 != nullptr; }
     // Test seam: behave as if msimg32 had no AlphaBlend (FALSE) or as found.
     static void AllowAlphaBlend(BOOL allow);
     static BOOL HasAlphaBlend();

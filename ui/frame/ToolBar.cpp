@@ -220,6 +220,14 @@ void CUIToolBar::AddBasicCommand(UINT commandId)
     list.push_back(commandId);
 }
 
+BOOL CUIToolBar::IsBasicCommand(UINT commandId)
+{
+    for (UINT id : BasicCommands())
+        if (id == commandId)
+            return TRUE;
+    return FALSE;
+}
+
 BOOL CUIToolBar::IsCommandHiddenRarelyUsed(UINT commandId)
 {
     if (s_customizeMode)

@@ -266,6 +266,7 @@ public:
     static BOOL LoadParameters(LPCSTR profileName = nullptr);
     static BOOL LoadLargeIconsSetting(LPCSTR profileName = nullptr);
     static void AddBasicCommand(UINT commandId);
+    static BOOL IsBasicCommand(UINT commandId);
     static void RecordCommandUse(UINT commandId);
     static BOOL IsCommandHiddenRarelyUsed(UINT commandId);
     static void AddNonCustomizableCommand(UINT commandId);

@@ -5,7 +5,9 @@
 #include "framework/App.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
+#include "ui/docking/CaptionButton.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuGlyphs.h"
@@ -18,9 +20,6 @@ CUIVisualManager* CUIVisualManager::s_current = nullptr;
 CRuntimeClass* CUIVisualManager::s_lookClass = nullptr;
 
 namespace {
-
-// Docking panes' caption buttons keep this margin on every side.
-const int kCaptionButtonMargin = 2;
 
 const UINT kRedrawBarFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW;
 
@@ -80,7 +79,8 @@ CSize GetCaptionButtonSize()
 {
     CSize glyph = CMenuGlyphs::GetSize();
     CSize extra = GetVisualManager()->GetCaptionButtonExtraSize();
-    return CSize(glyph.cx + extra.cx + 2 * kCaptionButtonMargin, glyph.cy + extra.cy + 2 * kCaptionButtonMargin);
+    const int margin = CUICaptionButton::s_buttonMargin;
+    return CSize(glyph.cx + extra.cx + 2 * margin, glyph.cy + extra.cy + 2 * margin);
 }
 
 void CUIVisualManager::SelectLook(CRuntimeClass* lookClass)
@@ -94,6 +94,7 @@ void CUIVisualManager::SelectLook(CRuntimeClass* lookClass)
     }
     GetGlobalData().RefreshSystemColors();
     CUIFrameDockManager::SetGlobalDockingMode(2);
+    CUITabbedControlBar::ApplyTabLookToAll();
     const std::vector<CUIToolBar*>& toolbars = CUIToolBar::GetAllToolbars();
     for (size_t i = 0; i < toolbars.size(); i++) {
         CUIToolBar* bar = toolbars[i];
