@@ -1,6 +1,6 @@
 // The application object: its title, message boxes captioned with it, the
 // wait cursor count, window-class registration and tooltips of windows.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Frame.h"

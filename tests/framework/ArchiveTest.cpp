@@ -1,6 +1,6 @@
 // The archive's byte format, which lands in registry values and on the
 // clipboard, and its refusal of damaged input.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "ArchiveBytes.h"
 

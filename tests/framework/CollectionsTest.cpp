@@ -1,6 +1,6 @@
 // Lists, arrays and maps: their operations, their iteration order and the
 // bytes they serialise to.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "ArchiveBytes.h"
 

@@ -1,7 +1,7 @@
 // What the file dialog makes of its inputs and results without showing it:
 // the '|' filter turned into the dialog's form, and the chosen paths split
 // into folder, name, title and extension, also for multiple selections.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The control wrappers where packing arguments can go wrong: ranges split
 // over two words, texts longer than a first buffer, item data, tree
 // navigation, owner drawing reflected to the button, image lists and tips.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Run-time class records, exceptions and rectangle arithmetic.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/Archive.h"
 #include "framework/Collections.h"

@@ -1,7 +1,7 @@
 // Data exchange: values to controls and back for each kind of control, the
 // checks that refuse bad input (telling the user and putting the focus back
 // on the control), and the silence of control notifications meanwhile.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Dialog.h"

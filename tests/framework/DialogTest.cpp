@@ -1,7 +1,7 @@
 // Dialogs from templates: the result of the modal loop for each way of
 // closing, pre-translation inside that loop, the owner disabled meanwhile,
 // and modeless creation.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Dialog.h"

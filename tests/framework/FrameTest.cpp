@@ -1,7 +1,7 @@
 // Frames: loading from one resource id, laying out bars and the view,
 // prompts in the message bar, the status-bar toggle, tooltips and the
 // standard exit command.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Frame.h"

@@ -1,6 +1,6 @@
 // GDI wrappers on a memory DC, checked pixel by pixel; object ownership and
 // the temporary wrappers that selection returns.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"

@@ -1,7 +1,7 @@
 // Message maps: window messages reach the handler of the documented
 // signature with their arguments decoded, derived maps chain to their base,
 // and unmapped messages get the default window procedure.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Gdi.h"

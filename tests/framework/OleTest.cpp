@@ -1,7 +1,7 @@
 // Drag-and-drop plumbing without a mouse: offered data read back through
 // the data object (and through the clipboard after the source is gone), the
 // drop source's decisions, and a drop target fed through its interface.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 // The application profile in the registry: where each value lands, with
 // which type and bytes, read back through the registry API itself.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 

@@ -1,7 +1,7 @@
 // Property sheets from page templates: the pages a wizard visits with
 // Next and Back (and a page chosen by OnWizardNext), Finish and OK applying
 // only the pages that were shown, Cancel, and a page that refuses to be left.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 // Before the Windows headers, whose min and max macros break <deque>.
 #include <deque>

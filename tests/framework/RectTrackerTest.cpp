@@ -1,7 +1,7 @@
 // The rectangle tracker: which part a point hits (handles, inside, outside,
 // inverted and small rectangles), and moving, resizing and rubber-banding
 // driven by posted mouse and key messages.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/RectTracker.h"

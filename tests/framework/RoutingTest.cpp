@@ -2,7 +2,7 @@
 // handlers and the dropping of disabled commands; reflection of child
 // notifications; idle updates; PreTranslateMessage order; handle maps; and
 // owner-drawn menu items reaching their CMenu.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Frame.h"

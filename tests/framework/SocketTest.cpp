@@ -2,7 +2,7 @@
 // thread: a mail-like exchange by address and by name, a large send that
 // must arrive whole, window messages served while a call waits, a call
 // cancelled from such a message, and connections that cannot be made.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include <string>
 

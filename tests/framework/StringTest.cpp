@@ -1,5 +1,5 @@
 // CString behaviour that the program's code relies on.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Worker threads: reporting to a window by posted messages, exit codes
 // (also when the work throws), waiting on a kept thread, and the locks and
 // events the threads share.
-#include "WineGTest.h"
+#include <gtest/gtest.h>
 
 #include "framework/App.h"
 #include "framework/Thread.h"
