@@ -9,34 +9,15 @@
 
 #include "image/Image.h"
 #include "image/Quantizer.h"
+#include "tests/image/PixelHelpers.h"
 #include "tests/image/TestUtil.h"
 
 namespace {
 
-PxRGBQuad Quad(uint8_t red, uint8_t green, uint8_t blue, uint8_t reserved = 0)
-{
-    PxRGBQuad q = {blue, green, red, reserved};
-    return q;
-}
-
-std::string Describe(PxRGBQuad q)
-{
-    return "(r" + std::to_string(q.rgbRed) + " g" + std::to_string(q.rgbGreen) + " b" + std::to_string(q.rgbBlue) +
-           " a" + std::to_string(q.rgbReserved) + ")";
-}
-
-bool SameRgb(PxRGBQuad a, PxRGBQuad b)
-{
-    return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
-}
-
-void MakeUniform(CPxImage* image, int32_t width, int32_t height, PxRGBQuad colour)
-{
-    ASSERT_NE(image->AllocateDib(width, height, 24, IMAGE_TYPE_BMP), nullptr);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            image->WritePixelColor(x, y, colour, false);
-}
+using testutil::Quad;
+using testutil::Describe;
+using testutil::SameRgb;
+using testutil::MakeUniform;
 
 std::string SamePicture(const CPxImage& expected, const CPxImage& actual)
 {

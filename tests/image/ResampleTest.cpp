@@ -10,38 +10,17 @@
 
 #include "image/Image.h"
 #include "image/Interpolation.h"
+#include "tests/image/PixelHelpers.h"
 #include "tests/image/TestUtil.h"
 
 namespace {
 
+using testutil::Quad;
+using testutil::Describe;
+using testutil::MakeUniform;
+
 const int32_t kAllFilters[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const int32_t kTapFilters[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-
-PxRGBQuad Quad(uint8_t red, uint8_t green, uint8_t blue, uint8_t reserved = 0)
-{
-    PxRGBQuad q = {blue, green, red, reserved};
-    return q;
-}
-
-std::string Describe(PxRGBQuad q)
-{
-    return "(r" + std::to_string(q.rgbRed) + " g" + std::to_string(q.rgbGreen) + " b" + std::to_string(q.rgbBlue) +
-           " a" + std::to_string(q.rgbReserved) + ")";
-}
-
-// A 24-bit image filled with one colour.
-void MakeUniform(CPxImage* image, int32_t width, int32_t height, PxRGBQuad colour)
-{
-    ASSERT_NE(image->AllocateDib(width, height, 24, IMAGE_TYPE_BMP), nullptr);
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = image->RowPointer(y);
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            p[0] = colour.rgbBlue;
-            p[1] = colour.rgbGreen;
-            p[2] = colour.rgbRed;
-        }
-    }
-}
 
 // A paletted image whose every pixel is the last index of a palette that
 // holds the colour only there.

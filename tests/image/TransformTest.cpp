@@ -9,21 +9,13 @@
 
 #include "image/Image.h"
 #include "image/Interpolation.h"
+#include "tests/image/PixelHelpers.h"
 #include "tests/image/TestUtil.h"
 
 namespace {
 
-PxRGBQuad Quad(uint8_t red, uint8_t green, uint8_t blue, uint8_t reserved = 0)
-{
-    PxRGBQuad q = {blue, green, red, reserved};
-    return q;
-}
-
-std::string Describe(PxRGBQuad q)
-{
-    return "(r" + std::to_string(q.rgbRed) + " g" + std::to_string(q.rgbGreen) + " b" + std::to_string(q.rgbBlue) +
-           " a" + std::to_string(q.rgbReserved) + ")";
-}
+using testutil::Quad;
+using testutil::Describe;
 
 struct Shape {
     int32_t width;
