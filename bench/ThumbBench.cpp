@@ -3,7 +3,7 @@
 // shrunk with a box filter. bench/run.sh drives it next to the peer tools;
 // every result is one line of words that the driver parses.
 //
-//   orvane_thumbbench thumbs ours|ours-tiffsize|floor|pair W H REPEATS OUTDIR|- FILE...
+//   orvane_thumbbench thumbs ours|floor|pair W H REPEATS OUTDIR|- FILE...
 //   orvane_thumbbench dims REPEATS FILE...
 //   orvane_thumbbench resize MODE W H REPEATS FILE
 //   orvane_thumbbench psnr SOURCE THUMB.pnm...
@@ -107,22 +107,20 @@ struct ListedSize {
 };
 
 // What the folder listing records for a file: a dimensions-only load by the
-// extension's type, its size taken whatever the load reported.
+// extension's type, its size taken whatever the load reported. TIFF sizes
+// come from the TIFF decoder's header-only read (escape -1); the decoder
+// cancels escape 1.
+bool ListingLoad(const char* path, CPxImage* image)
+{
+    const uint32_t type = static_cast<uint32_t>(ImageTypeFromExtension(path));
+    image->SetEscapeCode(type == IMAGE_TYPE_TIF ? -1 : 1);
+    return image->LoadFromFile(path, type);
+}
+
 ListedSize ListingRead(const char* path)
 {
     CPxImage image;
-    image.SetEscapeCode(1);
-    image.LoadFromFile(path, static_cast<uint32_t>(ImageTypeFromExtension(path)));
-    return {image.Width(), image.Height()};
-}
-
-// The size a header-only TIFF read (escape -1) gives, for comparison with
-// what the listing records for TIFF files.
-ListedSize TiffHeaderRead(const char* path)
-{
-    CPxImage image;
-    image.SetEscapeCode(-1);
-    image.LoadFromFile(path, IMAGE_TYPE_TIF);
+    ListingLoad(path, &image);
     return {image.Width(), image.Height()};
 }
 
@@ -182,11 +180,18 @@ RgbPicture CropPicture(const RgbPicture& picture, const ContentBox& box)
     return part;
 }
 
-// The loader's file thumbnail: scaled decode, then the fit rule. `content`
-// receives the picture's place on the thumbnail.
+// The sizes the fit rule gave: the decoded picture's and the thumbnail's
+// (both the decoded size when no thumbnail was made).
+struct Fit {
+    int32_t width;
+    int32_t height;
+    int32_t thumbWidth;
+    int32_t thumbHeight;
+};
 
+// The loader's file thumbnail: scaled decode, then the fit rule.
 bool LoaderThumbnail(const char* path, ListedSize listed, int32_t boxWidth, int32_t boxHeight, CPxImage* image,
-                     ContentBox* content)
+                     Fit* fit)
 {
     image->SetEscapeCode(0);
     const uint8_t scale = LoaderDecodeScale(listed.width, listed.height, boxWidth, boxHeight);
@@ -196,14 +201,13 @@ bool LoaderThumbnail(const char* path, ListedSize listed, int32_t boxWidth, int3
         return false;
     const int32_t w = image->Width();
     const int32_t h = image->Height();
-    *content = {0, 0, w, h};
+    *fit = {w, h, w, h};
     if (w > boxWidth || h > boxHeight) {
         const float r = std::max(static_cast<float>(w) / boxWidth, static_cast<float>(h) / boxHeight);
         const PxRGBQuad grey = {200, 200, 200, 0};
-        const int32_t thumbWidth = static_cast<int32_t>(w / r);
-        const int32_t thumbHeight = static_cast<int32_t>(h / r);
-        *content = ThumbnailContent(w, h, thumbWidth, thumbHeight);
-        return image->MakeThumbnail(thumbWidth, thumbHeight, grey);
+        fit->thumbWidth = static_cast<int32_t>(w / r);
+        fit->thumbHeight = static_cast<int32_t>(h / r);
+        return image->MakeThumbnail(fit->thumbWidth, fit->thumbHeight, grey);
     }
     return true;
 }
@@ -266,11 +270,9 @@ int RunThumbs(int argc, char** argv)
     const int repeats = std::max(1, atoi(argv[5]));
     const std::string outDir = argv[6];
     const std::vector<std::string> files(argv + 7, argv + argc);
-    // "ours-tiffsize": our path as if the listing had recorded a TIFF's
-    // size through the header-only read. "pair": ours and the floor file by
-    // file in alternating order, so that a load on the machine that changes
-    // during the run weighs on both alike.
-    const bool ours = method == "ours" || method == "ours-tiffsize" || method == "pair";
+    // "pair": ours and the floor file by file in alternating order, so that
+    // a load on the machine that changes during the run weighs on both alike.
+    const bool ours = method == "ours" || method == "pair";
     const bool floor = method == "floor" || method == "pair";
     if (!ours && !floor)
         return 2;
@@ -278,7 +280,7 @@ int RunThumbs(int argc, char** argv)
     // Recorded by the folder listing before any thumbnail is made.
     std::vector<ListedSize> listed;
     for (const std::string& f : files)
-        listed.push_back(method == "ours-tiffsize" ? TiffHeaderRead(f.c_str()) : ListingRead(f.c_str()));
+        listed.push_back(ListingRead(f.c_str()));
 
     std::vector<Elapsed> oursRuns, floorRuns;
     // CPU milliseconds per file and run, for the per-file ratio of a pair.
@@ -295,10 +297,17 @@ int RunThumbs(int argc, char** argv)
                 const bool oursTurn = (turn == 0) == ((run + i) % 2 == 0);
                 if (oursTurn && ours) {
                     CPxImage image;
+                    Fit fit = {0, 0, 0, 0};
                     const Stopwatch watch;
                     const bool made =
-                        LoaderThumbnail(files[i].c_str(), listed[i], boxWidth, boxHeight, &image, &contents[i]);
+                        LoaderThumbnail(files[i].c_str(), listed[i], boxWidth, boxHeight, &image, &fit);
                     const Elapsed spent = watch.Read();
+                    // Scoring aid, not the loader's work: kept out of the time.
+                    if (made && run == repeats)
+                        contents[i] = fit.thumbWidth == fit.width && fit.thumbHeight == fit.height
+                                          ? ContentBox{0, 0, fit.width, fit.height}
+                                          : ThumbnailContent(fit.width, fit.height, fit.thumbWidth,
+                                                             fit.thumbHeight);
                     oursTotal += spent;
                     if (run > 0)
                         oursFileCpu[i].push_back(spent.cpu);
@@ -334,7 +343,7 @@ int RunThumbs(int argc, char** argv)
                failures, median.wall / files.size(), median.cpu / files.size());
     };
     if (ours)
-        report(method == "pair" ? "ours" : method.c_str(), oursRuns, oursFailures);
+        report("ours", oursRuns, oursFailures);
     if (floor)
         report("floor", floorRuns, floorFailures);
     if (ours && floor) {
@@ -365,10 +374,9 @@ int RunThumbs(int argc, char** argv)
     return oursFailures || floorFailures ? 1 : 0;
 }
 
-// The folder listing's read of a TIFF's size three ways: the program's own
-// (escape 1 by the extension's type, which the TIFF decoder cancels, so the
-// load goes on to probe every decoder), the TIFF decoder's header-only code
-// -1, and libtiff's directory read alone.
+// The folder listing's read of a TIFF's size two ways: the program's own
+// (ListingRead: the TIFF decoder's header-only code -1, type by extension)
+// and libtiff's directory read alone.
 int RunDims(int argc, char** argv)
 {
     if (argc < 4)
@@ -376,12 +384,8 @@ int RunDims(int argc, char** argv)
     const int repeats = std::max(1, atoi(argv[2]));
     const std::vector<std::string> files(argv + 3, argv + argc);
 
-    struct Way {
-        const char* name;
-        int32_t escape;
-    };
-    const Way ways[] = {{"listing", 1}, {"header", -1}, {"libtiff", 0}};
-    for (const Way& way : ways) {
+    for (const char* way : {"listing", "libtiff"}) {
+        const bool listing = strcmp(way, "listing") == 0;
         std::vector<Elapsed> runs;
         int32_t width = 0, height = 0;
         std::string message;
@@ -389,12 +393,9 @@ int RunDims(int argc, char** argv)
             Elapsed total;
             for (const std::string& f : files) {
                 const Stopwatch watch;
-                if (way.escape != 0) {
+                if (listing) {
                     CPxImage image;
-                    image.SetEscapeCode(way.escape);
-                    const uint32_t type = way.escape == 1 ? static_cast<uint32_t>(ImageTypeFromExtension(f.c_str()))
-                                                          : IMAGE_TYPE_TIF;
-                    const bool loaded = image.LoadFromFile(f.c_str(), type);
+                    const bool loaded = ListingLoad(f.c_str(), &image);
                     total += watch.Read();
                     width = image.Width();
                     height = image.Height();
@@ -420,7 +421,7 @@ int RunDims(int argc, char** argv)
         const Elapsed median = Median(runs);
         // The size and message are the last file's; the corpus is uniform.
         std::replace(message.begin(), message.end(), ' ', '_');
-        printf("dims %s files %zu ms_per_file %.4f cpu_ms_per_file %.4f width %d height %d message %s\n", way.name,
+        printf("dims %s files %zu ms_per_file %.4f cpu_ms_per_file %.4f width %d height %d message %s\n", way,
                files.size(), median.wall / files.size(), median.cpu / files.size(), width, height,
                message.empty() ? "-" : message.c_str());
     }

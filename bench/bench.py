@@ -176,13 +176,20 @@ def our_thumbs(bench, method, name, label, files, work, repeats):
     return rows
 
 
-def thumbnail_rows(bench, label, files, work, repeats, jpeg, tiff):
+def own_peak_kb(bench, method, files):
+    """Peak resident size of one run of `method` alone: a pair run's process
+    holds both paths' memory, so its peak belongs to neither."""
+    t = timed_process([bench, "thumbs", method, str(BOX_W), str(BOX_H), "1", "-"] + files, 0)
+    return t.peak_kb
+
+
+def thumbnail_rows(bench, label, files, work, repeats, jpeg):
     # The floor comparison is the finest one: more runs, cheap as they are.
     rows = our_thumbs(bench, "pair" if jpeg else "ours", "ours", label, files, work,
                       3 * repeats if jpeg else repeats)
-    if tiff:
-        rows += our_thumbs(bench, "ours-tiffsize", "ours, had the listing the TIFF size", label, files, work,
-                           repeats)
+    if jpeg:
+        for r in rows:
+            r["peak_kb"] = own_peak_kb(bench, "floor" if r["path"] == "libjpeg-turbo floor" else "ours", files)
 
     vips = lambda fs: ["vipsthumbnail", "-s", "%dx%d" % (BOX_W, BOX_H), "-o", os.path.join(work, "vips", "%s.ppm")] + fs
     rows.append(peer_thumbs("vipsthumbnail", vips, files, os.path.join(work, "vips"), repeats))
@@ -336,22 +343,22 @@ def listing_rows(bench, tiffs, work, repeats):
         os.symlink(os.path.abspath(tiffs[i % len(tiffs)]), link)
         entries.append(link)
     lines = []
+    # Our two ways share one process: its peak is shown for both.
     ours = timed_process([bench, "dims", str(repeats)] + entries, 0)
     for w in words(ours.stdout(), "dims"):
-        lines.append("| ours: %s | %.3f | %.3f | %sx%s | %s |" % (
-            {"listing": "folder listing read (escape 1, by extension)",
-             "header": "TIFF header-only read (escape -1)",
+        lines.append("| ours: %s | %.3f | %.3f | %.0f | %sx%s | %s |" % (
+            {"listing": "folder listing read (escape -1 for TIFF, by extension)",
              "libtiff": "libtiff directory read alone"}[w[1]],
-            float(field(w, "cpu_ms_per_file")), float(field(w, "ms_per_file")), field(w, "width"),
-            field(w, "height"), field(w, "message")))
+            float(field(w, "cpu_ms_per_file")), float(field(w, "ms_per_file")), ours.peak_kb / 1024.0,
+            field(w, "width"), field(w, "height"), field(w, "message")))
     for name, cmd in [("vipsheader", lambda fs: ["vipsheader"] + fs),
                       ("ImageMagick identify -ping", lambda fs: ["identify", "-ping", "-format", "%w %h\n"] + fs)]:
         every = timed_process(cmd(entries), repeats)
         first = timed_process(cmd(entries[:1]), repeats)
         n = len(entries) - 1
-        lines.append("| %s | %.3f | %.3f | | %s |" % (name, 1000 * (every.cpu - first.cpu) / n,
-                                                    1000 * (every.wall - first.wall) / n,
-                                                    "ok" if every.ok else "failed"))
+        lines.append("| %s | %.3f | %.3f | %.0f | | %s |" % (name, 1000 * (every.cpu - first.cpu) / n,
+                                                           1000 * (every.wall - first.wall) / n,
+                                                           every.peak_kb / 1024.0, "ok" if every.ok else "failed"))
     return lines
 
 
@@ -391,7 +398,7 @@ def main():
     for label, files, kind in corpora:
         log("Thumbnails: %s (%d files)" % (label, len(files)))
         slug = "".join(c if c.isalnum() else "-" for c in label.lower())
-        rows = thumbnail_rows(bench, label, files, os.path.join(work, slug), repeats, kind == "jpeg", kind == "tiff")
+        rows = thumbnail_rows(bench, label, files, os.path.join(work, slug), repeats, kind == "jpeg")
         thumb_lines += summarise_thumbs(label, len(files), rows, targets, kind == "jpeg")
 
     log("Resize")
@@ -430,8 +437,8 @@ def main():
     out.append("")
     out.append("### Size read of a folder of %d TIFFs (LZW, 64-row strips, 4000x3000)" % LISTING_FILES)
     out.append("")
-    out.append("| path | CPU ms/file | wall ms/file | size read | message |")
-    out.append("|---|---|---|---|---|")
+    out.append("| path | CPU ms/file | wall ms/file | peak MB | size read | message |")
+    out.append("|---|---|---|---|---|---|")
     out += listing_lines
     out.append("")
     out.append("### Targets")

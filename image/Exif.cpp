@@ -200,7 +200,6 @@ bool CPxExifReader::ReadJpegSections(CPxStream* stream, int flags)
             if (marker != 0xFF)
                 break;
             if (i == 6) {
-                std::fputs("too many padding bytes\n", stdout);
                 SetError("too many padding bytes");
                 return false;
             }
@@ -256,7 +255,6 @@ bool CPxExifReader::ReadJpegSections(CPxStream* stream, int flags)
         section.size = length;
 
         if (marker == 0xD9) {
-            std::fputs("No image in jpeg!\n", stdout);
             SetError("No image in jpeg!");
             return false;
         }

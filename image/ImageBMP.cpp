@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/AreaShrink.h"
 #include "image/Stream.h"
 
 namespace {
@@ -34,6 +35,48 @@ bool SeekAbsolute(CPxStream* stream, int64_t position)
 {
     if (position < 0 || position > INT32_MAX) return false;
     return stream->SeekTo(static_cast<int32_t>(position), 0);
+}
+
+// The true-colour pixels of a width x height file, from the stream's
+// position, into `image`, whose bitmap already has the reduced size. Every
+// stored row goes through the area kernel, so the small picture is the
+// average of the whole one, read once, a row at a time. Null on success,
+// else the failure message.
+const char* ReadReduced(CPxStream* stream, int32_t width, int32_t height, uint16_t bits, bool topDown,
+                        CPxImage& image)
+{
+    const uint64_t fileStride = StoredRowBytes(uint32_t(width), bits);
+    if (fileStride > kPxMaxImageBytes) return "Can't allocate memory";
+    CPxAreaShrink shrink(width, height, image, topDown, false);
+    if (!shrink.Ready()) return "Can't allocate memory";
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> triples;
+    try {
+        row.resize(size_t(fileStride));
+        if (bits == 32) triples.resize(size_t(width) * 3);
+    } catch (...) {
+        return "Can't allocate memory";
+    }
+    for (int32_t r = 0; r < height; ++r) {
+        if (image.IsAborted()) return "Cancelled";
+        // A file cut short keeps the rows that arrived.
+        if (stream->ReadItems(row.data(), 1, row.size()) != row.size()) break;
+        const uint8_t* bgr = row.data();
+        if (bits == 32) {
+            const uint8_t* s = row.data();
+            uint8_t* d = triples.data();
+            for (int32_t x = 0; x < width; ++x, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+            bgr = triples.data();
+        }
+        shrink.AddRow(bgr);
+        image.ReportRowProgress(r, height);
+    }
+    shrink.Finish();
+    return nullptr;
 }
 
 }  // namespace
@@ -345,7 +388,6 @@ bool CPxImageBMP::Decode(CPxStream* stream)
                 message = "unknown compression";
                 break;
             }
-            const uint32_t bpp = bits / 8;
             if (scale < 2 && bits == 24) {
                 stream->ReadItems(m_info.bits, 1, imageBytes);
             } else if (scale < 2) {
@@ -364,32 +406,9 @@ bool CPxImageBMP::Decode(CPxStream* stream)
                 stream->ReadItems(src.data(), 1, src.size());
                 BitfieldsToRgb(src.data(), 0, 0, 0, 32);
             } else {
-                // Every scale-th pixel of every scale-th stored row.
-                const uint64_t fileStride = bits == 24 ? StoredRowBytes(uint32_t(width), 24)
-                                                       : uint64_t(width) * 4;
-                std::vector<uint8_t> row;
-                if (fileStride > kPxMaxImageBytes) {
-                    message = "Can't allocate memory";
-                    break;
-                }
-                try {
-                    row.resize(size_t(fileStride));
-                } catch (...) {
-                    message = "Can't allocate memory";
-                    break;
-                }
-                for (int32_t r = 0; r < outHeight; ++r) {
-                    if (!SeekAbsolute(stream, pixelStart + int64_t(r) * scale * int64_t(fileStride)))
-                        break;
-                    if (stream->ReadItems(row.data(), 1, row.size()) != row.size()) break;
-                    uint8_t* dst = RowPointer(r);
-                    for (int32_t c = 0; c < outWidth; ++c) {
-                        const uint8_t* s = row.data() + size_t(c) * scale * bpp;
-                        dst[3 * c] = s[0];
-                        dst[3 * c + 1] = s[1];
-                        dst[3 * c + 2] = s[2];
-                    }
-                }
+                message = ReadReduced(stream, width, height, bits, topDown, *this);
+                if (message) break;
+                return true;
             }
         }
         if (topDown) FlipVertically();

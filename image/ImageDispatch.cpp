@@ -3,12 +3,14 @@
 // encodes from a codec that borrows the caller's buffers.
 #include "image/Image.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "image/ImagePnmCodecs.h"
 #include "image/PxFile.h"
 #include "image/Stream.h"
 
@@ -163,23 +165,145 @@ Attempt RunCodec(CPxImage& image, std::unique_ptr<CPxImage>* failed, Operation o
     return Attempt::kFailed;
 }
 
+// The first bytes of a file, for the signature checks. Photo CD keeps its
+// mark 2 KB into the file.
+struct FileHead {
+    enum { kBytes = 2048 + 8 };
+    uint8_t bytes[kBytes];
+    size_t size;
+};
+
+// Reads the head at the stream's position and goes back there.
+void ReadHead(CPxStream* stream, FileHead* head)
+{
+    const int32_t start = stream->Position();
+    head->size = stream->ReadItems(head->bytes, 1, FileHead::kBytes);
+    stream->SeekTo(start < 0 ? 0 : start, 0);
+}
+
+// The JPEG 2000 family member the head belongs to, 0 for none.
+uint32_t FamilyTypeOf(const FileHead& head)
+{
+    switch (pxfamily::DetectFormat(head.bytes, head.size)) {
+    case pxfamily::kFormatJp2: return IMAGE_TYPE_JP2;
+    case pxfamily::kFormatJpc: return IMAGE_TYPE_JPC;
+    case pxfamily::kFormatPgx: return IMAGE_TYPE_PGX;
+    case pxfamily::kFormatPnm: return IMAGE_TYPE_PNM;
+    case pxfamily::kFormatRas: return IMAGE_TYPE_RAS;
+    case pxfamily::kFormatNone: break;
+    }
+    return IMAGE_TYPE_UNKNOWN;
+}
+
+enum class Signature { kMatches, kDiffers, kNone };
+
+// Whether the head carries the signature of `type` (0: any member of the
+// JPEG 2000 family). TGA, PCX and WBMP have nothing that tells them from
+// noise, so they have no signature.
+Signature SignatureOf(uint32_t type, const FileHead& head)
+{
+    const uint8_t* b = head.bytes;
+    const size_t n = head.size;
+    auto startsWith = [&](const char* text, size_t length) { return n >= length && memcmp(b, text, length) == 0; };
+    auto le16 = [&](size_t at) { return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8); };
+    auto le32 = [&](size_t at) { return le16(at) | (le16(at + 2) << 16); };
+    bool matches = false;
+    switch (type) {
+    case IMAGE_TYPE_BMP: matches = startsWith("BM", 2); break;
+    case IMAGE_TYPE_GIF: matches = startsWith("GIF8", 4); break;
+    case IMAGE_TYPE_JPG: matches = startsWith("\xFF\xD8", 2); break;
+    case IMAGE_TYPE_PNG: matches = startsWith("\x89PNG\r\n\x1A\n", 8); break;
+    case IMAGE_TYPE_TIF: matches = startsWith("II*\0", 4) || startsWith("MM\0*", 4); break;
+    case IMAGE_TYPE_PSD: matches = startsWith("8BPS", 4); break;
+    case IMAGE_TYPE_PCD: matches = n >= 2048 + 7 && memcmp(b + 2048, "PCD_IPI", 7) == 0; break;
+    case IMAGE_TYPE_ICO:
+        // Reserved word, icon (1) or cursor (2), at least one picture.
+        matches = n >= 6 && le16(0) == 0 && (le16(2) == 1 || le16(2) == 2) && le16(4) != 0;
+        break;
+    case IMAGE_TYPE_WMF:
+        // Placeable metafile key; enhanced metafile header record with its
+        // " EMF" mark; plain metafile header (memory or disk, 9 words,
+        // version 1 or 3).
+        matches = (n >= 4 && le32(0) == 0x9AC6CDD7u) || (n >= 44 && le32(0) == 1 && le32(40) == 0x464D4520u) ||
+                  (n >= 6 && (le16(0) == 1 || le16(0) == 2) && le16(2) == 9 && (le16(4) == 0x100 || le16(4) == 0x300));
+        break;
+    case IMAGE_TYPE_UNKNOWN: matches = FamilyTypeOf(head) != IMAGE_TYPE_UNKNOWN; break;
+    case IMAGE_TYPE_JP2:
+    case IMAGE_TYPE_JPC:
+    case IMAGE_TYPE_PGX:
+    case IMAGE_TYPE_PNM:
+    case IMAGE_TYPE_RAS: matches = FamilyTypeOf(head) == type; break;
+    default: return Signature::kNone;
+    }
+    return matches ? Signature::kMatches : Signature::kDiffers;
+}
+
 // One decode with the codec of `type` (0: the JPEG 2000 family probing its
 // formats). The caller's settings go in with the info block; on success the
 // codec's buffers and block replace the caller's.
-Attempt DecodeAs(uint32_t type, CPxImage& target, CPxStream* stream, std::unique_ptr<CPxImage>* failed)
+Attempt DecodeAs(uint32_t type, const FileHead& head, CPxImage& target, CPxStream* stream,
+                 std::unique_ptr<CPxImage>* failed)
 {
     return WithCodecOf(type, [&](auto tag) {
         typedef typename decltype(tag)::Type Codec;
         return RunCodec<Codec>(target, failed, [&](Codec& codec) {
             codec.CopyInfoFrom(target);
+            // Only the codec's own reason may come back: a codec that fails
+            // without one must not hand on the caller's old message.
+            codec.SetLastError("");
             bool decoded;
-            if constexpr (TakesFormat<Codec>::value)
-                decoded = codec.Decode(stream, type);
-            else
+            if constexpr (TakesFormat<Codec>::value) {
+                // The family codec reads whichever member the file is and
+                // records the number it is given; a probe gives it the
+                // member the file's head names, a typed load the caller's.
+                const uint32_t format = type == IMAGE_TYPE_UNKNOWN ? FamilyTypeOf(head) : type;
+                decoded = codec.Decode(stream, format);
+            } else {
                 decoded = codec.Decode(stream);
+            }
             return decoded && target.TakeOver(codec);
         });
     });
+}
+
+const char* FormatName(uint32_t type)
+{
+    switch (type) {
+    case IMAGE_TYPE_BMP: return "BMP";
+    case IMAGE_TYPE_GIF: return "GIF";
+    case IMAGE_TYPE_JPG: return "JPEG";
+    case IMAGE_TYPE_PNG: return "PNG";
+    case IMAGE_TYPE_ICO: return "icon";
+    case IMAGE_TYPE_TIF: return "TIFF";
+    case IMAGE_TYPE_TGA: return "TGA";
+    case IMAGE_TYPE_PCX: return "PCX";
+    case IMAGE_TYPE_WBMP: return "WBMP";
+    case IMAGE_TYPE_WMF: return "metafile";
+    case IMAGE_TYPE_JP2: return "JP2";
+    case IMAGE_TYPE_JPC: return "JPEG 2000";
+    case IMAGE_TYPE_PGX: return "PGX";
+    case IMAGE_TYPE_PNM: return "PNM";
+    case IMAGE_TYPE_RAS: return "Sun raster";
+    case IMAGE_TYPE_PSD: return "PSD";
+    case IMAGE_TYPE_PCD: return "Photo CD";
+    default: return "image";
+    }
+}
+
+// A failed decode leaves the codec's reason with the caller, or, from a
+// codec that gave none, at least the format that failed. The number of
+// frames or pages is kept too, as it is known even when the decode stopped
+// early.
+void KeepFailure(CPxImage& target, uint32_t type, const CPxImage& failed)
+{
+    if (failed.LastError()[0]) {
+        target.SetLastError(failed.LastError());
+    } else {
+        const std::string reason = std::string("Decode: damaged or unsupported ") + FormatName(type) + " file";
+        target.SetLastError(reason.c_str());
+    }
+    if (type == IMAGE_TYPE_GIF || type == IMAGE_TYPE_ICO || type == IMAGE_TYPE_TIF)
+        target.m_info.frameCount = failed.m_info.frameCount;
 }
 
 // The encoder reads the caller's pixels through a ghost, which frees nothing
@@ -214,6 +338,61 @@ bool IsWritableType(uint32_t type)
     return type >= IMAGE_TYPE_BMP && type <= IMAGE_TYPE_RAS;
 }
 
+// Whether the only signatures the head matches are ones that files of other
+// formats can carry by chance.
+bool WeakSignature(const FileHead& head)
+{
+    for (uint32_t type = IMAGE_TYPE_BMP; type < IMAGE_TYPE_COUNT; ++type)
+        if (type != IMAGE_TYPE_ICO && type != IMAGE_TYPE_WMF && SignatureOf(type, head) == Signature::kMatches)
+            return false;
+    const uint8_t* b = head.bytes;
+    const bool placeableOrEnhanced =
+        head.size >= 4 && ((b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) ||
+                           (head.size >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 &&
+                            memcmp(b + 40, " EMF", 4) == 0));
+    return !placeableOrEnhanced;
+}
+
+// Tries the decoders on a stream of unknown format. A file whose signature
+// names a format goes to that format's decoder only: the decoders that take
+// any bytes would make a picture of noise from a damaged file, and the user
+// learns what is wrong with it from its own decoder. recognised tells
+// whether such a decoder failed; its reason is then the last error.
+bool Probe(CPxImage& image, CPxStream* stream, const FileHead& head, bool* recognised)
+{
+    *recognised = false;
+    const int32_t start = stream->Position();
+    // The second round, every decoder in turn, runs when no decoder of this
+    // build knows the file's signature.
+    for (const bool bySignature : {true, false}) {
+        bool tried = false;
+        for (uint32_t candidate : kProbeOrder) {
+            if (bySignature && SignatureOf(candidate, head) != Signature::kMatches)
+                continue;
+            std::unique_ptr<CPxImage> failed;
+            const Attempt attempt = DecodeAs(candidate, head, image, stream, &failed);
+            if (attempt == Attempt::kSucceeded)
+                return true;
+            if (attempt == Attempt::kNoCodec)
+                continue;
+            tried = true;
+            stream->SeekTo(start < 0 ? 0 : start, 0);
+            if (bySignature && failed && !*recognised) {
+                KeepFailure(image, candidate == IMAGE_TYPE_UNKNOWN ? FamilyTypeOf(head) : candidate, *failed);
+                *recognised = true;
+            }
+        }
+        // An icon directory and a plain metafile header are a few small
+        // numbers that other files (a colour-mapped TGA, say) can begin
+        // with too: after their decoder failed the others still get a try.
+        if (tried && bySignature && !WeakSignature(head))
+            return false;
+    }
+    if (!*recognised)
+        image.SetLastError(kUnknownDecode);
+    return false;
+}
+
 }  // namespace
 
 bool CPxImage::ReadStream(CPxStream* stream, uint32_t type)
@@ -222,18 +401,11 @@ bool CPxImage::ReadStream(CPxStream* stream, uint32_t type)
         SetLastError("null file handler");
         return false;
     }
+    FileHead head;
+    ReadHead(stream, &head);
     if (type == IMAGE_TYPE_UNKNOWN) {
-        const int32_t start = stream->Position();
-        for (uint32_t candidate : kProbeOrder) {
-            std::unique_ptr<CPxImage> failed;
-            const Attempt attempt = DecodeAs(candidate, *this, stream, &failed);
-            if (attempt == Attempt::kSucceeded)
-                return true;
-            if (attempt == Attempt::kFailed)
-                stream->SeekTo(start < 0 ? 0 : start, 0);
-        }
-        SetLastError(kUnknownDecode);
-        return false;
+        bool recognised;
+        return Probe(*this, stream, head, &recognised);
     }
     if (type >= IMAGE_TYPE_COUNT) {
         SetLastError(kUnknownDecode);
@@ -241,20 +413,15 @@ bool CPxImage::ReadStream(CPxStream* stream, uint32_t type)
     }
 
     std::unique_ptr<CPxImage> failed;
-    const Attempt attempt = DecodeAs(type, *this, stream, &failed);
+    const Attempt attempt = DecodeAs(type, head, *this, stream, &failed);
     if (attempt == Attempt::kSucceeded)
         return true;
     if (attempt == Attempt::kNoCodec) {
         SetLastError(kUnknownDecode);
         return false;
     }
-    if (failed) {
-        SetLastError(failed->LastError());
-        // The caller learns the number of frames or pages even when the
-        // decode stopped early.
-        if (type == IMAGE_TYPE_GIF || type == IMAGE_TYPE_ICO || type == IMAGE_TYPE_TIF)
-            m_info.frameCount = failed->m_info.frameCount;
-    }
+    if (failed)
+        KeepFailure(*this, type, *failed);
     return false;
 }
 
@@ -309,6 +476,7 @@ bool CPxImage::EncodeCheck(CPxStream* stream)
 bool CPxImage::LoadFromFile(const char* path, uint32_t type)
 {
     const bool typed = type > IMAGE_TYPE_UNKNOWN && type < IMAGE_TYPE_COUNT;
+    std::string typedMessage;
     if (typed) {
         FILE* file = PxOpenFile(path, "rb");
         if (file) {
@@ -317,19 +485,26 @@ bool CPxImage::LoadFromFile(const char* path, uint32_t type)
             if (decoded)
                 return true;
         }
+        typedMessage = m_info.lastError;
     }
 
-    const std::string typedMessage = m_info.lastError;
     FILE* file = PxOpenFile(path, "rb");
     if (!file)
         return false;
-    const bool decoded = ReadStdioFile(file, IMAGE_TYPE_UNKNOWN);
+    CPxStdioStream stream(file);
+    FileHead head;
+    ReadHead(&stream, &head);
+    bool recognised;
+    const bool decoded = Probe(*this, &stream, head, &recognised);
     fclose(file);
-    if (decoded)
-        return true;
-    // The typed decoder's reason says more than "unknown format". A load
-    // that never tried a type keeps the probe's message.
-    if (typed)
+    if (decoded || !typed)
+        return decoded;
+    // The reason of the decoder the file was meant for, when the file looks
+    // like that format, or when that format cannot be told by its look and
+    // no other decoder recognised the file. A file of no known format stays
+    // "unknown".
+    const Signature signature = SignatureOf(type, head);
+    if (signature == Signature::kMatches || (signature == Signature::kNone && !recognised))
         SetLastError(typedMessage.c_str());
     return false;
 }

@@ -56,16 +56,18 @@ CPxImageGIF::CPxImageGIF() : CPxImage(IMAGE_TYPE_GIF)
     m_clearCode = 0;
     m_endCode = 0;
     m_firstFree = 0;
-    m_slot = 0;
-    m_topSlot = 0;
-    m_bitsLeft = 0;
-    m_blockBytesLeft = 0;
-    m_currentByte = 0;
-    memset(m_block, 0, sizeof(m_block));
-    m_blockPointer = m_block;
+    m_bits = 0;
+    m_bitCount = 0;
+    memset(m_data, 0, sizeof(m_data));
+    m_dataPosition = 0;
+    m_dataFill = 0;
     memset(m_stack, 0, sizeof(m_stack));
     memset(m_suffix, 0, sizeof(m_suffix));
     memset(m_prefix, 0, sizeof(m_prefix));
+    memset(m_lengths, 0, sizeof(m_lengths));
+    memset(m_chunks, 0, sizeof(m_chunks));
+    memset(m_chunkPrefix, 0, sizeof(m_chunkPrefix));
+    memset(m_firstBytes, 0, sizeof(m_firstBytes));
     m_badCodes = 0;
     m_dataTerminated = false;
     m_dataTruncated = false;
@@ -339,6 +341,13 @@ CPxImageGIF::BlockResult CPxImageGIF::DecodeImageBlock(CPxStream* stream, Decode
     }
 
     const bool trueColour = state.trueColourCounter >= 2;
+    const int32_t transparent = m_info.backgroundIndex;
+    // A first frame that covers the screen is decoded straight into the
+    // canvas when drawing it would change nothing: nothing transparent, or an
+    // 8-bit transparent index equal to the index the canvas is filled with.
+    const bool direct = !trueColour && !HasPixels() && descriptor.left == 0 && descriptor.top == 0 &&
+                        descriptor.width == state.screenWidth && descriptor.height == state.screenHeight &&
+                        (transparent < 0 || transparent > 255 || (depth == 8 && transparent == m_gcTransparent));
     std::unique_ptr<CPxImage> canvas;
     if (!trueColour) {
         canvas.reset(new CPxImage(IMAGE_TYPE_GIF));
@@ -349,7 +358,8 @@ CPxImageGIF::BlockResult CPxImageGIF::DecodeImageBlock(CPxStream* stream, Decode
                 SetLastError(canvas->LastError());
                 return BLOCK_FAIL;
             }
-            canvas->FillBits(m_gcTransparent);
+            if (!direct)
+                canvas->FillBits(m_gcTransparent);
             state.firstTransparent = m_info.backgroundIndex;
         } else {
             canvas->CopyFrom(*this, true, true, true);
@@ -362,12 +372,13 @@ CPxImageGIF::BlockResult CPxImageGIF::DecodeImageBlock(CPxStream* stream, Decode
         }
     }
 
-    CPxImage frame(IMAGE_TYPE_GIF);
-    if (!frame.AllocateDib(static_cast<uint32_t>(descriptor.width), descriptor.height, depth, IMAGE_TYPE_GIF)) {
+    CPxImage frameImage(IMAGE_TYPE_GIF);
+    CPxImage& frame = direct ? *canvas : frameImage;
+    if (!direct &&
+        !frame.AllocateDib(static_cast<uint32_t>(descriptor.width), descriptor.height, depth, IMAGE_TYPE_GIF)) {
         SetLastError(frame.LastError());
         return BLOCK_FAIL;
     }
-    const int32_t transparent = m_info.backgroundIndex;
     // Rows that the data does not reach show what lies beneath.
     frame.FillBits(transparent >= 0 ? static_cast<uint8_t>(transparent) : 0);
     if (state.hasTable) {
@@ -390,12 +401,33 @@ CPxImageGIF::BlockResult CPxImageGIF::DecodeImageBlock(CPxStream* stream, Decode
 
     const bool drawn = result != kLzwOutOfMemory && result != kLzwBadCodeSize;
     const int32_t frameHeight = descriptor.height;
-    if (!trueColour) {
+    if (direct) {
+        // Those failures come before any row is written; the canvas is left
+        // as an undrawn frame would leave it.
+        if (!drawn)
+            canvas->FillBits(m_gcTransparent);
+        canvas->SetBackgroundIndex(state.firstTransparent);
+        TakeOver(*canvas);
+    } else if (!trueColour) {
         if (drawn) {
             const int32_t canvasHeight = canvas->Height();
+            const bool bytes = frame.BitsPerPixel() == 8 && canvas->BitsPerPixel() == 8;
             for (int32_t y = 0; y < frameHeight; ++y) {
                 const int32_t frameRow = frameHeight - 1 - y;
                 const int32_t canvasRow = canvasHeight - 1 - (descriptor.top + y);
+                if (bytes) {
+                    const uint8_t* in = frame.RowPointer(frameRow);
+                    uint8_t* out = canvas->RowPointer(canvasRow) + descriptor.left;
+                    if (transparent < 0 || transparent > 255) {
+                        memcpy(out, in, static_cast<size_t>(descriptor.width));
+                    } else {
+                        for (int32_t x = 0; x < descriptor.width; ++x) {
+                            if (in[x] != transparent)
+                                out[x] = in[x];
+                        }
+                    }
+                    continue;
+                }
                 for (int32_t x = 0; x < descriptor.width; ++x) {
                     const uint8_t index = frame.PeekPixelIndex(x, frameRow);
                     if (transparent >= 0 && index == transparent)
@@ -423,11 +455,13 @@ CPxImageGIF::BlockResult CPxImageGIF::DecodeImageBlock(CPxStream* stream, Decode
         if (drawn) {
             CPxImage& target = *state.trueColourCanvas;
             const PxRGBQuad* palette = frame.PaletteEntries();
+            const bool bytes = frame.BitsPerPixel() == 8;
             for (int32_t y = 0; y < frameHeight; ++y) {
                 const int32_t frameRow = frameHeight - 1 - y;
+                const uint8_t* in = frame.RowPointer(frameRow);
                 uint8_t* out = target.PixelPointer(descriptor.left, target.Height() - 1 - (descriptor.top + y));
                 for (int32_t x = 0; x < descriptor.width; ++x, out += 3) {
-                    const PxRGBQuad colour = palette[frame.PeekPixelIndex(x, frameRow)];
+                    const PxRGBQuad colour = palette[bytes ? in[x] : frame.PeekPixelIndex(x, frameRow)];
                     out[0] = colour.rgbBlue;
                     out[1] = colour.rgbGreen;
                     out[2] = colour.rgbRed;
@@ -509,55 +543,113 @@ int32_t CPxImageGIF::ReadAheadByte(CPxStream* stream)
     return m_readBuffer[m_readPosition++];
 }
 
-int32_t CPxImageGIF::NextCode(CPxStream* stream)
+bool CPxImageGIF::GatherSubBlocks(CPxStream* stream)
 {
-    // Codes are packed least significant bit first across sub-blocks.
-    auto nextByte = [this, stream](bool* endOfData) -> int32_t {
-        if (m_blockBytesLeft <= 0) {
-            const int32_t length = ReadAheadByte(stream);
-            if (length < 0) {
-                m_dataTruncated = true;
-                return -1;
-            }
-            if (length == 0) {
-                m_dataTerminated = true;
-                *endOfData = true;
-                return -1;
-            }
-            for (int32_t i = 0; i < length; ++i) {
-                const int32_t b = ReadAheadByte(stream);
-                if (b < 0) {
-                    m_dataTruncated = true;
-                    return -1;
-                }
-                m_block[i] = static_cast<uint8_t>(b);
-            }
-            m_blockPointer = m_block;
-            m_blockBytesLeft = static_cast<int16_t>(length);
+    // Only whole sub-blocks are taken: the bytes of one that the stream cuts
+    // short are not used, as if the stream had ended before its length.
+    m_dataPosition = 0;
+    m_dataFill = 0;
+    while (!m_dataTerminated && !m_dataTruncated &&
+           m_dataFill <= static_cast<int32_t>(sizeof(m_data)) - 255) {
+        const int32_t length = ReadAheadByte(stream);
+        if (length < 0) {
+            m_dataTruncated = true;
+            break;
         }
-        --m_blockBytesLeft;
-        return *m_blockPointer++;
-    };
+        if (length == 0) {
+            m_dataTerminated = true;
+            break;
+        }
+        int32_t copied = 0;
+        while (copied < length) {
+            if (m_readPosition >= m_readFill) {
+                const size_t got = stream->ReadItems(m_readBuffer, 1, sizeof(m_readBuffer));
+                m_readFill = static_cast<int32_t>(got);
+                m_readPosition = 0;
+                if (got == 0)
+                    break;
+            }
+            const int32_t available = m_readFill - m_readPosition;
+            const int32_t n = length - copied < available ? length - copied : available;
+            memcpy(m_data + m_dataFill + copied, m_readBuffer + m_readPosition, static_cast<size_t>(n));
+            m_readPosition += n;
+            copied += n;
+        }
+        if (copied < length) {
+            m_dataTruncated = true;
+            break;
+        }
+        m_dataFill += length;
+    }
+    return m_dataFill > 0;
+}
 
-    bool endOfData = false;
-    if (m_bitsLeft == 0) {
-        const int32_t b = nextByte(&endOfData);
-        if (b < 0)
-            return endOfData ? m_endCode : -1;
-        m_currentByte = static_cast<uint8_t>(b);
-        m_bitsLeft = 8;
+bool CPxImageGIF::RefillCodeBits(CPxStream* stream)
+{
+    while (m_bitCount < m_codeSize) {
+        if (m_dataPosition >= m_dataFill && !GatherSubBlocks(stream))
+            return false;
+        m_bits |= static_cast<uint64_t>(m_data[m_dataPosition++]) << m_bitCount;
+        m_bitCount += 8;
     }
-    int32_t code = m_currentByte >> (8 - m_bitsLeft);
-    while (m_codeSize > m_bitsLeft) {
-        const int32_t b = nextByte(&endOfData);
-        if (b < 0)
-            return endOfData ? m_endCode : -1;
-        m_currentByte = static_cast<uint8_t>(b);
-        code |= m_currentByte << m_bitsLeft;
-        m_bitsLeft = static_cast<int16_t>(m_bitsLeft + 8);
+    return true;
+}
+
+// The code reader's state, kept in a local while a decoding loop runs: the
+// table and output stores are bytes, which may alias any member, so members
+// would be reloaded after every pixel.
+struct CPxImageGIF::CodeBits {
+    uint64_t bits;
+    int32_t count;
+    int32_t position;
+    int32_t fill;
+};
+
+namespace {
+
+inline uint64_t LoadLittleEndian64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int32_t i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+inline void StoreLittleEndian64(uint8_t* p, uint64_t v)
+{
+    for (int32_t i = 0; i < 8; ++i, v >>= 8)
+        p[i] = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+// Codes are packed least significant bit first across sub-blocks. Bytes
+// loaded beyond the whole ones counted in `count` are the data that follows,
+// so loading them again later ORs in the same bits.
+inline int32_t CPxImageGIF::NextCode(CPxStream* stream, CodeBits& r, int32_t codeSize)
+{
+    // Topping up before every code costs less than the mispredicted branch
+    // of topping up only when the bits run short.
+    if (r.position + 8 <= r.fill) {
+        r.bits |= LoadLittleEndian64(m_data + r.position) << r.count;
+        r.position += (63 - r.count) >> 3;
+        r.count |= 56;
+    } else if (r.count < codeSize) {
+        m_bits = r.bits;
+        m_bitCount = r.count;
+        m_dataPosition = r.position;
+        m_codeSize = codeSize;
+        const bool enough = RefillCodeBits(stream);
+        r = {m_bits, m_bitCount, m_dataPosition, m_dataFill};
+        // The closing zero-length sub-block leaves too few bits for a code:
+        // that is the end code; a stream that ends first is -1.
+        if (!enough)
+            return m_dataTruncated ? -1 : m_endCode;
     }
-    m_bitsLeft = static_cast<int16_t>(m_bitsLeft - m_codeSize);
-    return code & ((1 << m_codeSize) - 1);
+    const int32_t code = static_cast<int32_t>(r.bits & ((1u << codeSize) - 1));
+    r.bits >>= codeSize;
+    r.count -= codeSize;
+    return code;
 }
 
 int32_t CPxImageGIF::DecodeLzw(CPxStream* stream, CPxImage* target, int32_t lineWidth)
@@ -570,105 +662,269 @@ int32_t CPxImageGIF::DecodeLzw(CPxStream* stream, CPxImage* target, int32_t line
     if (minimumSize < 2 || minimumSize > 9)
         return kLzwBadCodeSize;
 
-    m_clearCode = static_cast<int16_t>(1 << minimumSize);
-    m_endCode = static_cast<int16_t>(m_clearCode + 1);
-    m_firstFree = m_slot = static_cast<int16_t>(m_clearCode + 2);
-    m_codeSize = static_cast<int16_t>(minimumSize + 1);
-    m_topSlot = static_cast<int16_t>(1 << m_codeSize);
-    m_bitsLeft = 0;
-    m_blockBytesLeft = 0;
+    m_clearCode = 1 << minimumSize;
+    m_endCode = m_clearCode + 1;
+    m_firstFree = m_clearCode + 2;
+    m_codeSize = minimumSize + 1;
+    m_bits = 0;
+    m_bitCount = 0;
+    m_dataPosition = 0;
+    m_dataFill = 0;
+    // The counting pass wants only where the data ends and whether it holds
+    // codes that make no sense.
+    if (!target)
+        return SkipLzw(stream, lineWidth);
+
     memset(m_stack, 0, sizeof(m_stack));
     memset(m_suffix, 0, sizeof(m_suffix));
     memset(m_prefix, 0, sizeof(m_prefix));
+    memset(m_lengths, 0, sizeof(m_lengths));
+    memset(m_chunks, 0, sizeof(m_chunks));
+    memset(m_chunkPrefix, 0, sizeof(m_chunkPrefix));
+    memset(m_firstBytes, 0, sizeof(m_firstBytes));
 
-    std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[static_cast<size_t>(lineWidth) + 1]);
-    if (!line)
+    // Eight bytes of slack take what a string's last chunk writes beyond it.
+    std::unique_ptr<uint8_t[]> lineBuffer(new (std::nothrow) uint8_t[static_cast<size_t>(lineWidth) + 8]);
+    if (!lineBuffer)
         return kLzwOutOfMemory;
+    uint8_t* const line = lineBuffer.get();
 
+    const int32_t clearCode = m_clearCode;
+    const int32_t endCode = m_endCode;
+    const int32_t firstFree = m_firstFree;
+    int32_t codeSize = m_codeSize;
+    int32_t slot = firstFree;
+    int32_t topSlot = 1 << codeSize;
+    uint8_t* const stack = m_stack;
     uint8_t* const stackEnd = m_stack + sizeof(m_stack);
-    uint8_t* sp = m_stack;
-    uint8_t* out = line.get();
+    uint8_t* const suffix = m_suffix;
+    uint16_t* const prefix = m_prefix;
+    uint16_t* const lengths = m_lengths;
+    uint64_t* const chunks = m_chunks;
+    uint16_t* const chunkPrefix = m_chunkPrefix;
+    uint8_t* const firstBytes = m_firstBytes;
+    CodeBits r = {0, 0, 0, 0};
+    // A string is held as chunks of eight pixels from its start: an entry
+    // keeps its last (partial) chunk and the entry whose string is all the
+    // chunks before it.
+    const auto AddChunk = [&](int32_t entry, int32_t older, uint8_t pixel) {
+        const int32_t length = lengths[older] + 1;
+        lengths[entry] = static_cast<uint16_t>(length);
+        firstBytes[entry] = firstBytes[older];
+        const int32_t at = (length - 1) & 7;
+        if (at != 0) {
+            chunkPrefix[entry] = chunkPrefix[older];
+            chunks[entry] = chunks[older] | (static_cast<uint64_t>(pixel) << (8 * at));
+        } else {
+            chunkPrefix[entry] = static_cast<uint16_t>(older);
+            chunks[entry] = pixel;
+        }
+    };
+    for (int32_t code = 0; code < firstFree; ++code) {
+        lengths[code] = 1;
+        firstBytes[code] = static_cast<uint8_t>(code);
+        chunks[code] = static_cast<uint8_t>(code);
+        chunkPrefix[code] = 0;
+    }
+    bool sound = true;
+
+    uint8_t* sp = stack;
+    uint8_t* out = line;
     int32_t room = lineWidth;
     int32_t oldCode = 0;
     int32_t firstChar = 0;
-    int32_t result = 0;
 
-    // Puts one decoded pixel in the line and writes the line out when full.
-    auto emit = [&](uint8_t pixel) -> bool {
-        *out++ = pixel;
-        if (--room > 0)
-            return true;
-        const int32_t written = OutputLine(target, line.get(), lineWidth);
-        out = line.get();
-        room = lineWidth;
-        if (written < 0) {
-            result = written;
-            return false;
-        }
-        return true;
-    };
-
-    int32_t c;
-    while ((c = NextCode(stream)) != m_endCode) {
-        if (c < 0)
+    for (;;) {
+        int32_t c = NextCode(stream, r, codeSize);
+        if (c == endCode || c < 0)
             break;
-        if (c == m_clearCode) {
-            m_codeSize = static_cast<int16_t>(minimumSize + 1);
-            m_slot = m_firstFree;
-            m_topSlot = static_cast<int16_t>(1 << m_codeSize);
-            while ((c = NextCode(stream)) == m_clearCode) {
-            }
-            if (c < 0 || c == m_endCode)
+        if (c == clearCode) {
+            codeSize = minimumSize + 1;
+            slot = firstFree;
+            topSlot = 1 << codeSize;
+            do {
+                c = NextCode(stream, r, codeSize);
+            } while (c == clearCode);
+            if (c < 0 || c == endCode)
                 break;
-            if (c >= m_slot)
+            if (c >= slot)
                 c = 0;
             oldCode = firstChar = c;
-            if (!emit(static_cast<uint8_t>(c)))
-                return result;
+            *out++ = static_cast<uint8_t>(c);
+            if (--room == 0) {
+                const int32_t written = OutputLine(target, line, lineWidth);
+                if (written < 0)
+                    return written;
+                out = line;
+                room = lineWidth;
+            }
             continue;
         }
 
+        // While no code has been out of order the table is sound: every
+        // entry is an older entry plus one pixel, and a string that fits on
+        // the line is written from its chunks of eight (see AddChunk).
+        if (sound && c <= slot) {
+            const int32_t lengthOfC = c == slot ? lengths[oldCode] + 1 : lengths[c];
+            if (lengthOfC <= room) {
+                if (slot < topSlot) {
+                    const uint8_t first = firstBytes[c == slot ? oldCode : c];
+                    firstChar = first;
+                    suffix[slot] = first;
+                    prefix[slot] = static_cast<uint16_t>(oldCode);
+                    AddChunk(slot, oldCode, first);
+                    ++slot;
+                    oldCode = c;
+                }
+                if (slot >= topSlot && codeSize < 12) {
+                    topSlot <<= 1;
+                    ++codeSize;
+                }
+                // The last chunk goes first and may write up to seven bytes
+                // of zeros beyond the string, which the strings after it (or
+                // the line's slack) take.
+                const int32_t lastChunk = (lengthOfC - 1) & ~7;
+                uint8_t* p = out + lastChunk;
+                int32_t code = c;
+                StoreLittleEndian64(p, chunks[code]);
+                while (p != out) {
+                    p -= 8;
+                    code = chunkPrefix[code];
+                    StoreLittleEndian64(p, chunks[code]);
+                }
+                out += lengthOfC;
+                room -= lengthOfC;
+                if (room == 0) {
+                    const int32_t written = OutputLine(target, line, lineWidth);
+                    if (written < 0)
+                        return written;
+                    out = line;
+                    room = lineWidth;
+                }
+                continue;
+            }
+        }
+
         int32_t code = c;
-        if (code >= m_slot) {
-            if (code > m_slot)
+        if (code >= slot) {
+            if (code > slot) {
                 ++m_badCodes;
+                sound = false;
+            }
             code = oldCode;
             *sp++ = static_cast<uint8_t>(firstChar);
         }
         // A damaged table can chain in a loop; the stack bounds the walk.
-        while (code >= m_firstFree) {
+        while (code >= firstFree) {
             if (sp >= stackEnd) {
                 ++m_badCodes;
                 return kStopped;
             }
-            *sp++ = m_suffix[code];
-            code = m_prefix[code];
+            *sp++ = suffix[code];
+            code = prefix[code];
         }
         if (sp >= stackEnd) {
             ++m_badCodes;
             return kStopped;
         }
         *sp++ = static_cast<uint8_t>(code);
-        if (m_slot < m_topSlot) {
+        if (slot < topSlot) {
             firstChar = code;
-            m_suffix[m_slot] = static_cast<uint8_t>(code);
-            m_prefix[m_slot] = static_cast<uint16_t>(oldCode);
-            ++m_slot;
+            suffix[slot] = static_cast<uint8_t>(code);
+            prefix[slot] = static_cast<uint16_t>(oldCode);
+            if (sound)
+                AddChunk(slot, oldCode, static_cast<uint8_t>(code));
+            ++slot;
             oldCode = c;
         }
-        if (m_slot >= m_topSlot && m_codeSize < 12) {
-            m_topSlot = static_cast<int16_t>(m_topSlot << 1);
-            ++m_codeSize;
+        if (slot >= topSlot && codeSize < 12) {
+            topSlot <<= 1;
+            ++codeSize;
         }
-        while (sp > m_stack) {
-            if (!emit(*--sp))
-                return result;
+
+        // The stack holds the string last pixel first.
+        while (sp > stack) {
+            const int32_t pending = static_cast<int32_t>(sp - stack);
+            const int32_t take = pending < room ? pending : room;
+            for (int32_t i = 0; i < take; ++i)
+                *out++ = *--sp;
+            room -= take;
+            if (room == 0) {
+                const int32_t written = OutputLine(target, line, lineWidth);
+                if (written < 0)
+                    return written;
+                out = line;
+                room = lineWidth;
+            }
         }
     }
 
     if (room != lineWidth)
-        OutputLine(target, line.get(), lineWidth - room);
-    return result;
+        OutputLine(target, line, lineWidth - room);
+    return 0;
+}
+
+int32_t CPxImageGIF::SkipLzw(CPxStream* stream, int32_t lineWidth)
+{
+    // The decoding loop's bookkeeping without its pixels: string lengths
+    // stand in for the strings. Until a code makes no sense the table is
+    // sound (every entry's prefix is an older entry), so the lengths are
+    // exact, and the first such code settles the outcome: the data is
+    // searched through again from its start.
+    const int32_t clearCode = m_clearCode;
+    const int32_t endCode = m_endCode;
+    const int32_t firstFree = m_firstFree;
+    const int32_t minimumSize = m_codeSize - 1;
+    int32_t codeSize = m_codeSize;
+    int32_t slot = firstFree;
+    int32_t topSlot = 1 << codeSize;
+    uint16_t* const lengths = m_lengths;
+    CodeBits r = {0, 0, 0, 0};
+
+    // Decoding stops when a line beyond the last row is complete.
+    const int64_t limit = (static_cast<int64_t>(m_imageHeight) + 1) * lineWidth;
+    int64_t pixels = 0;
+    int32_t oldCode = 0;
+    for (int32_t code = 0; code < firstFree; ++code)
+        lengths[code] = 1;
+
+    for (;;) {
+        int32_t c = NextCode(stream, r, codeSize);
+        if (c == endCode || c < 0)
+            break;
+        if (c == clearCode) {
+            codeSize = minimumSize + 1;
+            slot = firstFree;
+            topSlot = 1 << codeSize;
+            do {
+                c = NextCode(stream, r, codeSize);
+            } while (c == clearCode);
+            if (c < 0 || c == endCode)
+                break;
+            oldCode = c >= slot ? 0 : c;
+            if (++pixels >= limit)
+                return kStopped;
+            continue;
+        }
+        if (c > slot) {
+            ++m_badCodes;
+            return kStopped;
+        }
+        const int32_t length = c == slot ? lengths[oldCode] + 1 : lengths[c];
+        if (slot < topSlot) {
+            lengths[slot] = static_cast<uint16_t>(lengths[oldCode] + 1);
+            ++slot;
+            oldCode = c;
+        }
+        if (slot >= topSlot && codeSize < 12) {
+            topSlot <<= 1;
+            ++codeSize;
+        }
+        pixels += length;
+        if (pixels >= limit)
+            return kStopped;
+    }
+    return 0;
 }
 
 int32_t CPxImageGIF::OutputLine(CPxImage* target, const uint8_t* line, int32_t length)
@@ -678,18 +934,31 @@ int32_t CPxImageGIF::OutputLine(CPxImage* target, const uint8_t* line, int32_t l
     if (m_rowPosition < 0 || m_rowPosition >= m_imageHeight)
         return kStopped;
 
-    // The counting pass decodes without a target, only to find the end.
     if (target && target->HasPixels() && m_rowPosition < target->Height()) {
         uint8_t* row = target->RowPointer(target->Height() - 1 - m_rowPosition);
-        const uint16_t depth = target->BitsPerPixel();
         if (length > target->Width())
             length = target->Width();
-        if (depth == 8) {
+        switch (target->BitsPerPixel()) {
+        case 8:
             memcpy(row, line, static_cast<size_t>(length));
-        } else {
-            const int32_t y = target->Height() - 1 - m_rowPosition;
-            for (int32_t x = 0; x < length; ++x)
-                target->WritePixelIndex(x, y, line[x]);
+            break;
+        case 4:
+            for (int32_t x = 0; x < length; ++x) {
+                uint8_t& byte = row[x >> 1];
+                const uint8_t index = line[x] & 0x0F;
+                byte = (x & 1) ? static_cast<uint8_t>((byte & 0xF0) | index)
+                               : static_cast<uint8_t>((byte & 0x0F) | (index << 4));
+            }
+            break;
+        case 1:
+            for (int32_t x = 0; x < length; ++x) {
+                const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+                uint8_t& byte = row[x >> 3];
+                byte = (line[x] & 1) ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte & ~mask);
+            }
+            break;
+        default:
+            break;
         }
     }
 

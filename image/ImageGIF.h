@@ -43,6 +43,7 @@ private:
         uint8_t flags;
     };
     struct DecodeState;
+    struct CodeBits;
     enum BlockResult { BLOCK_GO_ON, BLOCK_END_LOOP, BLOCK_SUCCEED, BLOCK_FAIL };
 
     // Decoder
@@ -55,8 +56,11 @@ private:
     void StartImageData(bool interlaced, int32_t height);
     void FinishImageData(CPxStream* stream, int32_t dataStart);
     int32_t ReadAheadByte(CPxStream* stream);
-    int32_t NextCode(CPxStream* stream);
+    bool GatherSubBlocks(CPxStream* stream);
+    bool RefillCodeBits(CPxStream* stream);
+    int32_t NextCode(CPxStream* stream, CodeBits& reader, int32_t codeSize);
     int32_t DecodeLzw(CPxStream* stream, CPxImage* target, int32_t lineWidth);
+    int32_t SkipLzw(CPxStream* stream, int32_t lineWidth);
     int32_t OutputLine(CPxImage* target, const uint8_t* line, int32_t length);
 
     // Encoders
@@ -81,25 +85,32 @@ private:
     int32_t m_readPosition;
     int32_t m_readFill;
 
-    // LZW decoder
-    int16_t m_codeSize;
-    int16_t m_clearCode;
-    int16_t m_endCode;
-    int16_t m_firstFree;
-    int16_t m_slot;
-    int16_t m_topSlot;
-    int16_t m_bitsLeft;
-    int16_t m_blockBytesLeft;
-    uint8_t m_currentByte;
-    uint8_t m_block[257];
-    const uint8_t* m_blockPointer;
+    // LZW decoder. The data bytes of whole sub-blocks are gathered into
+    // m_data; codes are taken from m_bits, least significant bit first.
+    int32_t m_codeSize;
+    int32_t m_clearCode;
+    int32_t m_endCode;
+    int32_t m_firstFree;
+    uint64_t m_bits;
+    int32_t m_bitCount;
+    uint8_t m_data[4096];
+    int32_t m_dataPosition;
+    int32_t m_dataFill;
     uint8_t m_stack[4096];
     uint8_t m_suffix[4096];
     uint16_t m_prefix[4096];
+    // While the table is sound (no code out of order yet): each entry's
+    // length, first pixel, last chunk of up to eight pixels and the entry
+    // holding the chunks before it.
+    uint16_t m_lengths[4096];
+    uint8_t m_firstBytes[4096];
+    uint64_t m_chunks[4096];
+    uint16_t m_chunkPrefix[4096];
     int32_t m_badCodes;
     // The zero-length sub-block that closes the image data was read.
     bool m_dataTerminated;
-    // The stream ended inside the image data.
+    // The stream ended inside the image data (a sub-block cut short counts
+    // as missing altogether).
     bool m_dataTruncated;
 
     // Interlace state; rows count from the top of the picture.

@@ -285,6 +285,10 @@ bool CPxImageJPG::Decode(CPxStream* stream)
         cinfo.two_pass_quantize = FALSE;
     if (options & JPEG_OPTION_NO_FANCY_UPSAMPLING)
         cinfo.do_fancy_upsampling = FALSE;
+    // libjpeg-turbo writes the bitmap's blue-green-red order itself, so the
+    // rows are decoded straight into the bitmap.
+    if (cinfo.out_color_space == JCS_RGB && !cinfo.quantize_colors)
+        cinfo.out_color_space = JCS_EXT_BGR;
     cinfo.scale_num = 1;
     cinfo.scale_denom = ScaleDenominator(m_info.decodeScale);
 
@@ -327,12 +331,16 @@ bool CPxImageJPG::Decode(CPxStream* stream)
         SetGreyPalette();
     }
 
-    const uint32_t rowBytes = cinfo.output_width * static_cast<uint32_t>(components);
-    JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowBytes, 1);
     const bool cmyk = components == 4 && !cinfo.quantize_colors;
-    const bool rgb = components == 3 && !cinfo.quantize_colors;
     const uint32_t width = cinfo.output_width;
-    const uint32_t copyBytes = rowBytes < m_info.rowStride ? rowBytes : m_info.rowStride;
+    // Only CMYK needs a row of its own to convert from; every other row
+    // (BGR, grey, palette indices) is the bitmap row as it stands.
+    JSAMPARRAY cmykLine = nullptr;
+    if (cmyk)
+        cmykLine = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+    // Asking for as many rows as the upsampler makes at once spares it a
+    // copy through its own row.
+    const int32_t batch = cinfo.rec_outbuf_height < 1 ? 1 : (cinfo.rec_outbuf_height > 16 ? 16 : cinfo.rec_outbuf_height);
 
     // The first scanline is the top of the picture: the last bitmap row.
     int32_t row = Height() - 1;
@@ -344,10 +352,10 @@ bool CPxImageJPG::Decode(CPxStream* stream)
             free(streamBuffer);
             return false;
         }
-        jpeg_read_scanlines(&cinfo, line, 1);
-        uint8_t* dst = RowPointer(row);
-        const uint8_t* src = line[0];
         if (cmyk) {
+            jpeg_read_scanlines(&cinfo, cmykLine, 1);
+            uint8_t* dst = RowPointer(row);
+            const uint8_t* src = cmykLine[0];
             // Adobe writes CMYK inverted: each byte is 255 - ink.
             for (uint32_t x = 0; x < width; ++x, src += 4, dst += 3) {
                 const uint32_t k = src[3];
@@ -355,16 +363,17 @@ bool CPxImageJPG::Decode(CPxStream* stream)
                 dst[1] = static_cast<uint8_t>(src[1] * k / 255);
                 dst[2] = static_cast<uint8_t>(src[0] * k / 255);
             }
-        } else if (rgb) {
-            for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        } else {
-            memcpy(dst, src, copyBytes);
+            --row;
+            continue;
         }
-        --row;
+        JSAMPROW rows[16];
+        const int32_t wanted = batch < row + 1 ? batch : row + 1;
+        for (int32_t i = 0; i < wanted; ++i)
+            rows[i] = RowPointer(row - i);
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(wanted));
+        if (got == 0)
+            break;
+        row -= static_cast<int32_t>(got);
     }
 
     // After an abort libjpeg refuses to finish ("too few scanlines") and the

@@ -14,6 +14,10 @@ public:
     CPxImagePNG();
     ~CPxImagePNG() override;
 
+    // Transparency is kept, never composited: an alpha channel or the colour
+    // key of a grey or true-colour file gives 24 bits with an alpha plane.
+    // With a decode scale above 1 a non-interlaced file comes out 24-bit at
+    // the size ScaledDecodeSize gives, area-averaged as it streams past.
     bool Decode(CPxStream* stream);
     bool Encode(CPxStream* stream);
 };

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "image/AreaShrink.h"
 #include "image/Interpolation.h"
 #include "image/ResultTarget.h"
 
@@ -208,134 +209,90 @@ void ResizeBSpline(CPxImage& source, CPxImage& target, float xScale, float yScal
     }
 }
 
-// How one source column (or row) of an area shrink splits between target
-// columns: weight `first` (of 1000) goes to target `index`, `second` to
-// target index + 1. Boundaries step by the scale from scale - 1, as the
-// thumbnails have always been cut.
-struct AreaSpan {
-    int32_t index;
-    int64_t first;
-    int64_t second;
-};
-
-const int64_t kAreaUnit = 1000;
-
-std::vector<AreaSpan> AreaSpans(int32_t sourceCount, int32_t targetCount, float scale)
+// Box-filter shrink of a 24-bit image through the library's area kernel,
+// the bitmap's rows fed from the bottom as they are stored.
+void ResizeAreaAverage(CPxImage& source, CPxImage& target)
 {
-    std::vector<AreaSpan> spans(static_cast<size_t>(sourceCount));
-    float end = scale - 1.0f;
-    int32_t index = 0;
-    for (int32_t i = 0; i < sourceCount; ++i) {
-        AreaSpan& span = spans[i];
-        span.index = index < targetCount ? index : targetCount - 1;
-        if (static_cast<float>(i) < end || index >= targetCount - 1) {
-            span.first = kAreaUnit;
-            span.second = 0;
-        } else {
-            int64_t w = static_cast<int64_t>((static_cast<float>(i) - end) * kAreaUnit);
-            w = w < 0 ? 0 : (w > kAreaUnit ? kAreaUnit : w);
-            span.first = kAreaUnit - w;
-            span.second = w;
-        }
-        if (static_cast<float>(i) >= end) {
-            end += scale;
-            ++index;
-        }
-    }
-    return spans;
-}
-
-// Box-filter shrink of a 24-bit image in fixed point (1000 = one source pixel
-// along an axis). Source rows are read once, in order; a row that straddles
-// two target rows adds to `accu` (the current target row) and `carry` (the
-// next), which swap when the target row is complete. Each target pixel is
-// divided by the weight it actually received, so a uniform picture stays
-// exactly uniform and whole-number reductions give the truncated block mean.
-// Sums reach pixels x 255 x 10^6, hence 64 bits.
-void ResizeAreaAverage(CPxImage& source, CPxImage& target, float xScale, float yScale)
-{
-    const int32_t width = source.Width();
     const int32_t height = source.Height();
-    const int32_t newWidth = target.Width();
-    const int32_t newHeight = target.Height();
-
-    const std::vector<AreaSpan> columns = AreaSpans(width, newWidth, xScale);
-    const std::vector<AreaSpan> rows = AreaSpans(height, newHeight, yScale);
-    std::vector<int64_t> columnWeight(static_cast<size_t>(newWidth) + 1, 0);
-    for (const AreaSpan& span : columns) {
-        columnWeight[span.index] += span.first;
-        columnWeight[span.index + 1] += span.second;
-    }
-
-    const size_t entries = 3 * static_cast<size_t>(newWidth) + 3;
-    std::vector<int64_t> accu(entries, 0), carry(entries, 0);
-    int64_t accuRowWeight = 0, carryRowWeight = 0;
-    int32_t v = 0;
-
-    auto emitRow = [&](int32_t row) {
-        uint8_t* out = target.RowPointer(row);
-        if (!out || accuRowWeight <= 0)
-            return;
-        for (int32_t u = 0; u < newWidth; ++u) {
-            const int64_t weight = columnWeight[u] * accuRowWeight;
-            for (int j = 0; j < 3; ++j) {
-                const int64_t q = weight > 0 ? accu[3 * static_cast<size_t>(u) + j] / weight : 0;
-                *out++ = static_cast<uint8_t>(q > 255 ? 255 : q);
-            }
-        }
-    };
-
+    CPxAreaShrink shrink(source.Width(), height, target, false, false);
+    if (!shrink.Ready())
+        throw std::bad_alloc();
     for (int32_t y = 0; y < height; ++y) {
         if (!RowStart(source, y, height))
-            break;
-        const AreaSpan& rowSpan = rows[y];
-        const uint8_t* src = source.RowPointer(y);
-        const int64_t wyA = rowSpan.first;
-        const int64_t wyB = rowSpan.second;
-        for (int32_t x = 0; x < width && !source.m_abort; ++x, src += 3) {
-            const AreaSpan& span = columns[x];
-            int64_t* a = &accu[3 * static_cast<size_t>(span.index)];
-            const int64_t wA = span.first * wyA;
-            a[0] += wA * src[0];
-            a[1] += wA * src[1];
-            a[2] += wA * src[2];
-            if (span.second) {
-                const int64_t wB = span.second * wyA;
-                a[3] += wB * src[0];
-                a[4] += wB * src[1];
-                a[5] += wB * src[2];
-            }
-            if (wyB) {
-                int64_t* c = &carry[3 * static_cast<size_t>(span.index)];
-                const int64_t cA = span.first * wyB;
-                c[0] += cA * src[0];
-                c[1] += cA * src[1];
-                c[2] += cA * src[2];
-                if (span.second) {
-                    const int64_t cB = span.second * wyB;
-                    c[3] += cB * src[0];
-                    c[4] += cB * src[1];
-                    c[5] += cB * src[2];
-                }
-            }
-        }
-        accuRowWeight += wyA;
-        carryRowWeight += wyB;
-        // The last source row of a target row: either split, or the row
-        // before the next target row starts.
-        const bool rowEnds = wyB != 0 || (y + 1 < height && rows[y + 1].index != rowSpan.index);
-        if (rowEnds && !source.m_abort) {
-            emitRow(v);
-            accu.swap(carry);
-            std::fill(carry.begin(), carry.end(), 0);
-            accuRowWeight = carryRowWeight;
-            carryRowWeight = 0;
-            ++v;
-        }
+            return;
+        shrink.AddRow(source.RowPointer(y));
         source.ReportRowProgress(y, height);
     }
-    if (v < newHeight && !source.m_abort)
-        emitRow(v);
+    shrink.Finish();
+}
+
+// Shrinks a paletted or grey picture into a 24-bit target of width x height
+// by area average over its colours: averaging indices or mapping averages
+// back to the palette aliases badly. Transparency (alpha plane, alpha
+// palette or transparent index) becomes the target's alpha plane.
+bool ShrinkToTrueColour(CPxImage& source, int32_t width, int32_t height, CPxImage& target)
+{
+    target.CopyInfoFrom(source);
+    if (!target.AllocateDib(static_cast<uint32_t>(width), height, 24, source.Type()))
+        return false;
+    target.m_info.backgroundIndex = -1;
+    target.m_info.alphaPaletteEnabled = 0;
+
+    uint8_t palette[256 * 4] = {};
+    uint8_t alphaOfIndex[256];
+    std::memset(alphaOfIndex, 255, sizeof(alphaOfIndex));
+    const uint32_t entries = std::min<uint32_t>(source.PaletteEntryCount(), 256);
+    const PxRGBQuad* quads = source.PaletteEntries();
+    for (uint32_t i = 0; i < entries && quads; ++i) {
+        palette[4 * i] = quads[i].rgbBlue;
+        palette[4 * i + 1] = quads[i].rgbGreen;
+        palette[4 * i + 2] = quads[i].rgbRed;
+        if (source.m_info.alphaPaletteEnabled)
+            alphaOfIndex[i] = quads[i].rgbReserved;
+    }
+    const int32_t transparent = source.m_info.backgroundIndex;
+    if (transparent >= 0 && transparent < 256)
+        alphaOfIndex[transparent] = 0;
+    const bool plane = source.HasAlpha();
+    const bool indexAlpha = !plane && (source.m_info.alphaPaletteEnabled || (transparent >= 0 && transparent < 256));
+    if ((plane || indexAlpha) && !target.CreateAlpha())
+        return false;
+
+    const int32_t sourceWidth = source.Width();
+    const int32_t sourceHeight = source.Height();
+    CPxAreaShrink shrink(sourceWidth, sourceHeight, target, false, plane || indexAlpha);
+    std::vector<uint8_t> indices(static_cast<size_t>(sourceWidth));
+    std::vector<uint8_t> colours(plane ? 3 * static_cast<size_t>(sourceWidth) : 0);
+    if (!shrink.Ready()) {
+        target.SetLastError("Can't allocate memory");
+        return false;
+    }
+    const uint32_t bits = source.BitsPerPixel();
+    const uint32_t perByte = 8 / bits;
+    const uint32_t mask = (1u << bits) - 1;
+    for (int32_t y = 0; y < sourceHeight; ++y) {
+        if (!RowStart(source, y, sourceHeight))
+            return true;
+        const uint8_t* row = source.RowPointer(y);
+        if (bits == 8) {
+            std::memcpy(indices.data(), row, indices.size());
+        } else {
+            for (int32_t x = 0; x < sourceWidth; ++x) {
+                const uint32_t shift = 8 - bits * (static_cast<uint32_t>(x) % perByte + 1);
+                indices[x] = static_cast<uint8_t>((row[x / perByte] >> shift) & mask);
+            }
+        }
+        if (plane) {
+            for (int32_t x = 0; x < sourceWidth; ++x)
+                std::memcpy(&colours[3 * static_cast<size_t>(x)], &palette[4 * indices[x]], 3);
+            shrink.AddRow(colours.data(), source.AlphaPointer(0, y));
+        } else {
+            shrink.AddIndexedRow(indices.data(), palette, indexAlpha ? alphaOfIndex : nullptr);
+        }
+        source.ReportRowProgress(y, sourceHeight);
+    }
+    shrink.Finish();
+    return true;
 }
 
 }  // namespace
@@ -372,7 +329,7 @@ bool CPxImage::Resize(int32_t newWidth, int32_t newHeight, int32_t mode, CPxImag
         else if (mode == 2)
             ResizeBSpline(*this, *target, xScale, yScale);
         else if (newWidth < width && newHeight < height && trueColour)
-            ResizeAreaAverage(*this, *target, xScale, yScale);
+            ResizeAreaAverage(*this, *target);
         else
             ResizeBilinear(*this, *target, xScale, yScale);
 
@@ -427,7 +384,16 @@ bool CPxImage::MakeThumbnail(int32_t width, int32_t height, PxRGBQuad canvasColo
             fitHeight = 1;
         // Shrinks straight from this image: the thumbnail lists call this for
         // every file, and a full-size copy first would double the work.
-        made = Resize(fitWidth, fitHeight, 0, work);
+        if (IsPaletted() && BitsPerPixel() <= 8) {
+            try {
+                made = ShrinkToTrueColour(*this, fitWidth, fitHeight, *work);
+            } catch (const std::bad_alloc&) {
+                work->SetLastError("Can't allocate memory");
+                made = false;
+            }
+        } else {
+            made = Resize(fitWidth, fitHeight, 0, work);
+        }
         if (made)
             work->CentreOnCanvas(width, height, canvasColour, nullptr);
     } else {

@@ -9,7 +9,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "image/AreaShrink.h"
 #include "image/Stream.h"
 
 namespace {
@@ -237,13 +239,16 @@ struct CPxImageTIF::RawLayout {
         kHigh16,      // one 16-bit sample: its high byte
         kUnpack,      // one sample of 1, 2 or 4 bits into a byte
         kIndexAlpha,  // index (or grey) and alpha, 8 or 16 bits each
-        kLab          // CIELab, 8 bits, alpha as a fourth sample
+        kLab,         // CIELab, 8 bits, alpha as a fourth sample
+        kRgb          // 8-bit RGB and extra samples (reduced reads only)
     };
     Kind kind;
     uint16_t samples;
     uint16_t bitsPerSample;
-    bool scaleGrey;     // unpacked grey levels are spread over 0..255
-    uint64_t lineSize;  // bytes of one file row
+    bool scaleGrey;      // unpacked grey levels are spread over 0..255
+    bool alphaSample;    // kRgb: the fourth sample is alpha
+    bool premultiplied;  // kRgb: colours are stored multiplied by alpha
+    uint64_t lineSize;   // bytes of one file row
 };
 
 CPxImageTIF::CPxImageTIF() : CPxImage(IMAGE_TYPE_TIF), m_tiff(nullptr), m_binding{nullptr, 0, false}, m_multiPage(0), m_pageCount(0)
@@ -298,6 +303,232 @@ bool CPxImageTIF::Decode(CPxStream* stream)
     // The dimension read ends on its message but has what it was asked for.
     return message == kDimensionsReturned;
 }
+
+namespace {
+
+// The routes read at most the colour samples and one alpha sample; a few
+// more extra samples (masks saved along with the picture) are skipped.
+const uint32_t kMaxExtraSamples = 8;
+
+uint32_t ColourSamples(uint16_t photometric)
+{
+    switch (photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_MASK:
+    case PHOTOMETRIC_LOGL: return 1;
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_YCBCR:
+    case PHOTOMETRIC_CIELAB:
+    case PHOTOMETRIC_ICCLAB:
+    case PHOTOMETRIC_ITULAB:
+    case PHOTOMETRIC_LOGLUV: return 3;
+    default: return 4;
+    }
+}
+
+// The most one stored byte of a strip or tile can decode to, with room to
+// spare: a PackBits pair gives at most 128 bytes, a 12-bit LZW code at most
+// 4096, Deflate tops out near 1032:1, and a fax row costs at least one bit.
+// Zero where the scheme has no ceiling worth using (arithmetic-coded JPEG,
+// zstd, LZMA, JBIG, ...).
+uint64_t MaxExpansion(uint16_t compression, uint64_t rowBytes)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 128;
+    case COMPRESSION_LZW: return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 2048;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 16 * std::max<uint64_t>(rowBytes, 1);
+    default: return 0;
+    }
+}
+
+// Strips or tiles a little beyond the file are left to fail where they are
+// read; only sizes far beyond it are refused up front.
+const uint64_t kSizeSlack = uint64_t(1) << 20;
+
+// False for a directory that no route can read, or whose strips or tiles
+// cannot be in a file of fileSize bytes. libtiff accepts absurd sample
+// counts with a warning and would clear a strip buffer sized by them for
+// every strip, so this runs before any strip buffer exists.
+bool StructureFits(TIFF* tif, uint16_t samples, uint16_t photometric, uint16_t compression, uint64_t fileSize)
+{
+    if (samples == 0 || samples > ColourSamples(photometric) + kMaxExtraSamples)
+        return false;
+    const uint64_t room = fileSize + kSizeSlack;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint64_t decoded = tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    const uint64_t rowBytes = tiled ? TIFFTileRowSize64(tif) : TIFFScanlineSize64(tif);
+    if (decoded == 0)
+        return false;
+    const uint64_t expansion = MaxExpansion(compression, rowBytes);
+    if (expansion != 0 && decoded > kSizeSlack && (decoded - kSizeSlack - 1) / expansion >= fileSize)
+        return false;
+    // Every strip or tile takes at least a table entry of the file.
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0 || count > fileSize)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (TIFFGetStrileByteCount(tif, i) > room)
+            return false;
+    return true;
+}
+
+// Bytes of a bitmap row of this width and depth, padded to 4.
+uint64_t DibRowBytes(uint64_t width, uint32_t depth)
+{
+    return (width * depth + 31) / 32 * 4;
+}
+
+// The file rows of a contiguous layout in order: from strips a scanline at
+// a time (libtiff decodes a compressed strip only as far as asked, so a
+// picture of one strip is never held decoded), from tiles a row of tiles at
+// a time.
+class FileRows {
+public:
+    FileRows(TIFF* tif, uint32_t width, uint32_t height, uint64_t lineSize)
+        : m_tif(tif), m_tiled(TIFFIsTiled(tif) != 0), m_width(width), m_height(height)
+    {
+        uint64_t bufferBytes;
+        if (m_tiled) {
+            TIFFGetField(tif, TIFFTAG_TILEWIDTH, &m_tileWidth);
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &m_bandRows);
+            m_tileBytes = TIFFTileSize64(tif);
+            m_tileRowBytes = TIFFTileRowSize64(tif);
+            if (m_tileWidth == 0 || m_bandRows == 0 || m_tileBytes == 0 || m_tileRowBytes == 0)
+                throw "Corrupted tiled TIFF file!";
+            const uint64_t across = (uint64_t(width) + m_tileWidth - 1) / m_tileWidth;
+            m_stride = across * m_tileRowBytes;
+            bufferBytes = m_stride * m_bandRows;
+            if (m_tileBytes > kPxMaxImageBytes || bufferBytes > kPxMaxImageBytes ||
+                m_tileRowBytes * m_bandRows > m_tileBytes)
+                throw "CPxImageTIF can't allocate memory";
+            m_tile.reset(new (std::nothrow) uint8_t[size_t(m_tileBytes)]);
+            if (!m_tile)
+                throw "CPxImageTIF can't allocate memory";
+        } else {
+            m_stride = TIFFScanlineSize64(tif);
+            bufferBytes = m_stride;
+            if (m_stride == 0)
+                throw "Corrupted TIFF file!";
+            if (m_stride > kPxMaxImageBytes)
+                throw "CPxImageTIF can't allocate memory";
+        }
+        if (m_stride < lineSize)
+            throw "Corrupted TIFF file!";
+        m_buffer.reset(new (std::nothrow) uint8_t[size_t(bufferBytes)]);
+        if (!m_buffer)
+            throw "CPxImageTIF can't allocate memory";
+        m_bufferBytes = bufferBytes;
+    }
+
+    // Rows are asked for from 0 upwards.
+    const uint8_t* Row(uint32_t row)
+    {
+        if (!m_tiled) {
+            if (TIFFReadScanline(m_tif, m_buffer.get(), row, 0) < 0)
+                throw "Corrupted TIFF file!";
+            return m_buffer.get();
+        }
+        if (row < m_bandTop || row - m_bandTop >= m_bandRows) {
+            m_bandTop = row - row % m_bandRows;
+            const uint32_t rows = std::min(m_bandRows, m_height - m_bandTop);
+            memset(m_buffer.get(), 0, size_t(m_bufferBytes));
+            for (uint32_t x = 0, column = 0; x < m_width; x += m_tileWidth, ++column) {
+                if (TIFFReadTile(m_tif, m_tile.get(), x, m_bandTop, 0, 0) < 0)
+                    throw "Corrupted tiled TIFF file!";
+                CopyTileToStrip(m_buffer.get() + size_t(column * m_tileRowBytes), m_tile.get(), rows,
+                                size_t(m_tileRowBytes), size_t(m_stride - m_tileRowBytes), 0);
+            }
+        }
+        return m_buffer.get() + size_t(m_stride * (row - m_bandTop));
+    }
+
+private:
+    TIFF* m_tif;
+    bool m_tiled;
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_tileWidth = 0;
+    uint32_t m_bandRows = 1;
+    uint32_t m_bandTop = UINT32_MAX;
+    uint64_t m_tileBytes = 0;
+    uint64_t m_tileRowBytes = 0;
+    uint64_t m_stride = 0;
+    uint64_t m_bufferBytes = 0;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    std::unique_ptr<uint8_t[]> m_tile;
+};
+
+}  // namespace
+
+// Hands decoded rows of any depth the decoder produces (1, 4 and 8-bit
+// palette indices, or blue-green-red triples) to the shrink kernel.
+class CPxImageTIF::ShrinkFeed {
+public:
+    ShrinkFeed(uint32_t width, uint32_t height, CPxImage& target, bool fromTop, bool withAlpha, uint32_t depth,
+               const PxRGBQuad* palette, uint32_t entries)
+        : m_shrink(static_cast<int32_t>(width), static_cast<int32_t>(height), target, fromTop, withAlpha),
+          m_width(width), m_depth(depth)
+    {
+        memset(m_palette, 0, sizeof(m_palette));
+        if (palette)
+            memcpy(m_palette, palette, std::min<uint32_t>(entries, 256) * sizeof(PxRGBQuad));
+        if (!m_shrink.Ready())
+            throw "CPxImageTIF can't allocate memory";
+        if (depth < 24)
+            m_indices.resize(width);
+        if (depth < 24 && withAlpha)
+            m_colours.resize(size_t(width) * 3);
+    }
+
+    void Add(const uint8_t* row, const uint8_t* alpha)
+    {
+        if (m_depth == 24) {
+            m_shrink.AddRow(row, alpha);
+            return;
+        }
+        const uint8_t* indices = row;
+        if (m_depth == 1 || m_depth == 4) {
+            const uint32_t perByte = 8 / m_depth;
+            const uint32_t mask = (1u << m_depth) - 1;
+            for (uint32_t x = 0; x < m_width; ++x) {
+                const uint32_t shift = 8 - m_depth * (x % perByte + 1);
+                m_indices[x] = static_cast<uint8_t>((row[x / perByte] >> shift) & mask);
+            }
+            indices = m_indices.data();
+        }
+        const uint8_t* palette = reinterpret_cast<const uint8_t*>(m_palette);
+        if (!alpha) {
+            m_shrink.AddIndexedRow(indices, palette);
+            return;
+        }
+        // Alpha that varies per pixel rather than per index.
+        for (uint32_t x = 0; x < m_width; ++x) {
+            const PxRGBQuad& entry = m_palette[indices[x]];
+            m_colours[3 * x] = entry.rgbBlue;
+            m_colours[3 * x + 1] = entry.rgbGreen;
+            m_colours[3 * x + 2] = entry.rgbRed;
+        }
+        m_shrink.AddRow(m_colours.data(), alpha);
+    }
+
+    void Finish() { m_shrink.Finish(); }
+
+private:
+    CPxAreaShrink m_shrink;
+    uint32_t m_width;
+    uint32_t m_depth;
+    PxRGBQuad m_palette[256];
+    std::vector<uint8_t> m_indices;
+    std::vector<uint8_t> m_colours;
+};
 
 void CPxImageTIF::DecodePage(CPxStream* stream)
 {
@@ -423,6 +654,34 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     if (m_info.escape != 0)
         throw "Cancelled";
 
+    const bool alpha = raw ? (layout.kind == RawLayout::kIndexAlpha || (layout.kind == RawLayout::kLab && samples == 4))
+                           : (extraAlpha == EXTRASAMPLE_ASSOCALPHA || extraAlpha == EXTRASAMPLE_UNASSALPHA);
+
+    // A reduced read goes row by row into the kernel when the rows come in
+    // picture order; the other orientations are decoded whole and shrunk.
+    int32_t reducedWidth = 0, reducedHeight = 0;
+    const bool reduce =
+        ScaledDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &reducedWidth, &reducedHeight) > 1;
+    const bool streamed = reduce && orientation == ORIENTATION_TOPLEFT;
+    // 8-bit RGB need not go through the RGBA interface, which would hold a
+    // whole strip as a raster.
+    if (streamed && !raw && photometric == PHOTOMETRIC_RGB && bitsPerSample == 8 && samples >= 3 &&
+        planar == PLANARCONFIG_CONTIG && compression != COMPRESSION_OJPEG) {
+        raw = true;
+        layout.kind = RawLayout::kRgb;
+        layout.alphaSample = alpha && samples >= 4;
+        layout.premultiplied = extraAlpha == EXTRASAMPLE_ASSOCALPHA;
+    }
+
+    const uint64_t heldBytes = streamed ? DibRowBytes(uint32_t(reducedWidth), 24) * uint32_t(reducedHeight)
+                                        : DibRowBytes(width, depth) * height;
+    if (heldBytes > kPxMaxImageBytes)
+        throw "CPxImageTIF can't create image";
+    const int64_t streamLength = stream->Length();
+    const uint64_t fileSize = streamLength > m_binding.base ? uint64_t(streamLength - m_binding.base) : 0;
+    if (!StructureFits(tif, samples, photometric, compression, fileSize))
+        throw "Corrupted TIFF file";
+
     if (!raw && TIFFIsTiled(tif) && compression == COMPRESSION_NONE) {
         // Read again from a mapped copy (see StreamMap).
         CloseHandle();
@@ -436,16 +695,34 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         tif = m_tiff;
     }
 
-    int32_t outWidth = static_cast<int32_t>(width);
-    int32_t outHeight = static_cast<int32_t>(height);
-    if (!raw)
-        ScaledDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &outWidth, &outHeight);
-    if (!AllocateDib(static_cast<uint32_t>(outWidth), outHeight, depth, IMAGE_TYPE_TIF))
+    if (streamed) {
+        if (!AllocateDib(static_cast<uint32_t>(reducedWidth), reducedHeight, 24, IMAGE_TYPE_TIF))
+            throw "CPxImageTIF can't create image";
+        // Target rows a damaged file never reaches stay black.
+        FillBits(0);
+        if (alpha && !CreateAlpha())
+            throw "CPxImageTIF can't allocate memory";
+        SetFormatOption(compression, IMAGE_TYPE_TIF);
+        if (raw) {
+            const uint32_t rowDepth = layout.kind == RawLayout::kRgb ? 24 : depth;
+            PxRGBQuad palette[256];
+            const uint32_t entries = rowDepth <= 8 ? 1u << rowDepth : 0;
+            RawPalette(tif, layout, entries, palette);
+            ShrinkFeed feed(width, height, *this, true, alpha, rowDepth, palette, entries);
+            DecodeReduced(layout, width, height, feed);
+            feed.Finish();
+        } else {
+            ShrinkFeed feed(width, height, *this, true, alpha, 24, nullptr, 0);
+            DecodeThroughRgba(width, height, alpha ? extraAlpha : 0, &feed);
+            feed.Finish();
+        }
+        return;
+    }
+
+    if (!AllocateDib(width, static_cast<int32_t>(height), depth, IMAGE_TYPE_TIF))
         throw "CPxImageTIF can't create image";
     // Rows a damaged file never reaches stay black rather than undefined.
     FillBits(0);
-    const bool alpha = raw ? (layout.kind == RawLayout::kIndexAlpha || (layout.kind == RawLayout::kLab && samples == 4))
-                           : (extraAlpha == EXTRASAMPLE_ASSOCALPHA || extraAlpha == EXTRASAMPLE_UNASSALPHA);
     if (alpha && !CreateAlpha())
         throw "CPxImageTIF can't allocate memory";
     SetFormatOption(compression, IMAGE_TYPE_TIF);
@@ -453,16 +730,22 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     if (raw)
         DecodeRaw(layout, width, height);
     else
-        DecodeThroughRgba(width, height, alpha ? extraAlpha : 0);
+        DecodeThroughRgba(width, height, alpha ? extraAlpha : 0, nullptr);
     ApplyOrientation(orientation);
+    if (reduce) {
+        const bool turned = orientation >= 5;
+        ShrinkDecodedPicture(turned ? reducedHeight : reducedWidth, turned ? reducedWidth : reducedHeight);
+    }
 }
 
-void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha)
+void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha, ShrinkFeed* feed)
 {
     TIFF* tif = m_tiff;
     char why[1024];
     RgbaReader reader;
-    if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&reader.image, tif, 0, why))
+    // Stops at the first strip or tile that fails: going on would decode
+    // (and clear a buffer for) every other one of a damaged file.
+    if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&reader.image, tif, 1, why))
         throw "Corrupted TIFF file";
     reader.begun = true;
     // Rows come in the file's own order; the orientation is applied to the
@@ -484,33 +767,32 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
     std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(width) * band]);
     if (!raster)
         throw "No space for raster buffer";
+    // A fed row is converted here before the kernel takes it.
+    std::vector<uint8_t> fedRow(feed ? size_t(width) * 3 : 0);
+    std::vector<uint8_t> fedAlpha(feed ? size_t(width) : 0);
 
-    const int32_t outWidth = Width();
-    const int32_t outHeight = Height();
-    const uint32_t scale = outWidth == static_cast<int32_t>(width) && outHeight == static_cast<int32_t>(height)
-                               ? 1
-                               : std::max<uint32_t>(1, m_info.decodeScale);
     const bool withAlpha = extraAlpha != 0 && HasAlpha();
-    int32_t outRow = 0;  // counted from the top of the file
-    for (uint32_t top = 0; top < height && outRow < outHeight; top += band) {
+    for (uint32_t top = 0; top < height; top += band) {
         if (m_info.escape || IsAborted())
             throw "Cancelled";
         const uint32_t rows = std::min(band, height - top);
-        if (uint64_t(outRow) * scale >= uint64_t(top) + rows)
-            continue;
         reader.image.row_offset = static_cast<int>(top);
         reader.image.col_offset = 0;
         memset(raster.get(), 0, size_t(width) * rows * 4);
         if (!TIFFRGBAImageGet(&reader.image, raster.get(), width, rows))
             throw "Corrupted TIFF file";
-        for (; outRow < outHeight && uint64_t(outRow) * scale < uint64_t(top) + rows; ++outRow) {
-            const uint32_t* source = raster.get() + size_t(uint64_t(outRow) * scale - top) * width;
-            const int32_t imageRow = outHeight - 1 - outRow;
-            uint8_t* target = RowPointer(imageRow);
-            for (int32_t x = 0; x < outWidth; ++x) {
-                const uint32_t pixel = source[size_t(x) * scale];
+        for (uint32_t k = 0; k < rows; ++k) {
+            if (feed && (m_info.escape || IsAborted()))
+                throw "Cancelled";
+            const int32_t fileRow = static_cast<int32_t>(top + k);
+            const int32_t imageRow = static_cast<int32_t>(height) - 1 - fileRow;
+            const uint32_t* source = raster.get() + size_t(k) * width;
+            uint8_t* target = feed ? fedRow.data() : RowPointer(imageRow);
+            uint8_t* alphaRow = !withAlpha ? nullptr : feed ? fedAlpha.data() : AlphaPointer(0, imageRow);
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t pixel = source[x];
                 uint32_t red = TIFFGetR(pixel), green = TIFFGetG(pixel), blue = TIFFGetB(pixel);
-                if (withAlpha) {
+                if (alphaRow) {
                     // The RGBA interface hands out premultiplied colours.
                     const uint32_t a = TIFFGetA(pixel);
                     if (a != 0 && a != 255) {
@@ -518,27 +800,26 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
                         green = std::min<uint32_t>(255, (green * 255 + a / 2) / a);
                         blue = std::min<uint32_t>(255, (blue * 255 + a / 2) / a);
                     }
-                    WriteAlpha(x, imageRow, static_cast<uint8_t>(a));
+                    alphaRow[x] = static_cast<uint8_t>(a);
                 }
                 target[x * 3] = static_cast<uint8_t>(blue);
                 target[x * 3 + 1] = static_cast<uint8_t>(green);
                 target[x * 3 + 2] = static_cast<uint8_t>(red);
             }
-            ReportRowProgress(outRow, outHeight);
+            if (feed)
+                feed->Add(target, alphaRow);
+            ReportRowProgress(fileRow, static_cast<int32_t>(height));
         }
     }
 }
 
-void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height)
+void CPxImageTIF::RawPalette(TIFF* tif, const RawLayout& layout, uint32_t entries, PxRGBQuad* palette)
 {
-    TIFF* tif = m_tiff;
+    memset(palette, 0, sizeof(PxRGBQuad) * 256);
     uint16_t photometric = 0;
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-
-    // Palette.
-    PxRGBQuad palette[256];
-    memset(palette, 0, sizeof(palette));
-    const uint32_t entries = PaletteEntryCount();
+    if (layout.kind == RawLayout::kLab || layout.kind == RawLayout::kRgb)
+        return;
     if (photometric == PHOTOMETRIC_PALETTE) {
         uint16_t *reds = nullptr, *greens = nullptr, *blues = nullptr;
         if (TIFFGetField(tif, TIFFTAG_COLORMAP, &reds, &greens, &blues) && reds && greens && blues) {
@@ -552,16 +833,24 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
                 palette[i].rgbBlue = static_cast<uint8_t>(wide ? blues[i] * 255u / 65535u : blues[i]);
             }
         }
-    } else if (layout.kind != RawLayout::kLab && entries == 2) {
+    } else if (entries == 2) {
         const uint32_t white = photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0;
         palette[white].rgbRed = palette[white].rgbGreen = palette[white].rgbBlue = 255;
-    } else if (layout.kind != RawLayout::kLab && entries > 2) {
+    } else if (entries > 2) {
         const uint8_t flip = photometric == PHOTOMETRIC_MINISWHITE ? 255 : 0;
         for (uint32_t i = 0; i < entries; ++i) {
             const uint8_t level = static_cast<uint8_t>((i * (255 / (entries - 1))) ^ flip);
             palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = level;
         }
     }
+}
+
+void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height)
+{
+    TIFF* tif = m_tiff;
+    const uint32_t entries = PaletteEntryCount();
+    PxRGBQuad palette[256];
+    RawPalette(tif, layout, entries, palette);
     if (entries)
         SetPaletteEntries(palette, entries);
 
@@ -630,22 +919,63 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         }
         for (uint32_t k = 0; k < rows; ++k) {
             const int32_t imageRow = static_cast<int32_t>(height - 1 - (top + k));
-            ConvertRawRow(layout, bandBuffer.get() + size_t(stride * k), imageRow);
+            ConvertRawRow(layout, bandBuffer.get() + size_t(stride * k), width, RowPointer(imageRow), RowStride(),
+                          HasAlpha() ? AlphaPointer(0, imageRow) : nullptr);
             ReportRowProgress(static_cast<int32_t>(top + k), static_cast<int32_t>(height));
         }
     }
 }
 
-void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, int32_t imageRow)
+void CPxImageTIF::DecodeReduced(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed& feed)
 {
-    uint8_t* target = RowPointer(imageRow);
-    const int32_t width = Width();
+    FileRows rows(m_tiff, width, height, layout.lineSize);
+    // A converted row: indices packed as the depth packs them, or colours.
+    const uint64_t convertedBytes = std::max<uint64_t>(layout.lineSize, uint64_t(width) * 3);
+    if (convertedBytes > kPxMaxImageBytes)
+        throw "CPxImageTIF can't allocate memory";
+    std::vector<uint8_t> converted(size_t(convertedBytes), 0);
+    std::vector<uint8_t> alpha(HasAlpha() ? width : 0);
+    uint8_t* alphaRow = HasAlpha() ? alpha.data() : nullptr;
+    for (uint32_t y = 0; y < height; ++y) {
+        if (m_info.escape || IsAborted())
+            throw "Cancelled";
+        ConvertRawRow(layout, rows.Row(y), width, converted.data(), converted.size(), alphaRow);
+        feed.Add(converted.data(), alphaRow);
+        ReportRowProgress(static_cast<int32_t>(y), static_cast<int32_t>(height));
+    }
+}
+
+void CPxImageTIF::ShrinkDecodedPicture(int32_t width, int32_t height)
+{
+    CPxImage reduced;
+    reduced.CopyInfoFrom(*this);
+    if (!reduced.AllocateDib(static_cast<uint32_t>(width), height, 24, IMAGE_TYPE_TIF))
+        throw "CPxImageTIF can't create image";
+    reduced.FillBits(0);
+    const bool withAlpha = HasAlpha();
+    if (withAlpha && !reduced.CreateAlpha())
+        throw "CPxImageTIF can't allocate memory";
+    const int32_t sourceHeight = Height();
+    ShrinkFeed feed(static_cast<uint32_t>(Width()), static_cast<uint32_t>(sourceHeight), reduced, false, withAlpha,
+                    BitsPerPixel(), PaletteEntries(), PaletteEntryCount());
+    for (int32_t y = 0; y < sourceHeight; ++y) {
+        if (m_info.escape || IsAborted())
+            throw "Cancelled";
+        feed.Add(RowPointer(y), withAlpha ? AlphaPointer(0, y) : nullptr);
+    }
+    feed.Finish();
+    TakeOver(reduced);
+}
+
+void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, uint32_t width, uint8_t* target,
+                                size_t targetBytes, uint8_t* alpha)
+{
     switch (layout.kind) {
     case RawLayout::kCopy:
-        memcpy(target, source, size_t(std::min<uint64_t>(layout.lineSize, RowStride())));
+        memcpy(target, source, size_t(std::min<uint64_t>(layout.lineSize, targetBytes)));
         break;
     case RawLayout::kHigh16:
-        for (int32_t x = 0; x < width; ++x) {
+        for (uint32_t x = 0; x < width; ++x) {
             uint16_t sample;
             memcpy(&sample, source + size_t(x) * 2, 2);  // libtiff hands out native order
             target[x] = static_cast<uint8_t>(sample >> 8);
@@ -655,7 +985,7 @@ void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, 
         const uint32_t bits = layout.bitsPerSample;
         const uint32_t maxValue = (1u << bits) - 1;
         const uint32_t perByte = 8 / bits;
-        for (int32_t x = 0; x < width; ++x) {
+        for (uint32_t x = 0; x < width; ++x) {
             const uint32_t byte = source[x / perByte];
             const uint32_t shift = 8 - bits * (x % perByte + 1);
             const uint32_t value = (byte >> shift) & maxValue;
@@ -664,29 +994,52 @@ void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, 
         break;
     }
     case RawLayout::kIndexAlpha:
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t index, alpha;
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t index, opacity;
             if (layout.bitsPerSample == 16) {
                 uint16_t pair[2];
                 memcpy(pair, source + size_t(x) * 4, 4);
                 index = static_cast<uint8_t>(pair[0] >> 8);
-                alpha = static_cast<uint8_t>(pair[1] >> 8);
+                opacity = static_cast<uint8_t>(pair[1] >> 8);
             } else {
                 index = source[x * 2];
-                alpha = source[x * 2 + 1];
+                opacity = source[x * 2 + 1];
             }
             target[x] = index;
-            WriteAlpha(x, imageRow, alpha);
+            if (alpha)
+                alpha[x] = opacity;
         }
         break;
     case RawLayout::kLab: {
         const uint32_t samples = layout.samples;
-        for (int32_t x = 0; x < width; ++x) {
+        for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* pixel = source + size_t(x) * samples;
             LabToRgb(pixel[0], static_cast<int8_t>(pixel[1]), static_cast<int8_t>(pixel[2]), &target[x * 3 + 2],
                      &target[x * 3 + 1], &target[x * 3]);
-            if (samples == 4)
-                WriteAlpha(x, imageRow, pixel[3]);
+            if (alpha && samples == 4)
+                alpha[x] = pixel[3];
+        }
+        break;
+    }
+    case RawLayout::kRgb: {
+        const uint32_t samples = layout.samples;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = source + size_t(x) * samples;
+            uint32_t red = pixel[0], green = pixel[1], blue = pixel[2];
+            if (alpha) {
+                const uint32_t a = layout.alphaSample ? pixel[3] : 255;
+                // Rounded as the full decode takes premultiplied colours
+                // back, so that both give the same picture.
+                if (layout.premultiplied && a != 0 && a != 255) {
+                    red = std::min<uint32_t>(255, (red * 255 + a / 2) / a);
+                    green = std::min<uint32_t>(255, (green * 255 + a / 2) / a);
+                    blue = std::min<uint32_t>(255, (blue * 255 + a / 2) / a);
+                }
+                alpha[x] = static_cast<uint8_t>(a);
+            }
+            target[x * 3] = static_cast<uint8_t>(blue);
+            target[x * 3 + 1] = static_cast<uint8_t>(green);
+            target[x * 3 + 2] = static_cast<uint8_t>(red);
         }
         break;
     }

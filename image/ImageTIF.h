@@ -1,6 +1,7 @@
 // TIFF files through libtiff: one page read (colour through libtiff's RGBA
 // interface, bilevel, grey, palette and CIELab from the raw strips or tiles),
-// one page written.
+// one page written. With a decode scale the page is area-averaged row by
+// row into a reduced 24-bit picture, without holding it at full size.
 #ifndef ORVANE_IMAGE_IMAGETIF_H
 #define ORVANE_IMAGE_IMAGETIF_H
 
@@ -17,7 +18,9 @@ public:
     CPxImageTIF();
     ~CPxImageTIF() override;
 
-    // Reads page `frame`; with escape -1 only the size and the page count.
+    // Reads page `frame`; with escape -1 only the size and the page count
+    // (the full size, whatever the decode scale). With a decode scale above
+    // 1 the result is 24-bit, of the size ScaledDecodeSize gives.
     bool Decode(CPxStream* stream);
     bool Encode(CPxStream* stream);
 
@@ -35,14 +38,25 @@ public:
 
 private:
     struct RawLayout;
+    class ShrinkFeed;
 
     struct tiff* TiffOpenStream(CPxStream* stream, const char* mode);
     void CloseHandle();
-    // Both throw their message as a const char*.
+    // The decoding steps throw their message as a const char*.
     void DecodePage(CPxStream* stream);
-    void DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha);
+    // Without a feed the rows land in this image's bitmap; with one they go
+    // to the shrink kernel.
+    void DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha, ShrinkFeed* feed);
     void DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height);
-    void ConvertRawRow(const RawLayout& layout, const uint8_t* source, int32_t imageRow);
+    // A contiguous layout a file row at a time into the shrink kernel.
+    void DecodeReduced(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed& feed);
+    // Replaces the decoded picture with its area average of width x height.
+    void ShrinkDecodedPicture(int32_t width, int32_t height);
+    // One file row into `target` (packed as the image depth packs it, or
+    // blue, green, red) and `alpha` (width bytes; null when not wanted).
+    static void ConvertRawRow(const RawLayout& layout, const uint8_t* source, uint32_t width, uint8_t* target,
+                              size_t targetBytes, uint8_t* alpha);
+    static void RawPalette(struct tiff* tif, const RawLayout& layout, uint32_t entries, PxRGBQuad* palette);
     void ApplyOrientation(uint16_t orientation);
 
     struct tiff* m_tiff;

@@ -175,7 +175,15 @@ bool CPxMemoryStream::Grow(uint64_t needed)
         return true;
     if (needed > static_cast<uint64_t>(INT32_MAX))
         return false;
-    const uint64_t capacity = (needed & ~static_cast<uint64_t>(4095)) + 4096;
+    // Doubling keeps a file written in small pieces at a few reallocations
+    // instead of one per page; the first block is a page.
+    uint64_t capacity = static_cast<uint64_t>(m_capacity) * 2;
+    if (capacity < 4096)
+        capacity = 4096;
+    if (capacity < needed)
+        capacity = needed;
+    if (capacity > static_cast<uint64_t>(INT32_MAX))
+        capacity = static_cast<uint64_t>(INT32_MAX);
     uint8_t* block;
     if (m_ownsBuffer) {
         block = static_cast<uint8_t*>(realloc(m_buffer, static_cast<size_t>(capacity)));

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the BMP decoder at full size, at a reduced size
-// and for the dimensions only, then writes what was decoded.
+// Feeds arbitrary bytes to the BMP decoder for the dimensions only, then at
+// full and at reduced sizes, and writes what was decoded.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,14 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Huge but valid headers only measure the allocator.
         if (uint64_t(uint32_t(probe.Width())) * uint64_t(uint32_t(probe.Height())) > (uint64_t(1) << 18)) return 0;
     }
-    const uint8_t scale = size ? static_cast<uint8_t>(data[size - 1] % 5) : 0;
-    CPxImageBMP image;
-    image.SetDecodeScale(scale);
-    CPxMemoryStream stream(copy.data(), uint32_t(copy.size()));
-    if (image.Decode(&stream) && image.HasPixels()) {
-        CPxMemoryStream out;
-        out.OpenGrowable();
-        image.Encode(&out);
+    // A scale chosen by the last byte, and always a quarter, which sends
+    // true-colour files through the area kernel.
+    const uint8_t scales[2] = {size ? static_cast<uint8_t>(data[size - 1] % 5) : uint8_t(0), 4};
+    for (uint8_t scale : scales) {
+        CPxImageBMP image;
+        image.SetDecodeScale(scale);
+        CPxMemoryStream stream(copy.data(), uint32_t(copy.size()));
+        if (image.Decode(&stream) && image.HasPixels()) {
+            CPxMemoryStream out;
+            out.OpenGrowable();
+            image.Encode(&out);
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 // PNG decoder on arbitrary bytes; whatever decodes is written again and
-// must read back as the same picture.
+// must read back as the same picture. Plain files are also read reduced,
+// which must give the reduced size and agree with the full read on whether
+// the file decodes at all.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +13,7 @@ namespace {
 // Pictures the library accepts but that take long to fill only slow the
 // fuzzer down.
 const uint64_t kMaxPixels = uint64_t(1) << 22;
+const uint8_t kReducedScale = 4;
 
 bool SamePicture(const CPxImage& a, const CPxImage& b)
 {
@@ -28,27 +31,9 @@ bool SamePicture(const CPxImage& a, const CPxImage& b)
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Writes the image and reads it back; traps unless the same picture returns.
+void CheckRoundTrip(CPxImagePNG& image)
 {
-    if (size > 0xFFFFFFFFu)
-        return 0;
-    {
-        CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
-        CPxImagePNG probe;
-        probe.SetEscapeCode(1);
-        if (!probe.Decode(&stream))
-            return 0;
-        if (static_cast<uint64_t>(probe.Width()) * static_cast<uint64_t>(probe.Height()) > kMaxPixels)
-            return 0;
-    }
-
-    CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
-    CPxImagePNG image;
-    if (!image.Decode(&stream))
-        return 0;
-
     CPxImagePNG writer;
     writer.ShareFrom(&image);
     CPxMemoryStream out;
@@ -62,5 +47,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // palette; all others must match pixel for pixel.
     if (!SamePicture(image, back))
         __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0xFFFFFFFFu)
+        return 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    {
+        CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+        CPxImagePNG probe;
+        probe.SetEscapeCode(1);
+        if (!probe.Decode(&stream))
+            return 0;
+        width = probe.Width();
+        height = probe.Height();
+        if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels)
+            return 0;
+    }
+
+    CPxMemoryStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+    CPxImagePNG image;
+    const bool decoded = image.Decode(&stream);
+    if (decoded)
+        CheckRoundTrip(image);
+
+    CPxMemoryStream again(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+    CPxImagePNG reduced;
+    reduced.SetDecodeScale(kReducedScale);
+    const bool reducedDecoded = reduced.Decode(&again);
+    int32_t reducedWidth = 0;
+    int32_t reducedHeight = 0;
+    const bool reducible = reduced.ScaledDecodeSize(width, height, &reducedWidth, &reducedHeight) > 1;
+    // Interlaced files are read at full size whatever the scale.
+    const bool interlaced = decoded && image.FormatOption(IMAGE_TYPE_PNG) == 1;
+    if (reducedDecoded != decoded)
+        __builtin_trap();
+    if (!reducedDecoded)
+        return 0;
+    if (reducible && !interlaced &&
+        (reduced.Width() != reducedWidth || reduced.Height() != reducedHeight || reduced.BitsPerPixel() != 24))
+        __builtin_trap();
+    CheckRoundTrip(reduced);
     return 0;
 }

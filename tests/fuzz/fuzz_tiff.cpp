@@ -1,6 +1,6 @@
 // TIFF decoder on arbitrary bytes: the dimension read, every page it
-// reports (a few at most), and a lossless re-save that must read back as
-// the same picture.
+// reports (a few at most), a lossless re-save that must read back as the
+// same picture, and a reduced read at the size the caller is promised.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +27,24 @@ bool SamePicture(const CPxImage& a, const CPxImage& b)
     return true;
 }
 
+// The page read at a quarter of its size, at the size the caller was
+// promised. Its pixels are not held against the full read: on damaged data
+// libtiff mends a strip differently when asked for it a row at a time than
+// whole, and the tests compare the two on sound files.
+void CheckReducedRead(const std::vector<uint8_t>& file, int32_t page, const CPxImage& full)
+{
+    CPxImageTIF reduced;
+    reduced.SelectFrame(page);
+    reduced.SetDecodeScale(4);
+    CPxMemoryStream stream(const_cast<uint8_t*>(file.data()), static_cast<uint32_t>(file.size()));
+    if (!reduced.Decode(&stream) || !reduced.HasPixels())
+        return;
+    int32_t width = 0, height = 0;
+    reduced.ScaledDecodeSize(full.Width(), full.Height(), &width, &height);
+    if (reduced.Width() != width || reduced.Height() != height)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t page = 0; page < pages && page < 3; ++page) {
         CPxImageTIF image;
         image.SelectFrame(page);
-        image.SetDecodeScale(static_cast<uint8_t>(page + 1));
         CPxMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
         if (!image.Decode(&stream) || !image.HasPixels() ||
             uint64_t(image.Width()) * uint64_t(image.Height()) > kMaxPixels)
             continue;
+        CheckReducedRead(copy, page, image);
         // LZW keeps every bit; premultiplied alpha does not survive exactly.
         image.SetFormatOption(5, IMAGE_TYPE_TIF);
         CPxMemoryStream out;

@@ -428,43 +428,105 @@ TEST(BmpDecode, DimensionOnlyReadOfSomethingElseStillFails)
     }
 }
 
-TEST(BmpDecode, ReducedSizeReadSamplesEveryNthPixelOfTrueColourOnly)
+// Stored rows of a width x height true-colour or paletted file: sharp
+// stripes over gradients, so a sampled reduction differs from an averaged one.
+Bytes PatternPixels(int32_t width, int32_t height, uint16_t bits)
 {
-    TempDir dir;
-    const RgbaImage pattern = MakePattern(41, 30, false);
+    const size_t stride = size_t((width * bits + 31) / 32) * 4;
+    Bytes pixels(stride * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[size_t(y) * stride + size_t(x) * (bits / 8)];
+            if (bits == 8) {
+                p[0] = uint8_t(x * 7 + y * 3);
+                continue;
+            }
+            const bool stripe = (x + 2 * y) % 3 == 0;
+            p[0] = stripe ? 255 : uint8_t(x * 6);
+            p[1] = uint8_t(y * 11 + (x & 1) * 90);
+            p[2] = stripe ? 0 : uint8_t(200 - x * 5 - y);
+            if (bits == 32) p[3] = uint8_t(x * y);
+        }
+    return pixels;
+}
+
+TEST(BmpDecode, ReducedSizeReadEqualsTheFullPictureShrunk)
+{
     struct Case {
-        const char* options;
-        const char* format;
+        const char* name;
+        int32_t width, height;  // negative height: stored top row first
+        uint16_t bits;
         uint8_t scale;
-        int32_t width, height;
-        int32_t step;  // distance of the sampled pixels in the stored picture
+        int32_t outWidth, outHeight;
     };
     const Case cases[] = {
-        {"-alpha off -type truecolor", "BMP3", 4, 10, 7, 4},
-        {"-type truecolormatte", "BMP", 3, 13, 10, 3},
-        {"-alpha off -type truecolor", "BMP3", 0, 41, 30, 1},
-        {"-alpha off -colors 200", "BMP3", 4, 41, 30, 1},
+        {"odd size", 37, 23, 24, 4, 9, 5},
+        {"odd size, 32 bits", 37, 23, 32, 4, 9, 5},
+        {"odd size, top-down", 37, -23, 24, 4, 9, 5},
+        {"top-down, 32 bits", 40, -30, 32, 3, 13, 10},
+        {"one pixel wide result", 5, 40, 24, 4, 1, 10},
+        {"one pixel high result", 40, 7, 32, 4, 10, 1},
+        {"thinner than the factor: full size", 1, 40, 24, 4, 1, 40},
+        {"no factor", 37, 23, 24, 0, 37, 23},
+        {"paletted: full size", 37, 23, 8, 4, 37, 23},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.options) + " scale " + std::to_string(c.scale));
-        const std::string path = dir.File("big.bmp");
-        std::string error;
-        ASSERT_TRUE(WriteWithImageMagick(pattern, c.options, std::string(c.format) + ":" + path, &error)) << error;
-        RgbaImage full;
-        ASSERT_TRUE(ReadWithImageMagick(path, &full, &error)) << error;
-        CPxImageBMP image;
-        image.SetDecodeScale(c.scale);
-        ASSERT_TRUE(DecodeFile(path, &image)) << image.LastError();
-        ASSERT_EQ(c.width, image.Width());
-        ASSERT_EQ(c.height, image.Height());
-        // Output row r from the bottom is stored row r x scale from the bottom.
-        const int s = c.step;
-        RgbaImage expected(c.width, c.height);
-        for (int32_t r = 0; r < c.height; ++r)
-            for (int32_t x = 0; x < c.width; ++x)
-                memcpy(expected.At(x, c.height - 1 - r), full.At(x * s, full.height - 1 - r * s), 4);
-        EXPECT_EQ("", CompareRgba(expected, ToRgba(image), 0, false));
+        SCOPED_TRACE(c.name);
+        const int32_t rows = c.height < 0 ? -c.height : c.height;
+        BmpParts p;
+        p.width = c.width;
+        p.height = c.height;
+        p.bits = c.bits;
+        if (c.bits == 8) {
+            p.table = RampPalette(256);
+            p.clrUsed = 256;
+        }
+        p.pixels = PatternPixels(c.width, rows, c.bits);
+        const Bytes file = BuildBmp(p);
+
+        CPxImageBMP full;
+        ASSERT_TRUE(DecodeBytes(file, &full)) << full.LastError();
+        CPxImageBMP reduced;
+        reduced.SetDecodeScale(c.scale);
+        ASSERT_TRUE(DecodeBytes(file, &reduced)) << reduced.LastError();
+        ASSERT_EQ(c.outWidth, reduced.Width());
+        ASSERT_EQ(c.outHeight, reduced.Height());
+
+        CPxImage shrunk(0);
+        if (c.outWidth == c.width && c.outHeight == rows)
+            shrunk.CopyFrom(full, true, false, false);
+        else
+            ASSERT_TRUE(full.Resize(c.outWidth, c.outHeight, 0, &shrunk)) << full.LastError();
+        EXPECT_EQ("", CompareRgba(ToRgba(shrunk), ToRgba(reduced), 1, false));
     }
+}
+
+CPxImage* g_abortedImage = nullptr;
+int32_t g_progressCalls = 0;
+
+int32_t AbortAtFifthRow(int32_t, int32_t)
+{
+    if (++g_progressCalls == 5) g_abortedImage->m_abort = 1;
+    return 0;
+}
+
+TEST(BmpDecode, ReducedSizeReadStopsWhenAborted)
+{
+    BmpParts p;
+    p.width = 64;
+    p.height = 64;
+    p.bits = 24;
+    p.pixels = PatternPixels(64, 64, 24);
+    CPxImageBMP image;
+    image.SetDecodeScale(4);
+    image.m_progressStep = 1;
+    image.m_progressProc = AbortAtFifthRow;
+    g_abortedImage = &image;
+    g_progressCalls = 0;
+    EXPECT_FALSE(DecodeBytes(BuildBmp(p), &image));
+    EXPECT_STREQ("Cancelled", image.LastError());
+    EXPECT_EQ(5, g_progressCalls) << "rows were still read after the abort";
+    g_abortedImage = nullptr;
 }
 
 TEST(BmpDecode, ResolutionComesFromPixelsPerMetre)

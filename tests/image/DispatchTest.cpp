@@ -183,6 +183,99 @@ TEST(ImageDispatch, FailedLoadsReportTheMostUsefulReason)
     EXPECT_STREQ("unchanged", missing.LastError());
 }
 
+namespace {
+
+// The message the codec of `type` gives for the bytes when asked directly.
+std::string OwnMessage(std::vector<uint8_t> bytes, uint32_t type)
+{
+    CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    CPxImage image(0);
+    if (image.ReadStream(&stream, type))
+        return "(decoded)";
+    return image.LastError();
+}
+
+}  // namespace
+
+TEST(ImageDispatch, DamagedFilesOfAKnownFormatKeepTheirDecodersReason)
+{
+    testutil::TempDir dir;
+    const testutil::RgbaImage pixels = testutil::MakePattern(16, 16, false);
+    const std::vector<uint8_t> bmpHead = {'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 2};
+    struct Case {
+        const char* name;
+        const char* oracleFormat;  // ImageMagick writes the file; null: the bytes below
+        size_t keep;               // the file is cut after this many bytes
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {"png cut in its data", "png:", 60, IMAGE_TYPE_PNG},
+        {"jpeg cut in its tables", "jpg:", 40, IMAGE_TYPE_JPG},
+        {"gif cut in its screen descriptor", "gif:", 9, IMAGE_TYPE_GIF},
+        {"tiff cut after its header", "tif:", 8, IMAGE_TYPE_TIF},
+        {"bmp cut in its info header", nullptr, 19, IMAGE_TYPE_BMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File("damaged");
+        std::vector<uint8_t> bytes = bmpHead;
+        if (c.oracleFormat) {
+            std::string error;
+            ASSERT_TRUE(MakeOracleFile(c.oracleFormat + file, pixels, &error)) << error;
+            ASSERT_TRUE(testutil::ReadFileBytes(file, &bytes));
+        }
+        ASSERT_GE(bytes.size(), c.keep);
+        bytes.resize(c.keep);
+        ASSERT_TRUE(testutil::WriteFileBytes(file, bytes));
+
+        const std::string own = OwnMessage(bytes, c.type);
+        ASSERT_NE("(decoded)", own);
+        ASSERT_NE("", own);
+        ASSERT_NE("Decode: Unknown or wrong format", own);
+
+        EXPECT_EQ(own, OwnMessage(bytes, IMAGE_TYPE_UNKNOWN)) << "probing a stream lost the reason";
+        for (uint32_t type : {c.type, uint32_t(IMAGE_TYPE_UNKNOWN), 0xFFFFFFFFu}) {
+            CPxImage image(0);
+            EXPECT_FALSE(image.LoadFromFile(file.c_str(), type));
+            EXPECT_EQ(own, image.LastError()) << "loading with type " << type << " lost the reason";
+        }
+    }
+}
+
+TEST(ImageDispatch, LoadWithTheWrongTypeReportsTheFormatTheFileHas)
+{
+    testutil::TempDir dir;
+    std::vector<uint8_t> gif;
+    std::string error;
+    ASSERT_TRUE(MakeOracleFile("gif:" + dir.File("a.gif"), testutil::MakePattern(8, 8, false), &error)) << error;
+    ASSERT_TRUE(testutil::ReadFileBytes(dir.File("a.gif"), &gif));
+    gif.resize(9);
+    const std::vector<uint8_t> noise(200, 0x5A);
+    const std::string gifReason = OwnMessage(gif, IMAGE_TYPE_GIF);
+    const std::string tgaReason = OwnMessage(noise, IMAGE_TYPE_TGA);
+    ASSERT_NE("Decode: Unknown or wrong format", tgaReason);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* file;
+        uint32_t type;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a damaged gif named png", &gif, IMAGE_TYPE_PNG, gifReason},
+        // TGA files cannot be told by their first bytes.
+        {"a damaged gif named tga", &gif, IMAGE_TYPE_TGA, gifReason},
+        {"noise named png", &noise, IMAGE_TYPE_PNG, "Decode: Unknown or wrong format"},
+        {"noise named tga", &noise, IMAGE_TYPE_TGA, tgaReason},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.File("file");
+        ASSERT_TRUE(testutil::WriteFileBytes(file, *c.file));
+        CPxImage image(0);
+        EXPECT_FALSE(image.LoadFromFile(file.c_str(), c.type)) << c.name;
+        EXPECT_EQ(c.message, image.LastError()) << c.name;
+    }
+}
+
 // ---- Encoding and saving ----
 
 TEST(ImageDispatch, EncodeRefusesUnwritableTypes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/Exif.h"
+#include "image/Image.h"
 #include "image/Stream.h"
 #include "tests/image/TestUtil.h"
 
@@ -628,6 +629,42 @@ TEST(ExifSections, WalkStopsAtTheScanAndReportsBrokenFiles)
         EXPECT_STREQ(reader.Error(), c.error);
         EXPECT_EQ(reader.SectionCount(), c.sections);
         EXPECT_EQ(reader.Record()->isExif, c.isExif);
+    }
+}
+
+TEST(ExifSections, BrokenFilesAreReportedWithoutPrinting)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"seven padding bytes", Join({kSoi, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDB}}), "too many padding bytes"},
+        {"end of image before any scan", Join({kSoi, kSof0, {0xFF, 0xD9, 0x00, 0x02}}), "No image in jpeg!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        {
+            Bytes file = c.file;
+            CPxMemoryStream stream(file.data(), uint32_t(file.size()));
+            CPxExifReader reader(nullptr);
+            EXPECT_FALSE(reader.ReadJpegSections(&stream, CPxExifReader::kParseExif));
+            EXPECT_STREQ(c.error, reader.Error());
+        }
+        // The JPEG decoder walks the same sections, with and without a type.
+        for (uint32_t type : {uint32_t(IMAGE_TYPE_JPG), uint32_t(IMAGE_TYPE_UNKNOWN)}) {
+            Bytes file = c.file;
+            CPxMemoryStream stream(file.data(), uint32_t(file.size()));
+            CPxImage image(0);
+            EXPECT_FALSE(image.ReadStream(&stream, type)) << "type " << type;
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printedToErrors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ("", printed) << "the library printed to standard output";
+        EXPECT_EQ("", printedToErrors) << "the library printed to standard error";
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +173,142 @@ std::vector<uint8_t> EncodeToBytes(CPxImage& image, uint32_t option = 0)
     const int32_t length = stream.Length();
     const uint8_t* data = stream.TakeBuffer(false);
     return std::vector<uint8_t>(data, data + length);
+}
+
+
+// A GIF89a LZW encoder of its own, for code streams our encoder never
+// writes: a full table answered by a clear code or kept (the deferred clear
+// of GIF89a), an end code before the last pixel. Code widths follow the
+// format: a code is as wide as the table the decoder holds when reading it.
+struct LzwStream {
+    std::vector<uint8_t> data;         // packed codes, not yet in sub-blocks
+    std::vector<size_t> codeEndBits;   // where each code's last bit lies
+    std::vector<size_t> pixelsAfter;   // pixels decoded once that code is read
+    int32_t widest = 0;
+    int32_t clearsAtFullTable = 0;
+    int32_t codesAtFullTable = 0;      // codes read while the table was full
+};
+
+LzwStream LzwEncode(const std::vector<uint8_t>& pixels, int32_t minimumSize, bool deferClear, size_t stopAfter)
+{
+    LzwStream out;
+    const int32_t clear = 1 << minimumSize;
+    const int32_t end = clear + 1;
+    std::map<std::pair<int32_t, uint8_t>, int32_t> table;
+    int32_t next = clear + 2;
+    int32_t width = minimumSize + 1;
+    size_t bits = 0;
+    size_t pixelsDone = 0;
+    const auto emit = [&](int32_t code, size_t pixelsOfCode) {
+        for (int32_t i = 0; i < width; ++i, ++bits) {
+            if (bits % 8 == 0)
+                out.data.push_back(0);
+            if (code & (1 << i))
+                out.data.back() |= static_cast<uint8_t>(1 << (bits % 8));
+        }
+        pixelsDone += pixelsOfCode;
+        out.codeEndBits.push_back(bits);
+        out.pixelsAfter.push_back(pixelsDone);
+        out.widest = std::max(out.widest, width);
+        if (next == 4096 && code != clear && code != end)
+            ++out.codesAtFullTable;
+    };
+    // The decoder's table lags one entry behind ours: it learns an entry
+    // from the code after the one that made it.
+    const auto widen = [&](int32_t entries) {
+        while (width < 12 && entries >= (1 << width))
+            ++width;
+    };
+    const size_t count = std::min(stopAfter, pixels.size());
+    emit(clear, 0);
+    int32_t current = pixels[0];
+    size_t length = 1;
+    for (size_t i = 1; i < count; ++i) {
+        const auto found = table.find({current, pixels[i]});
+        if (found != table.end()) {
+            current = found->second;
+            ++length;
+            continue;
+        }
+        widen(next - 1);
+        emit(current, length);
+        if (next < 4096)
+            table[{current, pixels[i]}] = next++;
+        if (next == 4096 && !deferClear) {
+            widen(next - 1);
+            emit(clear, 0);
+            ++out.clearsAtFullTable;
+            table.clear();
+            next = clear + 2;
+            width = minimumSize + 1;
+        }
+        current = pixels[i];
+        length = 1;
+    }
+    widen(next - 1);
+    emit(current, length);
+    widen(next);
+    emit(end, 0);
+    return out;
+}
+
+// A one-image GIF of `depth`-bit indices (a grey global table) whose image
+// data is `lzw` cut into sub-blocks of the given lengths in turn.
+std::vector<uint8_t> GifAround(int32_t width, int32_t height, int32_t depth, int32_t minimumSize,
+                               const std::vector<uint8_t>& lzw, const std::vector<size_t>& blockLengths)
+{
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto word = [&b](int32_t v) {
+        b.push_back(static_cast<uint8_t>(v & 0xFF));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    word(width);
+    word(height);
+    b.push_back(static_cast<uint8_t>(0x80 | (depth - 1)));
+    b.push_back(0);
+    b.push_back(0);
+    for (int32_t i = 0; i < (1 << depth); ++i)
+        for (int32_t c = 0; c < 3; ++c)
+            b.push_back(static_cast<uint8_t>(i * 255 / ((1 << depth) - 1)));
+    b.push_back(',');
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    b.push_back(0);
+    b.push_back(static_cast<uint8_t>(minimumSize));
+    size_t at = 0;
+    for (size_t n = 0; at < lzw.size(); ++n) {
+        const size_t length = std::min(blockLengths[n % blockLengths.size()], lzw.size() - at);
+        b.push_back(static_cast<uint8_t>(length));
+        b.insert(b.end(), lzw.begin() + at, lzw.begin() + at + length);
+        at += length;
+    }
+    b.push_back(0);
+    b.push_back(';');
+    return b;
+}
+
+// Pixels in file order (top row first).
+std::vector<uint8_t> TopDownIndices(const CPxImage& image)
+{
+    std::vector<uint8_t> out;
+    for (int32_t y = image.Height() - 1; y >= 0; --y)
+        for (int32_t x = 0; x < image.Width(); ++x)
+            out.push_back(image.PeekPixelIndex(x, y));
+    return out;
+}
+
+// The first pixel (in file order) where `got` differs from `expected`.
+std::string FirstDifference(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& got, int32_t width)
+{
+    if (expected.size() != got.size())
+        return "size " + std::to_string(got.size()) + ", expected " + std::to_string(expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (expected[i] != got[i])
+            return "pixel " + std::to_string(i % width) + "," + std::to_string(i / width) + " is " +
+                   std::to_string(got[i]) + ", expected " + std::to_string(expected[i]);
+    return "";
 }
 
 }  // namespace
@@ -719,4 +857,126 @@ TEST(GifDecode, TruncatedImageKeepsDecodedRowsAndFillsTheRest)
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 40; ++x)
             ASSERT_EQ(0, memcmp(expected.At(x, y), actual.At(x, y), 3)) << "pixel " << x << "," << y;
+}
+
+// ---- Code streams our encoder does not write ----
+
+namespace {
+
+std::vector<uint8_t> NoiseIndices(size_t count, int32_t depth, uint32_t seed)
+{
+    std::vector<uint8_t> out(count);
+    for (uint8_t& v : out)
+        v = static_cast<uint8_t>(Lcg(&seed) % (1u << depth));
+    return out;
+}
+
+// Decodes `bytes` as a GIF; the indices in file order, or empty on failure.
+std::vector<uint8_t> DecodeIndices(const std::vector<uint8_t>& bytes, int32_t* depth, std::string* error)
+{
+    CPxMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    CPxImage image;
+    if (!image.ReadStream(&stream, IMAGE_TYPE_GIF)) {
+        *error = image.LastError();
+        return {};
+    }
+    *depth = image.BitsPerPixel();
+    return TopDownIndices(image);
+}
+
+}  // namespace
+
+// Widths growing to 12 bits, a clear code right at the table's end or none
+// (the table kept full), strings across row ends and sub-block ends, and an
+// end code that leaves rows undrawn: they show index 0, the fill of an image
+// without transparency.
+TEST(GifDecode, CodeStreamsOfEveryShapeGiveTheirPixels)
+{
+    const size_t all = SIZE_MAX;
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        int32_t depth;
+        bool deferClear;
+        size_t stopAfter;
+        std::vector<size_t> blocks;
+    };
+    const Case cases[] = {
+        {"12-bit codes, clear code at the table's end", 160, 120, 8, false, all, {255}},
+        {"12-bit codes, full table kept without a clear", 160, 120, 8, true, all, {255}},
+        {"two colours, 1-bit rows of odd width", 37, 23, 1, false, all, {255}},
+        {"sixteen colours, 4-bit rows of odd width", 41, 19, 4, true, all, {255}},
+        {"end code in the middle of a row", 53, 17, 8, false, 53 * 9 + 20, {255}},
+        {"sub-blocks of 1, 255 and 7 bytes", 61, 29, 8, false, all, {1, 255, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t count = static_cast<size_t>(c.width) * c.height;
+        const std::vector<uint8_t> source = NoiseIndices(count, c.depth, 11);
+        const int32_t minimumSize = std::max(2, c.depth);
+        const LzwStream lzw = LzwEncode(source, minimumSize, c.deferClear, c.stopAfter);
+        if (c.width * c.height >= 160 * 120) {
+            // The stream must be what the case is named for.
+            ASSERT_EQ(12, lzw.widest);
+            if (c.deferClear)
+                ASSERT_GT(lzw.codesAtFullTable, 1000);
+            else
+                ASSERT_GT(lzw.clearsAtFullTable, 1);
+        }
+        std::vector<uint8_t> expected = source;
+        for (size_t i = std::min(c.stopAfter, count); i < count; ++i)
+            expected[i] = 0;
+
+        int32_t depth = 0;
+        std::string error;
+        const std::vector<uint8_t> got =
+            DecodeIndices(GifAround(c.width, c.height, c.depth, minimumSize, lzw.data, c.blocks), &depth, &error);
+        ASSERT_FALSE(got.empty()) << error;
+        EXPECT_EQ(c.depth == 1 ? 1 : (c.depth <= 4 ? 4 : 8), depth);
+        EXPECT_EQ("", FirstDifference(expected, got, c.width));
+    }
+}
+
+// A file that ends inside a sub-block: the bytes of that sub-block are not
+// used, every code that lies wholly in the sub-blocks before it is.
+TEST(GifDecode, DataCutShortKeepsThePixelsOfWholeSubBlocks)
+{
+    const int32_t width = 64;
+    const int32_t height = 40;
+    const size_t blockLength = 50;
+    const std::vector<uint8_t> source = NoiseIndices(width * height, 8, 5);
+    const LzwStream lzw = LzwEncode(source, 8, false, SIZE_MAX);
+    const std::vector<uint8_t> whole = GifAround(width, height, 8, 8, lzw.data, {blockLength});
+    const size_t dataStart = 13 + 3 * 256 + 10 + 1;
+    ASSERT_EQ(blockLength, whole[dataStart]);
+
+    struct Cut {
+        size_t wholeBlocks;
+        size_t bytesOfNext;  // SIZE_MAX: not even the next length byte
+    };
+    const Cut cuts[] = {{0, 20}, {3, SIZE_MAX}, {3, 0}, {3, 49}, {17, 1}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE("cut after " + std::to_string(cut.wholeBlocks) + " sub-blocks and " +
+                     (cut.bytesOfNext == SIZE_MAX ? std::string("no length") : std::to_string(cut.bytesOfNext)) +
+                     " bytes");
+        const size_t keep = dataStart + cut.wholeBlocks * (blockLength + 1) +
+                            (cut.bytesOfNext == SIZE_MAX ? 0 : 1 + cut.bytesOfNext);
+        ASSERT_LT(keep, whole.size() - 2);
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + keep);
+
+        size_t decodable = 0;
+        for (size_t i = 0; i < lzw.codeEndBits.size(); ++i)
+            if (lzw.codeEndBits[i] <= cut.wholeBlocks * blockLength * 8)
+                decodable = lzw.pixelsAfter[i];
+        std::vector<uint8_t> expected = source;
+        for (size_t i = decodable; i < expected.size(); ++i)
+            expected[i] = 0;
+
+        int32_t depth = 0;
+        std::string error;
+        const std::vector<uint8_t> got = DecodeIndices(bytes, &depth, &error);
+        ASSERT_FALSE(got.empty()) << error;
+        EXPECT_EQ("", FirstDifference(expected, got, width));
+    }
 }

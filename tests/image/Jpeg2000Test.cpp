@@ -286,7 +286,7 @@ TEST(Jpeg2000Read, CodeStreamInsideAStreamIsProbedAtItsPosition)
     ASSERT_TRUE(stream.SeekTo(8, 0));
     CAppImage read;
     ASSERT_TRUE(read.ReadStream(&stream, IMAGE_TYPE_UNKNOWN)) << read.LastError();
-    EXPECT_EQ(IMAGE_TYPE_UNKNOWN, read.Type());
+    EXPECT_EQ(IMAGE_TYPE_JPC, read.Type());
     EXPECT_EQ("", testutil::CompareRgba(testutil::ToRgba(image), testutil::ToRgba(read), 0, false));
 }
 

@@ -1,8 +1,17 @@
 // PNG codec against ImageMagick and pngcheck: files of every colour type,
-// bit depth and interlacing in both directions, the transparency rules, and
-// damaged input.
+// bit depth and interlacing in both directions, the transparency rules,
+// damaged input and chunks of hostile sizes, and the reduced read against
+// the full read shrunk afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,6 +22,13 @@
 #include "image/Image.h"
 #include "image/ImagePNG.h"
 #include "image/Stream.h"
+
+#ifdef PX_WIN32
+// As in the codec: the system's libpng has the Unix calling convention.
+#undef __cdecl
+#define __cdecl
+#endif
+#include <png.h>
 
 using namespace testutil;
 
@@ -210,14 +226,276 @@ bool MakeOracleFile(const RgbaImage& source, bool withAlpha, const std::string& 
     return RunCommand(command, error) == 0;
 }
 
+
+// ---- Files written with libpng itself ----
+// ImageMagick picks the colour type and the chunks of what it writes; these
+// fixtures pin them: any colour type and depth, a colour key on 16-bit
+// samples, chunks of any declared length.
+
+struct Fixture {
+    const char* name;
+    int colourType;
+    int bitDepth;
+    bool interlaced;
+    bool colourKey;  // tRNS naming the colour of pixel (1, 1)
+};
+
+int ChannelsOf(int colourType)
+{
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;
+    }
+}
+
+// Samples at the file's depth. 16-bit samples are whole multiples of 257
+// below 65535, where cutting the low byte (this decoder) and rounding
+// (ImageMagick) agree, and where one more is still the same 8-bit level.
+uint16_t SampleAt(const Fixture& f, int32_t x, int32_t y, int channel)
+{
+    const bool alphaChannel = (f.colourType & PNG_COLOR_MASK_ALPHA) && channel == ChannelsOf(f.colourType) - 1;
+    uint32_t level;
+    if (alphaChannel)
+        level = (x + y) % 4 == 0 ? 0 : 1 + (x * 29 + y * 13) % 254;
+    else if (f.bitDepth < 8 || f.colourType == PNG_COLOR_TYPE_PALETTE)
+        return static_cast<uint16_t>((x * 7 + y * 3 + channel * 5) % (1u << (f.bitDepth < 8 ? f.bitDepth : 8)));
+    else
+        level = (x * 37 + y * 11 + channel * 71) % 255;
+    return static_cast<uint16_t>(f.bitDepth == 16 ? level * 257 : level);
+}
+
+// The libpng half of WritePngFixture: plain data only between setjmp and
+// longjmp.
+bool WriteRows(FILE* file, png_uint_32 width, png_uint_32 height, int bitDepth, int colourType, bool interlaced,
+               png_bytepp rows, png_color_16* key, const png_color* palette, int paletteCount,
+               const png_byte* paletteAlpha)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, bitDepth, colourType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (palette)
+        png_set_PLTE(png, info, palette, paletteCount);
+    if (paletteAlpha)
+        png_set_tRNS(png, info, paletteAlpha, paletteCount, nullptr);
+    if (key)
+        png_set_tRNS(png, info, nullptr, 0, key);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// A palette file gets 1 << depth (at most 256) colours; with colourKey set
+// every third entry is transparent and the others fade.
+bool WritePngFixture(const Fixture& f, int32_t width, int32_t height, const std::string& path)
+{
+    const int channels = ChannelsOf(f.colourType);
+    std::vector<std::vector<uint16_t>> samples(static_cast<size_t>(height),
+                                               std::vector<uint16_t>(static_cast<size_t>(width) * channels));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c)
+                samples[y][static_cast<size_t>(x) * channels + c] = SampleAt(f, x, y, c);
+
+    png_color_16 key;
+    memset(&key, 0, sizeof(key));
+    const bool paletted = f.colourType == PNG_COLOR_TYPE_PALETTE;
+    if (f.colourKey && !paletted && width > 2 && height > 1) {
+        const uint16_t* k = &samples[1][static_cast<size_t>(1) * channels];
+        key.gray = k[0];
+        key.red = k[0];
+        key.green = channels > 1 ? k[1] : k[0];
+        key.blue = channels > 1 ? k[2] : k[0];
+        // One step off the key in every sample: the same 8-bit colour, yet
+        // opaque.
+        if (f.bitDepth == 16)
+            for (int c = 0; c < channels; ++c)
+                samples[1][static_cast<size_t>(2) * channels + c] = static_cast<uint16_t>(k[c] + 1);
+    }
+
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
+    std::vector<png_bytep> rowPointers;
+    for (int32_t y = 0; y < height; ++y) {
+        std::vector<uint8_t>& row = rows[y];
+        row.assign((static_cast<size_t>(width) * channels * f.bitDepth + 7) / 8, 0);
+        for (size_t i = 0; i < samples[y].size(); ++i) {
+            const uint16_t v = samples[y][i];
+            if (f.bitDepth == 16) {
+                row[2 * i] = static_cast<uint8_t>(v >> 8);
+                row[2 * i + 1] = static_cast<uint8_t>(v);
+            } else if (f.bitDepth == 8) {
+                row[i] = static_cast<uint8_t>(v);
+            } else {
+                const size_t bit = i * f.bitDepth;
+                row[bit / 8] |= static_cast<uint8_t>(v << (8 - f.bitDepth - bit % 8));
+            }
+        }
+        rowPointers.push_back(row.data());
+    }
+
+    png_color palette[256];
+    png_byte paletteAlpha[256];
+    const int paletteCount = paletted ? (f.bitDepth < 8 ? 1 << f.bitDepth : 256) : 0;
+    for (int i = 0; i < paletteCount; ++i) {
+        palette[i].red = static_cast<png_byte>(i * 53);
+        palette[i].green = static_cast<png_byte>(255 - i * 29);
+        palette[i].blue = static_cast<png_byte>(i * 97);
+        paletteAlpha[i] = static_cast<png_byte>(i % 3 == 0 ? 0 : 255 - i / 2);
+    }
+
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = WriteRows(file, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), f.bitDepth,
+                              f.colourType, f.interlaced, rowPointers.data(),
+                              f.colourKey && !paletted ? &key : nullptr, paletted ? palette : nullptr, paletteCount,
+                              paletted && f.colourKey ? paletteAlpha : nullptr);
+    return fclose(file) == 0 && ok;
+}
+
+// ---- Crafted chunk streams ----
+
+void AppendBigEndian32(std::vector<uint8_t>* bytes, uint32_t value)
+{
+    for (int k = 3; k >= 0; --k)
+        bytes->push_back(static_cast<uint8_t>(value >> (8 * k)));
+}
+
+// A chunk with its CRC; `declared` overrides the length field.
+void AppendChunk(std::vector<uint8_t>* bytes, const char* name, const std::vector<uint8_t>& data,
+                 int64_t declared = -1)
+{
+    AppendBigEndian32(bytes, declared >= 0 ? static_cast<uint32_t>(declared) : static_cast<uint32_t>(data.size()));
+    const size_t start = bytes->size();
+    bytes->insert(bytes->end(), name, name + 4);
+    bytes->insert(bytes->end(), data.begin(), data.end());
+    const uLong crc = crc32(0L, bytes->data() + start, static_cast<uInt>(bytes->size() - start));
+    AppendBigEndian32(bytes, static_cast<uint32_t>(crc));
+}
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::vector<uint8_t> GreyHeader(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> bytes(kSignature, kSignature + 8);
+    std::vector<uint8_t> ihdr;
+    AppendBigEndian32(&ihdr, width);
+    AppendBigEndian32(&ihdr, height);
+    ihdr.insert(ihdr.end(), {8, PNG_COLOR_TYPE_GRAY, 0, 0, 0});
+    AppendChunk(&bytes, "IHDR", ihdr);
+    return bytes;
+}
+
+// The pixel data and the end of an 8-bit grey picture whose pixel x, y
+// (from the top) is x * 16 + y.
+void AppendGreyPixels(std::vector<uint8_t>* bytes, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (uint32_t x = 0; x < width; ++x)
+            raw.push_back(static_cast<uint8_t>(x * 16 + y));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    AppendChunk(bytes, "IDAT", packed);
+    AppendChunk(bytes, "IEND", {});
+}
+
+// ---- Decoding in a child process, to measure it ----
+
+struct Measured {
+    bool ran = false;
+    bool decoded = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    double seconds = 0;
+    long peakGrowthKb = 0;  // how far the peak resident size rose
+    char error[256] = {};
+};
+
+// Decodes the bytes in a forked child, whose peak resident size starts at
+// what it shares with this process, so the rise is the decode's own.
+Measured DecodeMeasured(const std::vector<uint8_t>& bytes, uint8_t scale)
+{
+    Measured result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        Measured m;
+        rusage before;
+        getrusage(RUSAGE_SELF, &before);
+        const auto start = std::chrono::steady_clock::now();
+        {
+            CPxMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+            CPxImagePNG image;
+            image.SetDecodeScale(scale);
+            m.decoded = image.Decode(&stream);
+            m.width = image.Width();
+            m.height = image.Height();
+            snprintf(m.error, sizeof(m.error), "%s", image.LastError());
+        }
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage after;
+        getrusage(RUSAGE_SELF, &after);
+        m.peakGrowthKb = after.ru_maxrss - before.ru_maxrss;
+        m.ran = true;
+        const bool sent = write(fds[1], &m, sizeof(m)) == static_cast<ssize_t>(sizeof(m));
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &result, sizeof(result)) != static_cast<ssize_t>(sizeof(result)))
+            result.ran = false;
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return result;
+}
+
+// ---- Reduced reads ----
+
+bool DecodeBytes(const std::vector<uint8_t>& bytes, uint8_t scale, CPxImage* image)
+{
+    CPxMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    image->SetDecodeScale(scale);
+    return image->ReadStream(&stream, IMAGE_TYPE_PNG);
+}
+
+// The full decode shrunk by Resize's area average, through 24 bits.
+bool ShrinkLikeResize(const CPxImage& full, int32_t width, int32_t height, CPxImage* shrunk)
+{
+    CPxImage trueColour(full, true, false, true);
+    if (trueColour.IsPaletted() && !trueColour.RaiseDepth(24))
+        return false;
+    return trueColour.Resize(width, height, 0, shrunk);
+}
+
 }  // namespace
 
 // ---- Reading what ImageMagick writes ----
 
 TEST(PngDecode, EveryColourTypeAndDepthGivesImageMagicksPixels)
 {
-    const int grey192[3] = {192, 192, 192};
-    const int black[3] = {0, 0, 0};
     struct Case {
         const char* name;
         int levels;
@@ -244,13 +522,13 @@ TEST(PngDecode, EveryColourTypeAndDepthGivesImageMagicksPixels)
          nullptr},
         {"rgb8", 0, 0, OPAQUE, "-define png:color-type=2 -define png:bit-depth=8", 2, 8, 0, 24, false, nullptr},
         {"rgb16", 0, 0, OPAQUE, "-define png:color-type=2 -define png:bit-depth=16", 2, 16, 0, 24, false, nullptr},
-        {"grey+alpha8", 256, 0, BINARY_ALPHA, "-define png:color-type=4 -define png:bit-depth=8", 4, 8, 0, 8, false,
-         black},
+        {"grey+alpha8", 256, 0, BINARY_ALPHA, "-define png:color-type=4 -define png:bit-depth=8", 4, 8, 0, 24, true,
+         nullptr},
         {"grey+alpha16", 256, 0, RAMP_ALPHA, "-define png:color-type=4 -define png:bit-depth=16", 4, 16, 0, 24, true,
          nullptr},
         {"rgba8", 0, 0, RAMP_ALPHA, "-define png:color-type=6 -define png:bit-depth=8", 6, 8, 0, 24, true, nullptr},
         {"rgba16", 0, 0, BINARY_ALPHA, "-define png:color-type=6 -define png:bit-depth=16", 6, 16, 0, 24, true,
-         grey192},
+         nullptr},
         {"grey1 interlaced", 2, 0, OPAQUE, "-interlace PNG -define png:color-type=0 -define png:bit-depth=1", 0, 1, 1,
          1, false, nullptr},
         {"palette2 interlaced", 0, 4, OPAQUE, "-interlace PNG -define png:color-type=3 -define png:bit-depth=2", 3, 2,
@@ -350,51 +628,58 @@ TEST(PngDecode, TransparencyTableBecomesTransparentIndexOrAlphaPalette)
     }
 }
 
-TEST(PngDecode, BackgroundChunkIsCompositedOrKept)
-{
-    TempDir dir;
-    const RgbaImage source = MakeSource(6, 5, 0, 0, BINARY_ALPHA);
-    const std::string srcPath = dir.File("src.pam");
-    ASSERT_TRUE(WritePnm(srcPath, source, true));
-
-    // 16-bit RGBA is composited against the file's bKGD (its alpha plane is
-    // then opaque); 8-bit RGBA keeps its alpha and takes bKGD as the
-    // background colour.
-    const std::string rgba16 = dir.File("rgba16.png");
-    ASSERT_EQ(0, RunCommand(std::string(kConvert) + " " + Quote(srcPath) +
-                            " -background 'rgb(10,200,30)' -define png:color-type=6 -define png:bit-depth=16 " +
-                            Quote("png:" + rgba16)));
-    ASSERT_TRUE(ReadChunks(rgba16).count("bKGD")) << "fixture lacks bKGD";
-    CPxImage composited;
-    ASSERT_TRUE(Load(rgba16, &composited)) << composited.LastError();
-    const int green[3] = {10, 200, 30};
-    RgbaImage oracle;
-    std::string error;
-    ASSERT_TRUE(ReadWithImageMagick(rgba16, &oracle, &error)) << error;
-    EXPECT_EQ("", CompareVisible(oracle, Visible(composited), green));
-
-    const std::string rgba8 = dir.File("rgba8.png");
-    ASSERT_EQ(0, RunCommand(std::string(kConvert) + " " + Quote(srcPath) +
-                            " -background 'rgb(10,200,30)' -define png:color-type=6 -define png:bit-depth=8 " +
-                            Quote("png:" + rgba8)));
-    CPxImage kept;
-    ASSERT_TRUE(Load(rgba8, &kept)) << kept.LastError();
-    EXPECT_TRUE(kept.HasAlpha());
-    EXPECT_EQ(10, kept.m_info.backgroundColour.rgbRed);
-    EXPECT_EQ(200, kept.m_info.backgroundColour.rgbGreen);
-    EXPECT_EQ(30, kept.m_info.backgroundColour.rgbBlue);
-}
-
-TEST(PngDecode, TransparentColourOfTrueColourFileIsComposited)
+TEST(PngDecode, BackgroundChunkOnlyNamesTheBackgroundColour)
 {
     struct Case {
         const char* name;
+        int levels;
         const char* options;
-        int expected[3];
+        int background[3];
     };
     const Case cases[] = {
-        {"without bKGD: grey 192", "-define png:exclude-chunk=bKGD", {192, 192, 192}},
-        {"with bKGD: its colour", "-background 'rgb(10,200,30)'", {10, 200, 30}},
+        {"rgba16", 0, "-background 'rgb(10,200,30)' -define png:color-type=6 -define png:bit-depth=16", {10, 200, 30}},
+        {"rgba8", 0, "-background 'rgb(10,200,30)' -define png:color-type=6 -define png:bit-depth=8", {10, 200, 30}},
+        {"grey+alpha8", 256, "-background 'rgb(90,90,90)' -define png:color-type=4 -define png:bit-depth=8",
+         {90, 90, 90}},
+        {"grey+alpha16", 256, "-background 'rgb(90,90,90)' -define png:color-type=4 -define png:bit-depth=16",
+         {90, 90, 90}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string srcPath = dir.File("src.pam");
+        ASSERT_TRUE(WritePnm(srcPath, MakeSource(6, 5, c.levels, 0, BINARY_ALPHA), true));
+        const std::string path = dir.File("bkgd.png");
+        ASSERT_EQ(0, RunCommand(std::string(kConvert) + " " + Quote(srcPath) + " " + c.options + " " +
+                                Quote("png:" + path)));
+        ASSERT_TRUE(ReadChunks(path).count("bKGD")) << "fixture lacks bKGD";
+
+        CPxImage image;
+        ASSERT_TRUE(Load(path, &image)) << image.LastError();
+        EXPECT_TRUE(image.HasAlpha()) << "transparency was composited away";
+        EXPECT_FALSE(image.HasBackgroundIndex()) << "bKGD is no transparent colour";
+        const PxRGBQuad background = image.BackgroundColour();
+        EXPECT_EQ(c.background[0], background.rgbRed);
+        EXPECT_EQ(c.background[1], background.rgbGreen);
+        EXPECT_EQ(c.background[2], background.rgbBlue);
+        RgbaImage oracle;
+        std::string error;
+        ASSERT_TRUE(ReadWithImageMagick(path, &oracle, &error)) << error;
+        EXPECT_EQ("", CompareVisible(oracle, Visible(image), nullptr));
+    }
+}
+
+TEST(PngDecode, ColourKeyOfTrueColourFileBecomesAlphaAndTransparentColour)
+{
+    // The key, not bKGD, is the transparent colour, and no pixel takes the
+    // background's colour.
+    struct Case {
+        const char* name;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"without bKGD", "-define png:exclude-chunk=bKGD"},
+        {"with bKGD", "-background 'rgb(10,200,30)'"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -416,17 +701,22 @@ TEST(PngDecode, TransparentColourOfTrueColourFileIsComposited)
         CPxImage image;
         ASSERT_TRUE(Load(path, &image)) << image.LastError();
         ASSERT_EQ(24, image.BitsPerPixel());
+        ASSERT_TRUE(image.HasAlpha()) << "the colour key was composited away";
+        EXPECT_EQ(0, image.BackgroundIndex());
+        const PxRGBQuad transparent = image.BackgroundColour();
+        EXPECT_TRUE(transparent.rgbRed == key[0] && transparent.rgbGreen == key[1] && transparent.rgbBlue == key[2])
+            << "transparent colour " << int(transparent.rgbRed) << "," << int(transparent.rgbGreen) << ","
+            << int(transparent.rgbBlue);
         const RgbaImage ours = ToRgba(image);
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 7; ++x) {
                 const uint8_t* s = source.At(x, y);
                 const bool keyed = s[0] == keyColour[1] && s[1] == keyColour[3] && s[2] == keyColour[5];
                 const uint8_t* p = ours.At(x, y);
-                const int want[3] = {keyed ? c.expected[0] : s[0], keyed ? c.expected[1] : s[1],
-                                     keyed ? c.expected[2] : s[2]};
-                EXPECT_TRUE(p[0] == want[0] && p[1] == want[1] && p[2] == want[2])
+                EXPECT_TRUE(p[0] == s[0] && p[1] == s[1] && p[2] == s[2] && p[3] == (keyed ? 0 : 255))
                     << "pixel " << x << "," << y << " is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
-                    << ", expected " << want[0] << "," << want[1] << "," << want[2];
+                    << "," << int(p[3]) << ", expected " << int(s[0]) << "," << int(s[1]) << "," << int(s[2])
+                    << (keyed ? " transparent" : " opaque");
             }
     }
 }
@@ -773,4 +1063,328 @@ TEST(PngEncode, MemoryRoundTripThroughDispatcherKeepsPixelsAndResolution)
     EXPECT_EQ("", CompareRgba(ToRgba(image), ToRgba(back), 0, true));
     EXPECT_EQ(300, back.HorizontalDpi());
     EXPECT_EQ(72, back.VerticalDpi());
+}
+
+// ---- Transparency kept for every colour type ----
+
+TEST(PngDecode, TransparencySurvivesLoadSaveLoadForEveryColourTypeAndDepth)
+{
+    const Fixture fixtures[] = {
+        {"grey+alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+        {"grey+alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+        {"grey1 key", PNG_COLOR_TYPE_GRAY, 1, false, true},
+        {"grey2 key", PNG_COLOR_TYPE_GRAY, 2, false, true},
+        {"grey4 key", PNG_COLOR_TYPE_GRAY, 4, false, true},
+        {"grey8 key", PNG_COLOR_TYPE_GRAY, 8, false, true},
+        {"grey16 key", PNG_COLOR_TYPE_GRAY, 16, false, true},
+        {"rgb8 key", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"rgb16 key", PNG_COLOR_TYPE_RGB, 16, false, true},
+    };
+    TempDir dir;
+    for (const Fixture& plain : fixtures) {
+        for (const bool interlaced : {false, true}) {
+            Fixture f = plain;
+            f.interlaced = interlaced;
+            SCOPED_TRACE(std::string(f.name) + (interlaced ? " interlaced" : ""));
+            const std::string path = dir.File("fixture.png");
+            ASSERT_TRUE(WritePngFixture(f, 19, 11, path));
+            RgbaImage oracle;
+            std::string error;
+            ASSERT_TRUE(ReadWithImageMagick(path, &oracle, &error)) << error;
+
+            CPxImage first;
+            ASSERT_TRUE(Load(path, &first)) << first.LastError();
+            EXPECT_EQ(24, first.BitsPerPixel());
+            ASSERT_TRUE(first.HasAlpha()) << "transparency was composited away";
+            EXPECT_EQ(interlaced ? 1u : 0u, first.FormatOption(IMAGE_TYPE_PNG));
+            const RgbaImage loaded = ToRgba(first);
+            EXPECT_EQ("", CompareVisible(oracle, loaded, nullptr)) << "against ImageMagick";
+            if (f.colourKey) {
+                EXPECT_EQ(0, loaded.At(1, 1)[3]) << "the key pixel is opaque";
+                EXPECT_EQ(0, first.BackgroundIndex()) << "the key is not the transparent colour";
+                const PxRGBQuad transparent = first.BackgroundColour();
+                const uint8_t* keyPixel = loaded.At(1, 1);
+                EXPECT_TRUE(transparent.rgbRed == keyPixel[0] && transparent.rgbGreen == keyPixel[1] &&
+                            transparent.rgbBlue == keyPixel[2]);
+                if (f.bitDepth == 16)
+                    EXPECT_EQ(255, loaded.At(2, 1)[3]) << "a sample one off the key became transparent";
+            }
+
+            const std::string again = dir.File("again.png");
+            ASSERT_TRUE(Save(first, again)) << first.LastError();
+            CPxImage second;
+            ASSERT_TRUE(Load(again, &second)) << second.LastError();
+            EXPECT_EQ("", CompareRgba(loaded, ToRgba(second), 0, true)) << "after saving and loading again";
+        }
+    }
+}
+
+// ---- Chunk sizes bounded ----
+
+TEST(PngDecode, ChunkDeclaringAGigabyteFailsFastInLittleMemory)
+{
+    // Signature, header and one chunk claiming 0x3fffffff bytes: 57 bytes.
+    const char* names[] = {"pCAL", "sCAL", "tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf",
+                           "gAMA", "tRNS", "bKGD", "pHYs", "prVt", "IDAT"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> bytes = GreyHeader(4, 4);
+        AppendChunk(&bytes, name, std::vector<uint8_t>(12, 'x'), 0x3fffffff);
+        ASSERT_EQ(57u, bytes.size());
+        const Measured m = DecodeMeasured(bytes, 0);
+        ASSERT_TRUE(m.ran) << "the measuring child died";
+        EXPECT_FALSE(m.decoded);
+        EXPECT_NE(nullptr, strstr(m.error, "cut short")) << m.error;
+        EXPECT_NE(nullptr, strstr(m.error, name)) << m.error;
+        EXPECT_LT(m.seconds, 1.0);
+        EXPECT_LT(m.peakGrowthKb, 8 * 1024) << "peak memory rose by " << m.peakGrowthKb << " KB";
+    }
+}
+
+TEST(PngDecode, HugeUnusedChunkIsSkippedAndThePictureStillLoads)
+{
+    std::vector<uint8_t> plain = GreyHeader(5, 3);
+    AppendGreyPixels(&plain, 5, 3);
+    CPxImage expected;
+    ASSERT_TRUE(DecodeBytes(plain, 0, &expected)) << expected.LastError();
+
+    const std::vector<uint8_t> payload(32u << 20, 'z');
+    for (const char* name : {"pCAL", "tEXt", "iCCP", "prVt"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> bytes = GreyHeader(5, 3);
+        AppendChunk(&bytes, name, payload);
+        AppendGreyPixels(&bytes, 5, 3);
+        const Measured m = DecodeMeasured(bytes, 0);
+        ASSERT_TRUE(m.ran) << "the measuring child died";
+        EXPECT_TRUE(m.decoded) << m.error;
+        EXPECT_EQ(5, m.width);
+        EXPECT_LT(m.seconds, 1.0);
+        EXPECT_LT(m.peakGrowthKb, 8 * 1024) << "the 32 MB chunk was held: peak rose by " << m.peakGrowthKb << " KB";
+
+        CPxImage image;
+        ASSERT_TRUE(DecodeBytes(bytes, 0, &image)) << image.LastError();
+        EXPECT_EQ("", CompareRgba(ToRgba(expected), ToRgba(image), 0, true));
+    }
+}
+
+// ---- Reduced decode ----
+
+TEST(PngReducedDecode, EqualsTheFullDecodeShrunkByAreaAverage)
+{
+    const Fixture fixtures[] = {
+        {"grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
+        {"grey8", PNG_COLOR_TYPE_GRAY, 8, false, false},
+        {"grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
+        {"palette2", PNG_COLOR_TYPE_PALETTE, 2, false, false},
+        {"palette8 tRNS", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"rgb16", PNG_COLOR_TYPE_RGB, 16, false, false},
+        {"rgb8 key", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"grey4 key", PNG_COLOR_TYPE_GRAY, 4, false, true},
+        {"grey+alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+    };
+    struct Size {
+        int32_t width;
+        int32_t height;
+        uint8_t scale;
+        int32_t reducedWidth;
+        int32_t reducedHeight;
+    };
+    // Whole blocks, odd sides, and a scale that leaves a remainder both ways.
+    const Size sizes[] = {{36, 24, 4, 9, 6}, {37, 23, 4, 9, 5}, {50, 31, 3, 16, 10}};
+    TempDir dir;
+    for (const Fixture& f : fixtures) {
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         " at 1/" + std::to_string(size.scale));
+            const std::string path = dir.File("fixture.png");
+            ASSERT_TRUE(WritePngFixture(f, size.width, size.height, path));
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadFileBytes(path, &bytes));
+
+            CPxImage full;
+            ASSERT_TRUE(DecodeBytes(bytes, 0, &full)) << full.LastError();
+            CPxImage reduced;
+            ASSERT_TRUE(DecodeBytes(bytes, size.scale, &reduced)) << reduced.LastError();
+            ASSERT_EQ(size.reducedWidth, reduced.Width());
+            ASSERT_EQ(size.reducedHeight, reduced.Height());
+            EXPECT_EQ(24, reduced.BitsPerPixel());
+
+            CPxImage shrunk;
+            ASSERT_TRUE(ShrinkLikeResize(full, size.reducedWidth, size.reducedHeight, &shrunk));
+            EXPECT_EQ("", CompareRgba(ToRgba(shrunk), ToRgba(reduced), 1, false)) << "colours";
+
+            const RgbaImage source = Visible(full);
+            bool transparent = false;
+            for (size_t i = 3; i < source.pixels.size(); i += 4)
+                transparent = transparent || source.pixels[i] != 255;
+            ASSERT_EQ(transparent, reduced.HasAlpha()) << "alpha plane";
+            if (!transparent)
+                continue;
+            // Each reduced alpha lies within the alphas of the source pixels
+            // its area touches; over whole blocks it is their mean.
+            const RgbaImage ours = ToRgba(reduced);
+            const bool wholeBlocks = size.width % size.reducedWidth == 0 && size.height % size.reducedHeight == 0;
+            const double sx = double(size.width) / size.reducedWidth;
+            const double sy = double(size.height) / size.reducedHeight;
+            for (int32_t v = 0; v < ours.height; ++v) {
+                for (int32_t u = 0; u < ours.width; ++u) {
+                    const int32_t left = std::max(0, int32_t(u * sx) - 1);
+                    const int32_t right = std::min(size.width, int32_t((u + 1) * sx) + 1);
+                    const int32_t top = std::max(0, int32_t(v * sy) - 1);
+                    const int32_t bottom = std::min(size.height, int32_t((v + 1) * sy) + 1);
+                    int lowest = 255;
+                    int highest = 0;
+                    for (int32_t y = top; y < bottom; ++y)
+                        for (int32_t x = left; x < right; ++x) {
+                            lowest = std::min<int>(lowest, source.At(x, y)[3]);
+                            highest = std::max<int>(highest, source.At(x, y)[3]);
+                        }
+                    const int alpha = ours.At(u, v)[3];
+                    EXPECT_TRUE(alpha >= lowest && alpha <= highest)
+                        << "alpha of " << u << "," << v << " is " << alpha << ", outside " << lowest << ".." << highest;
+                    if (wholeBlocks) {
+                        const int32_t bw = size.width / size.reducedWidth;
+                        const int32_t bh = size.height / size.reducedHeight;
+                        int sum = 0;
+                        for (int32_t y = v * bh; y < (v + 1) * bh; ++y)
+                            for (int32_t x = u * bw; x < (u + 1) * bw; ++x)
+                                sum += source.At(x, y)[3];
+                        EXPECT_NEAR(sum / (bw * bh), alpha, 1) << "alpha of " << u << "," << v;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PngReducedDecode, FallsBackToFullSizeWhereNoReductionApplies)
+{
+    struct Case {
+        const char* name;
+        Fixture fixture;
+        int32_t width;
+        int32_t height;
+        uint8_t scale;
+    };
+    const Case cases[] = {
+        {"interlaced", {"rgb8", PNG_COLOR_TYPE_RGB, 8, true, false}, 40, 24, 4},
+        {"interlaced with alpha", {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false}, 40, 24, 4},
+        {"one pixel wide", {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false}, 1, 40, 4},
+        {"smaller than the scale", {"grey8", PNG_COLOR_TYPE_GRAY, 8, false, false}, 3, 3, 4},
+        {"scale 1", {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false}, 12, 12, 1},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("fixture.png");
+        ASSERT_TRUE(WritePngFixture(c.fixture, c.width, c.height, path));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadFileBytes(path, &bytes));
+        CPxImage full;
+        ASSERT_TRUE(DecodeBytes(bytes, 0, &full)) << full.LastError();
+        CPxImage scaled;
+        ASSERT_TRUE(DecodeBytes(bytes, c.scale, &scaled)) << scaled.LastError();
+        EXPECT_EQ(full.BitsPerPixel(), scaled.BitsPerPixel());
+        EXPECT_EQ("", CompareRgba(ToRgba(full), ToRgba(scaled), 0, true));
+    }
+
+    // A dimension-only read gives the file's own size whatever the scale.
+    const std::string path = dir.File("size.png");
+    ASSERT_TRUE(WritePngFixture({"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false}, 40, 24, path));
+    CPxImage size;
+    size.SetEscapeCode(1);
+    size.SetDecodeScale(4);
+    ASSERT_TRUE(Load(path, &size)) << size.LastError();
+    EXPECT_EQ(40, size.Width());
+    EXPECT_EQ(24, size.Height());
+}
+
+CPxImage* g_abortAfterRows = nullptr;
+int32_t g_rowsReported = 0;
+
+int32_t AbortAtRowTen(int32_t done, int32_t)
+{
+    g_rowsReported = done + 1;
+    if (done >= 10 && g_abortAfterRows)
+        g_abortAfterRows->m_abort = 1;
+    return 0;
+}
+
+TEST(PngReducedDecode, AbortStopsTheReadAndProgressIsReported)
+{
+    TempDir dir;
+    const std::string path = dir.File("fixture.png");
+    ASSERT_TRUE(WritePngFixture({"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false}, 64, 100, path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(path, &bytes));
+
+    CPxImagePNG image;
+    image.SetDecodeScale(4);
+    image.m_progressStep = 1;
+    image.m_progressProc = AbortAtRowTen;
+    g_abortAfterRows = &image;
+    g_rowsReported = 0;
+    CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_FALSE(image.Decode(&stream)) << "an aborted read succeeded";
+    g_abortAfterRows = nullptr;
+    EXPECT_GE(g_rowsReported, 11) << "no progress reported";
+    EXPECT_LT(g_rowsReported, 100) << "the read went on after the abort";
+}
+
+TEST(PngReducedDecode, DamagedFileFailsAsTheFullDecodeDoes)
+{
+    TempDir dir;
+    const std::string path = dir.File("fixture.png");
+    ASSERT_TRUE(WritePngFixture({"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, 60, 50, path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(path, &bytes));
+    size_t idat = 8;
+    while (memcmp(&bytes[idat + 4], "IDAT", 4) != 0)
+        idat += 12 + BigEndian32(&bytes[idat]);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cut inside the pixel data", std::vector<uint8_t>(bytes.begin(), bytes.begin() + idat + 200)});
+    {
+        std::vector<uint8_t> b = bytes;
+        b[idat + 40] ^= 0xFF;
+        cases.push_back({"damaged compressed data", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPxImage full;
+        EXPECT_FALSE(DecodeBytes(c.bytes, 0, &full));
+        CPxImage reduced;
+        EXPECT_FALSE(DecodeBytes(c.bytes, 4, &reduced));
+        EXPECT_FALSE(reduced.HasPixels());
+        EXPECT_STRNE("", reduced.LastError());
+        EXPECT_STREQ(full.LastError(), reduced.LastError());
+    }
+}
+
+TEST(PngReducedDecode, PeakMemoryIsAboutTheReducedPicture)
+{
+    // 4096 x 3072 grey: 12 MB at full size, 576 KB at 1/8 in 24 bits.
+    const uint32_t width = 4096;
+    const uint32_t height = 3072;
+    std::vector<uint8_t> bytes = GreyHeader(width, height);
+    AppendGreyPixels(&bytes, width, height);
+
+    const Measured full = DecodeMeasured(bytes, 0);
+    ASSERT_TRUE(full.ran && full.decoded) << full.error;
+    EXPECT_GT(full.peakGrowthKb, 10 * 1024) << "the measure does not see a 12 MB picture";
+
+    const Measured reduced = DecodeMeasured(bytes, 8);
+    ASSERT_TRUE(reduced.ran && reduced.decoded) << reduced.error;
+    EXPECT_EQ(512, reduced.width);
+    EXPECT_EQ(384, reduced.height);
+    EXPECT_LT(reduced.peakGrowthKb, 4 * 1024) << "peak rose by " << reduced.peakGrowthKb << " KB";
 }

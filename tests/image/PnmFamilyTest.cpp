@@ -290,7 +290,7 @@ TEST(PnmFamilyCrafted, DamagedFilesFailWithoutPixels)
     }
 }
 
-TEST(PnmFamilyRead, ProbingFindsEachFormatWithTypeZero)
+TEST(PnmFamilyRead, ProbingFindsEachFormatAndRecordsIt)
 {
     CAppImage grey;
     ASSERT_TRUE(grey.AllocateDib(11, 5, 8, IMAGE_TYPE_UNKNOWN));
@@ -310,9 +310,46 @@ TEST(PnmFamilyRead, ProbingFindsEachFormatWithTypeZero)
         ASSERT_TRUE(stream.SeekTo(0, 0));
         CAppImage read;
         ASSERT_TRUE(read.ReadStream(&stream, IMAGE_TYPE_UNKNOWN)) << "format " << c.format << ": " << read.LastError();
-        EXPECT_EQ(IMAGE_TYPE_UNKNOWN, read.Type()) << "format " << c.format;
+        EXPECT_EQ(c.format, read.Type()) << "the probe did not record the format it read";
         EXPECT_EQ("", testutil::CompareRgba(testutil::ToRgba(*c.image), testutil::ToRgba(read), 0, false))
             << "format " << c.format;
+    }
+}
+
+TEST(PnmFamilyRead, FilesLoadedWithoutATypeRecordTheFormatRead)
+{
+    const std::vector<uint8_t> ppm = Concat(Bytes("P6 2 1 255\n"), {255, 0, 0, 0, 0, 255});
+    const std::vector<uint8_t> pgm = Concat(Bytes("P5\n# grey\n3 1\n255\n"), {0, 128, 255});
+    const std::vector<uint8_t> pbm = Bytes("P1 4 1 0 1 1 0");
+    const std::vector<uint8_t> pgx = Concat(Bytes("PG ML + 8 2 1\n"), {7, 9});
+    const std::vector<uint8_t> ras = Concat(RasHeader(2, 1, 8, 1), {10, 20});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t given;  // the type the caller passes
+        uint32_t recorded;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"colour.ppm", ppm, IMAGE_TYPE_UNKNOWN, IMAGE_TYPE_PNM, 2},
+        {"grey.pgm", pgm, IMAGE_TYPE_UNKNOWN, IMAGE_TYPE_PNM, 3},
+        {"bits.pbm", pbm, IMAGE_TYPE_UNKNOWN, IMAGE_TYPE_PNM, 4},
+        {"samples.pgx", pgx, IMAGE_TYPE_UNKNOWN, IMAGE_TYPE_PGX, 2},
+        {"sun.ras", ras, IMAGE_TYPE_UNKNOWN, IMAGE_TYPE_RAS, 2},
+        // A type outside the table probes too.
+        {"grey-any.pgm", pgm, 0xFFFFFFFFu, IMAGE_TYPE_PNM, 3},
+        // The caller's type names another member of the family: it is the
+        // type the caller asked for.
+        {"sun-named.pnm", ras, IMAGE_TYPE_PNM, IMAGE_TYPE_PNM, 2},
+    };
+    testutil::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string file = dir.File(c.name);
+        ASSERT_TRUE(testutil::WriteFileBytes(file, c.file));
+        CAppImage image;
+        ASSERT_TRUE(image.LoadFromFile(file.c_str(), c.given)) << c.name << ": " << image.LastError();
+        EXPECT_EQ(c.recorded, image.Type()) << c.name;
+        EXPECT_EQ(c.width, image.Width()) << c.name;
     }
 }
 

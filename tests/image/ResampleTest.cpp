@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/AreaShrink.h"
 #include "image/Image.h"
 #include "image/Interpolation.h"
 #include "tests/image/PixelHelpers.h"
@@ -604,7 +605,7 @@ TEST(MakeThumbnail, FitsTheBoxKeepingAspectAndCentres)
     }
 }
 
-TEST(MakeThumbnail, DestinationGetsTheThumbnailAndPalettedImagesWork)
+TEST(MakeThumbnail, DestinationGetsTheThumbnailAndPalettedImagesComeOutInTrueColour)
 {
     const uint32_t depths[] = {1, 4, 8, 24};
     for (uint32_t depth : depths) {
@@ -615,9 +616,122 @@ TEST(MakeThumbnail, DestinationGetsTheThumbnailAndPalettedImagesWork)
         ASSERT_TRUE(image.MakeThumbnail(32, 32, Quad(255, 255, 255), &thumb)) << depth << "-bit";
         EXPECT_EQ(thumb.Width(), 32) << depth << "-bit";
         EXPECT_EQ(thumb.Height(), 32) << depth << "-bit";
-        EXPECT_EQ(thumb.BitsPerPixel(), depth);
+        EXPECT_EQ(thumb.BitsPerPixel(), 24) << depth << "-bit";
         EXPECT_EQ(image.Width(), 50) << depth << "-bit source changed";
+        EXPECT_EQ(image.BitsPerPixel(), depth) << depth << "-bit source changed";
     }
+}
+
+// Averaging palette colours is what keeps thumbnails of GIFs and grey
+// pictures free of aliasing: the paletted picture must shrink exactly as its
+// true-colour copy does.
+TEST(MakeThumbnail, PalettedPicturesShrinkLikeTheirTrueColourCopy)
+{
+    const uint32_t depths[] = {1, 4, 8};
+    for (uint32_t depth : depths) {
+        CPxImage image;
+        ASSERT_NE(image.AllocateDib(203, 77, depth, IMAGE_TYPE_GIF), nullptr);
+        testutil::FillPattern(&image);
+        CPxImage copy;
+        ASSERT_TRUE(image.RaiseDepth(24, &copy));
+        const PxRGBQuad canvas = Quad(0, 0, 255);
+        CPxImage thumb, expected;
+        ASSERT_TRUE(image.MakeThumbnail(40, 30, canvas, &thumb));
+        ASSERT_TRUE(copy.MakeThumbnail(40, 30, canvas, &expected));
+        int32_t worst = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                worst += testutil::SameRgb(thumb.ReadPixelColor(x, y, false), expected.ReadPixelColor(x, y, false)) ? 0 : 1;
+        EXPECT_EQ(worst, 0) << depth << "-bit: pixels that differ from the true-colour thumbnail";
+    }
+}
+
+TEST(MakeThumbnail, TransparentIndexAndAlphaPaletteBecomeAnAlphaPlane)
+{
+    CPxImage image;
+    ASSERT_NE(image.AllocateDib(64, 64, 8, IMAGE_TYPE_GIF), nullptr);
+    image.SetPaletteColour(0, 10, 20, 30);
+    image.SetPaletteColour(1, 200, 100, 50);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            image.WritePixelIndex(x, y, x < 32 ? 0 : 1);
+    image.SetBackgroundIndex(0);
+    CPxImage thumb;
+    ASSERT_TRUE(image.MakeThumbnail(16, 16, Quad(0, 0, 0), &thumb));
+    ASSERT_TRUE(thumb.HasAlpha());
+    EXPECT_EQ(thumb.BackgroundIndex(), -1);
+    EXPECT_EQ(thumb.ReadAlpha(2, 8), 0) << "transparent half";
+    EXPECT_EQ(thumb.ReadAlpha(13, 8), 255) << "opaque half";
+    const PxRGBQuad opaque = thumb.ReadPixelColor(13, 8, false);
+    EXPECT_TRUE(opaque.rgbRed == 200 && opaque.rgbGreen == 100 && opaque.rgbBlue == 50);
+
+    image.SetBackgroundIndex(-1);
+    image.m_info.alphaPaletteEnabled = 1;
+    image.SetPaletteColour(0, 10, 20, 30, 128);
+    image.SetPaletteColour(1, 200, 100, 50, 255);
+    ASSERT_TRUE(image.MakeThumbnail(16, 16, Quad(0, 0, 0), &thumb));
+    ASSERT_TRUE(thumb.HasAlpha());
+    EXPECT_EQ(thumb.ReadAlpha(2, 8), 128);
+    EXPECT_EQ(thumb.ReadAlpha(13, 8), 255);
+}
+
+// The kernel takes rows from either end of the picture; a picture fed from
+// the top must come out as the same picture fed from the bottom.
+TEST(AreaShrink, RowsFromTheTopGiveTheSamePictureAsRowsFromTheBottom)
+{
+    // source width, height, target width, height
+    const int32_t sizes[][4] = {{37, 23, 9, 5}, {1, 40, 1, 7}, {40, 1, 9, 1}, {100, 75, 33, 25}, {8, 8, 8, 8}};
+    for (const auto& size : sizes) {
+        CPxImage source;
+        ASSERT_NE(source.AllocateDib(size[0], size[1], 24, IMAGE_TYPE_BMP), nullptr);
+        testutil::FillPattern(&source);
+        CPxImage bottomUp, topDown;
+        ASSERT_NE(bottomUp.AllocateDib(size[2], size[3], 24, IMAGE_TYPE_BMP), nullptr);
+        ASSERT_NE(topDown.AllocateDib(size[2], size[3], 24, IMAGE_TYPE_BMP), nullptr);
+        bottomUp.CreateAlpha();
+        topDown.CreateAlpha();
+        std::vector<uint8_t> alpha(static_cast<size_t>(size[0]));
+        CPxAreaShrink up(size[0], size[1], bottomUp, false, true);
+        CPxAreaShrink down(size[0], size[1], topDown, true, true);
+        ASSERT_TRUE(up.Ready() && down.Ready());
+        for (int32_t y = 0; y < size[1]; ++y) {
+            for (int32_t x = 0; x < size[0]; ++x)
+                alpha[x] = static_cast<uint8_t>(x * 7 + y);
+            up.AddRow(source.RowPointer(y), alpha.data());
+        }
+        for (int32_t y = size[1] - 1; y >= 0; --y) {
+            for (int32_t x = 0; x < size[0]; ++x)
+                alpha[x] = static_cast<uint8_t>(x * 7 + y);
+            down.AddRow(source.RowPointer(y), alpha.data());
+        }
+        up.Finish();
+        down.Finish();
+        CPxImage resized;
+        ASSERT_TRUE(source.Resize(size[2], size[3], 0, &resized));
+        for (int32_t y = 0; y < size[3]; ++y)
+            for (int32_t x = 0; x < size[2]; ++x) {
+                ASSERT_TRUE(testutil::SameRgb(bottomUp.ReadPixelColor(x, y, false), topDown.ReadPixelColor(x, y, false)))
+                    << size[0] << "x" << size[1] << " pixel " << x << "," << y;
+                ASSERT_EQ(bottomUp.ReadAlpha(x, y), topDown.ReadAlpha(x, y)) << x << "," << y;
+                // Resize takes the area path only when both sides shrink.
+                const bool areaResize = size[2] < size[0] && size[3] < size[1];
+                ASSERT_TRUE(!areaResize ||
+                            testutil::SameRgb(bottomUp.ReadPixelColor(x, y, false), resized.ReadPixelColor(x, y, false)))
+                    << "differs from Resize at " << x << "," << y;
+            }
+    }
+}
+
+TEST(AreaShrink, RefusesTargetsLargerThanTheSourceOrNotTrueColour)
+{
+    CPxImage big, paletted;
+    ASSERT_NE(big.AllocateDib(20, 20, 24, IMAGE_TYPE_BMP), nullptr);
+    ASSERT_NE(paletted.AllocateDib(5, 5, 8, IMAGE_TYPE_BMP), nullptr);
+    EXPECT_FALSE(CPxAreaShrink(10, 30, big, true, false).Ready());
+    EXPECT_FALSE(CPxAreaShrink(30, 10, big, true, false).Ready());
+    EXPECT_FALSE(CPxAreaShrink(0, 30, big, true, false).Ready());
+    EXPECT_FALSE(CPxAreaShrink(30, 30, paletted, true, false).Ready());
+    EXPECT_TRUE(CPxAreaShrink(30, 30, big, true, false).Ready());
 }
 
 TEST(MakeThumbnail, RefusesEmptyBoxesAndImages)

@@ -104,12 +104,12 @@ TEST(MemoryStream, WithoutABlockEveryOperationFails)
     EXPECT_TRUE(stream.CloseSource());
 }
 
-TEST(MemoryStream, GrowableStreamGrowsInPagesAndKeepsData)
+TEST(MemoryStream, GrowableStreamTakesAPageOrTheWholeWriteAndKeepsData)
 {
     struct Case {
         size_t bytes;
         uint32_t capacity;
-    } cases[] = {{1, 4096}, {4095, 4096}, {4096, 8192}, {4097, 8192}, {10000, 12288}};
+    } cases[] = {{1, 4096}, {4095, 4096}, {4096, 4096}, {4097, 4097}, {10000, 10000}};
     for (const Case& c : cases) {
         CPxMemoryStream stream;
         ASSERT_TRUE(stream.OpenGrowable());
@@ -120,6 +120,39 @@ TEST(MemoryStream, GrowableStreamGrowsInPagesAndKeepsData)
         EXPECT_EQ(static_cast<int32_t>(c.bytes), stream.Length());
         EXPECT_EQ(0, memcmp(data.data(), stream.TakeBuffer(false), c.bytes));
     }
+}
+
+TEST(MemoryStream, ManySmallWritesReallocateLogarithmicallyOften)
+{
+    // 6 MB in pieces of 1 to 97 bytes, through both write calls.
+    const size_t total = 6u << 20;
+    CPxMemoryStream stream;
+    ASSERT_TRUE(stream.OpenGrowable());
+    std::vector<uint8_t> expected;
+    expected.reserve(total);
+    uint32_t growths = 0;
+    uint32_t capacity = stream.Capacity();
+    uint8_t piece[97];
+    for (size_t n = 0; expected.size() < total; ++n) {
+        const size_t length = 1 + n % 97;
+        for (size_t i = 0; i < length; ++i)
+            piece[i] = static_cast<uint8_t>(expected.size() + i * 31);
+        if (length == 1)
+            ASSERT_TRUE(stream.PutByte(piece[0]));
+        else
+            ASSERT_EQ(length, stream.WriteItems(piece, 1, length));
+        expected.insert(expected.end(), piece, piece + length);
+        if (stream.Capacity() != capacity) {
+            EXPECT_GE(stream.Capacity(), 2 * capacity) << "grew by less than double at " << expected.size();
+            capacity = stream.Capacity();
+            ++growths;
+        }
+    }
+    // A page doubled up to 6 MB is 11 steps.
+    EXPECT_LE(growths, 12u);
+    ASSERT_EQ(static_cast<int32_t>(expected.size()), stream.Length()) << "the size is what was written";
+    EXPECT_GE(stream.Capacity(), expected.size());
+    EXPECT_EQ(0, memcmp(expected.data(), stream.TakeBuffer(false), expected.size())) << "contents changed";
 }
 
 TEST(MemoryStream, BytesWrittenPastAGapReadBackWithZerosBetween)
@@ -162,6 +195,18 @@ TEST(MemoryStream, CallersBlockIsWrittenInPlaceButNeverReallocated)
         EXPECT_EQ((std::vector<uint8_t>{0, 1, 0xEE, 3, 4, 5, 20, 21, 22, 23, 24}), std::vector<uint8_t>(own, own + 11));
     }
     EXPECT_EQ(7, block[7]);
+
+    // A caller's block that has become too small moves into one of twice
+    // its size, like any block of the stream's own.
+    std::unique_ptr<uint8_t[]> big(new uint8_t[5000]());
+    {
+        CPxMemoryStream stream(big.get(), 5000);
+        ASSERT_TRUE(stream.SeekTo(5000, 0));
+        ASSERT_TRUE(stream.PutByte(1));
+        EXPECT_EQ(10000u, stream.Capacity());
+        EXPECT_EQ(5001, stream.Length());
+        EXPECT_NE(big.get(), stream.TakeBuffer(false));
+    }
 }
 
 TEST(MemoryStream, DetachedBufferOutlivesTheStream)

@@ -1,8 +1,11 @@
 // TIFF: read what libtiff's tools and ImageMagick write, write what they
 // read, pages, the dimension read, and crafted files for the damaged cases.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <tiffio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,6 +16,18 @@
 #include "image/ImageTIF.h"
 #include "image/Stream.h"
 #include "tests/image/TestUtil.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_TEST_ASAN 1
+#endif
+#endif
+#ifdef ORVANE_TEST_ASAN
+// The sanitizer runtime's own counter (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 
 using testutil::RgbaImage;
 
@@ -651,6 +666,104 @@ TEST(TiffCrafted, DamagedFilesFailWithTheirMessage)
     }
 }
 
+// Strips and tiles that declare far more than the file holds; libtiff
+// accepts them (with warnings) and would allocate and clear a buffer of the
+// declared size for each.
+TEST(TiffCrafted, ImpossibleSizesFailAtOnce)
+{
+    const std::vector<uint8_t> zlibBits = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+    // Every strip of a 500 x 500 picture in 16-row strips points at the
+    // same few bytes.
+    auto manySamples = [&](uint32_t samples) {
+        return TiffBuilder()
+            .Long(256, {500}).Long(257, {500}).Short(258, {8}).Short(259, {8}).Short(262, {2})
+            .Short(277, {samples}).Long(278, {16})
+            .Long(273, std::vector<uint32_t>(32, 8))
+            .Long(279, std::vector<uint32_t>(32, static_cast<uint32_t>(zlibBits.size())))
+            .Build(zlibBits);
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const std::vector<Case> cases = {
+        {"deflate_strips_of_14849_samples", manySamples(14849)},
+        {"deflate_strips_of_65535_samples", manySamples(65535)},
+        {"grey_with_forty_extra_samples", Basic(64, 64, 8, 41, 1).Short(259, {8}).Build(zlibBits)},
+        {"deflate_tiles_far_beyond_the_file",
+         Basic(8192, 8192, 8, 3, 2).Short(259, {8}).Long(322, {4096}).Long(323, {4096})
+             .Long(324, {8, 8, 8, 8}).Long(325, std::vector<uint32_t>(4, 8)).Build(zlibBits)},
+        {"lzw_strip_far_beyond_the_file",
+         Basic(8000, 8000, 16, 4, 2).Short(259, {5}).Short(338, {2}).Build(zlibBits)},
+        {"packbits_strip_far_beyond_the_file", Basic(4000, 4000, 8, 1, 1).Short(259, {32773}).Build(zlibBits)},
+        {"fax_strip_far_beyond_the_file", Basic(60000, 60000, 1, 1, 0).Short(259, {4}).Build(zlibBits)},
+        {"strip_byte_count_beyond_the_file",
+         Basic(64, 64, 8, 1, 1).Short(259, {8}).Long(279, {0x7FFFFFF0}).Build(zlibBits)},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t scale : {0, 4}) {
+            CPxImageTIF image;
+            image.SetDecodeScale(scale);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(DecodeBytes(c.file, &image)) << c.name << ", scale " << int(scale);
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            EXPECT_STREQ("Corrupted TIFF file", image.LastError()) << c.name << ", scale " << int(scale);
+            // Well under the seconds the declared sizes would cost.
+            EXPECT_LT(elapsed.count(), 1500) << c.name << ", scale " << int(scale);
+        }
+    }
+}
+
+// Flat pictures reach each scheme's highest ratios; the size checks must
+// leave them readable.
+TEST(TiffCrafted, HighlyCompressedFilesStillRead)
+{
+    struct Case {
+        const char* name;
+        uint16_t compression;
+        uint16_t bits;
+        uint32_t side;
+        uint64_t leastRatio;  // what the file must reach to be a case at all
+    };
+    const Case cases[] = {
+        {"deflate", COMPRESSION_ADOBE_DEFLATE, 8, 2000, 500},
+        {"lzw", COMPRESSION_LZW, 8, 2000, 500},
+        {"packbits", COMPRESSION_PACKBITS, 8, 1500, 60},
+        {"group_four_fax", COMPRESSION_CCITTFAX4, 1, 6000, 1000},
+    };
+    testutil::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string(c.name) + ".tif");
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(nullptr, tif);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, c.side);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, c.side);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, c.side);
+        if (c.compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 9);
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif)), 0);
+        for (uint32_t y = 0; y < c.side; ++y)
+            ASSERT_GE(TIFFWriteScanline(tif, line.data(), y, 0), 0) << c.name;
+        TIFFClose(tif);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testutil::ReadFileBytes(path, &bytes));
+        const uint64_t decoded = uint64_t(c.side) * c.side * c.bits / 8;
+        ASSERT_GE(decoded / bytes.size(), c.leastRatio) << c.name << ": not the compression ratio this case is for";
+        for (uint8_t scale : {0, 8}) {
+            CPxImageTIF image;
+            image.SetDecodeScale(scale);
+            ASSERT_TRUE(DecodeBytes(bytes, &image)) << c.name << ", scale " << int(scale) << ": " << image.LastError();
+            const PxRGBQuad corner = image.PeekPixelColor(0, 0);
+            EXPECT_EQ(255, corner.rgbRed) << c.name << ", scale " << int(scale);
+        }
+    }
+}
+
 TEST(TiffCrafted, ResolutionAndPositionAreRead)
 {
     struct Case {
@@ -679,7 +792,24 @@ TEST(TiffCrafted, ResolutionAndPositionAreRead)
 
 // ---- Reduced-size reading ----
 
-TEST(TiffScale, DecodeScaleTakesEveryNthPixelAcrossStripBands)
+// The full decode shrunk by Resize, the reference for a reduced read.
+RgbaImage ShrunkFullDecode(const std::vector<uint8_t>& file, uint8_t scale, CPxImageTIF* full)
+{
+    if (!DecodeBytes(file, full))
+        return RgbaImage();
+    int32_t width = 0, height = 0;
+    CPxImage sizer;
+    sizer.SetDecodeScale(scale);
+    sizer.ScaledDecodeSize(full->Width(), full->Height(), &width, &height);
+    if (full->BitsPerPixel() != 24 && !full->RaiseDepth(24))
+        return RgbaImage();
+    CPxImage shrunk;
+    if (!full->Resize(width, height, 0, &shrunk))
+        return RgbaImage();
+    return testutil::ToRgba(shrunk);
+}
+
+TEST(TiffScale, DecodeScaleAveragesAcrossStripBands)
 {
     testutil::TempDir dir;
     const std::string source = dir.File("pattern.pam");
@@ -690,24 +820,324 @@ TEST(TiffScale, DecodeScaleTakesEveryNthPixelAcrossStripBands)
                                           " -depth 8 -define tiff:rows-per-strip=7 " + testutil::Quote(file),
                                       &error))
         << error;
-    CAppImage full;
-    ASSERT_TRUE(full.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << full.LastError();
-    const RgbaImage fullPixels = testutil::ToRgba(full);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testutil::ReadFileBytes(file, &bytes));
 
     struct Case { uint8_t scale; int32_t width, height; };
     for (const Case c : {Case{2, 50, 30}, Case{3, 33, 20}, Case{0, 101, 61}, Case{200, 101, 61}}) {
-        CAppImage reduced;
+        CPxImageTIF full;
+        const RgbaImage expected = ShrunkFullDecode(bytes, c.scale, &full);
+        CPxImageTIF reduced;
         reduced.SetDecodeScale(c.scale);
-        ASSERT_TRUE(reduced.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << reduced.LastError();
+        ASSERT_TRUE(DecodeBytes(bytes, &reduced)) << reduced.LastError();
         ASSERT_EQ(c.width, reduced.Width()) << "scale " << int(c.scale);
         ASSERT_EQ(c.height, reduced.Height()) << "scale " << int(c.scale);
-        const int32_t step = c.width == 101 ? 1 : c.scale;
-        RgbaImage expected(c.width, c.height);
-        for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x)
-                memcpy(expected.At(x, y), fullPixels.At(x * step, y * step), 4);
-        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(reduced), 0, false)) << "scale " << int(c.scale);
+        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(reduced), 1, false)) << "scale " << int(c.scale);
     }
+}
+
+// How a file of the reduced-read table is laid out.
+struct StoredLayout {
+    uint16_t photometric;
+    uint16_t samples;
+    uint16_t bits;
+    uint16_t compression;
+    uint32_t rowsPerStrip;  // 0: one strip
+    uint32_t tileSize;      // 0: strips
+    uint16_t extra = 0;     // an EXTRASAMPLE_ alpha kind, 0 for none
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+};
+
+// One stored sample of the picture's pixel at x, y for each layout.
+uint32_t StoredSample(const StoredLayout& layout, const RgbaImage& picture, int32_t x, int32_t y, int sample)
+{
+    const uint8_t* p = picture.At(x, y);
+    const uint32_t maxValue = (1u << layout.bits) - 1;
+    switch (layout.photometric) {
+    case PHOTOMETRIC_RGB:
+        if (sample == 3)
+            return p[3] * maxValue / 255;
+        // Associated alpha stores colours multiplied by it.
+        return (layout.extra == EXTRASAMPLE_ASSOCALPHA ? p[sample] * p[3] / 255 : p[sample]) * maxValue / 255;
+    case PHOTOMETRIC_SEPARATED: return 255 - p[sample % 3] / (sample == 3 ? 2 : 1);
+    case PHOTOMETRIC_CIELAB: return p[sample];
+    case PHOTOMETRIC_PALETTE: return (p[0] / 16 + p[1] / 3 + x) & maxValue;
+    default: return sample == 1 ? p[3] * maxValue / 255 : (p[0] + p[1] + p[2]) / 3 * maxValue / 255;
+    }
+}
+
+// Writes the picture with libtiff; false when libtiff refuses a step.
+bool WriteStoredLayout(const StoredLayout& layout, const RgbaImage& picture, const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    const uint32_t width = static_cast<uint32_t>(picture.width);
+    const uint32_t height = static_cast<uint32_t>(picture.height);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.compression);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, layout.orientation);
+    if (layout.extra) {
+        const uint16_t extra = layout.extra;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    if (layout.photometric == PHOTOMETRIC_SEPARATED)
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+    if (layout.photometric == PHOTOMETRIC_PALETTE) {
+        std::vector<uint16_t> reds(256), greens(256), blues(256);
+        for (uint32_t i = 0; i < 256; ++i) {
+            reds[i] = static_cast<uint16_t>(((i * 37) & 255) * 257);
+            greens[i] = static_cast<uint16_t>(((i * 91 + 40) & 255) * 257);
+            blues[i] = static_cast<uint16_t>((255 - i) * 257);
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, reds.data(), greens.data(), blues.data());
+    }
+    if (layout.compression == COMPRESSION_JPEG) {
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+        if (layout.photometric == PHOTOMETRIC_YCBCR)
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    // Pixels as an RGB picture would give them, packed at the stored depth.
+    auto packRow = [&](int32_t y, uint32_t firstColumn, uint32_t columns, uint8_t* out) {
+        const uint32_t samples = layout.photometric == PHOTOMETRIC_YCBCR ? 3 : layout.samples;
+        uint64_t bit = 0;
+        for (uint32_t x = firstColumn; x < firstColumn + columns; ++x)
+            for (uint32_t s = 0; s < samples; ++s, bit += layout.bits) {
+                const uint32_t value = x < width ? StoredSample(layout, picture, static_cast<int32_t>(x), y, int(s)) : 0;
+                if (layout.bits == 16) {
+                    const uint16_t wide = static_cast<uint16_t>(value);
+                    memcpy(out + bit / 8, &wide, 2);
+                } else if (layout.bits == 8) {
+                    out[bit / 8] = static_cast<uint8_t>(value);
+                } else {
+                    out[bit / 8] |= static_cast<uint8_t>(value << (8 - layout.bits - bit % 8));
+                }
+            }
+    };
+    bool written = true;
+    if (layout.tileSize) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSize);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSize);
+        std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
+        const size_t rowBytes = size_t(TIFFTileRowSize(tif));
+        for (uint32_t ty = 0; ty < height && written; ty += layout.tileSize)
+            for (uint32_t tx = 0; tx < width && written; tx += layout.tileSize) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (uint32_t r = 0; r < layout.tileSize && ty + r < height; ++r)
+                    packRow(static_cast<int32_t>(ty + r), tx, layout.tileSize, tile.data() + r * rowBytes);
+                written = TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip ? layout.rowsPerStrip : height);
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif)) + 8);
+        for (uint32_t y = 0; y < height && written; ++y) {
+            std::fill(line.begin(), line.end(), 0);
+            packRow(static_cast<int32_t>(y), 0, width, line.data());
+            written = TIFFWriteScanline(tif, line.data(), y, 0) >= 0;
+        }
+    }
+    TIFFClose(tif);
+    return written;
+}
+
+// The mean of each scale x scale block of the alpha plane, for pictures
+// whose sides are whole multiples of the scale.
+RgbaImage BoxAveragedAlpha(const CPxImage& full, int32_t scale)
+{
+    const RgbaImage pixels = testutil::ToRgba(full);
+    RgbaImage out(pixels.width / scale, pixels.height / scale);
+    for (int32_t v = 0; v < out.height; ++v)
+        for (int32_t u = 0; u < out.width; ++u) {
+            uint32_t sum = 0;
+            for (int32_t y = 0; y < scale; ++y)
+                for (int32_t x = 0; x < scale; ++x)
+                    sum += pixels.At(u * scale + x, v * scale + y)[3];
+            out.At(u, v)[3] = static_cast<uint8_t>(sum / uint32_t(scale * scale));
+        }
+    return out;
+}
+
+struct ReducedCase {
+    const char* name;
+    StoredLayout layout;
+    int32_t width;
+    int32_t height;
+    uint8_t scale;
+};
+
+class ReducedRead : public ::testing::TestWithParam<ReducedCase> {};
+
+TEST_P(ReducedRead, EqualsTheFullDecodeShrunk)
+{
+    const ReducedCase& c = GetParam();
+    testutil::TempDir dir;
+    const std::string path = dir.File("layout.tif");
+    ASSERT_TRUE(WriteStoredLayout(c.layout, HalfOpaquePattern(c.width, c.height), path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testutil::ReadFileBytes(path, &bytes));
+
+    CPxImageTIF full;
+    const RgbaImage expected = ShrunkFullDecode(bytes, c.scale, &full);
+    ASSERT_GT(expected.width, 0) << "full decode: " << full.LastError();
+    CPxImageTIF reduced;
+    reduced.SetDecodeScale(c.scale);
+    ASSERT_TRUE(DecodeBytes(bytes, &reduced)) << reduced.LastError();
+    ASSERT_EQ(expected.width, reduced.Width());
+    ASSERT_EQ(expected.height, reduced.Height());
+    if (reduced.Width() != full.Width() || reduced.Height() != full.Height())
+        EXPECT_EQ(24, reduced.BitsPerPixel());
+    EXPECT_EQ(IMAGE_TYPE_TIF, reduced.Type());
+    EXPECT_EQ(c.layout.compression, reduced.FormatOption(IMAGE_TYPE_TIF));
+    const RgbaImage seen = testutil::ToRgba(reduced);
+    EXPECT_EQ("", testutil::CompareRgba(expected, seen, 1, false));
+
+    EXPECT_EQ(full.HasAlpha(), reduced.HasAlpha());
+    const int32_t scale = full.Width() / reduced.Width();
+    if (full.HasAlpha() && full.Width() == reduced.Width() * scale && full.Height() == reduced.Height() * scale) {
+        const RgbaImage alpha = BoxAveragedAlpha(full, scale);
+        for (int32_t y = 0; y < alpha.height; ++y)
+            for (int32_t x = 0; x < alpha.width; ++x)
+                ASSERT_NEAR(alpha.At(x, y)[3], seen.At(x, y)[3], 1) << "alpha at " << x << ", " << y;
+    }
+}
+
+const StoredLayout kRgbLzwOneStrip = {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_LZW, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReducedRead,
+    ::testing::Values(
+        ReducedCase{"rgb_lzw_one_strip", kRgbLzwOneStrip, 37, 23, 4},
+        ReducedCase{"rgb_deflate_strips", {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_ADOBE_DEFLATE, 5, 0}, 37, 23, 4},
+        ReducedCase{"rgb_lzw_tiles", {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_LZW, 0, 16}, 50, 40, 3},
+        ReducedCase{"rgb_uncompressed_tiles", {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_NONE, 0, 16}, 37, 23, 2},
+        ReducedCase{"rgba_unassociated_strips",
+                    {PHOTOMETRIC_RGB, 4, 8, COMPRESSION_ADOBE_DEFLATE, 7, 0, EXTRASAMPLE_UNASSALPHA}, 36, 24, 4},
+        ReducedCase{"rgba_associated_tiles",
+                    {PHOTOMETRIC_RGB, 4, 8, COMPRESSION_LZW, 0, 16, EXTRASAMPLE_ASSOCALPHA}, 48, 32, 4},
+        ReducedCase{"rgb_with_unspecified_extra_sample",
+                    {PHOTOMETRIC_RGB, 4, 8, COMPRESSION_LZW, 4, 0, EXTRASAMPLE_UNSPECIFIED}, 37, 23, 4},
+        ReducedCase{"grey_deflate_one_strip", {PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_ADOBE_DEFLATE, 0, 0}, 37, 23, 4},
+        ReducedCase{"grey_lzw_tiles", {PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_LZW, 0, 16}, 37, 23, 2},
+        ReducedCase{"grey_sixteen_bits_min_is_white", {PHOTOMETRIC_MINISWHITE, 1, 16, COMPRESSION_LZW, 6, 0}, 37, 23, 4},
+        ReducedCase{"grey_two_bits", {PHOTOMETRIC_MINISBLACK, 1, 2, COMPRESSION_NONE, 3, 0}, 37, 23, 4},
+        ReducedCase{"grey_alpha_strips",
+                    {PHOTOMETRIC_MINISBLACK, 2, 8, COMPRESSION_ADOBE_DEFLATE, 5, 0, EXTRASAMPLE_UNASSALPHA}, 36, 24, 4},
+        ReducedCase{"bilevel_g4_one_strip", {PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_CCITTFAX4, 0, 0}, 61, 23, 4},
+        ReducedCase{"palette_lzw_strips", {PHOTOMETRIC_PALETTE, 1, 8, COMPRESSION_LZW, 3, 0}, 37, 23, 4},
+        ReducedCase{"palette_four_bits_tiles", {PHOTOMETRIC_PALETTE, 1, 4, COMPRESSION_NONE, 0, 16}, 37, 23, 4},
+        ReducedCase{"palette_one_bit", {PHOTOMETRIC_PALETTE, 1, 1, COMPRESSION_PACKBITS, 4, 0}, 37, 23, 4},
+        ReducedCase{"cielab_with_alpha",
+                    {PHOTOMETRIC_CIELAB, 4, 8, COMPRESSION_LZW, 0, 0, EXTRASAMPLE_UNASSALPHA}, 36, 24, 4},
+        // Through the RGBA interface, band by band.
+        ReducedCase{"rgb_sixteen_bits", {PHOTOMETRIC_RGB, 3, 16, COMPRESSION_ADOBE_DEFLATE, 5, 0}, 37, 23, 4},
+        ReducedCase{"ycbcr_jpeg_one_strip", {PHOTOMETRIC_YCBCR, 3, 8, COMPRESSION_JPEG, 0, 0}, 48, 32, 4},
+        ReducedCase{"cmyk_tiles", {PHOTOMETRIC_SEPARATED, 4, 8, COMPRESSION_LZW, 0, 16}, 37, 23, 4},
+        // Decoded whole, turned, then shrunk.
+        ReducedCase{"rgb_turned_clockwise",
+                    {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_LZW, 5, 0, 0, ORIENTATION_RIGHTTOP}, 37, 23, 4},
+        ReducedCase{"grey_upside_down", {PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_LZW, 5, 0, 0, ORIENTATION_BOTRIGHT},
+                    37, 23, 4},
+        ReducedCase{"rgba_mirrored",
+                    {PHOTOMETRIC_RGB, 4, 8, COMPRESSION_LZW, 5, 0, EXTRASAMPLE_UNASSALPHA, ORIENTATION_TOPRIGHT}, 36,
+                    24, 4},
+        // Sides down to one pixel, and pictures too thin to reduce at all.
+        ReducedCase{"one_pixel_wide_result", kRgbLzwOneStrip, 4, 41, 4},
+        ReducedCase{"one_pixel_wide_source", kRgbLzwOneStrip, 1, 40, 4},
+        ReducedCase{"grey_thinner_than_the_scale", {PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_LZW, 0, 0}, 40, 3, 4},
+        ReducedCase{"scale_larger_than_the_picture", kRgbLzwOneStrip, 37, 23, 200},
+        ReducedCase{"scale_one", kRgbLzwOneStrip, 37, 23, 1}),
+    [](const ::testing::TestParamInfo<ReducedCase>& info) { return std::string(info.param.name); });
+
+// The progress hook has no context; the test that installs it names the
+// image it stops.
+CPxImage* g_stopTarget = nullptr;
+int32_t g_stopAtRow = 0;
+int32_t g_rowsSeen = 0;
+
+int32_t StopAtRow(int32_t done, int32_t)
+{
+    ++g_rowsSeen;
+    if (done >= g_stopAtRow && g_stopTarget)
+        g_stopTarget->m_abort = 1;
+    return 0;
+}
+
+TEST(TiffScale, AbortStopsAReducedReadWithinARow)
+{
+    const StoredLayout layouts[] = {
+        kRgbLzwOneStrip,
+        {PHOTOMETRIC_MINISBLACK, 1, 8, COMPRESSION_LZW, 0, 16},
+        {PHOTOMETRIC_RGB, 3, 16, COMPRESSION_LZW, 8, 0},
+        {PHOTOMETRIC_RGB, 3, 8, COMPRESSION_LZW, 8, 0, 0, ORIENTATION_LEFTBOT},
+    };
+    testutil::TempDir dir;
+    for (const StoredLayout& layout : layouts) {
+        const std::string path = dir.File("abort.tif");
+        ASSERT_TRUE(WriteStoredLayout(layout, testutil::MakePattern(64, 64, false), path));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(testutil::ReadFileBytes(path, &bytes));
+        CPxImageTIF image;
+        image.SetDecodeScale(4);
+        image.m_progressStep = 1;
+        image.m_progressProc = StopAtRow;
+        g_stopTarget = &image;
+        g_stopAtRow = 20;
+        g_rowsSeen = 0;
+        EXPECT_FALSE(DecodeBytes(bytes, &image)) << "compression " << layout.compression;
+        g_stopTarget = nullptr;
+        EXPECT_STREQ("Cancelled", image.LastError()) << "compression " << layout.compression;
+        EXPECT_LE(g_rowsSeen, 21 + 8) << "rows read after the abort, compression " << layout.compression;
+    }
+}
+
+// Heap in use now; the sanitizer's allocator replaces malloc's counters.
+uint64_t HeapInUse()
+{
+#ifdef ORVANE_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+uint64_t g_heapAtStart = 0;
+uint64_t g_heapPeak = 0;
+
+int32_t SampleHeap(int32_t, int32_t)
+{
+    g_heapPeak = std::max(g_heapPeak, HeapInUse());
+    return 0;
+}
+
+TEST(TiffScale, OneStripReducedReadStaysFarBelowTheFullBitmap)
+{
+    const int32_t width = 2000, height = 1500;
+    testutil::TempDir dir;
+    const std::string path = dir.File("large.tif");
+    ASSERT_TRUE(WriteStoredLayout(kRgbLzwOneStrip, testutil::MakePattern(width, height, false), path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testutil::ReadFileBytes(path, &bytes));
+    CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+
+    CPxImageTIF image;
+    image.SetDecodeScale(4);
+    image.m_progressStep = 1;
+    image.m_progressProc = SampleHeap;
+    g_heapAtStart = HeapInUse();
+    g_heapPeak = g_heapAtStart;
+    ASSERT_TRUE(image.Decode(&stream)) << image.LastError();
+    ASSERT_EQ(500, image.Width());
+    const uint64_t fullBitmap = uint64_t(width) * height * 3;
+    const uint64_t grown = g_heapPeak - g_heapAtStart;
+    // libtiff reads a compressed strip whole before decoding any of it;
+    // beside it only the reduced picture, the kernel's sums and a scanline.
+    EXPECT_LT(grown, bytes.size() + fullBitmap / 4)
+        << "peak heap growth " << grown << " bytes, compressed file " << bytes.size();
 }
 
 // ---- Streams ----
