@@ -47,7 +47,9 @@ function(orvane_add_gtest)
     add_test(NAME ${T_NAME}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-run.sh $<TARGET_FILE:${T_NAME}>)
     if(T_XVFB)
-      set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb")
+      # Window tests share one display, its cursor and its focus: a test that
+      # moves the mouse would disturb any other running beside it.
+      set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb" RESOURCE_LOCK display)
     endif()
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -1,4 +1,5 @@
 #include "framework/App.h"
+#include "framework/RecentFileList.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
@@ -258,7 +259,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCSTR lpszAppName)
     : m_hInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL), m_pszAppName(nullptr),
       m_pszRegistryKey(nullptr), m_pszProfileName(nullptr), m_pszExeName(nullptr), m_pszHelpFilePath(nullptr),
-      m_nWaitCursorCount(0), m_hcurWaitCursorRestore(nullptr)
+      m_nWaitCursorCount(0), m_hcurWaitCursorRestore(nullptr), m_pRecentFileList(nullptr)
 {
     if (lpszAppName != nullptr)
     {
@@ -273,6 +274,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pRecentFileList;
     if (s_pApp == this)
         s_pApp = nullptr;
 }

@@ -9,6 +9,8 @@
 #include "framework/CmdTarget.h"
 #include "framework/Wnd.h"
 
+class CRecentFileList;
+
 // Standard command and string ids.
 #define AFX_IDS_APP_TITLE 0xE000       // 57344
 #define AFX_IDS_IDLEMESSAGE 0xE001     // "Ready"
@@ -95,6 +97,9 @@ public:
     LPCSTR m_pszHelpFilePath;
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
+    // The recently opened files, owned; null while the application keeps
+    // no list.
+    CRecentFileList* m_pRecentFileList;
 
     // ---- Profile ----
     // Moves the profile into the registry. The application's key is

@@ -336,7 +336,7 @@ TEST(MouseLeave, EmulationPostsMouseLeaveOnceTheCursorIsOutside)
         request.dwFlags = c.flags;
         request.hwndTrack = c.window;
         request.dwHoverTime = HOVER_DEFAULT;
-        EXPECT_EQ(EmulateTrackMouseLeave(&request), c.expected) << c.what;
+        EXPECT_EQ(EmulateTrackMouseLeave(&request) != 0, c.expected != 0) << c.what;
     }
 
     EXPECT_FALSE(CursorHasLeftWindow(wnd.m_hWnd, CPoint(120, 120)) && ::WindowFromPoint(CPoint(120, 120)) == wnd.m_hWnd)
@@ -356,7 +356,7 @@ TEST(MouseLeave, EmulationPostsMouseLeaveOnceTheCursorIsOutside)
         ::Sleep(20);
     }
     EXPECT_TRUE(left) << "no WM_MOUSELEAVE within two seconds";
-    EXPECT_FALSE(::KillTimer(wnd.m_hWnd, TME_LEAVE)) << "the timer stops once it has fired";
+    EXPECT_FALSE(::KillTimer(wnd.m_hWnd, kMouseLeaveTimerId)) << "the timer stops once it has fired";
     wnd.DestroyWindow();
 }
 

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include "DockTestFrame.h"
 #include "LookTestSupport.h"
+#include "framework/App.h"
 #include "framework/Gdi.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/BaseControlBar.h"
@@ -16,6 +18,8 @@
 #include "ui/frame/ToolbarButton.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/extras/CaptionBar.h"
+#include "ui/extras/OutlookBarPane.h"
 
 using looktest::Rgb;
 using looktest::Surface;
@@ -429,6 +433,254 @@ TEST_F(BaseLookDrawing, ButtonTextColourByState)
         button.m_nStyle = c.style;
         EXPECT_EQ(Rgb(c.want), Rgb(look->GetToolbarButtonTextColor(&button, c.state))) << c.what;
     }
+}
+
+// ---- Menus, bars and items that the menus use ----
+
+// A bar inside a dialog paints with the button colours.
+class CDialogHostedBar : public CUIBaseControlBar
+{
+public:
+    CDialogHostedBar() { inDialog = TRUE; }
+};
+
+// An outlook pane with a background of its own.
+class CPaintingPane : public CUIOutlookBarPane
+{
+public:
+    void PaintPaneBackground(CDC* dc, CRect client) override
+    {
+        painted = client;
+        dc->FillSolidRect(&client, RGB(9, 99, 199));
+    }
+    CRect painted{0, 0, 0, 0};
+};
+
+TEST_F(BaseLookDrawing, BarBackgroundByKindOfBar)
+{
+    const COLORREF face = d->colorBarFace, shadow = d->colorBarShadow, buttonFace = d->colorButtonFace;
+    CUIBaseControlBar plain;
+    CDialogHostedBar dialog;
+    CUICaptionBar caption, coloured;
+    coloured.backColor = RGB(200, 10, 10);
+    CPaintingPane pane;
+    struct Case
+    {
+        const char* what;
+        CUIBaseControlBar* bar;
+        CRect clip;
+        int x, y;
+        COLORREF want;
+    } cases[] = {
+        {"plain bar: the clip rectangle in bar face", &plain, CRect(0, 0, 10, 10), 5, 5, face},
+        {"plain bar: nothing outside the clip", &plain, CRect(0, 0, 10, 10), 15, 15, kBackground},
+        {"an empty clip fills the client", &plain, CRect(0, 0, 0, 0), 15, 15, face},
+        {"a bar in a dialog: button face", &dialog, CRect(0, 0, 0, 0), 5, 5, buttonFace},
+        {"caption bar without a colour: bar shadow", &caption, CRect(0, 0, 10, 10), 5, 5, shadow},
+        {"caption bar: its own colour", &coloured, CRect(0, 0, 10, 10), 5, 5, RGB(200, 10, 10)},
+        {"outlook pane: its own painting over the client", &pane, CRect(0, 0, 10, 10), 15, 15,
+         RGB(9, 99, 199)},
+    };
+    for (const Case& c : cases) {
+        Surface s(20, 20, kBackground);
+        look->PaintBarBackground(s.dc(), c.bar, CRect(0, 0, 20, 20), c.clip, FALSE);
+        EXPECT_EQ(Rgb(c.want), Rgb(s.At(c.x, c.y))) << c.what;
+    }
+    EXPECT_EQ(CRect(0, 0, 20, 20), pane.painted);
+}
+
+TEST_F(BaseLookDrawing, PopupMenuShadowFallsRightOrLeftForRightToLeft)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    struct Case
+    {
+        BOOL rightToLeft;
+        int darkX, plainX;
+        const char* what;
+    } cases[] = {
+        {FALSE, 42, 7, "right of the menu"},
+        {TRUE, 7, 42, "left of the menu"},
+    };
+    for (const Case& c : cases) {
+        Surface s(60, 60, white);
+        look->PaintPopupMenuShadow(s.dc(), CRect(10, 10, 40, 40), CRect(0, 0, 0, 0), 6, 100, 65, nullptr, nullptr,
+                                   c.rightToLeft);
+        EXPECT_LT(GetRValue(s.At(c.darkX, 25)), 230) << c.what;
+        EXPECT_EQ(Rgb(white), Rgb(s.At(c.plainX, 25))) << c.what << ": the other side stays";
+        EXPECT_LT(GetRValue(s.At(25, 42)), 230) << c.what << ": and below";
+        EXPECT_EQ(Rgb(white), Rgb(s.At(25, 25))) << c.what << ": the menu itself is untouched";
+    }
+}
+
+TEST_F(BaseLookDrawing, ComboAndEditBordersOnlyWhenHotOrDropped)
+{
+    const COLORREF sh = d->colorBarShadow, hl = d->colorBarHighlight, dk = d->colorBarDarkShadow;
+    struct Case
+    {
+        const char* what;
+        BOOL flat, dropped, hot;
+        COLORREF outer, inner;
+    } cases[] = {
+        {"neither: nothing", FALSE, FALSE, FALSE, kBackground, kBackground},
+        {"hot: sunken frame", FALSE, FALSE, TRUE, sh, kBackground},
+        {"dropped: sunken frame", FALSE, TRUE, FALSE, sh, kBackground},
+        {"flat menus: dark frame one pixel in", TRUE, FALSE, TRUE, kBackground, dk},
+    };
+    for (const Case& c : cases) {
+        look->m_flatMenus = c.flat;
+        Surface s(30, 16, kBackground);
+        look->PaintComboBorder(s.dc(), CRect(0, 0, 30, 16), FALSE, c.dropped, c.hot, nullptr);
+        EXPECT_EQ(Rgb(c.outer), Rgb(s.At(0, 8))) << c.what;
+        EXPECT_EQ(Rgb(c.inner), Rgb(s.At(1, 8))) << c.what;
+        if (c.outer == sh)
+            EXPECT_EQ(Rgb(hl), Rgb(s.At(29, 8))) << c.what;
+    }
+    look->m_flatMenus = FALSE;
+
+    for (BOOL hot : {FALSE, TRUE}) {
+        Surface s(30, 16, kBackground);
+        look->PaintEditBorder(s.dc(), CRect(0, 0, 30, 16), FALSE, hot, nullptr);
+        EXPECT_EQ(Rgb(hot ? ::GetSysColor(COLOR_BTNSHADOW) : kBackground), Rgb(s.At(0, 8)))
+            << (hot ? "a highlighted edit is sunken" : "a plain edit has no border");
+        EXPECT_EQ(Rgb(kBackground), Rgb(s.At(15, 8)));
+    }
+}
+
+TEST_F(BaseLookDrawing, MenuBandsTearOffStripAndHighlight)
+{
+    Surface tear(40, 8, kBackground);
+    look->PaintTearOffBar(tear.dc(), CRect(0, 0, 40, 8), TRUE);
+    EXPECT_EQ(Rgb(d->colorBarFace), Rgb(tear.At(1, 4))) << "face rim 2 pixels wide";
+    EXPECT_EQ(Rgb(d->colorBarFace), Rgb(tear.At(20, 0))) << "and 1 pixel high";
+    EXPECT_EQ(Rgb(d->colorActiveCaption), Rgb(tear.At(2, 1)));
+    look->PaintTearOffBar(tear.dc(), CRect(0, 0, 40, 8), FALSE);
+    EXPECT_EQ(Rgb(d->colorInactiveCaption), Rgb(tear.At(20, 4)));
+
+    Surface item(40, 16, kBackground);
+    COLORREF text = RGB(5, 6, 7);
+    look->PaintHighlightedMenuItem(item.dc(), nullptr, CRect(0, 0, 40, 16), text);
+    EXPECT_EQ(Rgb(d->colorHighlight), Rgb(item.At(20, 8)));
+    EXPECT_EQ(Rgb(RGB(5, 6, 7)), Rgb(text)) << "the text colour is left alone";
+
+    CGlobalUIData::OverrideBitsPerPixel(32);
+    d->RefreshSystemColors();
+    Surface band(40, 16, RGB(30, 60, 90));
+    look->PaintRarelyUsedItemsBackground(band.dc(), CRect(0, 0, 40, 16));
+    const COLORREF hl = d->colorButtonHighlight;
+    const COLORREF lightened =
+        RGB((GetRValue(hl) + 2 * 30) / 3, (GetGValue(hl) + 2 * 60) / 3, (GetBValue(hl) + 2 * 90) / 3);
+    EXPECT_TRUE(looktest::Near(lightened, band.At(20, 8), 1)) << Rgb(band.At(20, 8));
+    EXPECT_EQ(Rgb(d->colorBarShadow), Rgb(band.At(0, 8))) << "sunken frame";
+    EXPECT_EQ(Rgb(d->colorBarHighlight), Rgb(band.At(39, 8)));
+    CGlobalUIData::OverrideBitsPerPixel(0);
+    d->RefreshSystemColors();
+}
+
+TEST_F(BaseLookDrawing, ShowAllGlyphAndCommandListArrow)
+{
+    // Ink of a glyph in a rectangle, in one colour.
+    auto count = [](Surface& s, const CRect& r, COLORREF color) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                n += s.At(x, y) == color;
+        return n;
+    };
+    const COLORREF black = ::GetSysColor(COLOR_BTNTEXT), white = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    Surface all(29, 15, kBackground);
+    look->PaintShowAllGlyph(all.dc(), CRect(0, 0, 29, 15), FALSE);
+    EXPECT_GT(count(all, CRect(10, 3, 19, 12), black), 6) << "the double arrow, centred";
+    EXPECT_EQ(0, count(all, CRect(0, 0, 10, 15), black)) << "nothing left of the centre square";
+
+    for (BOOL selected : {FALSE, TRUE}) {
+        Surface row(60, 17, kBackground);
+        look->PaintCommandListMenuArrow(row.dc(), CRect(0, 0, 60, 17), selected);
+        EXPECT_GT(count(row, CRect(51, 4, 60, 13), selected ? white : black), 3)
+            << (selected ? "white arrow when selected" : "black arrow");
+        EXPECT_EQ(Rgb(d->colorButtonShadow), Rgb(row.At(48, 8))) << "etched line's left";
+        EXPECT_EQ(Rgb(d->colorButtonHighlight), Rgb(row.At(49, 8))) << "etched line's right";
+        EXPECT_EQ(Rgb(kBackground), Rgb(row.At(48, 1))) << "the line leaves 2 pixels at the top";
+    }
+}
+
+// Stand-ins carrying the class names of the menu classes: the look knows a
+// popup menu's entries by the names of the item's and its bar's classes.
+CRuntimeClass g_menuItemClass = {"CUIToolbarMenuButton", (int)sizeof(CUIToolbarButton), 0xFFFF, nullptr,
+                                 RUNTIME_CLASS(CUIToolbarButton), nullptr};
+CRuntimeClass g_popupBarClass = {"CUIPopupMenuBar", (int)sizeof(CUIToolBar), 0xFFFF, nullptr,
+                                 RUNTIME_CLASS(CUIToolBar), nullptr};
+
+class CNamedMenuItem : public CUIToolbarButton
+{
+public:
+    CNamedMenuItem() : CUIToolbarButton(100, 0, "Bold") { m_nStyle = UITB_CHECKED; }
+    CRuntimeClass* GetRuntimeClass() const override { return &g_menuItemClass; }
+};
+
+class CNamedPopupBar : public CUIToolBar
+{
+public:
+    CRuntimeClass* GetRuntimeClass() const override { return &g_popupBarClass; }
+};
+
+class PopupMenuDithering : public BaseLookDrawing
+{
+protected:
+    CWinApp app{"OrvaneLookPopupDither"};
+    void SetUp() override
+    {
+        BaseLookDrawing::SetUp();
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+        frame = new uitest::CTestDockFrame;
+        ASSERT_TRUE(frame->Make(CRect(40, 40, 440, 240)));
+        ASSERT_TRUE(popupBar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE810));
+        ASSERT_TRUE(plainBar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE811));
+    }
+    void TearDown() override
+    {
+        popupBar.DestroyWindow();
+        plainBar.DestroyWindow();
+        if (::IsWindow(frame->GetSafeHwnd()))
+            frame->DestroyWindow();
+        uitest::PumpMessages();
+        AfxDeleteTempMaps();
+        BaseLookDrawing::TearDown();
+    }
+    uitest::CTestDockFrame* frame = nullptr;
+    CNamedPopupBar popupBar;
+    CUIToolBar plainBar;
+};
+
+TEST_F(PopupMenuDithering, OnlyMenuItemsOfPopupMenusAreDitheredWhenTheLookSaysSo)
+{
+    CGlobalUIData::OverrideBitsPerPixel(32);
+    d->RefreshSystemColors();
+    const COLORREF light = CGlobalUIData::HalftoneColor(d->colorButtonFace, d->colorButtonHighlight);
+    CNamedMenuItem* inPopup = new CNamedMenuItem;
+    CNamedMenuItem* onToolbar = new CNamedMenuItem;
+    CUIToolbarButton* plainInPopup = new CUIToolbarButton(101, 0, "Italic");
+    plainInPopup->m_nStyle = UITB_CHECKED;
+    ASSERT_GE(popupBar.InsertButton(inPopup), 0);
+    ASSERT_GE(popupBar.InsertButton(plainInPopup), 0);
+    ASSERT_GE(plainBar.InsertButton(onToolbar), 0);
+    look->m_ditherCheckedEverywhere = FALSE;
+    struct Case
+    {
+        CUIToolbarButton* item;
+        BOOL dithered;
+        const char* what;
+    } cases[] = {
+        {inPopup, TRUE, "a menu item in a popup menu"},
+        {onToolbar, FALSE, "a menu button on a toolbar"},
+        {plainInPopup, FALSE, "a plain item in a popup bar"},
+    };
+    for (const Case& c : cases) {
+        Surface s(24, 24, kBackground);
+        look->PaintButtonInterior(s.dc(), c.item, CRect(0, 0, 24, 24), ButtonStateNormal);
+        EXPECT_EQ(Rgb(c.dithered ? light : kBackground), Rgb(s.At(12, 12))) << c.what;
+    }
+    CGlobalUIData::OverrideBitsPerPixel(0);
+    d->RefreshSystemColors();
 }
 
 } // namespace

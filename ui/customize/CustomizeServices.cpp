@@ -103,5 +103,3 @@ BOOL CUIAccelManager::FindShortcutText(UINT commandId, CString& text, CFrameWnd*
     delete[] entries;
     return found;
 }
-
-void RequestMenuSound(int) {}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include "framework/String.h"
+#include "ui/customize/MenuSound.h"
 
 class CFrameWnd;
 
@@ -50,7 +51,3 @@ public:
 private:
     BOOL m_listAll = FALSE;
 };
-
-// Hands a menu sound (1 command, 2 popup, -1 stop) to the sound service;
-// menu sounds are not built here, so nothing happens.
-void RequestMenuSound(int sound);

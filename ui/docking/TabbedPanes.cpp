@@ -1,11 +1,16 @@
 #include "ui/docking/TabbedPanes.h"
 
 #include <algorithm>
+#include "framework/Controls.h"
+#include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
 
 IMPLEMENT_DYNCREATE(CUIBaseTabWnd, CWnd)
 IMPLEMENT_DYNCREATE(CUITabWnd, CUIBaseTabWnd)
+IMPLEMENT_DYNCREATE(CUITabStripButton, CWnd)
 IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CWnd)
+
+int CUIBaseTabWnd::s_textMargin = 4;
 IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIControlBar)
 IMPLEMENT_DYNCREATE(CUITabbedControlBar, CUIBaseTabbedBar)
 
@@ -34,7 +39,7 @@ BOOL CUIBaseTabWnd::Create(const CRect& rect, CWnd* pParent, UINT id)
 
 int CUIBaseTabWnd::AddTab(CWnd* pWnd, BOOL detachable)
 {
-    tabs.push_back(Tab{pWnd->GetSafeHwnd(), TRUE, detachable});
+    tabs.push_back(Tab{pWnd->GetSafeHwnd(), TRUE, detachable, (COLORREF)-1, (COLORREF)-1, CString(), nullptr, -1});
     if (activeTab < 0)
         activeTab = (int)tabs.size() - 1;
     return (int)tabs.size() - 1;
@@ -98,6 +103,83 @@ void CUIBaseTabWnd::SetTabBorderSize(int size, BOOL repaint)
     tabBorderSize = size;
     if (repaint && m_hWnd != nullptr)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+const CUIBaseTabWnd::Tab* CUIBaseTabWnd::TabAt(int index) const
+{
+    return index >= 0 && index < (int)tabs.size() ? &tabs[index] : nullptr;
+}
+
+COLORREF CUIBaseTabWnd::GetTabBkColor(int index) const
+{
+    const Tab* tab = TabAt(index);
+    return tab ? tab->backColor : (COLORREF)-1;
+}
+
+COLORREF CUIBaseTabWnd::GetTabTextColor(int index) const
+{
+    const Tab* tab = TabAt(index);
+    return tab ? tab->textColor : (COLORREF)-1;
+}
+
+void CUIBaseTabWnd::SetTabColors(int index, COLORREF back, COLORREF text)
+{
+    if (TabAt(index)) {
+        tabs[index].backColor = back;
+        tabs[index].textColor = text;
+    }
+}
+
+CString CUIBaseTabWnd::GetTabLabel(int index) const
+{
+    const Tab* tab = TabAt(index);
+    return tab ? tab->label : CString();
+}
+
+void CUIBaseTabWnd::SetTabLabel(int index, LPCSTR label)
+{
+    if (TabAt(index))
+        tabs[index].label = label;
+}
+
+HICON CUIBaseTabWnd::GetTabHicon(int index) const
+{
+    const Tab* tab = TabAt(index);
+    return tab ? tab->icon : nullptr;
+}
+
+void CUIBaseTabWnd::SetTabIcon(int index, HICON icon)
+{
+    if (TabAt(index))
+        tabs[index].icon = icon;
+}
+
+int CUIBaseTabWnd::GetTabImage(int index) const
+{
+    const Tab* tab = TabAt(index);
+    return tab ? tab->image : -1;
+}
+
+void CUIBaseTabWnd::SetTabImage(int index, int image)
+{
+    if (TabAt(index))
+        tabs[index].image = image;
+}
+
+BOOL CUIBaseTabWnd::HasTabIcon(int index) const
+{
+    const Tab* tab = TabAt(index);
+    if (!tab)
+        return FALSE;
+    return tab->icon != nullptr || (imageList != nullptr && imageList->GetSafeHandle() != nullptr && tab->image >= 0);
+}
+
+CSize CUIBaseTabWnd::GetImageSize() const
+{
+    int cx = 0, cy = 0;
+    if (imageList != nullptr && imageList->GetSafeHandle() != nullptr && imageList->GetIconSize(&cx, &cy))
+        return CSize(cx, cy);
+    return CSize(GetGlobalData().smallIconWidth, GetGlobalData().smallIconHeight);
 }
 
 CUIBaseTabbedBar::CUIBaseTabbedBar() : tabWnd(nullptr) {}

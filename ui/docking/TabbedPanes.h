@@ -7,8 +7,11 @@
 #include <windows.h>
 #include <vector>
 #include "framework/Core.h"
+#include "framework/String.h"
 #include "framework/Wnd.h"
 #include "ui/frame/ControlBar.h"
+
+class CImageList;
 
 class CUIBaseTabWnd : public CWnd
 {
@@ -34,13 +37,59 @@ public:
     void SetTabBorderSize(int size, BOOL repaint = TRUE);
     int GetTabBorderSize() const { return tabBorderSize; }
 
+    // ---- What the looks read to paint tabs ----
+    // Styles 1 and 2 are flat (trapezoids), 4 and 5 sloped, 0 and 3 3-D.
+    enum TabStyle
+    {
+        Style3D = 0,
+        StyleFlat = 1,
+        StyleFlatSharedScroll = 2,
+        Style3DScroll = 3,
+        StyleSloped = 4,
+        StyleSlopedWide = 5,
+    };
+    BOOL IsFlatStyle() const { return tabStyle == StyleFlat || tabStyle == StyleFlatSharedScroll; }
+    BOOL IsSlopedStyle() const { return tabStyle == StyleSloped || tabStyle == StyleSlopedWide; }
+
+    // -1 when the tab has no colour of its own (or the index is outside).
+    COLORREF GetTabBkColor(int index) const;
+    COLORREF GetTabTextColor(int index) const;
+    void SetTabColors(int index, COLORREF back, COLORREF text);
+    CString GetTabLabel(int index) const;
+    void SetTabLabel(int index, LPCSTR label);
+    HICON GetTabHicon(int index) const;
+    void SetTabIcon(int index, HICON icon);
+    // Index into the tab window's image list; -1 none.
+    int GetTabImage(int index) const;
+    void SetTabImage(int index, int image);
+    BOOL HasTabIcon(int index) const;
+    // The image list's image size, or the small-icon size without a list.
+    CSize GetImageSize() const;
+
+    int tabStyle = Style3D;
+    BOOL tabsAtTop = FALSE;
+    CRect tabArea{0, 0, 0, 0};   // where the tabs lie
+    CRect pageArea{0, 0, 0, 0};  // the rest of the client area, holding the pages
+    int tabHeight = 0;           // 0 while the tabs are hidden
+    int firstVisibleTab = 0;
+    CImageList* imageList = nullptr;  // not owned
+    BOOL labelsNoPrefix = FALSE;
+    // Space between a tab's edge and its label, for every tab window.
+    static int s_textMargin;
+
 protected:
     struct Tab
     {
         HWND window;
         BOOL visible;
         BOOL detachable;
+        COLORREF backColor;
+        COLORREF textColor;
+        CString label;
+        HICON icon;
+        int image;
     };
+    const Tab* TabAt(int index) const;
     std::vector<Tab> tabs;
     int activeTab = -1;
     int tabBorderSize = -1;
@@ -52,6 +101,15 @@ class CUITabWnd : public CUIBaseTabWnd
 };
 
 // Stands between a tab window and a plain window that is not a bar.
+// A button of a tab window's strip (scroll arrows, close).
+class CUITabStripButton : public CWnd
+{
+    DECLARE_DYNCREATE(CUITabStripButton)
+public:
+    BOOL pushed = FALSE;
+    BOOL highlighted = FALSE;
+};
+
 class CUIDockingCBWrapper : public CWnd
 {
     DECLARE_DYNCREATE(CUIDockingCBWrapper)

@@ -15,9 +15,7 @@ BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor)
     return !::PtInRect(&client, cursor) || ::WindowFromPoint(cursor) != hWnd;
 }
 
-namespace {
-
-void CALLBACK MouseLeaveTimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
+void CALLBACK TrackMouseLeaveTimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
 {
     POINT cursor;
     ::GetCursorPos(&cursor);
@@ -27,12 +25,35 @@ void CALLBACK MouseLeaveTimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
     ::PostMessageA(hWnd, WM_MOUSELEAVE, 0, 0);
 }
 
-} // namespace
-
-BOOL EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request)
+UINT_PTR EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request)
 {
     if (request == nullptr || request->cbSize < 16 || !::IsWindow(request->hwndTrack) ||
         (request->dwFlags & TME_LEAVE) == 0)
+        return 0;
+    return ::SetTimer(request->hwndTrack, kMouseLeaveTimerId, 100, TrackMouseLeaveTimerProc);
+}
+
+void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate)
+{
+    if (bar != nullptr)
+        bar->ShowBar(show, delay, activate);
+}
+
+BOOL HandleBarToggleCommand(CUIFrameDockManager& dockManager, UINT id)
+{
+    CUIBaseControlBar* bar = dockManager.LookupBarById(id, TRUE);
+    if (bar == nullptr)
         return FALSE;
-    return ::SetTimer(request->hwndTrack, request->dwFlags, 100, MouseLeaveTimerProc) != 0;
+    SetBarVisible(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE, FALSE);
+    return TRUE;
+}
+
+void UpdateBarToggleCommand(CUIFrameDockManager& dockManager, CCmdUI* pCmdUI)
+{
+    CUIBaseControlBar* bar = dockManager.LookupBarById(pCmdUI->m_nID, TRUE);
+    if (bar == nullptr) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
 }

@@ -1,10 +1,13 @@
 // What the bars use of the other frame kinds and the extra controls: the
 // multiple-document, child, in-place and container frames with the docking
-// forwarders and hooks the bars and items call, the drop-down frame, and the
-// mouse-leave emulation.
+// forwarders and hooks the bars and items call, the bar visibility switch
+// and its toggle commands, the drop-down frame, and the mouse-leave
+// emulation.
 #pragma once
 
 #include <windows.h>
+#include "framework/App.h"
+#include "framework/CmdTarget.h"
 #include "framework/Core.h"
 #include "framework/Frame.h"
 #include "framework/String.h"
@@ -12,14 +15,37 @@
 
 class CUIToolbarButton;
 
-// The toolkit's replacement for mouse-leave tracking: for a request of size
-// 16 or more on an existing window with TME_LEAVE, a 100 ms timer (id = the
-// request's flags) posts WM_MOUSELEAVE once the cursor has left the
-// window's client area or is over another window. FALSE otherwise.
-BOOL EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request);
+// The toolkit's replacement for mouse-leave tracking (the system's
+// tracking call is never used): for a request of size 16 or more on an
+// existing window with TME_LEAVE, a 100 ms timer posts WM_MOUSELEAVE once the
+// cursor has left the window's client area or is over another window (a
+// child counts) and then stops. A second request restarts the same timer.
+// Returns the timer's id (kMouseLeaveTimerId, never 0), 0 when refused.
+UINT_PTR EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request);
+
+// The emulation's timer id on the tracked window. Not the request's flags:
+// the toolkit's own windows use small timer ids (a popup menu's items close
+// their sub-menus with timer 2), and the two would replace each other.
+const UINT_PTR kMouseLeaveTimerId = 0x4D4C;
+
+// The emulation's timer callback.
+void CALLBACK TrackMouseLeaveTimerProc(HWND hWnd, UINT message, UINT_PTR id, DWORD time);
 
 // Whether the cursor has left the window for the emulation's purposes.
 BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor);
+
+// Shows or hides a bar through the bar's own show operation: the one body of
+// every frame kind's SetBarVisible.
+void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate);
+
+// The bar toggle commands (59392 toolbar, 59393 status bar, 59396 rebar) of
+// a frame with this dock manager. The command flips the registered bar with
+// that id (floating ones included) and is handled; FALSE when there is no
+// such bar, so the command goes on to the next target. The update checks the
+// item while the bar is visible, and lets the routing go on when there is no
+// such bar.
+BOOL HandleBarToggleCommand(CUIFrameDockManager& dockManager, UINT id);
+void UpdateBarToggleCommand(CUIFrameDockManager& dockManager, CCmdUI* pCmdUI);
 
 // The docking forwarders and hooks every frame kind offers, each going to
 // the frame's own dock manager, which is bound to the frame at construction.
@@ -57,6 +83,15 @@ public:
     void AdjustDockingLayout(HDWP hdwp = nullptr) { dockManager.AdjustDockingLayout(hdwp); }
     CUIBaseControlBar* LookupBarById(UINT id) { return dockManager.LookupBarById(id, TRUE); }
 
+    // The frame itself is not consulted.
+    void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate)
+    {
+        ::SetBarVisible(bar, show, delay, activate);
+    }
+    // The framework routes the toolbar and status bar commands here.
+    BOOL OnBarCheck(UINT nID) override { return HandleBarToggleCommand(dockManager, nID); }
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI) override { UpdateBarToggleCommand(dockManager, pCmdUI); }
+
     // Hooks for the application; the toolkit's answer is "not handled".
     virtual BOOL MenuButtonToolHitTest(CUIToolbarButton*, TOOLINFOA*) { return FALSE; }
     virtual BOOL GetToolbarButtonTooltip(CUIToolbarButton*, CString&) { return FALSE; }
@@ -68,7 +103,29 @@ public:
     }
 
     CUIFrameDockManager dockManager;
+
+    DECLARE_MESSAGE_MAP()
 };
+
+// The rebar command joins the two the framework's frame routes already.
+template <class TFrame>
+const AFX_MSGMAP* CUIDockingFrameT<TFrame>::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+template <class TFrame>
+const AFX_MSGMAP* CUIDockingFrameT<TFrame>::GetThisMessageMap()
+{
+    typedef CUIDockingFrameT<TFrame> ThisClass;
+    typedef TFrame TheBaseClass;
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+        ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
+        ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
+        {0, 0, 0, 0, AfxSig_end, (AFX_PMSG) nullptr}};
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};
+    return &messageMap;
+}
 
 class CUIMDIFrameWnd : public CUIDockingFrameT<CFrameWnd>
 {

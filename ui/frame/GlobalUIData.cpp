@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include "framework/Wnd.h"
 #include "framework/Frame.h"
+#include "ui/customize/MenuBarFileCache.h"
+#include "ui/customize/MenuSound.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/ImageStrip.h"
@@ -476,4 +478,7 @@ void ShutdownUILibrary()
     CUIImageStrip::ReleaseSharedResources();
     GetCommandImageMap()->ReleaseTables();
     ReleaseAutoCreatedLook();
+    g_menuBarFileCache.CloseAll();
+    // Long enough for a sound being played to end; the thread purges it.
+    StopMenuSoundThread(2000);
 }

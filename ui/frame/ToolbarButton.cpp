@@ -8,6 +8,7 @@
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/MenuBarFileCache.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/ImageStrip.h"
@@ -110,12 +111,15 @@ CUIToolbarButton::~CUIToolbarButton() {}
 
 // Archive form: id, style, current image, text, user-image flag,
 // dragged-from-collection, show text, show image, and the visible flag only
-// for stored versions at or above kToolbarButtonVisibleFieldVersion.
+// for stored versions at or above kToolbarButtonVisibleFieldVersion, or
+// whenever the menu-layout cache archives the bar (it writes and reads both
+// ends itself, and hidden items must survive a switch of menus).
 void CUIToolbarButton::ArchiveState(CArchive& ar)
 {
     CUIWorkspace* workspace = GetWorkspace();
     const int version = workspace ? workspace->GetDataVersion() : -1;
-    const BOOL hasVisible = version != -1 && version >= kToolbarButtonVisibleFieldVersion;
+    const BOOL hasVisible =
+        g_menuBarFileCache.IsArchiving() || (version != -1 && version >= kToolbarButtonVisibleFieldVersion);
     if (ar.IsLoading()) {
         int image = -1;
         ar >> m_nID;

@@ -11,9 +11,14 @@
 #include "ui/frame/BaseControlBar.h"
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/LookDrawing.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarButton.h"
+#include "ui/extras/CaptionBar.h"
+#include "ui/extras/OutlookBarPane.h"
+
+using namespace lookdraw;
 
 namespace {
 
@@ -25,19 +30,6 @@ const UINT kStyleIndeterminate = 0x100000;
 // Status pane style bits.
 const UINT kPaneNoBorders = 0x100;
 const UINT kPanePopOut = 0x200;
-
-// Whether the object's run-time class, or one of its bases, has that name.
-// Classes of later subsystems are tested this way so that this file needs
-// none of their headers.
-BOOL IsKindOfName(const CObject* object, LPCSTR className)
-{
-    if (!object)
-        return FALSE;
-    for (CRuntimeClass* rc = object->GetRuntimeClass(); rc; rc = rc->m_pBaseClass)
-        if (lstrcmpA(rc->m_lpszClassName, className) == 0)
-            return TRUE;
-    return FALSE;
-}
 
 struct ColorSet
 {
@@ -57,39 +49,6 @@ ColorSet ColorsFor(const CUIBaseControlBar* bar)
             d.colorBarText, &d.brushBarFace};
 }
 
-void Frame(CDC* dc, const CRect& rect, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc->Draw3dRect(&rect, topLeft, bottomRight);
-}
-
-void RaisedFrame(CDC* dc, const CRect& rect)
-{
-    Frame(dc, rect, GetGlobalData().colorBarHighlight, GetGlobalData().colorBarShadow);
-}
-
-void SunkenFrame(CDC* dc, const CRect& rect)
-{
-    Frame(dc, rect, GetGlobalData().colorBarShadow, GetGlobalData().colorBarHighlight);
-}
-
-void Fill(CDC* dc, const CRect& rect, CBrush& brush)
-{
-    ::FillRect(dc->GetSafeHdc(), &rect, (HBRUSH)brush.GetSafeHandle());
-}
-
-void FillColor(CDC* dc, const CRect& rect, COLORREF color)
-{
-    HBRUSH brush = ::CreateSolidBrush(color);
-    ::FillRect(dc->GetSafeHdc(), &rect, brush);
-    ::DeleteObject(brush);
-}
-
-CPoint CenteredGlyph(const CRect& rect)
-{
-    CSize g = CMenuGlyphs::GetSize();
-    return CPoint(rect.left + (rect.Width() - g.cx) / 2, rect.top + (rect.Height() - g.cy) / 2);
-}
-
 // ---- What the looks need of toolbar items ----
 
 UINT StyleOf(CUIToolbarButton* button)
@@ -97,11 +56,16 @@ UINT StyleOf(CUIToolbarButton* button)
     return button ? button->m_nStyle : 0;
 }
 
-// Whether the item is a menu button shown inside a popup menu. Items do
-// not know their bar yet; popup menus come with the menu items, and until
-// then no item sits in one.
-BOOL IsMenuItemOfPopup(CUIToolbarButton*)
+// Whether the item is a menu button shown inside a popup menu. An item
+// holds no pointer to its bar in the base record, so the bar is found among
+// the live toolbars: a popup menu's bar is one of them while it is open.
+BOOL IsMenuItemOfPopup(CUIToolbarButton* button)
 {
+    if (!IsKindOfName(button, "CUIToolbarMenuButton"))
+        return FALSE;
+    for (CUIToolBar* bar : CUIToolBar::GetAllToolbars())
+        if (IsKindOfName(bar, "CUIPopupMenuBar") && bar->ButtonToIndex(button) >= 0)
+            return TRUE;
     return FALSE;
 }
 
@@ -116,6 +80,15 @@ BOOL IsCustomizing()
 
 void CUIVisualManager::PaintBarBackground(CDC* dc, CUIBaseControlBar* bar, CRect client, CRect clip, BOOL)
 {
+    if (bar && bar->IsKindOf(RUNTIME_CLASS(CUIOutlookBarPane))) {
+        static_cast<CUIOutlookBarPane*>(bar)->PaintPaneBackground(dc, client);
+        return;
+    }
+    if (bar && bar->IsKindOf(RUNTIME_CLASS(CUICaptionBar))) {
+        const COLORREF back = static_cast<CUICaptionBar*>(bar)->backColor;
+        FillColor(dc, clip, back == (COLORREF)-1 ? GetGlobalData().colorBarShadow : back);
+        return;
+    }
     ColorSet c = ColorsFor(bar);
     Fill(dc, clip.IsRectEmpty() ? client : clip, *c.faceBrush);
 }
@@ -214,12 +187,11 @@ void CUIVisualManager::PaintButtonInterior(CDC* dc, CUIToolbarButton* button, CR
             CDrawHelper(dc).HighlightRect(rect);
         return;
     }
-    const BOOL inPopup = IsMenuItemOfPopup(button);
-    if (!(m_ditherCheckedEverywhere || inPopup))
-        return;
     if (IsKindOfName(button, "CUIOutlookButton") || IsCustomizing() || state == ButtonStateHighlighted)
         return;
     if (!(StyleOf(button) & (kStyleChecked | kStyleIndeterminate)))
+        return;
+    if (!m_ditherCheckedEverywhere && !IsMenuItemOfPopup(button))
         return;
     rect.DeflateRect(2 * ::GetSystemMetrics(SM_CXBORDER), 2 * ::GetSystemMetrics(SM_CYBORDER));
     Fill(dc, rect, GetGlobalData().brushHalftone);
@@ -435,297 +407,6 @@ void CUIVisualManager::PaintStatusBarSizeGrip(CDC* dc, CUIStatusBar*, CRect grip
     dc->SetTextColor(oldText);
     ::SelectObject(dc->GetSafeHdc(), oldFont);
     dc->RestoreDC(saved);
-}
-
-// ---- Captions, mini frames, docking ----
-
-COLORREF CUIVisualManager::PaintDockingPaneCaption(CDC* dc, CUIDockingControlBar*, BOOL active, CRect caption,
-                                                   CRect)
-{
-    CGlobalUIData& d = GetGlobalData();
-    Fill(dc, caption, active ? d.brushActiveCaption : d.brushInactiveCaption);
-    return d.colorCaptionText;
-}
-
-void CUIVisualManager::PaintCaptionButton(CDC*, CUICaptionButton*, BOOL, BOOL, BOOL, BOOL, int)
-{
-    // The caption button record belongs to the docking panes, which paint
-    // through this operation once they exist.
-}
-
-COLORREF CUIVisualManager::PaintMiniFrameCaption(CDC* dc, CRect rect, CUIMiniFrameWnd*, BOOL active)
-{
-    CGlobalUIData& d = GetGlobalData();
-    FillColor(dc, rect, active ? d.colorActiveCaption : d.colorInactiveCaption);
-    return d.colorCaptionText;
-}
-
-void CUIVisualManager::PaintMiniFrameBorder(CDC* dc, CUIMiniFrameWnd*, CRect border, CRect sizes)
-{
-    CGlobalUIData& d = GetGlobalData();
-    Frame(dc, border, d.colorBarFace, d.colorBarDarkShadow);
-    border.DeflateRect(1, 1);
-    RaisedFrame(dc, border);
-    border.DeflateRect(sizes.right - 2, sizes.top - 2);
-    Frame(dc, border, d.colorBarFace, d.colorBarFace);
-    border.InflateRect(1, 1);
-    Frame(dc, border, d.colorBarFace, d.colorBarFace);
-}
-
-void CUIVisualManager::PaintToolbarMiniFrameBorder(CDC* dc, CUIMiniFrameWnd*, CRect border, CRect)
-{
-    CGlobalUIData& d = GetGlobalData();
-    Frame(dc, border, d.colorBarFace, d.colorBarDarkShadow);
-    border.DeflateRect(1, 1);
-    RaisedFrame(dc, border);
-    border.DeflateRect(1, 1);
-    Frame(dc, border, d.colorBarFace, d.colorBarFace);
-}
-
-void CUIVisualManager::PaintSlider(CDC* dc, CUISlider*, CRect rect, BOOL)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-}
-
-void CUIVisualManager::PaintAutoHideButtonBackground(CDC* dc, CRect rect, CUIAutoHideButton*)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-}
-
-void CUIVisualManager::PaintAutoHideButtonBorder(CDC* dc, int left, int top, int right, int bottom,
-                                                 int borderLeft, int borderTop, int borderRight, int borderBottom,
-                                                 CUIAutoHideButton*)
-{
-    const COLORREF shadow = GetGlobalData().colorBarShadow;
-    const COLORREF oldText = dc->GetTextColor();
-    const COLORREF oldBk = dc->GetBkColor();
-    if (borderLeft > 0)
-        dc->FillSolidRect(left, top, borderLeft, bottom - top, shadow);
-    if (borderTop > 0)
-        dc->FillSolidRect(left, top, right - left, borderTop, shadow);
-    if (borderRight > 0)
-        dc->FillSolidRect(right - borderRight, top, borderRight, bottom - top, shadow);
-    if (borderBottom > 0)
-        dc->FillSolidRect(left, bottom - borderBottom, right - left, borderBottom, shadow);
-    dc->SetTextColor(oldText);
-    dc->SetBkColor(oldBk);
-}
-
-COLORREF CUIVisualManager::GetAutoHideButtonTextColor(CUIAutoHideButton*)
-{
-    return GetGlobalData().colorBarText;
-}
-
-// ---- Caption bar and outlook bar ----
-
-COLORREF CUIVisualManager::GetCaptionBarBackColor(CUICaptionBar*)
-{
-    return GetGlobalData().colorWindowAlt;
-}
-
-void CUIVisualManager::PaintCaptionBarButton(CDC* dc, CUICaptionBarButton*, CRect rect, COLORREF ownColor,
-                                             BOOL noFrame)
-{
-    if (ownColor == (COLORREF)-1)
-        Fill(dc, rect, GetGlobalData().brushBarFace);
-    else
-        FillColor(dc, rect, ownColor);
-    if (!noFrame)
-        RaisedFrame(dc, rect);
-}
-
-void CUIVisualManager::PaintOutlookButtonFace(CDC* dc, CRect rect, BOOL, BOOL, COLORREF& textColor)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-    textColor = GetGlobalData().colorBarText;
-}
-
-void CUIVisualManager::PaintOutlookButtonBorder(CDC* dc, CRect& rect, BOOL highlighted, BOOL pressed)
-{
-    CGlobalUIData& d = GetGlobalData();
-    if (!highlighted && !pressed) {
-        RaisedFrame(dc, rect);
-        rect.DeflateRect(1, 1);
-    } else if (highlighted && pressed) {
-        Frame(dc, rect, d.colorBarDarkShadow, d.colorBarFace);
-        rect.DeflateRect(1, 1);
-        SunkenFrame(dc, rect);
-        rect.DeflateRect(1, 1);
-    } else {
-        Frame(dc, rect, d.colorBarFace, d.colorBarDarkShadow);
-        rect.DeflateRect(1, 1);
-        RaisedFrame(dc, rect);
-        rect.DeflateRect(1, 1);
-    }
-}
-
-void CUIVisualManager::PaintOutlookWndSplitter(CDC* dc, CRect rect)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-    RaisedFrame(dc, rect);
-}
-
-void CUIVisualManager::PaintOutlookWndCaption(CDC* dc, CRect rect, COLORREF& textColor)
-{
-    FillColor(dc, rect, GetGlobalData().colorBarShadow);
-    textColor = GetGlobalData().colorBarHighlight;
-}
-
-// ---- Tabs ----
-
-void CUIVisualManager::PaintTabAreaBackground(CDC* dc, CRect rect, CUIBaseTabWnd*)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-}
-
-void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIBaseTabWnd* tabs)
-{
-    CGlobalUIData& d = GetGlobalData();
-    if (m_fillPlainTabs) {
-        CRect inner = tab;
-        inner.DeflateRect(1, 0);
-        PaintTabInterior(dc, inner, &d.brushButtonFace, index, active, tabs);
-    }
-    Frame(dc, tab, d.colorBarHighlight, m_darkTabEdges ? d.colorBarDarkShadow : d.colorBarShadow);
-    PaintTabLabel(dc, tab, index, active, tabs, (COLORREF)-1);
-}
-
-void CUIVisualManager::PaintTabInterior(CDC* dc, CRect rect, CBrush* brush, int, BOOL, CUIBaseTabWnd*)
-{
-    if (brush)
-        Fill(dc, rect, *brush);
-}
-
-void CUIVisualManager::PaintTabLabel(CDC*, CRect, int, BOOL, CUIBaseTabWnd*, COLORREF)
-{
-    // Labels and icons are the tab window's; it draws them once it keeps them.
-}
-
-void CUIVisualManager::PaintTabButtonBackground(CDC* dc, CRect rect, BOOL, BOOL)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-}
-
-void CUIVisualManager::PaintTabButtonBorder(CDC* dc, CRect& rect, CUITabStripButton*, UINT stateBits, BOOL)
-{
-    CGlobalUIData& d = GetGlobalData();
-    if (stateBits & 1) {
-        Frame(dc, rect, d.colorBarDarkShadow, d.colorBarHighlight);
-        rect.left += 2;
-        rect.top += 2;
-    } else {
-        Frame(dc, rect, d.colorBarHighlight, d.colorBarDarkShadow);
-    }
-    rect.DeflateRect(2, 2);
-}
-
-void CUIVisualManager::GetTabColors(CUIBaseTabWnd*, COLORREF& dark, COLORREF& black, COLORREF& highlight,
-                                    COLORREF& face, COLORREF& darkShadow, COLORREF& light, CBrush*& faceBrush,
-                                    CBrush*& blackBrush)
-{
-    CGlobalUIData& d = GetGlobalData();
-    dark = d.colorBarShadow;
-    black = d.colorBarText;
-    highlight = d.colorBarHighlight;
-    face = d.colorBarFace;
-    darkShadow = d.colorBarDarkShadow;
-    light = d.colorBarLight;
-    faceBrush = &d.brushBarFace;
-    blackBrush = &d.brushDarkShadow;
-}
-
-BOOL CUIVisualManager::FillActiveTabArea(CDC*, CRect, CUIBaseTabWnd*)
-{
-    // Tabs have no colour of their own yet.
-    return FALSE;
-}
-
-// ---- Header control ----
-
-void CUIVisualManager::PaintHeaderBackground(CUIHeaderCtrl*, CDC* dc, CRect rect)
-{
-    Fill(dc, rect, GetGlobalData().brushBarFace);
-}
-
-void CUIVisualManager::PaintHeaderItemBorder(CUIHeaderCtrl*, CDC* dc, CRect& rect, BOOL pressed, BOOL)
-{
-    CGlobalUIData& d = GetGlobalData();
-    if (pressed) {
-        Frame(dc, rect, d.colorBarShadow, d.colorBarShadow);
-        rect.left++;
-        rect.top++;
-    } else {
-        Frame(dc, rect, d.colorBarHighlight, d.colorBarShadow);
-    }
-}
-
-void CUIVisualManager::PaintHeaderSortArrow(CUIHeaderCtrl*, CDC* dc, CRect arrow, BOOL up)
-{
-    CGlobalUIData& d = GetGlobalData();
-    HPEN light = ::CreatePen(PS_SOLID, 1, d.colorBarHighlight);
-    HPEN dark = ::CreatePen(PS_SOLID, 1, d.colorBarDarkShadow);
-    HDC h = dc->GetSafeHdc();
-    HGDIOBJ old = ::SelectObject(h, light);
-    const int cx = arrow.left + arrow.Width() / 2;
-    if (up) {
-        ::MoveToEx(h, arrow.left, arrow.bottom, nullptr);
-        ::LineTo(h, arrow.right, arrow.bottom);
-        ::LineTo(h, cx, arrow.top);
-        ::SelectObject(h, dark);
-        ::LineTo(h, arrow.left, arrow.bottom);
-    } else {
-        ::MoveToEx(h, arrow.right, arrow.top, nullptr);
-        ::LineTo(h, cx, arrow.bottom);
-        ::SelectObject(h, dark);
-        ::LineTo(h, arrow.left, arrow.top);
-        ::LineTo(h, arrow.right, arrow.top);
-    }
-    ::SelectObject(h, old);
-    ::DeleteObject(light);
-    ::DeleteObject(dark);
-}
-
-// ---- Tasks pane ----
-
-void CUIVisualManager::PaintTasksPaneBackground(CDC* dc, CRect rect)
-{
-    Fill(dc, rect, GetGlobalData().brushWindow);
-}
-
-void CUIVisualManager::PaintTasksPaneGroupCaption(CDC*, CUITasksGroup*, BOOL, BOOL, BOOL) {}
-void CUIVisualManager::PaintTasksPaneGroupArea(CDC*, CUITasksGroup*, CRect, BOOL, BOOL, BOOL) {}
-
-void CUIVisualManager::PaintTasksPaneGroupFrame(CDC* dc, int left, int top, int right, int bottom,
-                                                BOOL highlighted, BOOL closedTop)
-{
-    CGlobalUIData& d = GetGlobalData();
-    HDC h = dc->GetSafeHdc();
-    HGDIOBJ old = ::SelectObject(h, highlighted ? d.penHighlight.GetSafeHandle() : d.penBarFace.GetSafeHandle());
-    ::MoveToEx(h, left, top, nullptr);
-    ::LineTo(h, left, bottom - 1);
-    ::LineTo(h, right - 1, bottom - 1);
-    ::LineTo(h, right - 1, top);
-    if (closedTop)
-        ::LineTo(h, left, top);
-    else
-        ::LineTo(h, right - 1, top - 1);
-    ::SelectObject(h, old);
-}
-
-void CUIVisualManager::PaintTask(CDC*, CUITask*, CImageList*, BOOL, BOOL) {}
-
-void CUIVisualManager::PaintTasksPaneScrollButton(CDC* dc, CRect rect, int upwardExtension, int glyph,
-                                                  BOOL raised)
-{
-    CGlobalUIData& d = GetGlobalData();
-    CRect area = rect;
-    area.top -= upwardExtension;
-    Fill(dc, area, d.brushBarFace);
-    if (raised) {
-        CDrawHelper(dc).HighlightRect(area);
-        Frame(dc, area, d.colorBarHighlight, d.colorBarDarkShadow);
-    }
-    CMenuGlyphs::Draw(dc, glyph, CenteredGlyph(area), CMenuGlyphs::Black);
 }
 
 // ---- Other controls ----

@@ -1,5 +1,8 @@
 #include "ui/looks/LookServices.h"
 
+IMPLEMENT_DYNCREATE(CUIHeaderCtrl, CWnd)
+IMPLEMENT_DYNCREATE(CUIButton, CWnd)
+
 BOOL CUITabDropTarget::RegisterOwner(CWnd* owner)
 {
     m_owner = owner;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <windows.h>
-
-class CWnd;
+#include "framework/Core.h"
+#include "framework/Wnd.h"
 
 // The drop target a toolbar registers for customisation drags. Without OLE in
 // this build, registering only records the owner (no OLE drop target exists,
@@ -23,3 +23,22 @@ private:
 
 // The icon listed under a command in the open-tabs menu; none here.
 HICON FindTabListMenuIcon(UINT commandId);
+
+// The toolkit's header control, as the looks see it.
+class CUIHeaderCtrl : public CWnd
+{
+    DECLARE_DYNCREATE(CUIHeaderCtrl)
+public:
+    // Paint with the button colour set instead of the bar set.
+    BOOL useButtonColors = FALSE;
+};
+
+// The toolkit's push button, as the looks see it: the rest of its state
+// (enabled, checked, focus) is its window's.
+class CUIButton : public CWnd
+{
+    DECLARE_DYNCREATE(CUIButton)
+public:
+    BOOL pushed = FALSE;
+    BOOL hot = FALSE;
+};

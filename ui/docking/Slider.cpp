@@ -1,0 +1,3 @@
+#include "ui/docking/Slider.h"
+
+IMPLEMENT_DYNCREATE(CUISlider, CUIBaseControlBar)

@@ -1,0 +1,3 @@
+#include "ui/extras/CaptionBar.h"
+
+IMPLEMENT_DYNCREATE(CUICaptionBar, CUIControlBar)

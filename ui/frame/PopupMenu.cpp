@@ -1,0 +1,688 @@
+// CUIPopupMenu: creation, the bar's filling, the link to the frame, the
+// chain of popups, keys and closing. Placement, scrolling, painting and the
+// animation are in PopupMenuLayout.cpp.
+#include "ui/frame/PopupMenu.h"
+
+#include <stdio.h>
+#include "framework/App.h"
+#include "framework/Archive.h"
+#include "framework/RecentFileList.h"
+#include "framework/Wnd.h"
+#include "ui/customize/CustomizeServices.h"
+#include "ui/frame/CommandImageMap.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuButton.h"
+#include "ui/frame/MenuGlyphs.h"
+#include "ui/frame/ShowAllButton.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/frame/VisualManager.h"
+#include "ui/frame/Workspace.h"
+
+IMPLEMENT_SERIAL(CUIPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
+
+BEGIN_MESSAGE_MAP(CUIPopupMenu, CMiniFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_DESTROY()
+    ON_WM_KEYDOWN()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_SHOWWINDOW()
+    ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+int CUIPopupMenu::s_animationType = PopupAnimationNone;
+int CUIPopupMenu::s_animationInterval = 30;
+BOOL CUIPopupMenu::s_shadowsBeyondMainWindow = TRUE;
+BOOL CUIPopupMenu::s_focusOption = TRUE;
+BOOL CUIPopupMenu::s_showAllMode = FALSE;
+
+namespace {
+
+CUIMenuLayoutSource* g_menuLayouts = nullptr;
+
+// Recent-file commands and the text of their placeholder entry.
+const UINT kFirstRecentFile = 0xE110;
+const char kRecentFilePlaceholder[] = "Recent File";
+
+} // namespace
+
+CUIMenuLayoutSource* GetMenuLayoutSource() { return g_menuLayouts; }
+
+CUIMenuLayoutSource* SetMenuLayoutSource(CUIMenuLayoutSource* source)
+{
+    CUIMenuLayoutSource* old = g_menuLayouts;
+    g_menuLayouts = source;
+    return old;
+}
+
+CUIPopupMenuHost* GetPopupMenuHost(CWnd* frame) { return dynamic_cast<CUIPopupMenuHost*>(frame); }
+
+CUIPopupMenu::CUIPopupMenu()
+    : m_closeParent(TRUE), m_messageWindow(nullptr), m_parentButton(nullptr), m_placementCode(0), m_menu(nullptr),
+      m_anchor(0, 0), m_requestedAnchor(0, 0), m_menuSize(0, 0), m_visibleBarHeight(0), m_ownsMenu(TRUE),
+      m_trackingMode(FALSE), m_rightAligned(FALSE), m_shadowPainted(FALSE), m_closing(FALSE), m_itemWidthLimit(-1),
+      m_logoSize(0), m_logoSide(0), m_ownerPage(nullptr), m_animatedSize(0, 0), m_unfoldRight(TRUE),
+      m_unfoldDown(TRUE), m_animationFinished(s_animationType == PopupAnimationNone), m_animated(FALSE),
+      m_scrollable(FALSE), m_scrollDirection(0), m_scrollButtonHeight(0), m_fadeStep(0), m_shadowDepth(0),
+      m_tearOffDragPending(FALSE), m_tearOffCaptionHot(FALSE), m_toolTip(nullptr), m_suspendedRecentlyUsed(FALSE),
+      m_savedRecentlyUsed(FALSE), m_inRecalc(FALSE), m_destroyedFlag(nullptr)
+{
+}
+
+CUIPopupMenu::CUIPopupMenu(CWnd* ownerPage, LPCSTR caption) : CUIPopupMenu()
+{
+    m_ownerPage = ownerPage;
+    m_caption = caption ? caption : "";
+}
+
+CUIPopupMenu::~CUIPopupMenu()
+{
+    if (m_ownsMenu && m_menu && ::IsMenu(m_menu))
+        ::DestroyMenu(m_menu);
+    m_menu = nullptr;
+    if (m_toolTip && ::IsWindow(m_toolTip))
+        ::DestroyWindow(m_toolTip);
+}
+
+// ---- Items ----
+
+int CUIPopupMenu::InsertItem(const CUIToolbarButton& item, int index) { return m_bar.InsertButtonCopy(item, index); }
+int CUIPopupMenu::InsertSeparator(int index) { return m_bar.InsertSeparator(index); }
+BOOL CUIPopupMenu::RemoveItem(int index) { return m_bar.RemoveButton(index); }
+void CUIPopupMenu::RemoveAllItems() { m_bar.RemoveAllButtons(); }
+
+// ---- Chain ----
+
+CUIPopupMenu* CUIPopupMenu::GetParentPopupMenu() const
+{
+    if (!m_parentButton)
+        return nullptr;
+    CWnd* bar = m_parentButton->GetParentBar();
+    if (!bar || !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) || !::IsWindow(bar->GetSafeHwnd()))
+        return nullptr;
+    return static_cast<CUIPopupMenuBar*>(bar)->GetPopup();
+}
+
+CUIToolBar* CUIPopupMenu::GetOpeningToolBar() const
+{
+    if (!m_parentButton)
+        return nullptr;
+    CWnd* bar = m_parentButton->GetParentBar();
+    return bar && bar->IsKindOf(RUNTIME_CLASS(CUIToolBar)) ? static_cast<CUIToolBar*>(bar) : nullptr;
+}
+
+CUIToolbarMenuButton* CUIPopupMenu::GetHighlightedMenuItem()
+{
+    return dynamic_cast<CUIToolbarMenuButton*>(m_bar.GetButton(m_bar.GetHotIndex()));
+}
+
+CFrameWnd* CUIPopupMenu::GetPopupFrame() const
+{
+    if (TopLevelFrameOverride)
+        return TopLevelFrameOverride;
+    return m_hWnd ? GetTopLevelFrame() : nullptr;
+}
+
+CUIPopupMenuHost* CUIPopupMenu::GetHost() const { return GetPopupMenuHost(GetPopupFrame()); }
+
+void CUIPopupMenu::WriteBackEditedItems()
+{
+    if (!CUIToolBar::IsCustomizeMode())
+        return;
+    for (CUIPopupMenu* popup = this; popup && popup->m_parentButton; popup = popup->GetParentPopupMenu()) {
+        if (popup->m_parentButton->m_paletteMode)
+            continue;
+        HMENU menu = popup->m_bar.CreateMenuFromItems();
+        if (!menu)
+            continue;
+        popup->m_parentButton->CreateFromMenu(menu);
+        ::DestroyMenu(menu);
+    }
+}
+
+BOOL CUIPopupMenu::NotifyOwnerPage(BOOL open)
+{
+    CWnd* target = m_messageWindow;
+    if (!target)
+        return FALSE;
+    // The dialog and property-page classes of the looks and customisation
+    // subsystems register the popup that is open over them; they come with
+    // those subsystems, so only the class test is made here.
+    BOOL known = FALSE;
+    for (CRuntimeClass* cls = target->GetRuntimeClass(); cls; cls = cls->m_pBaseClass)
+        if (strcmp(cls->m_lpszClassName, "CUIDialog") == 0 || strcmp(cls->m_lpszClassName, "CUIPropertyPage") == 0)
+            known = TRUE;
+    (void)open;
+    return known;
+}
+
+BOOL CUIPopupMenu::PostCommandToMessageWindow(UINT commandId)
+{
+    if (!m_messageWindow || !m_messageWindow->GetSafeHwnd())
+        return FALSE;
+    return ::PostMessageA(m_messageWindow->GetSafeHwnd(), WM_COMMAND, commandId, 0);
+}
+
+BOOL CUIPopupMenu::AnnounceToFrame(CFrameWnd* frame, CUIPopupMenu* popup)
+{
+    if (popup)
+        popup->NotifyOwnerPage(TRUE);
+    CUIPopupMenuHost* host = GetPopupMenuHost(frame);
+    BOOL accepted = TRUE;
+    if (host)
+        accepted = host->ShowPopupMenu(popup);
+    else
+        ActivePopupMenu = popup;
+    if (!accepted) {
+        if (popup && !popup->m_closing && !popup->m_creating)
+            popup->CloseMenu(FALSE);
+        return FALSE;
+    }
+    if (popup && popup->m_parentButton) {
+        CUIPopupMenuBar* bar = popup->GetItemsBar();
+        const int count = bar->GetButtonCount();
+        CUIToolbarButton* last = bar->GetButton(count - 1);
+        if (!bar->AreAllItemsShown() && !(last && last->IsKindOf(RUNTIME_CLASS(CUIShowAllButton)))) {
+            CUIShowAllButton showAll;
+            bar->InsertButtonCopy(showAll);
+        }
+    }
+    if (popup && popup->m_trackingMode)
+        ActivePopupMenu = popup;
+    return TRUE;
+}
+
+// ---- Creation ----
+
+BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lockedBar, BOOL ownMessage)
+{
+    RequestMenuSound(2);
+    CGlobalUIData& data = GetGlobalData();
+    LPCSTR className = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                                           (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1), nullptr);
+    if (x == -1 && y == -1) {
+        CPoint origin(0, 0);
+        if (opener && opener->GetSafeHwnd()) {
+            opener->ClientToScreen(&origin);
+            origin.Offset(5, 5);
+        }
+        m_anchor = origin;
+    } else {
+        m_anchor = CPoint(x, y);
+    }
+    m_requestedAnchor = m_anchor;
+    m_menu = menu;
+
+    DWORD style = WS_POPUP;
+    if (m_ownerPage)
+        style |= WS_CAPTION | WS_SYSMENU;
+    DWORD exStyle = 0;
+    if (opener && opener->GetSafeHwnd() && (opener->GetExStyle() & WS_EX_LAYOUTRTL))
+        exStyle |= WS_EX_LAYOUTRTL;
+
+    int type = s_animationType;
+    if (data.isRemoteSession || (type == PopupAnimationFade && data.bitsPerPixel <= 8))
+        type = PopupAnimationNone;
+    m_animated = type != PopupAnimationNone && !CUIToolBar::IsCustomizeMode();
+    m_animationType = m_animated ? type : PopupAnimationNone;
+    m_animationFinished = !m_animated;
+
+    CUIPopupMenu* parent = GetParentPopupMenu();
+    if (parent) {
+        m_trackingMode = parent->m_trackingMode;
+        m_itemWidthLimit = parent->m_itemWidthLimit;
+    }
+    if (ownMessage)
+        m_messageWindow = opener;
+    else if (parent && !m_messageWindow)
+        m_messageWindow = parent->m_messageWindow;
+
+    m_shadowDepth = 0;
+    if (CUIToolBar::s_menuShadows && !CUIToolBar::IsCustomizeMode() && data.bitsPerPixel > 8)
+        m_shadowDepth = GetVisualManager()->m_menuShadowDepth;
+
+    CWnd* owner = nullptr;
+    if (opener && opener->GetSafeHwnd()) {
+        owner = opener->GetOwner();
+        if (!owner)
+            owner = opener->GetParent();
+        if (!owner)
+            owner = opener;
+    }
+    BOOL destroyed = FALSE;
+    m_destroyedFlag = &destroyed;
+    m_creating = TRUE;
+    const CRect start(m_anchor, CSize(0, 0));
+    const BOOL created = CreateEx(exStyle, className, m_caption, style, start, owner, 0);
+    if (!created) {
+        // A window that got as far as its destruction has deleted this
+        // object already.
+        if (!destroyed) {
+            m_destroyedFlag = nullptr;
+            delete this;
+        }
+        return FALSE;
+    }
+    m_creating = FALSE;
+    m_destroyedFlag = nullptr;
+
+    if (m_rightAligned) {
+        m_anchor.x -= m_menuSize.cx - 1;
+        RecalcPlacement();
+    }
+    m_bar.SetLocked(lockedBar);
+
+    m_animatedSize = CSize(m_menuSize.cx + m_shadowDepth, m_menuSize.cy + m_shadowDepth);
+    if (m_animated) {
+        if (m_animationType == PopupAnimationUnfold)
+            m_animatedSize = CSize(m_bar.GetButtonColumnWidth(), m_bar.GetButtonRowHeight());
+        else if (m_animationType == PopupAnimationSlide)
+            m_animatedSize.cy = m_bar.GetButtonRowHeight();
+        m_fadeStep = 0;
+        m_bar.ShowWindow(SW_HIDE);
+        SetTimer(1, (UINT)s_animationInterval, nullptr);
+        s_lastAnimationTick = CurrentTick();
+    }
+    CheckShadowFits(TRUE);
+    if (m_shadowDepth == 0 && m_animationType == PopupAnimationFade)
+        m_animatedSize = CSize(m_menuSize.cx, m_menuSize.cy);
+
+    CaptureScreenBehind();
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (CUIToolBar::IsCustomizeMode())
+        m_bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    return TRUE;
+}
+
+int CUIPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMiniFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_bar.SetTrackingMode(m_trackingMode);
+    if (m_parentButton && m_parentButton->m_paletteMode)
+        m_bar.SetPaletteMode(TRUE, m_parentButton->m_paletteRows);
+    DWORD style = WS_CHILD | 0x402838;
+    if (!m_animated)
+        style |= WS_VISIBLE;
+    if (!m_bar.CreateBar(this, style, 1))
+        return -1;
+    m_bar.SetItemWidthLimit(m_itemWidthLimit);
+    m_bar.SetOwner(GetParent());
+    if (!InsertRecentFiles())
+        return -1;
+    return 0;
+}
+
+BOOL CUIPopupMenu::InsertRecentFiles()
+{
+    const BOOL customizing = CUIToolBar::IsCustomizeMode();
+    if (m_menu) {
+        BOOL restored = FALSE;
+        if (!m_parentButton && g_menuLayouts)
+            restored = g_menuLayouts->RestoreMenuBar(m_menu, &m_bar);
+        if (!restored) {
+            BOOL showAll = TRUE;
+            if (!s_showAllMode && CUIToolBar::s_recentlyUsedMenus && CUIToolBar::GetUsageStats().HasEnoughData())
+                showAll = !HasParentButton();
+            if (!m_bar.BuildFromMenu(m_menu, showAll))
+                return FALSE;
+        }
+    }
+
+    CWinApp* app = AfxGetApp();
+    CRecentFileList* recent = app ? app->m_pRecentFileList : nullptr;
+    if (recent && !customizing) {
+        int placeholder = -1;
+        for (int i = 0; i < m_bar.GetButtonCount(); i++) {
+            CUIToolbarButton* item = m_bar.GetButton(i);
+            if (item->m_nID == kFirstRecentFile && item->m_strText == kRecentFilePlaceholder) {
+                placeholder = i;
+                break;
+            }
+        }
+        if (placeholder >= 0) {
+            m_bar.RemoveButton(placeholder);
+            char directory[MAX_PATH + 1] = "";
+            const DWORD length = ::GetCurrentDirectoryA(MAX_PATH, directory);
+            if (length > 0 && length < MAX_PATH - 1 && directory[length - 1] != '\\') {
+                directory[length] = '\\';
+                directory[length + 1] = '\0';
+            }
+            int inserted = 0;
+            for (int i = 0; i < recent->GetSize(); i++) {
+                CString name;
+                if (!recent->GetDisplayName(name, i, directory, (int)strlen(directory), TRUE) || name.IsEmpty())
+                    continue;
+                CString text;
+                text.Format("&%d %s", inserted + 1, (LPCSTR)name);
+                CUIToolbarMenuButton entry(kFirstRecentFile + (UINT)i, nullptr, -1, text);
+                entry.m_showText = TRUE;
+                if (m_bar.InsertButtonCopy(entry, placeholder + inserted) >= 0)
+                    inserted++;
+            }
+            CUIToolbarButton* before = m_bar.GetButton(placeholder - 1);
+            CUIToolbarButton* after = m_bar.GetButton(placeholder);
+            if (inserted == 0 && before && before->IsSeparator() && after && after->IsSeparator())
+                m_bar.RemoveButton(placeholder);
+        }
+    }
+
+    CWnd* target = m_bar.GetCommandTarget();
+    CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetOwnerFrame(&m_bar);
+    if (frame)
+        m_bar.RefreshCommandUI(frame, frame->m_bAutoMenuEnable);
+
+    if (!AnnounceToFrame(GetPopupFrame(), this))
+        return FALSE;
+    RecalcPlacement();
+    return TRUE;
+}
+
+// ---- Closing ----
+
+void CUIPopupMenu::CloseMenu(BOOL restoreFocus)
+{
+    if (!m_hWnd)
+        return;
+    m_closing = TRUE;
+    WriteBackEditedItems();
+    CUIPopupMenu* parent = GetParentPopupMenu();
+    if (parent) {
+        m_closeParent = FALSE;
+        AnnounceToFrame(GetPopupFrame(), parent);
+    } else {
+        AnnounceToFrame(GetPopupFrame(), nullptr);
+        NotifyOwnerPage(FALSE);
+        CUIToolBar* bar = GetOpeningToolBar();
+        if (restoreFocus && bar && ::IsWindow(bar->GetSafeHwnd()))
+            bar->SetFocus();
+    }
+    SendMessage(WM_CLOSE);
+}
+
+void CUIPopupMenu::OnDestroy()
+{
+    KillTimer(1);
+    KillTimer(2);
+    if (m_suspendedRecentlyUsed) {
+        CUIToolBar::s_recentlyUsedMenus = m_savedRecentlyUsed;
+        m_suspendedRecentlyUsed = FALSE;
+    }
+    CFrameWnd* frame = GetPopupFrame();
+    CUIToolBar* opening = GetOpeningToolBar();
+    if (m_parentButton) {
+        WriteBackEditedItems();
+        CUIToolbarMenuButton* button = m_parentButton;
+        CUIPopupMenu* parent = GetParentPopupMenu();
+        button->ClearPopupLink();
+        button->m_clickedOnArrow = FALSE;
+        if (m_closeParent && !CUIToolBar::IsCustomizeMode() && parent) {
+            // The parent's destruction deletes the item that opened this
+            // popup: the link goes first.
+            m_parentButton = nullptr;
+            opening = nullptr;
+            parent->SendMessage(WM_CLOSE);
+        }
+    } else {
+        s_showAllMode = FALSE;
+    }
+    NotifyOwnerPage(FALSE);
+    if (CUIPopupMenuHost* host = GetPopupMenuHost(frame))
+        host->OnClosePopupMenu(this);
+    else if (ActivePopupMenu == this)
+        ActivePopupMenu = nullptr;
+    if (m_trackingMode && ActivePopupMenu == this)
+        ActivePopupMenu = nullptr;
+    if (!CUIToolBar::IsCustomizeMode() && frame && !ActivePopupMenu && opening &&
+        ::IsWindow(opening->GetSafeHwnd()) && ::GetFocus() != opening->GetSafeHwnd())
+        opening->LeaveKeyboardMode();
+    CMiniFrameWnd::OnDestroy();
+}
+
+void CUIPopupMenu::PostNcDestroy()
+{
+    if (m_destroyedFlag)
+        *m_destroyedFlag = TRUE;
+    CUIToolbarMenuButton* button = m_parentButton;
+    m_parentButton = nullptr;
+    if (button)
+        button->OnPopupDestroyed();
+    delete this;
+}
+
+void CUIPopupMenu::OnActivateApp(BOOL bActive, DWORD)
+{
+    if (bActive || CUIToolBar::IsCustomizeMode() || IsCommandInProgress())
+        return;
+    if (m_trackingMode)
+        m_closing = TRUE;
+    PostMessage(WM_CLOSE);
+}
+
+void CUIPopupMenu::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CMiniFrameWnd::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        m_shadowPainted = FALSE;
+}
+
+int CUIPopupMenu::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
+
+BOOL CUIPopupMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CMiniFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_messageWindow && m_messageWindow->GetSafeHwnd() &&
+           m_messageWindow->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CUIPopupMenu::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_toolTip && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
+    return CMiniFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CUIPopupMenu::SuspendRecentlyUsedMode()
+{
+    if (m_suspendedRecentlyUsed)
+        return;
+    m_savedRecentlyUsed = CUIToolBar::s_recentlyUsedMenus;
+    CUIToolBar::s_recentlyUsedMenus = FALSE;
+    m_suspendedRecentlyUsed = TRUE;
+}
+
+void CUIPopupMenu::ShowAllItems()
+{
+    if (!m_parentButton)
+        return;
+    m_bar.SetSelectedButton(-1);
+    s_showAllMode = TRUE;
+    RequestMenuSound(2);
+    ShowWindow(SW_HIDE);
+    DeleteShadowPictures();
+    m_anchor = m_requestedAnchor;
+    m_bar.RemoveAllButtons();
+    InsertRecentFiles();
+    if (m_scrollable)
+        UpdateScrollLayout(TRUE);
+    CheckShadowFits(FALSE);
+    CaptureScreenBehind();
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (CWnd* bar = m_parentButton->GetParentBar())
+        if (::IsWindow(bar->GetSafeHwnd()))
+            bar->InvalidateRect(&m_parentButton->m_rect, TRUE);
+}
+
+// ---- Keys ----
+
+void CUIPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GetExStyle() & WS_EX_LAYOUTRTL) {
+        if (nChar == VK_LEFT)
+            nChar = VK_RIGHT;
+        else if (nChar == VK_RIGHT)
+            nChar = VK_LEFT;
+    }
+    const BOOL customizing = CUIToolBar::IsCustomizeMode();
+    switch (nChar) {
+    case VK_ESCAPE:
+        CloseMenu(TRUE);
+        return;
+    case VK_LEFT: {
+        CUIToolBar* bar = GetOpeningToolBar();
+        if (bar && bar->DropPreviousMenu())
+            return;
+        // Without a bar that moves to its previous menu, a sub-menu or a
+        // popup whose item is dropped down closes.
+        if ((!bar || bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))) && m_parentButton &&
+            m_parentButton->IsDroppedDown())
+            CloseMenu(FALSE);
+        return;
+    }
+    case VK_RIGHT: {
+        CUIToolbarMenuButton* item = GetHighlightedMenuItem();
+        if (item && (item->m_nID == (UINT)-1 || item->AllowsEmptyPopup()) && !item->GetPopup()) {
+            const int savedType = s_animationType;
+            s_animationType = PopupAnimationNone;
+            const BOOL opened = item->OpenPopupMenu(&m_bar);
+            s_animationType = savedType;
+            if (opened) {
+                if (item->GetPopup())
+                    item->GetPopup()->SendMessage(WM_KEYDOWN, VK_HOME);
+                return;
+            }
+        }
+        CUIToolBar* bar = GetOpeningToolBar();
+        if (bar && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))) {
+            bar->DropNextMenu();
+        } else if (CUIPopupMenu* parent = GetParentPopupMenu()) {
+            const UINT forward = (parent->GetExStyle() & WS_EX_LAYOUTRTL) ? VK_LEFT : VK_RIGHT;
+            parent->SendMessage(WM_KEYDOWN, forward);
+        }
+        return;
+    }
+    case VK_DOWN:
+        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !m_bar.AreAllItemsShown()) {
+            ShowAllItems();
+            return;
+        }
+        // fall through
+    case VK_UP:
+    case VK_HOME:
+    case VK_END:
+        if (!customizing)
+            m_bar.HandleMenuKey(nChar);
+        if (m_scrollable)
+            ScrollHighlightedIntoView();
+        return;
+    case VK_RETURN:
+        // Choosing an item may destroy this window.
+        if (!customizing)
+            m_bar.HandleMenuKey(nChar);
+        return;
+    default:
+        break;
+    }
+    if (!m_bar.HandleMenuKey(nChar))
+        CMiniFrameWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CUIPopupMenu::ScrollHighlightedIntoView()
+{
+    CUIToolbarButton* item = m_bar.GetButton(m_bar.GetHotIndex());
+    if (!item)
+        return;
+    CRect client;
+    m_bar.GetClientRect(&client);
+    const int rowHeight = m_bar.GetButtonRowHeight();
+    if (rowHeight <= 0)
+        return;
+    int row = m_bar.GetFirstVisibleRow();
+    if (item->m_rect.top < client.top)
+        row -= (client.top - item->m_rect.top) / rowHeight + 1;
+    else if (item->m_rect.bottom > client.bottom)
+        row += (item->m_rect.bottom - client.bottom) / rowHeight + 1;
+    const int maxRow = m_bar.GetButtonCount() - (m_visibleBarHeight / rowHeight - 2) - 1;
+    if (row > maxRow)
+        row = maxRow;
+    if (row < 0)
+        row = 0;
+    if (row == m_bar.GetFirstVisibleRow())
+        return;
+    m_bar.SetFirstVisibleRow(row);
+    m_bar.LayoutButtons();
+    m_bar.Invalidate();
+    if (UpdateScrollLayout())
+        UpdateScrollLayout();
+}
+
+// ---- Tear-off ----
+
+CUIToolBar* CUIPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT id, LPCSTR name)
+{
+    if (!frame || !m_menu)
+        return nullptr;
+    CUIToolBar* bar = new CUIToolBar;
+    if (!bar->CreateBar(frame, WS_CHILD | WS_VISIBLE | 0x402808, id)) {
+        delete bar;
+        return nullptr;
+    }
+    bar->SetWindowText(name ? name : "");
+    CUITearOffIdSource* ids = GetTearOffIdSource();
+    const int count = ::GetMenuItemCount(m_menu);
+    for (int i = 0; i < count; i++) {
+        const UINT itemId = ::GetMenuItemID(m_menu, i);
+        CString text;
+        const int length = ::GetMenuStringA(m_menu, (UINT)i, nullptr, 0, MF_BYPOSITION);
+        if (length > 0) {
+            ::GetMenuStringA(m_menu, (UINT)i, text.GetBuffer(length * 2 + 2), length * 2 + 2, MF_BYPOSITION);
+            text.ReleaseBuffer();
+        }
+        if (itemId == 0) {
+            if (i != count - 1)
+                bar->InsertSeparator();
+            continue;
+        }
+        if ((itemId >= 0xE110 && itemId <= 0xE11F) || IsSystemCommandId(itemId))
+            continue;
+        CUIToolbarButton* item = nullptr;
+        if (itemId == (UINT)-1) {
+            const int tab = text.Find('\t');
+            if (tab >= 0)
+                text = text.Left(tab);
+            UINT tearOff = ids ? ids->ExtractIdFromText(text) : 0;
+            CUIToolbarMenuButton* menuItem = new CUIToolbarMenuButton(0, ::GetSubMenu(m_menu, i), -1, text);
+            menuItem->SetTearOffId(tearOff);
+            item = menuItem;
+        } else if ((int)itemId > 0xFEFF || (itemId >= 0xE210 && itemId <= 0xE21F)) {
+            continue;
+        } else {
+            item = new CUIToolbarButton(itemId, -1, text);
+        }
+        if (item->GetImage() < 0) {
+            item->m_showText = TRUE;
+            item->m_showImage = FALSE;
+        }
+        if (bar->InsertButton(item) < 0)
+            delete item;
+    }
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY);
+    bar->SetEnabledAlignment(CBRS_ALIGN_ANY);
+    return bar;
+}
+
+BOOL CUIPopupMenu::TearOff(CPoint)
+{
+    // Floating the new bar and following the mouse belong to the frame
+    // helper's tear-off list and the floating frames, which come with the
+    // frame; until then a drag on the caption ends the drag and nothing
+    // more.
+    return FALSE;
+}
