@@ -140,11 +140,10 @@ struct ContentBox {
 ContentBox ThumbnailContent(int32_t imageWidth, int32_t imageHeight, int32_t width, int32_t height)
 {
     ContentBox box = {0, 0, width, height};
-    CPxImage standIn(static_cast<uint32_t>(imageWidth), imageHeight, 1, IMAGE_TYPE_BMP);
+    // A white picture on a black canvas: the area average keeps white exact.
+    CPxImage standIn(static_cast<uint32_t>(imageWidth), imageHeight, 24, IMAGE_TYPE_BMP);
     if (!standIn.HasPixels())
         return box;
-    standIn.SetPaletteColour(0, 0, 0, 0);
-    standIn.SetPaletteColour(1, 255, 255, 255);
     standIn.FillBits(0xFF);
     const PxRGBQuad black = {0, 0, 0, 0};
     if (!standIn.MakeThumbnail(width, height, black))
@@ -152,7 +151,7 @@ ContentBox ThumbnailContent(int32_t imageWidth, int32_t imageHeight, int32_t wid
     int32_t left = INT32_MAX, right = -1, bottom = INT32_MAX, top = -1;
     for (int32_t y = 0; y < standIn.Height(); ++y) {
         for (int32_t x = 0; x < standIn.Width(); ++x) {
-            if (standIn.PeekPixelIndex(x, y) == 1) {
+            if (standIn.PeekPixelColor(x, y).rgbGreen != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 bottom = std::min(bottom, y);

@@ -367,6 +367,9 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--repeats", type=int, default=5)
     args = parser.parse_args()
+    # vipsthumbnail takes a relative output path as relative to each input's
+    # folder, so every path handed to the tools is absolute.
+    args.build = os.path.abspath(args.build)
     bench = os.path.join(args.build, "bench", "orvane_thumbbench")
     root = os.path.join(args.build, "bench-corpus")
     work = os.path.join(args.build, "bench-work")

@@ -378,3 +378,22 @@ uint8_t CPxImage::ScaledDecodeSize(int32_t width, int32_t height, int32_t* outWi
         *outHeight = resultHeight;
     return result;
 }
+
+uint8_t CPxImage::ReducedDecodeSize(int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight) const
+{
+    int32_t factor = 1;
+    while (factor < 8 && factor * 2 <= m_info.decodeScale)
+        factor *= 2;
+    int32_t resultWidth = width / factor;
+    int32_t resultHeight = height / factor;
+    if (resultWidth == 0 || resultHeight == 0) {
+        resultWidth = width;
+        resultHeight = height;
+        factor = 1;
+    }
+    if (outWidth)
+        *outWidth = resultWidth;
+    if (outHeight)
+        *outHeight = resultHeight;
+    return static_cast<uint8_t>(factor);
+}

@@ -210,6 +210,12 @@ public:
     bool EncodeCheck(CPxStream* stream);
     // Size to decode at for decodeScale; returns the effective scale.
     uint8_t ScaledDecodeSize(int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight) const;
+    // Size of the area-averaged reduced reads (BMP, PNG, TIFF): the factor
+    // is the largest power of two not above decodeScale, at most 8, as JPEG's
+    // scaled decode takes it, so that a thumbnail shrinks the rest of the way
+    // from a picture several times its size (two box filters of nearly the
+    // same width blur fine detail). Returns the effective factor.
+    uint8_t ReducedDecodeSize(int32_t width, int32_t height, int32_t* outWidth, int32_t* outHeight) const;
 
     // ---- Geometric transforms ----
     // Each takes an optional destination (null = in place). With one, the

@@ -290,7 +290,7 @@ bool CPxImageBMP::Decode(CPxStream* stream)
 
         int32_t outWidth = width, outHeight = height;
         uint8_t scale = 1;
-        if (bits == 24 || bits == 32) scale = ScaledDecodeSize(width, height, &outWidth, &outHeight);
+        if (bits == 24 || bits == 32) scale = ReducedDecodeSize(width, height, &outWidth, &outHeight);
         if (!AllocateDib(uint32_t(outWidth), outHeight, bits, IMAGE_TYPE_BMP)) {
             message = "Can't allocate memory";
             break;

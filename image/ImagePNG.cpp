@@ -478,7 +478,7 @@ bool ReadPng(CPxImagePNG& image, png_structp png, png_infop info, CPxStream* str
     int32_t outWidth = static_cast<int32_t>(layout.width);
     int32_t outHeight = static_cast<int32_t>(layout.height);
     if (image.m_info.decodeScale > 1 && interlace == PNG_INTERLACE_NONE &&
-        image.ScaledDecodeSize(outWidth, outHeight, &outWidth, &outHeight) > 1)
+        image.ReducedDecodeSize(outWidth, outHeight, &outWidth, &outHeight) > 1)
         return ReadReducedRows(image, png, info, layout, outWidth, outHeight, buffers);
     return ReadFullRows(image, png, info, layout, targetDepth, withAlpha, buffers);
 }

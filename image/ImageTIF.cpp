@@ -661,7 +661,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     // picture order; the other orientations are decoded whole and shrunk.
     int32_t reducedWidth = 0, reducedHeight = 0;
     const bool reduce =
-        ScaledDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &reducedWidth, &reducedHeight) > 1;
+        ReducedDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &reducedWidth, &reducedHeight) > 1;
     const bool streamed = reduce && orientation == ORIENTATION_TOPLEFT;
     // 8-bit RGB need not go through the RGBA interface, which would hold a
     // whole strip as a raster.

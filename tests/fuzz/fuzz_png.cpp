@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool reducedDecoded = reduced.Decode(&again);
     int32_t reducedWidth = 0;
     int32_t reducedHeight = 0;
-    const bool reducible = reduced.ScaledDecodeSize(width, height, &reducedWidth, &reducedHeight) > 1;
+    const bool reducible = reduced.ReducedDecodeSize(width, height, &reducedWidth, &reducedHeight) > 1;
     // Interlaced files are read at full size whatever the scale.
     const bool interlaced = decoded && image.FormatOption(IMAGE_TYPE_PNG) == 1;
     if (reducedDecoded != decoded)

@@ -40,7 +40,7 @@ void CheckReducedRead(const std::vector<uint8_t>& file, int32_t page, const CPxI
     if (!reduced.Decode(&stream) || !reduced.HasPixels())
         return;
     int32_t width = 0, height = 0;
-    reduced.ScaledDecodeSize(full.Width(), full.Height(), &width, &height);
+    reduced.ReducedDecodeSize(full.Width(), full.Height(), &width, &height);
     if (reduced.Width() != width || reduced.Height() != height)
         __builtin_trap();
 }

@@ -805,3 +805,25 @@ TEST(ImageObject, ScaledDecodeSizeFallsBackToFullSize)
         EXPECT_EQ(c.outHeight, h) << "scale " << int(c.scale) << " on " << c.width << "x" << c.height;
     }
 }
+
+TEST(ImageObject, ReducedDecodeSizeTakesPowersOfTwoUpToEight)
+{
+    struct Case {
+        uint8_t scale;
+        int32_t width, height;
+        int32_t outWidth, outHeight;
+        uint8_t result;
+    } cases[] = {
+        {20, 4000, 3000, 500, 375, 8}, {16, 4000, 3000, 500, 375, 8}, {7, 100, 60, 25, 15, 4},
+        {4, 37, 23, 9, 5, 4},          {3, 10, 10, 5, 5, 2},          {1, 100, 60, 100, 60, 1},
+        {0, 100, 60, 100, 60, 1},      {8, 100, 7, 100, 7, 1},        {255, 9, 9, 1, 1, 8},
+    };
+    for (const Case& c : cases) {
+        CPxImage image(0);
+        image.SetDecodeScale(c.scale);
+        int32_t w = -1, h = -1;
+        EXPECT_EQ(c.result, image.ReducedDecodeSize(c.width, c.height, &w, &h)) << "scale " << int(c.scale);
+        EXPECT_EQ(c.outWidth, w) << "scale " << int(c.scale) << " on " << c.width << "x" << c.height;
+        EXPECT_EQ(c.outHeight, h) << "scale " << int(c.scale) << " on " << c.width << "x" << c.height;
+    }
+}

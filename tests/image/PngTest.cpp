@@ -1195,7 +1195,7 @@ TEST(PngReducedDecode, EqualsTheFullDecodeShrunkByAreaAverage)
         int32_t reducedHeight;
     };
     // Whole blocks, odd sides, and a scale that leaves a remainder both ways.
-    const Size sizes[] = {{36, 24, 4, 9, 6}, {37, 23, 4, 9, 5}, {50, 31, 3, 16, 10}};
+    const Size sizes[] = {{36, 24, 4, 9, 6}, {37, 23, 4, 9, 5}, {51, 31, 3, 25, 15}};
     TempDir dir;
     for (const Fixture& f : fixtures) {
         for (const Size& size : sizes) {

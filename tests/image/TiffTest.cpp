@@ -800,7 +800,7 @@ RgbaImage ShrunkFullDecode(const std::vector<uint8_t>& file, uint8_t scale, CPxI
     int32_t width = 0, height = 0;
     CPxImage sizer;
     sizer.SetDecodeScale(scale);
-    sizer.ScaledDecodeSize(full->Width(), full->Height(), &width, &height);
+    sizer.ReducedDecodeSize(full->Width(), full->Height(), &width, &height);
     if (full->BitsPerPixel() != 24 && !full->RaiseDepth(24))
         return RgbaImage();
     CPxImage shrunk;
@@ -824,7 +824,7 @@ TEST(TiffScale, DecodeScaleAveragesAcrossStripBands)
     ASSERT_TRUE(testutil::ReadFileBytes(file, &bytes));
 
     struct Case { uint8_t scale; int32_t width, height; };
-    for (const Case c : {Case{2, 50, 30}, Case{3, 33, 20}, Case{0, 101, 61}, Case{200, 101, 61}}) {
+    for (const Case c : {Case{2, 50, 30}, Case{3, 50, 30}, Case{0, 101, 61}, Case{200, 12, 7}}) {
         CPxImageTIF full;
         const RgbaImage expected = ShrunkFullDecode(bytes, c.scale, &full);
         CPxImageTIF reduced;
