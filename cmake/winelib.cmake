@@ -4,7 +4,10 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER winegcc)
 set(CMAKE_CXX_COMPILER wineg++)
 set(CMAKE_C_FLAGS_INIT "-mcygwin")
-set(CMAKE_CXX_FLAGS_INIT "-mcygwin")
+# The framework answers member calls such as GetSafeHwnd() through a null
+# window pointer, as its callers expect; the optimiser must not take such a
+# call as proof that the pointer is set and delete later null tests.
+set(CMAKE_CXX_FLAGS_INIT "-mcygwin -fno-delete-null-pointer-checks")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-mcygwin")
 set(CMAKE_RC_COMPILER wrc)
 # The compiler ABI probe fails under winegcc: name what it would have found,

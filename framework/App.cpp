@@ -137,7 +137,9 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
     CWnd* pMainWnd = AfxGetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg))
+    // No member call through a null main window: the compiler may take the
+    // call as proof that the pointer is set and drop the test below.
+    if (CWnd::WalkPreTranslateTree(pMainWnd != nullptr ? pMainWnd->m_hWnd : nullptr, pMsg))
         return TRUE;
     // A message for a window outside the main window's tree (a modeless
     // dialog) still gets the main window's accelerators.

@@ -67,6 +67,22 @@ TEST(AppTest, TitleComesFromTheStringTableWhenNotGiven)
     EXPECT_EQ(AfxGetResourceHandle(), ::GetModuleHandleA(nullptr));
 }
 
+// Windows made before the main window (or after it is gone) still have
+// their messages pumped by the application's loop.
+TEST(AppTest, MessagesArePumpedWithoutAMainWindow)
+{
+    CWinApp app("OrvaneNoMainWindowTest");
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_EQ(app.m_pMainWnd, nullptr);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "loose", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(::PostMessageA(window.m_hWnd, WM_NULL, 0, 0));
+    ASSERT_TRUE(::PostThreadMessageA(::GetCurrentThreadId(), WM_USER + 5, 0, 0));
+    EXPECT_TRUE(app.PumpMessage()) << "a message for a window";
+    EXPECT_TRUE(app.PumpMessage()) << "a message for the thread";
+    window.DestroyWindow();
+}
+
 TEST(AppTest, MessageBoxesAreCaptionedWithTheTitle)
 {
     CWinApp app("Orvane Test Title");
