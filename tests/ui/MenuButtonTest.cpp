@@ -270,8 +270,8 @@ TEST_F(MenuItemTest, ArchiveHoldsPaletteFieldsOnlyFromVersion6_52)
         Put16(expected, 0xFFFF);            // new class
         Put16(expected, 1);                 // schema
         PutText16(expected, "CUIToolbarMenuButton");
-        // Made with no image: a user-image item showing its text.
-        PutItem(expected, (UINT)-1, "M", TRUE, TRUE, FALSE, c.palette);
+        // Made with no image: a standard item showing its text.
+        PutItem(expected, (UINT)-1, "M", FALSE, TRUE, FALSE, c.palette);
         Put32(expected, 0);                 // tear-off id
         if (c.palette) {
             Put32(expected, 1);

@@ -2,22 +2,28 @@
 // message loop): opening from a toolbar menu button, sub-menus after the
 // menu show delay, choosing, closing by a click outside and by Escape; the
 // bar's building rules; the end of the opening animation; and a screenshot.
+#include "InputSupport.h"
 #include "UiTestSupport.h"
 #include "DockTestFrame.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <set>
 #include <string>
 #include <vector>
 #include "framework/CmdTarget.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/PopupMenuBar.h"
+#include "ui/frame/ShowAllButton.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/looks/DialogMenuSupport.h"
 
 using namespace uitest;
 
@@ -53,8 +59,17 @@ public:
             if (pMsg->message == WM_LBUTTONDOWN) {
                 CPoint screen(pMsg->pt);
                 BOOL inside = FALSE;
-                for (CUIPopupMenu* p = popup; p; p = p->GetParentPopupMenu())
+                CUIPopupMenu* outermost = popup;
+                for (CUIPopupMenu* p = popup; p; p = p->GetParentPopupMenu()) {
                     inside = inside || p->HitTestArea(screen) != 4;
+                    outermost = p;
+                }
+                // A press on the bar that opened the chain is that bar's.
+                if (CUIToolBar* opening = outermost->GetOpeningToolBar()) {
+                    CRect rect;
+                    opening->GetWindowRect(&rect);
+                    inside = inside || rect.PtInRect(screen);
+                }
                 if (!inside && !popup->IsCommandInProgress())
                     popup->SendMessage(WM_CLOSE);
             }
@@ -65,12 +80,15 @@ public:
     {
         if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
             CCmdUI* state = static_cast<CCmdUI*>(pExtra);
-            switch (nID) {
-            case kDisabled: state->Enable(FALSE); return TRUE;
-            case kChecked: state->SetCheck(1); return TRUE;
-            case kRadio: state->SetRadio(TRUE); return TRUE;
-            default: state->Enable(TRUE); return TRUE;
-            }
+            // The frame runs its commands from WindowProc, where the
+            // framework's search for a command handler finds none: every
+            // handler states the enabled state, or the item is disabled.
+            state->Enable(nID != kDisabled);
+            if (nID == kChecked)
+                state->SetCheck(1);
+            if (nID == kRadio)
+                state->SetRadio(TRUE);
+            return TRUE;
         }
         return CTestDockFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
@@ -81,22 +99,6 @@ public:
             return 0;
         }
         return CTestDockFrame::WindowProc(message, wParam, lParam);
-    }
-};
-
-// The toolbar's press reaches a menu item's click, as the toolbar's mouse
-// handling does for every item.
-class CMenuToolBar : public CUIToolBar
-{
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LBUTTONDOWN) {
-            CUIToolbarButton* item = GetButton(HitTestButton(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam))));
-            if (item && item->IsKindOf(RUNTIME_CLASS(CUIToolbarMenuButton)) && item->HandleClick(this, FALSE))
-                return 0;
-        }
-        return CUIToolBar::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -117,63 +119,6 @@ HMENU MakeMenu()
     ::SetMenuDefaultItem(menu, kOpen, FALSE);
     return menu;
 }
-
-void Pump(DWORD ms = 0)
-{
-    const DWORD end = ::GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!AfxPreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-        }
-        ::Sleep(5);
-    } while ((int)(::GetTickCount() - end) < 0);
-}
-
-void MoveTo(CPoint screen)
-{
-    // Two steps, as a hand moves: a popup ignores the first move it sees.
-    for (int dx : {-3, 0}) {
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = (LONG)((screen.x + dx) * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        in.mi.dy = (LONG)(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        ::SendInput(1, &in, sizeof(in));
-        Pump(20);
-    }
-}
-
-void Button(BOOL down)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &in, sizeof(in));
-    Pump(40);
-}
-
-void Click(CPoint screen)
-{
-    MoveTo(screen);
-    Button(TRUE);
-    Button(FALSE);
-}
-
-void Key(WORD vk)
-{
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, in, sizeof(INPUT));
-    Pump(40);
-}
-
-BOOL Alive(CUIPopupMenu* popup) { return popup && ::IsWindow(popup->GetSafeHwnd()); }
 
 // The pixels of a window's rectangle (window coordinates), 32 bits each.
 // Wine's screen DC does not read back what the windows show; a window's own
@@ -200,6 +145,25 @@ std::vector<DWORD> Grab(HWND hwnd, const CRect& rect)
     ::DeleteDC(mem);
     ::ReleaseDC(hwnd, screen);
     return pixels;
+}
+
+// A DIB pixel (0x00RRGGBB) of a colour.
+DWORD PixelOf(COLORREF c) { return ((DWORD)GetRValue(c) << 16) | ((DWORD)GetGValue(c) << 8) | GetBValue(c); }
+
+int CountColour(const std::vector<DWORD>& pixels, COLORREF c)
+{
+    int n = 0;
+    for (DWORD p : pixels)
+        n += (p & 0xFFFFFF) == PixelOf(c);
+    return n;
+}
+
+size_t DistinctColours(const std::vector<DWORD>& pixels)
+{
+    std::set<DWORD> seen;
+    for (DWORD p : pixels)
+        seen.insert(p & 0xFFFFFF);
+    return seen.size();
 }
 
 class PopupMenuTest : public ::testing::Test
@@ -262,7 +226,7 @@ protected:
     }
 
     CMenuFrame* frame = nullptr;
-    CMenuToolBar bar;
+    CUIToolBar bar;
     int delay = 0;
 };
 
@@ -513,6 +477,9 @@ TEST_F(PopupBuildTest, UnfoldAnimationEndsOnThePictureOfNoAnimation)
     plain->GetWindowRect(&window);
     const CRect whole(0, 0, window.Width(), window.Height());
     const std::vector<DWORD> expected = Grab(plain->GetSafeHwnd(), whole);
+    // A read that returned nothing would make every comparison below pass.
+    ASSERT_GT(DistinctColours(expected), 3u) << "the plain picture holds a drawn menu";
+    ASSERT_GT(CountColour(expected, ::GetSysColor(COLOR_BTNTEXT)), 20) << "with its text";
     plain->SendMessage(WM_CLOSE);
     Pump(100);
 
@@ -522,7 +489,11 @@ TEST_F(PopupBuildTest, UnfoldAnimationEndsOnThePictureOfNoAnimation)
         CUIPopupMenu* animated = new CUIPopupMenu;
         ASSERT_TRUE(animated->CreateAndShow(frame, at.x, at.y, MakeMenu()));
         EXPECT_FALSE(animated->IsAnimationFinished());
-        int ticks = 0;
+        g_fakeClock += 30;
+        animated->SendMessage(WM_TIMER, 1);
+        EXPECT_FALSE(Grab(animated->GetSafeHwnd(), whole) == expected)
+            << "type " << type << ": the first step shows less than the whole menu";
+        int ticks = 1;
         while (!animated->IsAnimationFinished() && ticks < 100) {
             g_fakeClock += 30;
             animated->SendMessage(WM_TIMER, 1);
@@ -541,6 +512,229 @@ TEST_F(PopupBuildTest, UnfoldAnimationEndsOnThePictureOfNoAnimation)
     }
     CUIPopupMenu::s_animationType = PopupAnimationNone;
     SetPopupClock(old);
+}
+
+
+// ---- Row painting ----
+
+// The check and radio rows are enabled commands: only the disabled row is
+// painted in the grey text colour.
+TEST_F(PopupBuildTest, OnlyTheDisabledRowIsPaintedGrey)
+{
+    CUIPopupMenu* popup = new CUIPopupMenu;
+    ASSERT_TRUE(popup->CreateAndShow(frame, 100, 100, MakeMenu()));
+    Pump(100);
+    CUIPopupMenuBar* bar = popup->GetItemsBar();
+    const struct
+    {
+        UINT id;
+        BOOL disabled;
+    } cases[] = {{kNew, FALSE}, {kChecked, FALSE}, {kRadio, FALSE}, {kDisabled, TRUE}};
+    for (const auto& c : cases) {
+        const int index = bar->FindCommandIndex(c.id);
+        ASSERT_GE(index, 0) << c.id;
+        EXPECT_EQ((bar->GetButtonStyle(index) & UITB_DISABLED) != 0, c.disabled) << c.id;
+        // The text part of the row: the check square's frame shares the
+        // grey of disabled text.
+        CRect text = bar->GetButton(index)->m_rect;
+        CRect image;
+        static_cast<CUIToolbarMenuButton*>(bar->GetButton(index))->GetImageArea(image);
+        text.left = image.right + GetVisualManager()->GetMenuImageMargin() + 5;
+        const std::vector<DWORD> row = Grab(bar->GetSafeHwnd(), text);
+        const int grey = CountColour(row, ::GetSysColor(COLOR_GRAYTEXT));
+        const int black = CountColour(row, ::GetSysColor(COLOR_BTNTEXT));
+        if (c.disabled) {
+            EXPECT_GT(grey, 10) << c.id;
+            EXPECT_EQ(black, 0) << c.id;
+        } else {
+            EXPECT_EQ(grey, 0) << c.id;
+            EXPECT_GT(black, 10) << c.id;
+        }
+    }
+    popup->SendMessage(WM_CLOSE);
+}
+
+// ---- Personalised menus ----
+
+// Two basic commands registered and Save used often: Ruler, Fit and Print
+// are rarely used, so a popup opened from an item leaves them out.
+class PersonalisedMenuTest : public PopupMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        CUIToolBar::AddBasicCommand(kNew);
+        CUIToolBar::AddBasicCommand(kOpen);
+        CUIToolBar::GetUsageStats().Reset();
+        for (int i = 0; i < 4; i++)
+            CUIToolBar::RecordCommandUse(kSave);
+        CUIToolBar::s_recentlyUsedMenus = TRUE;
+        CUIPopupMenu::s_showAllMode = FALSE;
+        PopupMenuTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PopupMenuTest::TearDown();
+        // The basic commands stay registered for the rest of the program:
+        // the other tests run with personalised menus off.
+        CUIToolBar::s_recentlyUsedMenus = FALSE;
+        CUIPopupMenu::s_showAllMode = FALSE;
+        CUIToolBar::GetUsageStats().Reset();
+    }
+    static BOOL Holds(CUIPopupMenu* popup, UINT id) { return popup->GetItemsBar()->FindCommandIndex(id) >= 0; }
+    static BOOL EndsWithShowAll(CUIPopupMenu* popup)
+    {
+        CUIPopupMenuBar* items = popup->GetItemsBar();
+        CUIToolbarButton* last = items->GetButton(items->GetButtonCount() - 1);
+        return last && last->IsKindOf(RUNTIME_CLASS(CUIShowAllButton));
+    }
+};
+
+TEST_F(PersonalisedMenuTest, RarelyUsedCommandsAreLeftOutUntilTheShowAllItemIsClicked)
+{
+    CUIPopupMenu* popup = OpenByClick();
+    ASSERT_TRUE(Alive(popup));
+    for (UINT id : {(UINT)kNew, (UINT)kOpen, (UINT)-1, (UINT)kSave})
+        EXPECT_TRUE(Holds(popup, id)) << id << " is shown";
+    for (UINT id : {(UINT)kChecked, (UINT)kRadio, (UINT)kDisabled})
+        EXPECT_FALSE(Holds(popup, id)) << id << " is left out";
+    EXPECT_FALSE(popup->GetItemsBar()->AreAllItemsShown());
+    ASSERT_TRUE(EndsWithShowAll(popup));
+
+    CUIPopupMenuBar* items = popup->GetItemsBar();
+    Click(ScreenCentre(*items, items->GetButton(items->GetButtonCount() - 1)->m_rect));
+    Pump(100);
+    CUIPopupMenu* all = MenuButton()->GetPopup();
+    ASSERT_TRUE(Alive(all)) << "the menu stays open, expanded";
+    EXPECT_TRUE(CUIPopupMenu::s_showAllMode);
+    for (UINT id : {(UINT)kChecked, (UINT)kRadio, (UINT)kDisabled})
+        EXPECT_TRUE(Holds(all, id)) << id << " is shown after the click";
+    EXPECT_FALSE(EndsWithShowAll(all));
+    EXPECT_TRUE(frame->commands.empty()) << "the show-all item is no command";
+}
+
+TEST_F(PersonalisedMenuTest, ContextMenuWithoutParentItemHidesNothing)
+{
+    CUIPopupMenu* popup = new CUIPopupMenu;
+    ASSERT_TRUE(popup->CreateAndShow(frame, 300, 150, MakeMenu()));
+    for (UINT id : {(UINT)kChecked, (UINT)kRadio, (UINT)kDisabled})
+        EXPECT_TRUE(Holds(popup, id)) << id;
+    EXPECT_FALSE(EndsWithShowAll(popup));
+    popup->SendMessage(WM_CLOSE);
+}
+
+TEST_F(PersonalisedMenuTest, MnemonicOfALeftOutCommandRunsIt)
+{
+    CUIPopupMenu* popup = OpenByClick();
+    ASSERT_TRUE(Alive(popup));
+    ASSERT_FALSE(Holds(popup, kChecked));
+    Key('R');
+    Pump(50);
+    ASSERT_EQ(frame->commands.size(), 1u);
+    EXPECT_EQ(frame->commands[0], (UINT)kChecked) << "&Ruler ran without being shown";
+    EXPECT_FALSE(Alive(popup));
+}
+
+// ---- Titles of a menu bar ----
+
+class MenuBarTitleTest : public PersonalisedMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        PersonalisedMenuTest::SetUp();
+        ASSERT_TRUE(menuBar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP));
+        menuBar.SetEnabledAlignment(CBRS_ALIGN_ANY);
+        ASSERT_TRUE(frame->dockManager.DockBarToEdge(&menuBar, 0, nullptr));
+        HMENU top = ::CreateMenu();
+        ::AppendMenuA(top, MF_POPUP, (UINT_PTR)MakeMenu(), "&File");
+        ::AppendMenuA(top, MF_POPUP, (UINT_PTR)MakeMenu(), "&Edit");
+        menuBar.CreateFromMenu(top, TRUE);
+        menuBar.AdjustLayout();
+        frame->RecalcLayout();
+        Pump(100);
+        ASSERT_EQ(menuBar.GetButtonCount(), 2);
+    }
+    void TearDown() override
+    {
+        if (ActivePopupMenu && ::IsWindow(ActivePopupMenu->GetSafeHwnd()))
+            ActivePopupMenu->SendMessage(WM_CLOSE);
+        Pump(50);
+        menuBar.DestroyWindow();
+        PersonalisedMenuTest::TearDown();
+    }
+    CUIToolbarMenuButton* Title(int i) { return static_cast<CUIToolbarMenuButton*>(menuBar.GetButton(i)); }
+    CUIMenuBar menuBar;
+};
+
+TEST_F(MenuBarTitleTest, OpeningATitleKeepsItTheBarsSelectionAndClosingClearsIt)
+{
+    for (BOOL selectedBefore : {FALSE, TRUE}) {
+        menuBar.SelectButton(selectedBefore ? Title(1) : nullptr);
+        ASSERT_TRUE(Title(1)->HandleClick(&menuBar, FALSE));
+        EXPECT_TRUE(Title(1)->IsDroppedDown());
+        EXPECT_EQ(menuBar.GetKeyboardIndex(), 1) << "selected before: " << selectedBefore;
+        ASSERT_TRUE(Title(1)->HandleClick(&menuBar, FALSE)) << "a second click closes";
+        Pump(50);
+        EXPECT_FALSE(Title(1)->IsDroppedDown());
+        EXPECT_EQ(menuBar.GetKeyboardIndex(), -1);
+    }
+}
+
+TEST_F(MenuBarTitleTest, DoubleClickOnATitleOpensTheWholeMenu)
+{
+    const CPoint at = ScreenCentre(menuBar, Title(0)->m_rect);
+    Click(at);
+    CUIPopupMenu* popup = Title(0)->GetPopup();
+    ASSERT_TRUE(Alive(popup));
+    EXPECT_FALSE(Holds(popup, kChecked)) << "one click: the personalised menu";
+    Pump(600);
+    Click(at);
+    EXPECT_FALSE(Alive(Title(0)->GetPopup())) << "a later click closes it";
+
+    Pump(600);
+    Click(at);
+    Click(at);
+    Pump(100);
+    popup = Title(0)->GetPopup();
+    ASSERT_TRUE(Alive(popup)) << "the double click leaves the menu open";
+    EXPECT_TRUE(CUIPopupMenu::s_showAllMode);
+    for (UINT id : {(UINT)kChecked, (UINT)kRadio, (UINT)kDisabled})
+        EXPECT_TRUE(Holds(popup, id)) << id;
+    EXPECT_FALSE(EndsWithShowAll(popup));
+    EXPECT_TRUE(frame->commands.empty());
+}
+
+
+// ---- Dialogs ----
+
+// A popup whose commands go to a toolkit dialog registers with it while it
+// is open; a sub-menu hands the registration back to its parent.
+TEST_F(PopupBuildTest, DialogKnowsTheOpenPopupOfItsChain)
+{
+    CUIDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, CRect(60, 60, 260, 160), frame, 0));
+    CUIPopupMenu* popup = new CUIPopupMenu;
+    ASSERT_TRUE(popup->CreateAndShow(&dialog, 300, 150, MakeMenu(), FALSE, TRUE));
+    EXPECT_EQ(popup->GetMessageWindow(), &dialog);
+    EXPECT_EQ(dialog.GetOpenPopup(), popup);
+
+    CUIPopupMenuBar* items = popup->GetItemsBar();
+    CUIToolbarMenuButton* entry =
+        static_cast<CUIToolbarMenuButton*>(items->GetButton(items->FindCommandIndex((UINT)-1)));
+    ASSERT_TRUE(entry->OpenPopupMenu(items));
+    CUIPopupMenu* sub = entry->GetPopup();
+    ASSERT_TRUE(Alive(sub));
+    EXPECT_EQ(dialog.GetOpenPopup(), sub);
+    sub->CloseMenu(FALSE);
+    Pump(20);
+    EXPECT_EQ(dialog.GetOpenPopup(), popup) << "the parent is open again";
+
+    popup->CloseMenu(FALSE);
+    Pump(20);
+    EXPECT_FALSE(Alive(popup));
+    EXPECT_EQ(dialog.GetOpenPopup(), nullptr) << "no dead popup is left registered";
+    dialog.DestroyWindow();
 }
 
 // ---- Screenshot ----

@@ -206,7 +206,7 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND && lParam != 0) {
+        if (message == WM_COMMAND && HIWORD(wParam) == 0) {
             commands.push_back(LOWORD(wParam));
             return 0;
         }
@@ -455,7 +455,9 @@ TEST_F(ToolBarFrameTest, TooltipEndsWithTheShortcutOfTheFrameAccelerators)
     ACCEL accel = {FVIRTKEY | FCONTROL, 'Q', (WORD)kExit};
     frame->m_hAccelTable = ::CreateAcceleratorTableA(&accel, 1);
     CUIAccelManager keyboard;
-    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "Exit (Ctrl+Q)");
+    CString keys; // the keyboard driver's names: "Ctrl" or "Control"
+    CUIAccelKeyFormatter(&accel).ToText(keys);
+    EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "Exit (" + std::string((LPCSTR)keys) + ")");
     CUIToolBar::s_showShortcutKeys = FALSE;
     EXPECT_EQ(AskTooltip(bar, Centre(bar, 0), TTN_NEEDTEXTA), "Exit");
     CUIToolBar::s_showShortcutKeys = TRUE;

@@ -7,6 +7,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "framework/Gdi.h"
+#include "framework/Ole.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
@@ -160,6 +161,12 @@ TEST_F(ItemTest, SetImageMinusOneSwitchesKindToWhereTheCommandHasAnImage)
     none.SetImage(-1);
     EXPECT_FALSE(none.m_showImage) << "no image anywhere: text instead";
     EXPECT_TRUE(none.m_showText);
+    EXPECT_FALSE(none.IsUserImage()) << "a standard item whose command has no image stays standard";
+
+    CUIToolbarButton userWithout(303, 0, nullptr, TRUE, TRUE);
+    userWithout.m_locked = FALSE;
+    userWithout.SetImage(-1);
+    EXPECT_FALSE(userWithout.IsUserImage()) << "a user item whose command has no image becomes standard";
 }
 
 TEST_F(ItemTest, ImageMapIsUpdatedOnlyWhileTheClassFlagIsRaisedOrForUserImages)
@@ -338,15 +345,18 @@ TEST_F(ItemTest, DragCarrierRoundTripsTheItemAndRejectsDamagedData)
     workspace.dataVersionMinor = 20;
     CUIToolbarButton item(500, 2, "Drag me");
     item.m_showText = TRUE;
-    CUIDragDataSource source;
+    COleDataSource source;
     ASSERT_TRUE(item.PrepareDragData(source));
-    std::unique_ptr<CUIToolbarButton> back(CUIToolbarButton::CreateFromDataObject(source));
+    COleDataObject data;
+    data.Attach(source.GetInterface(TRUE));
+    std::unique_ptr<CUIToolbarButton> back(CUIToolbarButton::CreateFromDataObject(data));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->m_nID, 500u);
     EXPECT_STREQ((LPCSTR)back->m_strText, "Drag me");
     EXPECT_TRUE(back->m_showText);
 
-    HGLOBAL block = source.GetGlobalData(CUIToolbarButton::GetClipboardFormat());
+    const CLIPFORMAT format = (CLIPFORMAT)CUIToolbarButton::GetClipboardFormat();
+    HGLOBAL block = data.GetGlobalData(format);
     ASSERT_NE(block, nullptr);
     BYTE* p = static_cast<BYTE*>(::GlobalLock(block));
     // Class record: new-class tag, schema 1, name length, name.
@@ -367,11 +377,16 @@ TEST_F(ItemTest, DragCarrierRoundTripsTheItemAndRejectsDamagedData)
         memcpy(::GlobalLock(shortBlock), ::GlobalLock(block), d.keep);
         ::GlobalUnlock(shortBlock);
         ::GlobalUnlock(block);
-        CUIDragDataSource damaged;
-        damaged.CacheGlobalData(CUIToolbarButton::GetClipboardFormat(), shortBlock);
+        COleDataSource damagedSource;
+        damagedSource.CacheGlobalData(format, shortBlock);
+        COleDataObject damaged;
+        damaged.Attach(damagedSource.GetInterface(TRUE));
         EXPECT_EQ(CUIToolbarButton::CreateFromDataObject(damaged), nullptr) << d.what;
     }
-    CUIDragDataSource empty;
+    ::GlobalFree(block);
+    COleDataSource emptySource;
+    COleDataObject empty;
+    empty.Attach(emptySource.GetInterface(TRUE));
     EXPECT_EQ(CUIToolbarButton::CreateFromDataObject(empty), nullptr) << "no block of the format";
 }
 

@@ -12,6 +12,8 @@
 #include "framework/Frame.h"
 #include "framework/String.h"
 #include "ui/docking/DockManager.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/Workspace.h"
 
 class CUIToolbarButton;
 
@@ -127,7 +129,26 @@ const AFX_MSGMAP* CUIDockingFrameT<TFrame>::GetThisMessageMap()
     return &messageMap;
 }
 
-class CUIMDIFrameWnd : public CUIDockingFrameT<CFrameWnd>
+// The popup hooks of the frame kinds popups announce themselves to: the
+// opening popup becomes the toolkit's active popup and a closing one stops
+// being it; menu images and the logo strip are left to the popup, and a
+// torn-off bar is accepted.
+class CUIFramePopupHooks : public CUIPopupMenuHost
+{
+public:
+    BOOL ShowPopupMenu(CUIPopupMenu* popup) override
+    {
+        ActivePopupMenu = popup;
+        return TRUE;
+    }
+    void OnClosePopupMenu(CUIPopupMenu* popup) override
+    {
+        if (popup != nullptr && ActivePopupMenu == popup)
+            ActivePopupMenu = nullptr;
+    }
+};
+
+class CUIMDIFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
 {
     DECLARE_DYNCREATE(CUIMDIFrameWnd)
 };
@@ -137,12 +158,12 @@ class CUIMDIChildWnd : public CUIDockingFrameT<CFrameWnd>
     DECLARE_DYNCREATE(CUIMDIChildWnd)
 };
 
-class CUIOleIPFrameWnd : public CUIDockingFrameT<CFrameWnd>
+class CUIOleIPFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
 {
     DECLARE_DYNCREATE(CUIOleIPFrameWnd)
 };
 
-class CUIOleDocIPFrameWnd : public CUIDockingFrameT<CFrameWnd>
+class CUIOleDocIPFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
 {
     DECLARE_DYNCREATE(CUIOleDocIPFrameWnd)
 };

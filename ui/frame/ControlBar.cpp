@@ -6,6 +6,7 @@
 #include "framework/Menu.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/frame/ContextMenuManager.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
@@ -843,10 +844,9 @@ BOOL CUIControlBar::ShowBarContextMenu(int x, int y)
     if (hMenu == nullptr)
         return FALSE;
     FillBarContextMenu(hMenu);
-    // Shown as the context-menu manager shows a menu for a window: modal,
-    // the chosen command returned rather than sent.
-    int command = (int)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y,
-                                        0, m_hWnd, nullptr);
+    // Tracked, so the chosen command comes back here instead of reaching
+    // the frame; the popup leaves the menu to us.
+    int command = (int)g_contextMenuManager->TrackMenu(hMenu, x, y, this);
     ::DestroyMenu(hMenu);
     ExecuteBarMenuCommand(command);
     return TRUE;

@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include "framework/Wnd.h"
 #include "framework/Frame.h"
+#include "ui/customize/KeyboardManager.h"
 #include "ui/customize/MenuBarFileCache.h"
 #include "ui/customize/MenuSound.h"
 #include "ui/docking/DockManager.h"
@@ -479,6 +480,7 @@ void ShutdownUILibrary()
     GetCommandImageMap()->ReleaseTables();
     ReleaseAutoCreatedLook();
     g_menuBarFileCache.CloseAll();
+    CUIAccelManager::FreeAcceleratorCopies();
     // Long enough for a sound being played to end; the thread purges it.
     StopMenuSoundThread(2000);
 }

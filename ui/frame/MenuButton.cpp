@@ -199,6 +199,15 @@ void CUIToolbarMenuButton::SetTearOffId(UINT id)
 
 // ---- Menu handles ----
 
+BOOL StartsMenuColumn(UINT menuState, BOOL subMenuEntry)
+{
+    if (menuState & MF_MENUBREAK)
+        return TRUE;
+    // A resource's MENUBARBREAK is a column break with a line; on a
+    // sub-menu entry the same flag marks a tear-off menu instead.
+    return !subMenuEntry && (menuState & MF_MENUBARBREAK) != 0;
+}
+
 void CUIToolbarMenuButton::CreateFromMenu(HMENU menu)
 {
     RemoveAllSubItems();
@@ -228,7 +237,7 @@ void CUIToolbarMenuButton::CreateFromMenu(HMENU menu)
         }
         if (item->m_nID == defaultCommand && defaultCommand != (UINT)-1)
             item->m_defaultItem = TRUE;
-        if (::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_MENUBREAK)
+        if (StartsMenuColumn(::GetMenuState(menu, (UINT)i, MF_BYPOSITION), item->m_nID == (UINT)-1))
             item->m_nStyle |= UITB_COLUMN_BREAK;
         m_subItems.AddTail(item);
     }
@@ -457,7 +466,7 @@ BOOL CUIToolbarMenuButton::HandleClick(CWnd* bar, BOOL delay)
         popup->SetParentButton(nullptr);
         popup->DestroyWindow();
         if (onMenuBar && toolbar)
-            toolbar->SetSelectedButton(-1);
+            toolbar->SelectButton(nullptr);
     } else {
         CUIPopupMenuBar* popupBar = bar && bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))
                                         ? static_cast<CUIPopupMenuBar*>(bar)
@@ -465,19 +474,15 @@ BOOL CUIToolbarMenuButton::HandleClick(CWnd* bar, BOOL delay)
         if (delay && popupBar && !CUIToolBar::IsCustomizeMode()) {
             popupBar->ScheduleSubmenuOpen(this, 1);
             if (onMenuBar && toolbar)
-                toolbar->SetSelectedButton(toolbar->ButtonToIndex(this));
+                toolbar->SelectButton(this);
         } else {
-            if (onMenuBar && toolbar) {
-                for (int i = 0; i < toolbar->GetButtonCount(); i++) {
-                    CUIToolbarButton* other = toolbar->GetButton(i);
-                    if (other != this && other->IsDroppedDown())
-                        other->OnPopupDestroyed();
-                }
-            }
+            if (onMenuBar && toolbar)
+                if (CUIToolbarButton* dropped = toolbar->GetDroppedMenuButton())
+                    dropped->OnPopupDestroyed();
             if (!OpenPopupMenu(bar))
                 return FALSE;
             if (onMenuBar && toolbar)
-                toolbar->SetSelectedButton(toolbar->ButtonToIndex(this));
+                toolbar->SelectButton(this);
         }
     }
     if (m_parentBar && m_parentBar->GetSafeHwnd()) {

@@ -47,6 +47,10 @@ CUITearOffIdSource* GetTearOffIdSource();
 // Returns the previous source.
 CUITearOffIdSource* SetTearOffIdSource(CUITearOffIdSource* source);
 
+// Whether a menu entry with these state flags (GetMenuState) begins a new
+// column of its popup.
+BOOL StartsMenuColumn(UINT menuState, BOOL subMenuEntry);
+
 class CUIToolbarMenuButton : public CUIToolbarButton
 {
     DECLARE_SERIAL(CUIToolbarMenuButton)

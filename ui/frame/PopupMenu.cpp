@@ -9,14 +9,20 @@
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/UserTool.h"
+#include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/ControlBar.h"
+#include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/ShowAllButton.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/looks/DialogMenuSupport.h"
 
 IMPLEMENT_SERIAL(CUIPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
 
@@ -149,17 +155,31 @@ void CUIPopupMenu::WriteBackEditedItems()
 BOOL CUIPopupMenu::NotifyOwnerPage(BOOL open)
 {
     CWnd* target = m_messageWindow;
-    if (!target)
+    CUIDialog* dialog = target && target->IsKindOf(RUNTIME_CLASS(CUIDialog)) ? static_cast<CUIDialog*>(target)
+                                                                             : nullptr;
+    CUIPropertyPage* page = target && target->IsKindOf(RUNTIME_CLASS(CUIPropertyPage))
+                                ? static_cast<CUIPropertyPage*>(target)
+                                : nullptr;
+    if (!dialog && !page)
         return FALSE;
-    // The dialog and property-page classes of the looks and customisation
-    // subsystems register the popup that is open over them; they come with
-    // those subsystems, so only the class test is made here.
-    BOOL known = FALSE;
-    for (CRuntimeClass* cls = target->GetRuntimeClass(); cls; cls = cls->m_pBaseClass)
-        if (strcmp(cls->m_lpszClassName, "CUIDialog") == 0 || strcmp(cls->m_lpszClassName, "CUIPropertyPage") == 0)
-            known = TRUE;
-    (void)open;
-    return known;
+    if (open) {
+        if (dialog)
+            dialog->RegisterOpenPopup(this);
+        else
+            page->RegisterOpenPopup(this);
+        return TRUE;
+    }
+    // Only the popup the window knows of unregisters: a sub-menu closing
+    // under its open parent has handed the registration back to the parent
+    // already, and the frame may have dropped its active popup before this
+    // popup's window goes (the window must not keep a dead popup).
+    if ((dialog ? dialog->GetOpenPopup() : page->GetOpenPopup()) != this)
+        return TRUE;
+    if (dialog)
+        dialog->RegisterOpenPopup(nullptr);
+    else
+        page->RegisterOpenPopup(nullptr);
+    return TRUE;
 }
 
 BOOL CUIPopupMenu::PostCommandToMessageWindow(UINT commandId)
@@ -373,6 +393,9 @@ BOOL CUIPopupMenu::InsertRecentFiles()
         }
     }
 
+    if (g_userToolsManager && !customizing)
+        InsertUserTools();
+
     CWnd* target = m_bar.GetCommandTarget();
     CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetOwnerFrame(&m_bar);
     if (frame)
@@ -382,6 +405,46 @@ BOOL CUIPopupMenu::InsertRecentFiles()
         return FALSE;
     RecalcPlacement();
     return TRUE;
+}
+
+void CUIPopupMenu::InsertUserTools()
+{
+    const CUserToolsManager& manager = *g_userToolsManager;
+    const UINT placeholder = manager.GetPlaceholderCommand();
+    const CObList& tools = manager.GetTools();
+    int first = -1;
+    if (placeholder != 0 && (!tools.IsEmpty() || manager.AlwaysRemovesPlaceholder())) {
+        for (int i = 0; i < m_bar.GetButtonCount();) {
+            if (m_bar.GetButton(i)->m_nID != placeholder) {
+                i++;
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            m_bar.RemoveButton(i);
+        }
+    }
+    if (first >= 0 && !tools.IsEmpty()) {
+        int at = first;
+        if (at > 0 && m_bar.InsertSeparator(at) >= 0)
+            at++;
+        for (POSITION pos = tools.GetHeadPosition(); pos;) {
+            const CUIUserTool* tool = static_cast<const CUIUserTool*>(tools.GetNext(pos));
+            const UINT id = tool->GetCommandId();
+            CUIToolbarMenuButton entry(id, nullptr, CommandToImage(id, TRUE), tool->m_label, TRUE);
+            entry.m_showText = TRUE;
+            if (m_bar.InsertButtonCopy(entry, at) >= 0)
+                at++;
+        }
+        if (at < m_bar.GetButtonCount())
+            m_bar.InsertSeparator(at);
+    }
+    for (int i = 1; i < m_bar.GetButtonCount();) {
+        if (m_bar.GetButton(i)->IsSeparator() && m_bar.GetButton(i - 1)->IsSeparator())
+            m_bar.RemoveButton(i);
+        else
+            i++;
+    }
 }
 
 // ---- Closing ----
@@ -625,6 +688,23 @@ void CUIPopupMenu::ScrollHighlightedIntoView()
 
 // ---- Tear-off ----
 
+namespace {
+
+// Menu texts carry the shortcut after a tab; a bar button shows the label.
+CString LabelOfMenuText(const CString& text)
+{
+    const int tab = text.Find('\t');
+    return tab >= 0 ? text.Left(tab) : text;
+}
+
+BOOL IsUserToolsPlaceholder(UINT id)
+{
+    return g_userToolsManager != nullptr && g_userToolsManager->GetPlaceholderCommand() != 0 &&
+           id == g_userToolsManager->GetPlaceholderCommand();
+}
+
+} // namespace
+
 CUIToolBar* CUIPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT id, LPCSTR name)
 {
     if (!frame || !m_menu)
@@ -654,17 +734,15 @@ CUIToolBar* CUIPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT id, LPCSTR nam
             continue;
         CUIToolbarButton* item = nullptr;
         if (itemId == (UINT)-1) {
-            const int tab = text.Find('\t');
-            if (tab >= 0)
-                text = text.Left(tab);
-            UINT tearOff = ids ? ids->ExtractIdFromText(text) : 0;
+            text = LabelOfMenuText(text);
+            const UINT tearOff = ids ? ids->ExtractIdFromText(text) : 0;
             CUIToolbarMenuButton* menuItem = new CUIToolbarMenuButton(0, ::GetSubMenu(m_menu, i), -1, text);
             menuItem->SetTearOffId(tearOff);
             item = menuItem;
-        } else if ((int)itemId > 0xFEFF || (itemId >= 0xE210 && itemId <= 0xE21F)) {
+        } else if ((int)itemId > 0xFEFF || (itemId >= 0xE210 && itemId <= 0xE21F) || IsUserToolsPlaceholder(itemId)) {
             continue;
         } else {
-            item = new CUIToolbarButton(itemId, -1, text);
+            item = new CUIToolbarButton(itemId, CommandToImage(itemId), LabelOfMenuText(text));
         }
         if (item->GetImage() < 0) {
             item->m_showText = TRUE;
@@ -678,11 +756,65 @@ CUIToolBar* CUIPopupMenu::CreateTearOffBar(CFrameWnd* frame, UINT id, LPCSTR nam
     return bar;
 }
 
-BOOL CUIPopupMenu::TearOff(CPoint)
+BOOL CUIPopupMenu::TearOff(CPoint point)
 {
-    // Floating the new bar and following the mouse belong to the frame
-    // helper's tear-off list and the floating frames, which come with the
-    // frame; until then a drag on the caption ends the drag and nothing
-    // more.
-    return FALSE;
+    const UINT id = m_parentButton ? m_parentButton->GetTearOffId() : 0;
+    CFrameWnd* frame = GetPopupFrame();
+    // The torn-off bars belong to the frame helper's list: a frame without
+    // one has nowhere to keep them.
+    CFrameHelper* helper = FindFrameHelper(frame);
+    if (id == 0 || !frame || !helper)
+        return FALSE;
+    CPoint screen = point;
+    ClientToScreen(&screen);
+
+    CUIControlBar* existing = nullptr;
+    for (CUIToolBar* bar : helper->tearOffBars)
+        if (bar && ::IsWindow(bar->GetSafeHwnd()) && (UINT)bar->GetDlgCtrlID() == id)
+            existing = bar;
+    if (!existing && helper->dockManager)
+        existing = dynamic_cast<CUIControlBar*>(helper->dockManager->LookupBarById(id, TRUE));
+    if (existing) {
+        CUIMiniFrameWnd* miniFrame = existing->GetParentMiniFrame();
+        if (miniFrame) {
+            existing->ShowWindow(SW_SHOWNOACTIVATE);
+            miniFrame->SetWindowPos(nullptr, screen.x, screen.y, 0, 0,
+                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        } else {
+            CRect rect;
+            existing->GetWindowRect(&rect);
+            existing->ShowWindow(SW_SHOWNOACTIVATE);
+            existing->FloatBar(CRect(screen, rect.Size()), UIDM_RECT);
+        }
+        return TRUE;
+    }
+
+    CString name = m_parentButton->m_strText;
+    name.Remove('&');
+    CUIToolBar* bar = CreateTearOffBar(frame, id, LabelOfMenuText(name));
+    if (!bar)
+        return FALSE;
+    helper->AddTearOffBar(bar);
+    CUIPopupMenuHost* host = GetPopupMenuHost(frame);
+    if (host && !host->OnTearOffMenu(this, bar)) {
+        helper->RemoveTearOffBar(bar);
+        bar->DestroyWindow();
+        delete bar;
+        return FALSE;
+    }
+    bar->RefreshCommandUI(frame, frame->m_bAutoMenuEnable);
+    CSize size = bar->CalcButtonsSize(TRUE);
+    if (m_parentButton->m_paletteMode) {
+        // A palette keeps its rows: the bar is as long as one row of it.
+        const int rows = m_parentButton->m_paletteRows > 0 ? m_parentButton->m_paletteRows : 1;
+        size.cx = bar->GetButtonRowHeight() * (bar->GetButtonCount() / rows + 1);
+    }
+    const CRect rect(screen, size);
+    bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (helper->dockManager)
+        helper->dockManager->RegisterControlBar(bar);
+    frame->RecalcLayout();
+    bar->FloatBar(rect, UIDM_RECT);
+    CUIMiniFrameWnd* miniFrame = bar->GetParentMiniFrame();
+    return miniFrame ? miniFrame->TrackTearOffPlacement(this) : FALSE;
 }

@@ -231,6 +231,8 @@ protected:
     // Keeps the screen under the window-to-be; the shadow and the unrevealed
     // part of an animation show it.
     void CaptureScreenBehind();
+    // The user tools take the place of the tools manager's placeholder.
+    void InsertUserTools();
     static DWORD CurrentTick();
 
     BOOL m_closeParent;

@@ -8,13 +8,13 @@
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
-#include "ui/extras/FrameVariants.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ShowAllButton.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -30,7 +30,6 @@ BEGIN_MESSAGE_MAP(CUIPopupMenuBar, CUIToolBar)
     ON_WM_MOUSEMOVE()
     ON_WM_CREATE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
     ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
@@ -43,34 +42,18 @@ const UINT kIdleMessage = 0xE001;   // AFX_IDS_IDLEMESSAGE
 
 BOOL IsRealCommand(UINT id) { return id != 0 && id != (UINT)-1; }
 
-// The keyboard manager's mnemonic rules, which the menus need before the
-// keyboard manager exists: whether the key makes a character in the
-// thread's layout, and the upper-case character it stands for.
-BOOL KeyYieldsCharacter(UINT key)
-{
-    BYTE state[256];
-    if (!::GetKeyboardState(state))
-        return FALSE;
-    WORD out[2] = {0, 0};
-    const UINT scan = ::MapVirtualKeyA(key, 0 /* MAPVK_VK_TO_VSC */);
-    return ::ToAscii(key, scan, state, out, 0) > 0 || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-}
-
-char KeyToMnemonicChar(UINT key)
-{
-    if ((key >= 'A' && key <= 'Z') || (::GetKeyState(VK_MENU) & 0x8000))
-        return (char)key;
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
-        const UINT ch = ::MapVirtualKeyA(key, 2 /* MAPVK_VK_TO_CHAR */);
-        return (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)ch);
-    }
-    return (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)key);
-}
-
 BOOL CurrentMessageIs(UINT message)
 {
     const MSG* msg = CWnd::GetCurrentMessage();
     return msg && msg->message == message;
+}
+
+// A command of the user-tools range: the tools manager runs it, whatever
+// the frame's command handlers say.
+BOOL IsUserToolCommand(UINT id)
+{
+    return g_userToolsManager != nullptr && id >= g_userToolsManager->GetFirstCommand() &&
+           id <= g_userToolsManager->GetLastCommand();
 }
 
 CFrameWnd* PopupFrameOf(const CUIPopupMenuBar* bar)
@@ -108,7 +91,7 @@ CUIPopupMenuBar::CUIPopupMenuBar()
       m_awaitingButtonDown(TRUE), m_ignoreNextMove(TRUE), m_firstVisibleRow(0), m_separatorIndents{0, 0},
       m_allItemsShown(TRUE), m_itemWidthLimit(-1), m_hiddenMnemonics(10), m_commandInProgress(FALSE),
       m_trackingMode(FALSE), m_acceptButtonUp(TRUE), m_paletteMode(FALSE), m_paletteRows(1),
-      m_indentsComputed(FALSE), m_leaveArmed(FALSE)
+      m_indentsComputed(FALSE)
 {
     m_hiddenMnemonics.InitHashTable(17);
     m_menuImages = TRUE;
@@ -246,13 +229,13 @@ BOOL CUIPopupMenuBar::BuildFromMenu(HMENU menu, BOOL showAll)
         if (!inserted)
             continue;
         inserted->m_showImage = inserted->GetImage() >= 0;
-        if (state & (MF_GRAYED | MF_DISABLED))
+        if ((state & (MF_GRAYED | MF_DISABLED)) && !IsUserToolCommand(id))
             inserted->m_nStyle |= UITB_DISABLED;
         if (CUIToolbarMenuButton* menuItem = dynamic_cast<CUIToolbarMenuButton*>(inserted))
             menuItem->SetTearOffId(tearOff);
         if (state & MF_CHECKED)
             inserted->m_nStyle |= UITB_CHECKED;
-        if (info.fType & MFT_MENUBREAK)
+        if (StartsMenuColumn(info.fType, info.hSubMenu != nullptr))
             inserted->m_nStyle |= UITB_COLUMN_BREAK;
         addedAny = TRUE;
         previousSeparator = FALSE;
@@ -531,6 +514,36 @@ void CUIPopupMenuBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandl
     CUIToolBar::RefreshCommandUI(pTarget, disableIfNoHandler);
 }
 
+BOOL CUIPopupMenuBar::SetTextFromResource(CUIToolbarButton* item)
+{
+    // The bar that opened the popup may know the text better (the menu bar
+    // reads its own menu).
+    CUIPopupMenu* popup = GetPopup();
+    CUIToolBar* opening = popup ? popup->GetOpeningToolBar() : nullptr;
+    if (opening && opening != this && ::IsWindow(opening->GetSafeHwnd()))
+        return opening->SetTextFromResource(item);
+    return CUIToolBar::SetTextFromResource(item);
+}
+
+INT_PTR CUIPopupMenuBar::HitTestForTooltip(CPoint point, TOOLINFOA* ti) const
+{
+    if (m_paletteMode)
+        return CUIToolBar::HitTestForTooltip(point, ti);
+    CUIToolbarButton* item = GetButton(HitTestButton(point));
+    if (!item)
+        return -1;
+    // A menu row has no tip of its own; the frame may give it one.
+    if (ti) {
+        ti->uId = (UINT_PTR)item->m_nID;
+        ti->hwnd = m_hWnd;
+        ti->rect = item->m_rect;
+    }
+    const INT_PTR answer = item->ToolHitTest(const_cast<CUIPopupMenuBar*>(this), ti);
+    if (answer > 0)
+        return answer;
+    return (INT_PTR)(int)item->m_nID;
+}
+
 LRESULT CUIPopupMenuBar::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
     if (m_trackingMode || !IsWindowVisible())
@@ -762,55 +775,10 @@ BOOL CUIPopupMenuBar::ForwardToBarAt(UINT message, UINT flags, CPoint clientPoin
     return TRUE;
 }
 
-void CUIPopupMenuBar::TrackHot(CPoint point)
-{
-    if (point == m_lastMousePoint)
-        return;
-    m_lastMousePoint = point;
-    if (!m_leaveArmed) {
-        TRACKMOUSEEVENT request = {sizeof(request), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        m_leaveArmed = EmulateTrackMouseLeave(&request);
-    }
-    int hit = HitTestButton(point);
-    CUIToolbarButton* item = GetButton(hit);
-    if (item && (item->m_nStyle & UITB_DISABLED) && !HighlightsDisabledItems())
-        hit = -1;
-    if (hit == m_hotIndex)
-        return;
-    if (m_pressedIndex >= 0) {
-        const UINT style = GetButtonStyle(m_pressedIndex);
-        SetButtonStyle(m_pressedIndex,
-                       hit == m_pressedIndex ? (style | UITB_PRESSED) : (style & ~(UINT)UITB_PRESSED));
-    }
-    const int old = m_hotIndex;
-    m_hotIndex = hit;
-    InvalidateButton(old);
-    InvalidateButton(hit);
-    if (hit >= 0)
-        ShowCommandPrompt(GetItemId(hit));
-    SetSelectedButton(hit);
-    UpdateWindow();
-}
-
-LRESULT CUIPopupMenuBar::OnMouseLeave(WPARAM, LPARAM)
-{
-    m_leaveArmed = FALSE;
-    m_lastMousePoint = CPoint(-1, -1);
-    // The item whose sub-menu is open stays highlighted while the mouse is
-    // in that sub-menu.
-    for (CUIToolbarButton* item : m_items)
-        if (item->IsDroppedDown())
-            return 0;
-    if (m_hotIndex >= 0 && m_pressedIndex < 0) {
-        const int old = m_hotIndex;
-        m_hotIndex = -1;
-        InvalidateButton(old);
-    }
-    return 0;
-}
-
 void CUIPopupMenuBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // The move that comes with the popup appearing under a resting cursor
+    // is not the user's.
     if (m_ignoreNextMove) {
         m_ignoreNextMove = FALSE;
         return;
@@ -821,33 +789,7 @@ void CUIPopupMenuBar::OnMouseMove(UINT nFlags, CPoint point)
         ForwardToBarAt(WM_MOUSEMOVE, nFlags, point);
         return;
     }
-    TrackHot(point);
-}
-
-void CUIPopupMenuBar::PressItem(CPoint point)
-{
-    const int index = HitTestButton(point);
-    CUIToolbarButton* item = GetButton(index);
-    if (!item)
-        return;
-    m_pressedIndex = index;
-    UpdateButtonCmdUI(index);
-    if (item->m_nStyle & UITB_DISABLED) {
-        m_pressedIndex = -1;
-        return;
-    }
-    SetButtonStyle(index, item->m_nStyle | UITB_PRESSED);
-    UpdateWindow();
-    ShowCommandPrompt(item->m_nID);
-    if (item->HandleClick(this, FALSE)) {
-        if (ButtonToIndex(item) == index)
-            item->m_nStyle &= ~(UINT)UITB_PRESSED;
-        m_pressedIndex = -1;
-        InvalidateButton(index);
-        UpdateWindow();
-        return;
-    }
-    ::SetCapture(m_hWnd);
+    CUIToolBar::HandleMouseMove(nFlags, point);
 }
 
 void CUIPopupMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
@@ -857,28 +799,13 @@ void CUIPopupMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
     CRect client;
     GetClientRect(&client);
     if (!IsCustomizeMode() && !client.PtInRect(point)) {
+        // Outside its own rows the press belongs to the bar of the chain
+        // under it (a parent popup, the menu bar); none of this bar's
+        // items can be pressed there.
         ForwardToBarAt(WM_LBUTTONDOWN, nFlags, point);
         return;
     }
-    PressItem(point);
-}
-
-void CUIPopupMenuBar::ReleaseItem(CPoint point)
-{
-    if (m_pressedIndex < 0)
-        return;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    const int pressed = m_pressedIndex;
-    m_pressedIndex = -1;
-    CUIToolbarButton* item = GetButton(pressed);
-    if (!item)
-        return;
-    SetButtonStyle(pressed, item->m_nStyle & ~(UINT)UITB_PRESSED);
-    if (HitTestButton(point) != pressed || (item->m_nStyle & UITB_DISABLED))
-        return;
-    // Choosing the item may close this popup, and this bar with it.
-    OnItemClicked(item);
+    CUIToolBar::HandleLButtonDown(nFlags, point);
 }
 
 void CUIPopupMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
@@ -886,6 +813,8 @@ void CUIPopupMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
     CRect client;
     GetClientRect(&client);
     if (m_awaitingButtonDown) {
+        // The press that opened the menu was elsewhere: the release over
+        // an item chooses it, as dragging down a menu does.
         if (!IsCustomizeMode())
             m_pressedIndex = m_hotIndex;
     } else if (!IsCustomizeMode() && !client.PtInRect(point)) {
@@ -900,10 +829,14 @@ void CUIPopupMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
         m_pressedIndex = m_hotIndex;
     }
     m_awaitingButtonDown = FALSE;
-    if (m_acceptButtonUp)
-        ReleaseItem(point);
-    else
-        m_pressedIndex = -1;
+    if (m_acceptButtonUp) {
+        CUIToolBar::HandleLButtonUp(nFlags, point);
+        return;
+    }
+    // The release of the click that opened the menu under the cursor.
+    m_pressedIndex = -1;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
 }
 
 void CUIPopupMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
@@ -913,7 +846,9 @@ void CUIPopupMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         Default();
         return;
     }
-    OnLButtonDown(nFlags, point);
+    m_awaitingButtonDown = FALSE;
+    m_acceptButtonUp = TRUE;
+    CUIToolBar::HandleLButtonDblClk(nFlags, point);
 }
 
 // ---- Choosing ----
@@ -966,12 +901,16 @@ void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
             HWND target = nullptr;
             if (popup && popup->GetMessageWindow())
                 target = popup->GetMessageWindow()->GetSafeHwnd();
-            if (!target) {
-                CWnd* owner = GetOwner() ? GetOwner() : GetParent();
-                target = owner ? owner->GetSafeHwnd() : nullptr;
+            if (!target && g_userToolsManager && g_userToolsManager->InvokeTool(commandId)) {
+                // run as a user tool
+            } else {
+                if (!target) {
+                    CWnd* owner = GetOwner() ? GetOwner() : GetParent();
+                    target = owner ? owner->GetSafeHwnd() : nullptr;
+                }
+                if (target)
+                    ::PostMessageA(target, WM_COMMAND, commandId, 0);
             }
-            if (target)
-                ::PostMessageA(target, WM_COMMAND, commandId, 0);
         }
     }
     s_lastChosenIndex = item ? ButtonToIndex(item) : -1;
@@ -1036,9 +975,9 @@ BOOL CUIPopupMenuBar::HandleMenuKey(UINT key)
     default:
         break;
     }
-    if (IsCustomizeMode() || (::GetKeyState(VK_CONTROL) & 0x8000) || !KeyYieldsCharacter(key))
+    if (IsCustomizeMode() || (::GetKeyState(VK_CONTROL) & 0x8000) || !CUIAccelManager::KeyYieldsCharacter(key))
         return FALSE;
-    const char ch = KeyToMnemonicChar(key);
+    const char ch = CUIAccelManager::KeyToMnemonicChar(key);
     if (CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(FindMnemonic(ch))) {
         if (item->OpensSubMenu() && item->OpenPopupMenu(this)) {
             if (item->GetPopup())

@@ -62,6 +62,8 @@ public:
     BOOL HandleMenuKey(UINT virtualKey) override;
     void GetButtonFullRect(const CUIToolbarButton* item, CRect& rect, BOOL horizontal) const override;
     void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
+    BOOL SetTextFromResource(CUIToolbarButton* item) override;
+    INT_PTR HitTestForTooltip(CPoint point, TOOLINFOA* ti) const override;
 
     // ---- State ----
     CUIPopupMenu* GetPopup() const;
@@ -113,17 +115,10 @@ public:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
 
 protected:
     DECLARE_MESSAGE_MAP()
-    // The menu behaviour of the toolbar's own mouse handling: hot tracking
-    // selects, a press opens sub-menus, a release over the pressed item
-    // chooses it.
-    void TrackHot(CPoint point);
-    void PressItem(CPoint point);
-    void ReleaseItem(CPoint point);
     void ChangeHot(int index);
     // Forwards a mouse message to the bar of the chain under the point.
     BOOL ForwardToBarAt(UINT message, UINT flags, CPoint clientPoint);
@@ -148,7 +143,6 @@ protected:
     BOOL m_paletteMode;
     int m_paletteRows;
     BOOL m_indentsComputed;
-    BOOL m_leaveArmed;
 
     static int s_menuShowDelay;
     static int s_lastChosenIndex;

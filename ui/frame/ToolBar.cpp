@@ -27,11 +27,17 @@ BEGIN_MESSAGE_MAP(CUIToolBar, CUIBaseToolBar)
     ON_WM_WINDOWPOSCHANGED()
     ON_WM_SYSCOLORCHANGE()
     ON_WM_SETTINGCHANGE()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_CANCELMODE()
-    ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+    AFX_WM_ENTRY(WM_LBUTTONDOWN, AfxSig_vwp, void, (UINT, CPoint), HandleLButtonDown)
+    AFX_WM_ENTRY(WM_MOUSEMOVE, AfxSig_vwp, void, (UINT, CPoint), HandleMouseMove)
+    AFX_WM_ENTRY(WM_LBUTTONUP, AfxSig_vwp, void, (UINT, CPoint), HandleLButtonUp)
+    AFX_WM_ENTRY(WM_LBUTTONDBLCLK, AfxSig_vwp, void, (UINT, CPoint), HandleLButtonDblClk)
+    ON_MESSAGE(WM_MOUSELEAVE, HandleMouseLeave)
+    AFX_WM_ENTRY(WM_CANCELMODE, AfxSig_vv, void, (), HandleCancelMode)
+    AFX_WM_ENTRY(WM_SETCURSOR, AfxSig_bWww, BOOL, (CWnd*, UINT, UINT), HandleSetCursor)
+    AFX_WM_ENTRY(WM_SETFOCUS, AfxSig_vW, void, (CWnd*), HandleSetFocus)
+    AFX_WM_ENTRY(WM_KILLFOCUS, AfxSig_vW, void, (CWnd*), HandleKillFocus)
+    AFX_WM_ENTRY(WM_CTLCOLOR, AfxSig_hDWw, HBRUSH, (CDC*, CWnd*, UINT), HandleCtlColor)
+    ON_MESSAGE(WM_HELPHITTEST, HandleHelpHitTest)
     ON_MESSAGE(TB_BUTTONCOUNT, OnButtonCount)
     ON_MESSAGE(TB_GETITEMRECT, OnGetItemRect)
     ON_MESSAGE(TB_GETBUTTON, OnGetButton)
@@ -257,7 +263,8 @@ CUIToolBar::CUIToolBar()
       m_ownLargeImageSize(16, 15), m_pressedIndex(-1), m_hotIndex(-1), m_selectedIndex(-1), m_keyboardIndex(-1),
       m_modified(FALSE), m_keyboardNavigation(TRUE), m_dropTargetRegistered(FALSE), m_toolTip(nullptr),
       m_toolCount(0), m_insertionIndex(-1), m_insertionMark(0, 0, 0, 0), m_markPen(nullptr), m_draggedItem(nullptr),
-      m_dragStart(-1, -1), m_copyDrag(FALSE), m_resizing(FALSE), m_resizeRect(0, 0, 0, 0), m_imagesOffset(0),
+      m_dragStart(-1, -1), m_copyDrag(FALSE), m_resizing(FALSE), m_resizeRect(0, 0, 0, 0), m_resizeOutline(FALSE),
+      m_imagesOffset(0),
       m_resourceId(0), m_trackingLeave(FALSE), m_lastMousePoint(-1, -1), m_menuImages(FALSE),
       m_captureWindow(nullptr), m_savedFocus(nullptr), m_disableControlsWithoutHandler(TRUE),
       m_commandsToFrame(TRUE), m_lastSize(0, 0), m_mnemonics(10), m_showHotBorder(TRUE),
@@ -336,14 +343,13 @@ int CUIToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CUIBaseToolBar::OnCreate(lpCreateStruct) == -1)
         return -1;
-    static HCURSOR resizeCursor = nullptr;
-    static HCURSOR dragCursor = nullptr;
-    static HCURSOR moveCursor = nullptr;
-    if (!moveCursor) {
-        resizeCursor = ::LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(0x7904));
-        dragCursor = ::LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(0x7905));
-        moveCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_SIZEALL);
-    }
+    CGlobalUIData& data = GetGlobalData();
+    if (!data.cursorDragA)
+        data.cursorDragA = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7904));
+    if (!data.cursorDragB)
+        data.cursorDragB = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(0x7905));
+    if (!data.cursorSizeAll)
+        data.cursorSizeAll = ::LoadCursorA(nullptr, (LPCSTR)IDC_SIZEALL);
     m_markPen = ::CreatePen(PS_SOLID, 1, GetGlobalData().colorButtonText);
     m_toolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
@@ -550,11 +556,15 @@ void CUIToolBar::RemoveAllButtons()
     m_pressedIndex = -1;
     m_hotIndex = -1;
     m_selectedIndex = -1;
-    for (CUIToolbarButton* item : m_items) {
+    // A menu item closing its popup repaints the bar at once: every popup
+    // closes first, and the bar is empty while its items are deleted, so
+    // that no repaint meets an item already gone.
+    for (CUIToolbarButton* item : m_items)
         item->OnPopupDestroyed();
+    std::vector<CUIToolbarButton*> items;
+    items.swap(m_items);
+    for (CUIToolbarButton* item : items)
         delete item;
-    }
-    m_items.clear();
     m_optionsButton = nullptr;
     m_mnemonics.RemoveAll();
 }
@@ -662,15 +672,6 @@ BOOL CUIToolBar::AllowRemoveAfterDrag(CUIToolbarButton*, DWORD) { return TRUE; }
 
 void CUIToolBar::SetEnabledAlignment(DWORD alignment) { CUIBaseToolBar::SetEnabledAlignment(alignment); }
 
-BOOL CUIToolBar::PreprocessMessage(MSG* pMsg)
-{
-    if (pMsg->message == GetToolbarMessage(UITBM_RESETPROMPT) && pMsg->hwnd == m_hWnd) {
-        OnResetPrompt(pMsg->wParam, pMsg->lParam);
-        return TRUE;
-    }
-    return CUIBaseToolBar::PreprocessMessage(pMsg);
-}
-
 // ---- Commands ----
 
 CWnd* CUIToolBar::GetCommandTarget() const
@@ -683,17 +684,6 @@ CWnd* CUIToolBar::GetCommandTarget() const
             target = frame;
     }
     return target;
-}
-
-BOOL CUIToolBar::InvokeButton(CUIToolbarButton* item, BOOL, UINT notifyCode, WPARAM, LPARAM)
-{
-    if (!item || item->m_nID == 0 || item->m_nID == (UINT)-1)
-        return FALSE;
-    CWnd* target = GetCommandTarget();
-    if (!target)
-        return FALSE;
-    ::SendMessageA(target->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(item->m_nID, notifyCode), (LPARAM)m_hWnd);
-    return TRUE;
 }
 
 void CUIToolBar::ShowCommandPrompt(UINT commandId)
@@ -741,120 +731,18 @@ void CUIToolBar::UpdateButtonCmdUI(int index)
     state.DoUpdate(target, disable);
 }
 
-// ---- Mouse: press, release and hot tracking ----
-
-void CUIToolBar::OnMouseMove(UINT nFlags, CPoint point)
-{
-    CUIBaseToolBar::OnMouseMove(nFlags, point);
-    if (point == m_lastMousePoint)
-        return;
-    m_lastMousePoint = point;
-    const int hit = HitTestButton(point);
-    if (hit != m_hotIndex) {
-        const int old = m_hotIndex;
-        m_hotIndex = hit;
-        InvalidateButton(old);
-        InvalidateButton(hit);
-        if (hit >= 0 && m_pressedIndex < 0)
-            ShowCommandPrompt(GetItemId(hit));
-        else if (hit < 0)
-            ShowCommandPrompt((UINT)-1);
-    }
-    if (!m_trackingLeave) {
-        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
-        m_trackingLeave = ::TrackMouseEvent(&tme);
-    }
-}
-
-LRESULT CUIToolBar::OnMouseLeave(WPARAM, LPARAM)
-{
-    m_trackingLeave = FALSE;
-    m_lastMousePoint = CPoint(-1, -1);
-    if (m_hotIndex >= 0 && m_pressedIndex < 0) {
-        const int old = m_hotIndex;
-        m_hotIndex = -1;
-        InvalidateButton(old);
-        ShowCommandPrompt((UINT)-1);
-    }
-    return 0;
-}
-
-void CUIToolBar::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    const int hit = HitTestButton(point);
-    CUIToolbarButton* item = GetButton(hit);
-    if (!item || (item->m_nStyle & UITB_DISABLED)) {
-        CUIBaseToolBar::OnLButtonDown(nFlags, point);
-        return;
-    }
-    m_pressedIndex = hit;
-    SetButtonStyle(hit, item->m_nStyle | UITB_PRESSED);
-    ::SetCapture(m_hWnd);
-    ::UpdateWindow(m_hWnd);
-}
-
-void CUIToolBar::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_pressedIndex < 0) {
-        CUIBaseToolBar::OnLButtonUp(nFlags, point);
-        return;
-    }
-    const int pressed = m_pressedIndex;
-    m_pressedIndex = -1;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    CUIToolbarButton* item = GetButton(pressed);
-    if (!item)
-        return;
-    UINT style = item->m_nStyle & ~(UINT)UITB_PRESSED;
-    const BOOL inside = HitTestButton(point) == pressed;
-    if (inside && (style & UITB_CHECKBOX))
-        style ^= UITB_CHECKED;
-    SetButtonStyle(pressed, style);
-    if (inside && !item->HandleClickUp() && !OnItemClicked(item)) {
-        InvokeButton(item, FALSE, 0, 0, 0);
-        UpdateButtonCmdUI(pressed);
-    }
-}
-
-void CUIToolBar::OnCancelMode()
-{
-    CUIBaseToolBar::OnCancelMode();
-    if (m_pressedIndex >= 0) {
-        const int pressed = m_pressedIndex;
-        m_pressedIndex = -1;
-        SetButtonStyle(pressed, GetButtonStyle(pressed) & ~(UINT)UITB_PRESSED);
-    }
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-}
-
-// Keyboard, help mode, customise mode and dropping are specified with the
-// mouse and customisation behaviour; the bar answers them as a bar without
-// keyboard or customise handling.
-void CUIToolBar::LeaveKeyboardMode() { m_keyboardIndex = -1; }
-void CUIToolBar::RestoreSavedFocus()
-{
-    if (m_savedFocus && ::IsWindow(m_savedFocus))
-        ::SetFocus(m_savedFocus);
-    m_savedFocus = nullptr;
-}
-BOOL CUIToolBar::ProcessMnemonic(UINT) { return FALSE; }
-BOOL CUIToolBar::DropPreviousMenu() { return FALSE; }
-BOOL CUIToolBar::DropNextMenu() { return FALSE; }
-void CUIToolBar::SetSelectedButton(int index)
-{
-    m_keyboardIndex = index;
-}
+// Customise mode's receiving side and the button menu are built with
+// customisation; until then a bar shows no insertion mark and offers no
+// place to drop.
 void CUIToolBar::PaintInsertionMark(CDC*) {}
 int CUIToolBar::FindInsertionPoint(CPoint, CRect& markRect)
 {
     markRect.SetRectEmpty();
     return -1;
 }
-CUIToolbarButton* CUIToolBar::CreateDroppedButton(const CUIDragDataSource& data)
+CUIToolbarButton* CUIToolBar::CreateDroppedButton(COleDataObject* data)
 {
-    return CUIToolbarButton::CreateFromDataObject(data);
+    return data ? CUIToolbarButton::CreateFromDataObject(*data) : nullptr;
 }
 void CUIToolBar::ApplyCustomizeMode(BOOL on) { s_customizeMode = on; }
 BOOL CUIToolBar::PrepareButtonContextMenu(CUIToolbarButton*, CMenu*) { return FALSE; }

@@ -3,7 +3,8 @@
 // and painted through the current look from shared or per-bar image strips.
 // ToolBar.cpp holds the record, items and commands; ToolBarLayout.cpp sizes,
 // layout, painting and tooltips; ToolBarImages.cpp images, resources, the
-// saved state and the registered messages.
+// saved state and the registered messages; ToolBarInput.cpp the mouse, the
+// keyboard, the customise press and drag, and context-help mode.
 //
 // Stored forms: the bar's archive (ArchiveState), the registry values
 // "Name", "Buttons", "OriginalItems", "OrigResetItems" under
@@ -26,7 +27,8 @@
 class CUIRegistry;
 class CCustomizeButton;
 class CCommandUsageStats;
-class CUIDragDataSource;
+class COleDataObject;
+class CToolbarDragSource;
 class CMenu;
 
 // Bitmap resource ids of a bar's images, 0 meaning none.
@@ -111,7 +113,14 @@ public:
     // Fills ti with the item's rectangle, id and a malloc'ed text (the caller
     // frees it); the command id (-1 as 0), or -1 without a tooltip.
     virtual INT_PTR HitTestForTooltip(CPoint point, TOOLINFOA* ti) const;
+    // Commands of child controls inside items (WM_COMMAND to the bar).
+    virtual BOOL RouteCommand(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override { return RouteCommand(wParam, lParam); }
+    // Escape in keyboard mode, the reset prompt, and the tooltip relay.
     BOOL PreprocessMessage(MSG* pMsg) override;
+    // The tool under a point is the item's tooltip (HitTestForTooltip); the
+    // text it allocates is freed here.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
     void SetEnabledAlignment(DWORD alignment) override;
     CSize CalcSizeForLength(int length, DWORD mode) override;
     void AdjustLayout() override;
@@ -177,7 +186,7 @@ public:
     virtual BOOL HighlightsDisabledItems() const { return FALSE; }
     virtual BOOL ReservedQueryA() const { return TRUE; }
     virtual void PaintSeparator(CDC* dc, const CRect& rect, BOOL horizontal);
-    virtual CUIToolbarButton* CreateDroppedButton(const CUIDragDataSource& data);
+    virtual CUIToolbarButton* CreateDroppedButton(COleDataObject* data);
     virtual BOOL HandleMenuKey(UINT) { return FALSE; }
     virtual void ApplyCustomizeMode(BOOL on);
     virtual BOOL PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu);
@@ -243,6 +252,23 @@ public:
     // Shows the reset question and reloads on OK (the reset-prompt message).
     LRESULT OnResetPrompt(WPARAM, LPARAM);
 
+    // ---- Keyboard selection and mnemonics ----
+    // Makes the item the keyboard selection (null clears it); FALSE when
+    // the item is not on this bar.
+    BOOL SelectButton(CUIToolbarButton* item);
+    // The first menu item whose popup is open, its index in *index (-1
+    // when none); null when none.
+    CUIToolbarButton* GetDroppedMenuButton(int* index = nullptr) const;
+    CUIToolbarButton* GetHotButton() const { return GetButton(m_hotIndex); }
+    // A mnemonic's two halves: open the item's popup, or post its command.
+    BOOL OpenMenuButton(CUIToolbarButton* item);
+    BOOL PostButtonCommand(CUIToolbarButton* item);
+    int GetSelectedIndex() const { return m_selectedIndex; }
+    int GetKeyboardIndex() const { return m_keyboardIndex; }
+    HWND GetSavedFocus() const { return m_savedFocus; }
+    BOOL IsTrackingLeave() const { return m_trackingLeave; }
+    BOOL IsResizing() const { return m_resizing; }
+
     // ---- Class-wide ----
     static const std::vector<CUIToolBar*>& GetAllToolbars();
     // Every item of every live toolbar with that command; the count.
@@ -277,6 +303,13 @@ public:
     static CUIImageStrip* GetUserImages() { return s_userImages; }
     static void SetUserImages(CUIImageStrip* images) { s_userImages = images; }
     static CCommandUsageStats& GetUsageStats();
+    // Context-help mode: a thread mouse hook that hot-tracks the toolbar
+    // under the cursor while the frame waits for a help click.
+    static void SetHelpModeHook(BOOL on);
+    static BOOL IsHelpModeHookInstalled() { return s_helpHook != nullptr; }
+    // The one drag source of every customise drag of an item.
+    static CToolbarDragSource& GetDragSource();
+    static CUIToolBar* GetSelectedToolbar() { return s_selectedToolbar; }
     static BOOL s_showTooltips;
     static BOOL s_showShortcutKeys;
     static int s_menuAnimation;
@@ -318,13 +351,20 @@ public:
     afx_msg LRESULT OnGetItemRect(WPARAM, LPARAM);
     afx_msg LRESULT OnGetButton(WPARAM, LPARAM);
     afx_msg LRESULT OnGetButtonText(WPARAM, LPARAM);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg LRESULT OnMouseLeave(WPARAM, LPARAM);
-    afx_msg void OnCancelMode();
+    afx_msg void HandleLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void HandleMouseMove(UINT nFlags, CPoint point);
+    afx_msg void HandleLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void HandleLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg LRESULT HandleMouseLeave(WPARAM, LPARAM);
+    afx_msg void HandleCancelMode();
+    afx_msg BOOL HandleSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void HandleSetFocus(CWnd* pOldWnd);
+    afx_msg void HandleKillFocus(CWnd* pNewWnd);
+    afx_msg HBRUSH HandleCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg LRESULT HandleHelpHitTest(WPARAM wParam, LPARAM lParam);
 
 protected:
+    BOOL DropNeighbourMenu(int step);
     DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // TB_GETBUTTONTEXTA: the text of the first item with the command into
@@ -339,6 +379,20 @@ protected:
     void SelectBarFont(CDC& dc, CFont*& oldFont);
     void DeleteObjectList(CObList& list);
     void CopyItemsTo(CObList& list) const;
+    // Input helpers (ToolBarInput.cpp).
+    void PressInCustomizeMode(int index, UINT nFlags, CPoint point);
+    void DragItem(CUIToolbarButton* item, int index);
+    void BeginResize(CUIToolbarButton* item);
+    void TrackResize(CPoint point);
+    void EndResize(CPoint point);
+    void CancelResize();
+    void ShowIdlePrompt();
+    void ReleaseCaptureToPrevious();
+    void TrackHot(UINT nFlags, CPoint point);
+    // Whether the open menu item (if any) keeps the selection: its own
+    // HandleMenuChoice answers TRUE.
+    BOOL OpenMenuKeepsChoice() const;
+    BOOL HasFocusForLeave() const;
 
     CUIImageStrip m_ownStrips[stripCount];
     BOOL m_locked;
@@ -372,12 +426,13 @@ protected:
     BOOL m_copyDrag;
     BOOL m_resizing;
     CRect m_resizeRect;
+    BOOL m_resizeOutline;   // the resize outline is on the screen
     int m_imagesOffset;
     int m_resourceId;
     BOOL m_trackingLeave;
     CPoint m_lastMousePoint;
     BOOL m_menuImages;
-    CWnd* m_captureWindow;
+    HWND m_captureWindow;   // had the capture before a press
     HWND m_savedFocus;
     BOOL m_disableControlsWithoutHandler;
     BOOL m_commandsToFrame;
@@ -403,4 +458,7 @@ protected:
     static BOOL s_customizeMode;
     static CUIToolBar* s_selectedToolbar;
     static CUIImageStrip* s_userImages;
+    static HHOOK s_helpHook;
+    static CUIToolBar* s_helpHookLastBar;
+    static LRESULT CALLBACK HelpModeMouseProc(int code, WPARAM wParam, LPARAM lParam);
 };

@@ -6,6 +6,7 @@
 #include "framework/File.h"
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
+#include "framework/Ole.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/customize/MenuBarFileCache.h"
@@ -159,7 +160,7 @@ UINT CUIToolbarButton::GetClipboardFormat()
     return format;
 }
 
-BOOL CUIToolbarButton::PrepareDragData(CUIDragDataSource& source)
+BOOL CUIToolbarButton::PrepareDragData(COleDataSource& source)
 {
     if (!CanBeStored())
         return TRUE;
@@ -174,7 +175,7 @@ BOOL CUIToolbarButton::PrepareDragData(CUIDragDataSource& source)
         HGLOBAL block = file.Detach();
         if (!block)
             return FALSE;
-        source.CacheGlobalData(GetClipboardFormat(), block);
+        source.CacheGlobalData((CLIPFORMAT)GetClipboardFormat(), block);
     } catch (CException* e) {
         e->Delete();
         return FALSE;
@@ -182,9 +183,10 @@ BOOL CUIToolbarButton::PrepareDragData(CUIDragDataSource& source)
     return TRUE;
 }
 
-CUIToolbarButton* CUIToolbarButton::CreateFromDataObject(const CUIDragDataSource& data)
+CUIToolbarButton* CUIToolbarButton::CreateFromDataObject(COleDataObject& data)
 {
-    HGLOBAL block = data.GetGlobalData(GetClipboardFormat());
+    // A copy of the offered block, ours to free whatever happens below.
+    HGLOBAL block = data.GetGlobalData((CLIPFORMAT)GetClipboardFormat());
     if (!block)
         return nullptr;
     CUIToolbarButton* item = nullptr;
@@ -193,18 +195,16 @@ CUIToolbarButton* CUIToolbarButton::CreateFromDataObject(const CUIDragDataSource
         file.SetHandle(block, FALSE);
         CArchive ar(&file, CArchive::load, 4096);
         CRuntimeClass* cls = ar.ReadClass(RUNTIME_CLASS(CUIToolbarButton));
-        if (!cls)
-            return nullptr;
-        CObject* object = cls->CreateObject();
+        CObject* object = cls ? cls->CreateObject() : nullptr;
         item = static_cast<CUIToolbarButton*>(object);
-        if (!item)
-            return nullptr;
-        item->ArchiveState(ar);
+        if (item)
+            item->ArchiveState(ar);
     } catch (CException* e) {
         e->Delete();
         delete item;
-        return nullptr;
+        item = nullptr;
     }
+    ::GlobalFree(block);
     return item;
 }
 
@@ -246,9 +246,11 @@ void CUIToolbarButton::ApplyImage(int image)
         if (image == -1) {
             m_image = map->GetCommandImage(m_nID, FALSE);
             m_userImage = map->GetCommandImage(m_nID, TRUE);
+            // Two rules in turn: a command with neither image ends up a
+            // standard item again.
             if (m_image == -1 && !m_userImageFlag)
                 m_userImageFlag = TRUE;
-            else if (m_userImage == -1 && m_userImageFlag)
+            if (m_userImage == -1 && m_userImageFlag)
                 m_userImageFlag = FALSE;
         } else if (m_userImageFlag || s_updateImageMap) {
             map->SetCommandImage(m_nID, image, m_userImageFlag);

@@ -20,7 +20,8 @@ class CWnd;
 class CMenu;
 class CUIToolBar;
 class CUIImageStrip;
-class CUIDragDataSource;
+class COleDataSource;
+class COleDataObject;
 
 // Style bits of an item (the framework's toolbar button style values).
 enum UIToolbarButtonStyle : UINT
@@ -59,7 +60,7 @@ public:
     // ---- Virtual operations, in slot order ----
     virtual void ArchiveState(CArchive& ar);
     void Serialize(CArchive& ar) override { ArchiveState(ar); }
-    virtual BOOL PrepareDragData(CUIDragDataSource& source);
+    virtual BOOL PrepareDragData(COleDataSource& source);
     virtual BOOL CanDropOn(CUIToolBar* target);
     virtual void AssignFrom(const CUIToolbarButton& source);
     virtual void Paint(CDC* dc, const CRect& rect, CUIImageStrip* strip, BOOL horizontal = TRUE,
@@ -111,7 +112,7 @@ public:
     static UINT GetClipboardFormat();
     // The item carried by a drag, or null when the data holds none or it is
     // damaged; the caller owns it.
-    static CUIToolbarButton* CreateFromDataObject(const CUIDragDataSource& data);
+    static CUIToolbarButton* CreateFromDataObject(COleDataObject& data);
     // While FALSE, standard images given to SetImage are not recorded in the
     // command image map (the workspace clears it during a smart reload).
     static BOOL s_updateImageMap;

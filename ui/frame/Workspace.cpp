@@ -1,5 +1,6 @@
 #include "ui/frame/Workspace.h"
 
+#include "ui/frame/ContextMenuManager.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/CommandImageMap.h"
@@ -50,6 +51,10 @@ CUIWorkspace::~CUIWorkspace()
     if (ownsKeyboardManager && g_keyboardManager != nullptr) {
         delete g_keyboardManager;
         g_keyboardManager = nullptr;
+    }
+    if (ownsContextMenuManager && g_contextMenuManager != nullptr) {
+        delete g_contextMenuManager;
+        g_contextMenuManager = nullptr;
     }
     if (ownsShellHelper && g_shellHelper != nullptr) {
         delete g_shellHelper;
@@ -118,6 +123,29 @@ BOOL CUIWorkspace::CreateKeyboardManager()
     new CUIAccelManager; // publishes itself in g_keyboardManager
     ownsKeyboardManager = TRUE;
     return TRUE;
+}
+
+BOOL CUIWorkspace::CreateContextMenuManager()
+{
+    if (g_contextMenuManager != nullptr)
+        return FALSE;
+    g_contextMenuManager = new CContextMenuManager;
+    ownsContextMenuManager = TRUE;
+    return TRUE;
+}
+
+CContextMenuManager* CUIWorkspace::GetContextMenuManager()
+{
+    if (g_contextMenuManager == nullptr)
+        CreateContextMenuManager();
+    return g_contextMenuManager;
+}
+
+BOOL CUIWorkspace::ShowPopupMenu(UINT menuId, const CPoint& point, CWnd* owner)
+{
+    if (g_contextMenuManager == nullptr)
+        return FALSE;
+    return g_contextMenuManager->ShowMenuById(menuId, point.x, point.y, owner, FALSE, FALSE);
 }
 
 CShellHelper* CUIWorkspace::GetShellHelper()

@@ -54,6 +54,9 @@ public:
     virtual BOOL LoadState(LPCSTR section = nullptr, CFrameHelper* frameHelper = nullptr);
     virtual BOOL DeleteState(LPCSTR section = nullptr);
     virtual BOOL SaveState(LPCSTR section = nullptr, CFrameHelper* frameHelper = nullptr);
+    // Shows the first sub-menu of a registered context menu at a screen
+    // point for the window; FALSE without a context-menu manager.
+    virtual BOOL ShowPopupMenu(UINT menuId, const CPoint& point, CWnd* owner);
     virtual void PreLoadState() {}
     virtual void PostLoadState() {}
     virtual void PreSaveState() {}
@@ -77,7 +80,11 @@ public:
     BOOL CreateShellHelper();
     // FALSE when a keyboard manager exists already.
     BOOL CreateKeyboardManager();
+    // FALSE when a context-menu manager exists already.
+    BOOL CreateContextMenuManager();
     CShellHelper* GetShellHelper();
+    // Created first when there is none.
+    CContextMenuManager* GetContextMenuManager();
     CUserToolsManager* GetUserToolsManager() const;
 
     // -1 while either part is unknown; 2.20 gives 0x20200, 2.21 0x20210,

@@ -1,0 +1,384 @@
+// The input half of the toolkit frame with real input (SendInput through
+// the message loop) on a frame with a menu bar and a toolbar: popups open
+// under their titles and announce themselves to the frame, clicks outside
+// close them, Alt and F10 move the focus to the menu bar and back, Alt with
+// a letter opens a menu, keys reach the open popup, and a command that
+// comes from an accelerator while a popup is open only closes it.
+#include "UiTestSupport.h"
+#include "MenuTestFrame.h"
+
+#include "ui/customize/KeyboardServices.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/looks/DialogMenuSupport.h"
+
+using namespace uitest;
+
+namespace {
+
+class FrameInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CUIPopupMenu::s_animationType = PopupAnimationNone;
+        frame = new CMenuTestFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MENU_TEST_FRAME, WS_OVERLAPPEDWINDOW));
+        ShowForInput(frame);
+        delay = CUIPopupMenuBar::GetMenuShowDelay();
+    }
+    void TearDown() override
+    {
+        CloseAfterInput(frame);
+        AfxDeleteTempMaps();
+    }
+
+    CUIMenuBar& Bar() { return frame->menuBar; }
+    CUIToolbarMenuButton* Title(int index) { return dynamic_cast<CUIToolbarMenuButton*>(Bar().GetButton(index)); }
+    CUIPopupMenu* OpenByClick(int index) { return OpenTitleByClick(Bar(), index, lastClick); }
+    CPoint ItemPoint(CUIPopupMenu* popup, UINT id)
+    {
+        CUIPopupMenuBar* items = popup->GetItemsBar();
+        return ScreenCentre(*items, items->GetButton(items->FindCommandIndex(id))->m_rect);
+    }
+    BOOL AnyPopupOpen() const { return Alive(ActivePopupMenu); }
+
+    CMenuTestFrame* frame = nullptr;
+    int delay = 0;
+    DWORD lastClick = 0;
+};
+
+TEST_F(FrameInputTest, MenuBarTakesTheFramesMenuAndTheFrameShowsNone)
+{
+    EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr);
+    EXPECT_EQ(frame->Helper().menuBar, &Bar());
+    EXPECT_EQ(frame->Helper().frameResourceId, (UINT)IDR_MENU_TEST_FRAME);
+    EXPECT_EQ(Bar().GetDefaultMenuResourceId(), (UINT)IDR_MENU_TEST_FRAME);
+    EXPECT_EQ(Bar().GetDefaultMenu(), frame->Helper().defaultMenu);
+    ASSERT_EQ(Bar().GetButtonCount(), 4);
+    const char* titles[] = {"&File", "&Edit", "&View", "&Help"};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_NE(Title(i), nullptr) << "title " << i << " is a menu item";
+        EXPECT_STREQ(Title(i)->m_strText, titles[i]);
+        EXPECT_FALSE(Title(i)->m_rect.IsRectEmpty()) << titles[i] << " is laid out";
+    }
+}
+
+TEST_F(FrameInputTest, ClickOnATitleOpensItsPopupBelowItAndAnnouncesItToTheFrame)
+{
+    CUIPopupMenu* popup = OpenByClick(1);
+    ASSERT_TRUE(Alive(popup)) << "the click opened Edit";
+    EXPECT_EQ(ActivePopupMenu, popup) << "the frame's helper recorded the popup";
+    CRect title = Title(1)->m_rect;
+    Bar().ClientToScreen(&title);
+    CRect window;
+    popup->GetWindowRect(&window);
+    EXPECT_EQ(window.left, title.left);
+    EXPECT_EQ(window.top, title.bottom - 1);
+    EXPECT_EQ(::GetFocus(), Bar().GetSafeHwnd()) << "the docked menu bar takes the focus";
+    EXPECT_TRUE(frame->commands.empty()) << "the release of the opening press chose nothing";
+}
+
+TEST_F(FrameInputTest, ChosenCommandReachesTheFrameOnceAndClosesTheChain)
+{
+    struct Case
+    {
+        const char* what;
+        int title;
+        UINT command;
+        BOOL throughSubMenu;
+    } cases[] = {
+        {"a File command", 0, ID_T_OPEN, FALSE},
+        {"a command of View's sub-menu", 2, ID_T_ZOOM_IN, TRUE},
+    };
+    for (const Case& c : cases) {
+        frame->commands.clear();
+        CUIPopupMenu* popup = OpenByClick(c.title);
+        ASSERT_TRUE(Alive(popup)) << c.what;
+        CUIPopupMenu* target = popup;
+        if (c.throughSubMenu) {
+            MoveTo(ItemPoint(popup, (UINT)-1));
+            Pump((DWORD)delay + 200);
+            CUIToolbarMenuButton* entry = popup->GetHighlightedMenuItem();
+            ASSERT_TRUE(entry && Alive(entry->GetPopup())) << c.what << ": the sub-menu opened";
+            target = entry->GetPopup();
+        }
+        Click(ItemPoint(target, c.command));
+        Pump(50);
+        EXPECT_EQ(frame->commands, std::vector<UINT>{c.command}) << c.what;
+        EXPECT_FALSE(AnyPopupOpen()) << c.what << ": the chain closed";
+        EXPECT_FALSE(Alive(popup)) << c.what;
+    }
+}
+
+TEST_F(FrameInputTest, ClickOutsideClosesThePopupAndChoosesNothing)
+{
+    CUIPopupMenu* popup = OpenByClick(0);
+    ASSERT_TRUE(Alive(popup));
+    CRect client;
+    frame->GetClientRect(&client);
+    CPoint outside(client.right - 30, client.bottom - 30);
+    frame->ClientToScreen(&outside);
+    Click(outside);
+    EXPECT_FALSE(Alive(popup));
+    EXPECT_EQ(ActivePopupMenu, nullptr);
+    EXPECT_TRUE(frame->commands.empty());
+}
+
+TEST_F(FrameInputTest, MovingToAnotherTitleSwitchesMenusAndAClickOnTheOpenTitleClosesIt)
+{
+    CUIPopupMenu* file = OpenByClick(0);
+    ASSERT_TRUE(Alive(file));
+    // The popup objects delete themselves: compare windows, not pointers.
+    const HWND fileWindow = file->GetSafeHwnd();
+    MoveTo(ScreenCentre(Bar(), Title(3)->m_rect));
+    CUIPopupMenu* help = Title(3)->GetPopup();
+    EXPECT_FALSE(::IsWindow(fileWindow)) << "File closed when the mouse went on to Help";
+    EXPECT_EQ(Title(0)->GetPopup(), nullptr);
+    ASSERT_TRUE(Alive(help)) << "Help opened without a click";
+    EXPECT_EQ(ActivePopupMenu, help);
+
+    Pump(::GetDoubleClickTime() + 50);
+    Click(ScreenCentre(Bar(), Title(3)->m_rect));
+    lastClick = ::GetTickCount();
+    EXPECT_FALSE(Alive(help)) << "a click on the open title closes its menu";
+    EXPECT_FALSE(AnyPopupOpen()) << "and opens nothing";
+    EXPECT_TRUE(frame->commands.empty());
+}
+
+TEST_F(FrameInputTest, AltAloneAndF10GiveTheMenuBarTheFocusAndTakeItBack)
+{
+    for (WORD key : {(WORD)VK_MENU, (WORD)VK_F10}) {
+        frame->SetFocus();
+        Pump(20);
+        Key(key);
+        EXPECT_EQ(::GetFocus(), Bar().GetSafeHwnd()) << "key " << key << " gives the menu bar the focus";
+        EXPECT_EQ(Bar().GetKeyboardIndex(), 0) << "on the first title";
+        EXPECT_FALSE(AnyPopupOpen());
+        Key(key);
+        EXPECT_EQ(::GetFocus(), frame->GetSafeHwnd()) << "key " << key << " again gives it back";
+    }
+}
+
+TEST_F(FrameInputTest, AltWithALetterOpensThatMenuWithItsFirstItemHighlighted)
+{
+    struct Case
+    {
+        WORD letter;
+        int title;
+    } cases[] = {{'F', 0}, {'E', 1}, {'V', 2}};
+    for (const Case& c : cases) {
+        Chord(VK_MENU, c.letter);
+        CUIPopupMenu* popup = Title(c.title)->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << "Alt+" << (char)c.letter;
+        EXPECT_EQ(ActivePopupMenu, popup);
+        EXPECT_EQ(popup->GetItemsBar()->GetHotIndex(), 0) << "Alt+" << (char)c.letter << ": first item highlighted";
+        Key(VK_ESCAPE);
+        EXPECT_FALSE(Alive(popup)) << "Escape closes it";
+    }
+}
+
+TEST_F(FrameInputTest, ArrowsOnTheMenuBarWrapAtBothEnds)
+{
+    Key(VK_MENU);
+    ASSERT_EQ(::GetFocus(), Bar().GetSafeHwnd());
+    ASSERT_EQ(Bar().GetKeyboardIndex(), 0);
+    Key(VK_LEFT);
+    EXPECT_EQ(Bar().GetKeyboardIndex(), 3) << "Left on the first title wraps to the last";
+    EXPECT_EQ(Bar().GetHotIndex(), 3) << "and highlights it";
+    Key(VK_RIGHT);
+    EXPECT_EQ(Bar().GetKeyboardIndex(), 0) << "Right on the last wraps to the first";
+    Key(VK_RIGHT);
+    EXPECT_EQ(Bar().GetKeyboardIndex(), 1);
+    Key(VK_DOWN);
+    CUIPopupMenu* popup = Title(1)->GetPopup();
+    ASSERT_TRUE(Alive(popup)) << "Down opens the selected menu";
+    EXPECT_EQ(popup->GetItemsBar()->GetHotIndex(), 0);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(AnyPopupOpen());
+}
+
+TEST_F(FrameInputTest, KeysReachTheOpenPopupAndAMnemonicThereRunsItsCommand)
+{
+    Chord(VK_MENU, 'F');
+    CUIPopupMenu* popup = Title(0)->GetPopup();
+    ASSERT_TRUE(Alive(popup));
+    Key(VK_DOWN);
+    EXPECT_EQ(popup->GetItemsBar()->GetHotIndex(), 1) << "Down moved the highlight in the popup";
+    Key('V');
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_T_SAVE}) << "Sa&ve's mnemonic chose it once";
+    EXPECT_FALSE(Alive(popup));
+    EXPECT_FALSE(AnyPopupOpen());
+}
+
+TEST_F(FrameInputTest, DeactivationWithAPopupOpenTakesTheMenuBarOutOfKeyboardMode)
+{
+    Key(VK_MENU);
+    ASSERT_EQ(Bar().GetKeyboardIndex(), 0);
+    Key(VK_DOWN);
+    ASSERT_TRUE(AnyPopupOpen());
+    ASSERT_EQ(Bar().GetHotIndex(), 0);
+    frame->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(Bar().GetHotIndex(), -1);
+    EXPECT_EQ(Bar().GetKeyboardIndex(), -1);
+}
+
+TEST_F(FrameInputTest, AcceleratorRunsItsCommandButOnlyClosesAnOpenPopup)
+{
+    Chord(VK_CONTROL, 'S');
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_T_SAVE}) << "with no popup the accelerator runs";
+
+    frame->commands.clear();
+    CUIPopupMenu* popup = OpenByClick(1);
+    ASSERT_TRUE(Alive(popup));
+    Chord(VK_CONTROL, 'S');
+    EXPECT_TRUE(frame->commands.empty()) << "keys go to the open popup, not to the accelerator table";
+    ASSERT_TRUE(Alive(popup));
+
+    // The frame's accelerator table turns the same chord into a command from
+    // an accelerator (notification code 1), as it does for the frame.
+    KeyEvent(VK_CONTROL, TRUE);
+    MSG msg = {frame->GetSafeHwnd(), WM_KEYDOWN, 'S', 0x001F0001, ::GetTickCount(), {0, 0}};
+    EXPECT_TRUE(::TranslateAcceleratorA(frame->GetSafeHwnd(), frame->m_hAccelTable, &msg));
+    KeyEvent(VK_CONTROL, FALSE);
+    Pump(40);
+    EXPECT_TRUE(frame->commands.empty()) << "the accelerator's command did not run";
+    EXPECT_FALSE(Alive(popup)) << "it closed the popup";
+}
+
+TEST_F(FrameInputTest, AcceleratorsAreFoundInTheFramesTableByKeyAndModifiers)
+{
+    struct Case
+    {
+        UINT key;
+        BYTE flags;
+        BOOL found;
+    } cases[] = {
+        {'N', FVIRTKEY | FCONTROL, TRUE},
+        {'S', FVIRTKEY | FCONTROL, TRUE},
+        {'S', FVIRTKEY | FCONTROL | FSHIFT, FALSE},
+        {'S', FVIRTKEY, FALSE},
+        {'Q', FVIRTKEY | FCONTROL, FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsKeyInFrameTable(c.key, c.flags, frame, TRUE), c.found) << (char)c.key << " flags " << (int)c.flags;
+    EXPECT_FALSE(IsKeyInFrameTable('N', FVIRTKEY | FCONTROL, nullptr, TRUE));
+}
+
+TEST_F(FrameInputTest, MenuCharOffersTheCharacterToTheMnemonics)
+{
+    EXPECT_EQ((DWORD)frame->SendMessage(WM_MENUCHAR, MAKEWPARAM('H', MF_POPUP), 0), 0xFFFF0002u);
+    EXPECT_TRUE(Alive(Title(3)->GetPopup())) << "H opened Help";
+    Key(VK_ESCAPE);
+    EXPECT_NE((DWORD)frame->SendMessage(WM_MENUCHAR, MAKEWPARAM('Q', MF_POPUP), 0), 0xFFFF0002u);
+}
+
+TEST_F(FrameInputTest, MouseMovesOutsideTheOpenPopupAndItsBarsAreSwallowed)
+{
+    CUIPopupMenu* popup = OpenByClick(0);
+    ASSERT_TRUE(Alive(popup));
+    CRect window;
+    popup->GetWindowRect(&window);
+    CRect client;
+    frame->GetClientRect(&client);
+    CPoint view(client.right - 20, client.bottom - 20);
+    frame->ClientToScreen(&view);
+    struct Case
+    {
+        const char* what;
+        CPoint point;
+        BOOL swallowed;
+    } cases[] = {
+        {"inside the popup", window.CenterPoint(), FALSE},
+        {"over the menu bar that opened it", ScreenCentre(Bar(), Title(2)->m_rect), FALSE},
+        {"over the view", view, TRUE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CUIDialogMenuSupport::IsClickOutsideOpenPopup(c.point.x, c.point.y), c.swallowed) << c.what;
+    popup->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(CUIDialogMenuSupport::IsClickOutsideOpenPopup(view.x, view.y)) << "no popup, nothing swallowed";
+}
+
+TEST_F(FrameInputTest, ClickOnThePopupsShadowClosesItAndGivesTheFrameTheFocus)
+{
+    CUIPopupMenu* popup = OpenByClick(0);
+    ASSERT_TRUE(Alive(popup));
+    if (popup->GetShadowDepth() == 0)
+        GTEST_SKIP() << "no shadows at this colour depth";
+    CRect window;
+    popup->GetWindowRect(&window);
+    const CPoint shadow(window.right - 2, window.CenterPoint().y);
+    ASSERT_EQ(popup->HitTestArea(shadow), 1) << "the right shadow";
+    Click(shadow);
+    EXPECT_FALSE(Alive(popup));
+    EXPECT_EQ(::GetFocus(), frame->GetSafeHwnd());
+    EXPECT_TRUE(frame->commands.empty());
+}
+
+TEST_F(FrameInputTest, BarCommandsToggleTheirBarAndCheckWhileItShows)
+{
+    ASSERT_TRUE(frame->toolBar.IsWindowVisible());
+    struct Step
+    {
+        BOOL visibleAfter;
+    } steps[] = {{FALSE}, {TRUE}};
+    for (const Step& s : steps) {
+        frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+        Pump(20);
+        EXPECT_EQ(frame->toolBar.IsWindowVisible() != 0, s.visibleAfter != 0);
+        CTestCmdUI state;
+        state.m_nID = ID_VIEW_TOOLBAR;
+        frame->OnCmdMsg(ID_VIEW_TOOLBAR, (int)CN_UPDATE_COMMAND_UI, &state, nullptr);
+        EXPECT_EQ(state.m_nCheck, s.visibleAfter ? 1 : 0);
+    }
+    // No status bar or rebar: the command is not the frame's to handle.
+    EXPECT_FALSE(frame->OnBarCheck(ID_VIEW_REBAR));
+}
+
+TEST_F(FrameInputTest, PlainHelpKeyIsAFirstF1WithoutModifiers)
+{
+    struct Case
+    {
+        UINT message;
+        WPARAM key;
+        LPARAM data;
+        BOOL plain;
+    } cases[] = {
+        {WM_KEYDOWN, VK_F1, 0x003B0001, TRUE},
+        {WM_KEYDOWN, VK_F1, 0x403B0001, FALSE},
+        {WM_KEYDOWN, VK_F2, 0x003C0001, FALSE},
+        {WM_KEYUP, VK_F1, 0xC03B0001, FALSE},
+    };
+    for (const Case& c : cases) {
+        MSG msg = {nullptr, c.message, c.key, c.data, 0, {0, 0}};
+        EXPECT_EQ(CFrameHelper::IsPlainHelpKey(&msg), c.plain) << c.message << " " << c.key << " " << c.data;
+    }
+}
+
+TEST_F(FrameInputTest, TornOffBarsJoinAndLeaveTheHelpersList)
+{
+    CUIToolBar* a = new CUIToolBar;
+    CUIToolBar* b = new CUIToolBar;
+    frame->Helper().AddTearOffBar(a);
+    frame->Helper().AddTearOffBar(b);
+    EXPECT_EQ(frame->Helper().tearOffBars, (std::vector<CUIToolBar*>{a, b}));
+    frame->Helper().RemoveTearOffBar(a);
+    EXPECT_EQ(frame->Helper().tearOffBars, std::vector<CUIToolBar*>{b});
+    delete a; // b is the helper's to delete with the frame
+}
+
+TEST_F(FrameInputTest, PopupHooksOfTheFrameKeepTheirDefaults)
+{
+    CUIPopupMenuHost* host = GetPopupMenuHost(frame);
+    ASSERT_EQ(host, static_cast<CUIPopupMenuHost*>(frame));
+    EXPECT_FALSE(host->OnDrawMenuImage(nullptr, nullptr, CRect()));
+    EXPECT_TRUE(host->OnTearOffMenu(nullptr, nullptr));
+    EXPECT_TRUE(frame->OnShowPopupMenu(nullptr));
+    EXPECT_TRUE(frame->OnPreparePopupMenu(nullptr, FALSE));
+    EXPECT_FALSE(frame->MenuButtonToolHitTest(nullptr, nullptr));
+    CString text;
+    EXPECT_FALSE(frame->GetToolbarButtonTooltip(nullptr, text));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+// Real input for the toolkit's window tests: the message loop pumped for a
+// while, and mouse and key events through SendInput, which reach the
+// windows the way a user's do (hover, capture, focus, key state).
+#pragma once
+
+#include <windows.h>
+
+#include "framework/App.h"
+#include "framework/Wnd.h"
+
+namespace uitest {
+
+inline void Pump(DWORD ms = 0)
+{
+    const DWORD end = ::GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!AfxPreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        ::Sleep(5);
+    } while ((int)(::GetTickCount() - end) < 0);
+}
+
+inline INPUT MouseMoveInput(CPoint screen)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (LONG)(screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = (LONG)(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+}
+
+// flags: MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_RIGHTUP, ...
+inline INPUT MouseButtonInput(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    return in;
+}
+
+inline INPUT ButtonInput(BOOL down) { return MouseButtonInput(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
+
+inline INPUT KeyInput(WORD vk, BOOL down)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    return in;
+}
+
+inline void Send(INPUT in) { ::SendInput(1, &in, sizeof(in)); }
+
+inline void MoveTo(CPoint screen)
+{
+    // Two steps, as a hand moves: a popup ignores the first move it sees.
+    for (int dx : {-3, 0}) {
+        Send(MouseMoveInput(CPoint(screen.x + dx, screen.y)));
+        Pump(20);
+    }
+}
+
+inline void Press(DWORD flags)
+{
+    Send(MouseButtonInput(flags));
+    Pump(40);
+}
+
+inline void Button(BOOL down) { Press(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
+
+inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
+{
+    MoveTo(screen);
+    Press(down);
+    Press(up);
+}
+
+inline void KeyEvent(WORD vk, BOOL down)
+{
+    Send(KeyInput(vk, down));
+    Pump(40);
+}
+
+inline void Key(WORD vk)
+{
+    KeyEvent(vk, TRUE);
+    KeyEvent(vk, FALSE);
+}
+
+// A key pressed with a modifier held (Alt, Ctrl).
+inline void Chord(WORD modifier, WORD vk)
+{
+    KeyEvent(modifier, TRUE);
+    Key(vk);
+    KeyEvent(modifier, FALSE);
+}
+
+inline BOOL Alive(const CWnd* wnd) { return wnd && ::IsWindow(wnd->GetSafeHwnd()); }
+
+inline CPoint ScreenCentre(const CWnd& wnd, const CRect& rect)
+{
+    CPoint p = rect.CenterPoint();
+    wnd.ClientToScreen(&p);
+    return p;
+}
+
+} // namespace uitest

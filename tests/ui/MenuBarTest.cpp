@@ -1,0 +1,260 @@
+// The menu bar on the test frame: its state per menu in the registry, value
+// by value; the customised bar coming back after a restart; the rebuild and
+// the reset message when the menu resource changed (resource smart update)
+// or the state is missing; the reset to the resources, which hands the new
+// menu to the frame and its helper; a double click on a title that shows a
+// personalised menu whole; and a screenshot with a popup and its sub-menu.
+#include "UiTestSupport.h"
+#include "MenuTestFrame.h"
+
+#include <stdlib.h>
+#include <set>
+#include <string>
+#include "ui/customize/MenuBarFileCache.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/Registry.h"
+
+using namespace uitest;
+
+namespace {
+
+class MenuBarTest : public RegistryFixture
+{
+protected:
+    MenuBarTest() : RegistryFixture("MenuBarTest") {}
+
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        workspace = new CUIWorkspace(TRUE);
+        CUIPopupMenu::s_animationType = PopupAnimationNone;
+        frame = new CMenuTestFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MENU_TEST_FRAME, WS_OVERLAPPEDWINDOW));
+        // The frame is the application's main window, as in the program.
+        m_app.m_pMainWnd = frame;
+        ShowForInput(frame);
+    }
+    void TearDown() override
+    {
+        CloseAfterInput(frame);
+        g_menuBarFileCache.CloseAll();
+        AfxDeleteTempMaps();
+        delete workspace;
+        RegistryFixture::TearDown();
+    }
+
+    CUIMenuBar& Bar() { return frame->menuBar; }
+    // "Software\<title>\UIMenuBar\ORToolBar-<bar id><sub-id 0>".
+    std::string StateKey() const
+    {
+        char key[64];
+        snprintf(key, sizeof(key), "\\UIMenuBar\\ORToolBar-%d0", (int)CUIMenuBar::kDefaultBarId);
+        return Base() + key;
+    }
+    std::vector<std::string> Titles()
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < Bar().GetButtonCount(); i++)
+            titles.push_back((LPCSTR)Bar().GetButton(i)->m_strText);
+        return titles;
+    }
+    // The user takes Help off the bar, and the state is saved.
+    void CustomiseAndSave()
+    {
+        ASSERT_TRUE(Bar().RemoveButton(3));
+        ASSERT_TRUE(Bar().SaveState());
+
+    }
+
+    CUIWorkspace* workspace = nullptr;
+    CMenuTestFrame* frame = nullptr;
+};
+
+const std::vector<std::string> kAllTitles = {"&File", "&Edit", "&View", "&Help"};
+const std::vector<std::string> kCustomised = {"&File", "&Edit", "&View"};
+
+TEST_F(MenuBarTest, SavedStateHoldsNameItemsAndOriginalItemsOfTheMenu)
+{
+    CustomiseAndSave();
+    const std::string key = StateKey();
+    ASSERT_TRUE(KeyExists(key)) << key;
+    EXPECT_EQ(CountValues(key), 3u) << "Name, Buttons and OriginalItems, nothing else";
+
+    const RawValue name = ReadRaw(key, "Name");
+    ASSERT_TRUE(name.found);
+    EXPECT_EQ(name.type, (DWORD)REG_SZ);
+    EXPECT_STREQ((const char*)name.bytes.data(), "Menu Bar");
+
+    const RawValue buttons = ReadRaw(key, "Buttons");
+    ASSERT_TRUE(buttons.found);
+    EXPECT_EQ(buttons.type, (DWORD)REG_BINARY);
+    EXPECT_GT(buttons.bytes.size(), 16u);
+
+    // The menu resource's top-level entries, without texts: what a later
+    // run compares its resource with.
+    RegistryPtr holder;
+    CUIRegistry* registry = holder.GetRegistry(FALSE, TRUE);
+    ASSERT_TRUE(registry->OpenKey(CString("SOFTWARE\\") + (key.c_str() + strlen("Software\\"))));
+    CObList original;
+    ASSERT_TRUE(registry->ReadObjectList("OriginalItems", original));
+    ASSERT_EQ(original.GetCount(), 4) << "all four titles, Help included";
+    for (POSITION pos = original.GetHeadPosition(); pos;) {
+        CObject* item = original.GetNext(pos);
+        EXPECT_TRUE(item->IsKindOf(RUNTIME_CLASS(CUIToolbarMenuButton)));
+        EXPECT_EQ(static_cast<CUIToolbarButton*>(item)->m_nID, 0u);
+        EXPECT_TRUE(static_cast<CUIToolbarButton*>(item)->m_strText.IsEmpty());
+        delete item;
+    }
+}
+
+TEST_F(MenuBarTest, StateComesBackOrIsRebuiltAfterARestart)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL smartUpdate;
+        UINT resourceAtLoad;
+        std::vector<std::string> titles;
+        std::vector<WPARAM> resets;
+    } cases[] = {
+        // The toolbar keeps its modified mark until a load compares again:
+        // the case that compares nothing comes first.
+        {"changed resource without smart update", FALSE, IDR_MENU_TEST_CHANGED, kCustomised, {}},
+        {"unchanged resource", TRUE, IDR_MENU_TEST_FRAME, kCustomised, {}},
+        {"changed resource", TRUE, IDR_MENU_TEST_CHANGED, kAllTitles, {IDR_MENU_TEST_CHANGED}},
+    };
+    for (const Case& c : cases) {
+        workspace->resourceSmartUpdate = TRUE;
+        Bar().SetDefaultMenuResourceId(IDR_MENU_TEST_FRAME);
+        Bar().CreateFromMenu(Bar().GetDefaultMenu(), TRUE, TRUE);
+        CustomiseAndSave();
+        // A restart: the bar built from the menu with nothing cached, then
+        // the load.
+        Bar().CreateFromMenu(Bar().GetDefaultMenu(), TRUE, TRUE);
+        g_menuBarFileCache.CloseAll();
+        ASSERT_EQ(Titles(), kAllTitles);
+        workspace->resourceSmartUpdate = c.smartUpdate;
+        Bar().SetDefaultMenuResourceId(c.resourceAtLoad);
+        frame->resetMenuMessages.clear();
+        EXPECT_TRUE(Bar().LoadState());
+        EXPECT_EQ(Titles(), c.titles) << c.what;
+        EXPECT_EQ(frame->resetMenuMessages, c.resets) << c.what;
+        EXPECT_EQ(frame->helpHitTests, 0) << c.what;
+        EXPECT_EQ(Bar().GetCurrentMenu(), Bar().GetDefaultMenu()) << c.what;
+    }
+}
+
+TEST_F(MenuBarTest, MissingStateRebuildsTheBarAndSendsOnlyTheResetMessage)
+{
+    for (UINT resourceId : {(UINT)IDR_MENU_TEST_FRAME, 0u}) {
+        DeleteTree(Base());
+        ASSERT_TRUE(Bar().RemoveButton(3));
+        Bar().SetDefaultMenuResourceId(resourceId);
+        frame->resetMenuMessages.clear();
+        frame->helpHitTests = 0;
+        EXPECT_TRUE(Bar().LoadState());
+        EXPECT_EQ(Titles(), kAllTitles) << "resource " << resourceId;
+        EXPECT_EQ(frame->resetMenuMessages, std::vector<WPARAM>{resourceId}) << "resource " << resourceId;
+        EXPECT_EQ(frame->helpHitTests, 0) << "no help hit test for resource " << resourceId;
+    }
+}
+
+TEST_F(MenuBarTest, ResetToTheResourcesRebuildsAndHandsTheNewMenuToFrameAndHelper)
+{
+    ASSERT_TRUE(Bar().RemoveButton(3));
+    const HMENU old = Bar().GetDefaultMenu();
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(frame->Helper().defaultMenu, old);
+
+    EXPECT_TRUE(Bar().ReloadFromResource());
+    EXPECT_EQ(Titles(), kAllTitles);
+    const HMENU fresh = Bar().GetDefaultMenu();
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(::IsMenu(fresh));
+    EXPECT_FALSE(::IsMenu(old)) << "the old menu was destroyed";
+    EXPECT_EQ(Bar().GetCurrentMenu(), fresh);
+    EXPECT_EQ(frame->Helper().defaultMenu, fresh) << "the helper of a frame that is no MDI frame too";
+    EXPECT_EQ(frame->m_hMenuDefault, fresh);
+    EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), nullptr) << "still no Windows menu";
+
+    // The rebuilt bar works: File opens with its commands.
+    CUIToolbarMenuButton* file = dynamic_cast<CUIToolbarMenuButton*>(Bar().GetButton(0));
+    ASSERT_NE(file, nullptr);
+    Click(ScreenCentre(Bar(), file->m_rect));
+    ASSERT_TRUE(Alive(file->GetPopup()));
+    EXPECT_GE(file->GetPopup()->GetItemsBar()->FindCommandIndex(ID_T_SAVE), 0);
+}
+
+TEST_F(MenuBarTest, ItemTextsComeFromTheCurrentMenuDepthFirst)
+{
+    struct Case
+    {
+        UINT command;
+        const char* text;
+    } cases[] = {{ID_T_SAVE, "Sa&ve\tCtrl+S"}, {ID_T_ZOOM_OUT, "Zoom &Out"}, {ID_T_ABOUT, "&About"}};
+    for (const Case& c : cases) {
+        CUIToolbarButton item(c.command, -1, "");
+        EXPECT_TRUE(Bar().SetTextFromResource(&item));
+        EXPECT_STREQ(item.m_strText, c.text);
+    }
+}
+
+TEST_F(MenuBarTest, MenuBarCannotBeClosedAndMenuTitlesHaveNoTooltip)
+{
+    EXPECT_FALSE(Bar().CanClose());
+    EXPECT_FALSE(Bar().AllowsTextLabels());
+    EXPECT_EQ(Bar().IsAtFullSize(), 0xFFFF);
+    TOOLINFOA info = {};
+    info.cbSize = sizeof(info);
+    EXPECT_EQ(Bar().HitTestForTooltip(Bar().GetButton(1)->m_rect.CenterPoint(), &info), -1);
+}
+
+TEST_F(MenuBarTest, ScreenshotOfTheFrameWithAPopupAndItsSubMenu)
+{
+    CUIToolbarMenuButton* view = dynamic_cast<CUIToolbarMenuButton*>(Bar().GetButton(2));
+    ASSERT_NE(view, nullptr);
+    Click(ScreenCentre(Bar(), view->m_rect));
+    CUIPopupMenu* popup = view->GetPopup();
+    ASSERT_TRUE(Alive(popup));
+    CUIPopupMenuBar* items = popup->GetItemsBar();
+    MoveTo(ScreenCentre(*items, items->GetButton(items->FindCommandIndex((UINT)-1))->m_rect));
+    Pump((DWORD)CUIPopupMenuBar::GetMenuShowDelay() + 200);
+    CUIToolbarMenuButton* zoom = popup->GetHighlightedMenuItem();
+    ASSERT_TRUE(zoom && Alive(zoom->GetPopup())) << "the sub-menu opened";
+    CUIPopupMenuBar* subItems = zoom->GetPopup()->GetItemsBar();
+    MoveTo(ScreenCentre(*subItems, subItems->GetButton(subItems->FindCommandIndex(ID_T_ZOOM_OUT))->m_rect));
+    Pump(200);
+    EXPECT_NE(items->GetButtonStyle(items->FindCommandIndex(ID_T_RULER)) & UITB_CHECKED, 0u) << "Ruler checked";
+    // The screenshot is taken from outside (import -window root) while the
+    // test waits ORVANE_SHOT_WAIT milliseconds.
+    if (const char* wait = getenv("ORVANE_SHOT_WAIT"))
+        Pump((DWORD)atoi(wait));
+}
+
+// Last: the basic commands stay registered for the rest of the process.
+TEST_F(MenuBarTest, DoubleClickOnATitleShowsItsPersonalisedMenuWhole)
+{
+    CUIToolBar::AddBasicCommand(ID_T_NEW);
+    CUIToolBar::AddBasicCommand(ID_T_UNDO);
+    CUIToolbarMenuButton* file = dynamic_cast<CUIToolbarMenuButton*>(Bar().GetButton(0));
+    ASSERT_NE(file, nullptr);
+    const CPoint title = ScreenCentre(Bar(), file->m_rect);
+    Click(title);
+    ASSERT_TRUE(Alive(file->GetPopup()));
+    EXPECT_FALSE(file->GetPopup()->GetItemsBar()->AreAllItemsShown()) << "rarely used commands left out";
+    EXPECT_LT(file->GetPopup()->GetItemsBar()->FindCommandIndex(ID_T_SAVE), 0);
+
+    Button(TRUE); // the second press of a double click
+    Button(FALSE);
+    CUIPopupMenu* whole = file->GetPopup();
+    ASSERT_TRUE(Alive(whole)) << "the double click reopened File";
+    EXPECT_TRUE(CUIPopupMenu::s_showAllMode);
+    EXPECT_TRUE(whole->GetItemsBar()->AreAllItemsShown());
+    EXPECT_GE(whole->GetItemsBar()->FindCommandIndex(ID_T_SAVE), 0) << "with every command";
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Alive(whole));
+    MoveTo(ScreenCentre(Bar(), Bar().GetButton(2)->m_rect));
+    EXPECT_FALSE(CUIPopupMenu::s_showAllMode) << "a new selection with no menu open ends show-all mode";
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "ui/customize/KeyboardManager.h"
+
+#include <ctype.h>
+#include <string.h>
+#include <algorithm>
+#include "framework/App.h"
+#include "framework/Frame.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/Registry.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/frame/Workspace.h"
+
+BOOL CUIAccelManager::s_listAllShortcuts = FALSE;
+BOOL CUIAccelManager::s_layoutAwareMnemonics = FALSE;
+
+namespace {
+
+const char kSectionName[] = "ORKeyboardManager";
+const char kKeyFormat[] = "%sORKeyboard-%d";
+const char kValueName[] = "Accelerators";
+const char kSeparator[] = "; ";
+const size_t kRecordSize = 6;
+
+// A copy of one table's entries, kept while the table stays the same handle.
+// One serves the queries about the default frame, the other the rest.
+struct AccelCopy
+{
+    std::vector<ACCEL> entries;
+    HACCEL source = nullptr;
+    bool filled = false;
+
+    void Free()
+    {
+        entries.clear();
+        entries.shrink_to_fit();
+        source = nullptr;
+        filled = false;
+    }
+};
+
+struct AccelCopies
+{
+    AccelCopy defaultFrame;
+    AccelCopy otherFrame;
+    ~AccelCopies()
+    {
+        defaultFrame.Free();
+        otherFrame.Free();
+    }
+} s_copies;
+
+const std::vector<ACCEL>& RefreshCopy(BOOL defaultFrame, HACCEL table)
+{
+    AccelCopy& copy = defaultFrame ? s_copies.defaultFrame : s_copies.otherFrame;
+    if (!copy.filled || copy.source != table) {
+        copy.entries = CUIAccelManager::CopyEntries(table);
+        copy.source = table;
+        copy.filled = true;
+    }
+    return copy.entries;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Key formatter
+
+void CUIAccelKeyFormatter::AppendKeyName(CString& text, UINT virtualKey, BOOL lastKey)
+{
+    const UINT scan = ::MapVirtualKeyExA(virtualKey, 0 /* MAPVK_VK_TO_VSC */, ::GetKeyboardLayout(0));
+    LONG param = (LONG)((scan << 16) + 1);
+    // Page Up to Help share scan codes with the number pad: the extended bit
+    // names the grey navigation block.
+    if (virtualKey >= VK_PRIOR && virtualKey <= VK_HELP)
+        param |= 1 << 24;
+    char name[50] = {};
+    ::GetKeyNameTextA(param, name, (int)sizeof(name));
+    for (char* p = name; *p; ++p)
+        *p = (char)(UINT_PTR)::CharLowerA((LPSTR)(UINT_PTR)(BYTE)*p);
+    for (char* p = name; *p; ++p)
+        if (::IsCharLowerA(*p)) {
+            *p = (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)(BYTE)*p);
+            break;
+        }
+    text += name;
+    if (!lastKey)
+        text += "+";
+}
+
+void CUIAccelKeyFormatter::ToText(CString& text) const
+{
+    text.Empty();
+    if (m_entry == nullptr)
+        return;
+    if (m_entry->fVirt & FCONTROL)
+        AppendKeyName(text, VK_CONTROL, FALSE);
+    if (m_entry->fVirt & FSHIFT)
+        AppendKeyName(text, VK_SHIFT, FALSE);
+    if (m_entry->fVirt & FALT)
+        AppendKeyName(text, VK_MENU, FALSE);
+    if (m_entry->fVirt & FVIRTKEY)
+        AppendKeyName(text, m_entry->key, TRUE);
+    else if (m_entry->key != 27)
+        text += (char)m_entry->key;
+}
+
+// ---------------------------------------------------------------------------
+// Manager
+
+CUIAccelManager::CUIAccelManager()
+{
+    g_keyboardManager = this;
+}
+
+CUIAccelManager::~CUIAccelManager()
+{
+    if (g_keyboardManager == this)
+        g_keyboardManager = nullptr;
+}
+
+std::vector<ACCEL> CUIAccelManager::CopyEntries(HACCEL table)
+{
+    std::vector<ACCEL> entries;
+    if (table == nullptr)
+        return entries;
+    const int count = ::CopyAcceleratorTableA(table, nullptr, 0);
+    if (count <= 0)
+        return entries;
+    entries.resize((size_t)count);
+    ::CopyAcceleratorTableA(table, entries.data(), count);
+    for (ACCEL& entry : entries)
+        entry.fVirt &= 0x7F;
+    return entries;
+}
+
+std::vector<BYTE> CUIAccelManager::EntriesToRecords(const std::vector<ACCEL>& entries)
+{
+    // Field by field: the platform leaves the structure's padding byte
+    // undefined, and the stored byte 1 is always zero.
+    std::vector<BYTE> bytes(entries.size() * kRecordSize, 0);
+    BYTE* out = bytes.data();
+    for (const ACCEL& entry : entries) {
+        out[0] = entry.fVirt;
+        out[1] = 0;
+        out[2] = (BYTE)(entry.key & 0xFF);
+        out[3] = (BYTE)(entry.key >> 8);
+        out[4] = (BYTE)(entry.cmd & 0xFF);
+        out[5] = (BYTE)(entry.cmd >> 8);
+        out += kRecordSize;
+    }
+    return bytes;
+}
+
+std::vector<ACCEL> CUIAccelManager::RecordsToEntries(const BYTE* data, size_t size)
+{
+    std::vector<ACCEL> entries;
+    for (size_t at = 0; data != nullptr && at + kRecordSize <= size; at += kRecordSize) {
+        ACCEL entry = {};
+        entry.fVirt = data[at];
+        entry.key = (WORD)(data[at + 2] | (data[at + 3] << 8));
+        entry.cmd = (WORD)(data[at + 4] | (data[at + 5] << 8));
+        // A stored key for a command the program forbids stays, running nothing.
+        if (CUIToolBar::IsNonCustomizableCommand(entry.cmd))
+            entry.cmd = 0;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+CString CUIAccelManager::BuildSectionPath(LPCSTR sectionPath)
+{
+    return BuildRegistryKeyPath(kSectionName, sectionPath);
+}
+
+CFrameWnd* CUIAccelManager::ResolveFrame(CFrameWnd* frame)
+{
+    if (frame != nullptr)
+        return frame;
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr && main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return static_cast<CFrameWnd*>(main);
+    return nullptr;
+}
+
+BOOL CUIAccelManager::WriteTable(const CString& path, int id, HACCEL table, BOOL emptied)
+{
+    const std::vector<ACCEL> entries = CopyEntries(table);
+    if (entries.empty() && !emptied)
+        return FALSE;
+    RegistryPtr holder;
+    CUIRegistry* reg = holder.GetRegistry(FALSE);
+    CString key;
+    key.Format(kKeyFormat, (LPCSTR)path, id);
+    if (reg == nullptr || !reg->CreateKey(key))
+        return FALSE;
+    const std::vector<BYTE> bytes = EntriesToRecords(entries);
+    return reg->WriteBinary(kValueName, bytes.data(), (UINT)bytes.size());
+}
+
+CUIAccelManager::ReadResult CUIAccelManager::ReadTable(const CString& path, int id, HACCEL& table)
+{
+    table = nullptr;
+    RegistryPtr holder;
+    CUIRegistry* reg = holder.GetRegistry(TRUE);
+    CString key;
+    key.Format(kKeyFormat, (LPCSTR)path, id);
+    if (reg == nullptr || !reg->OpenKey(key))
+        return readNothing;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExA(reg->GetCurrentKey(), kValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return readNothing;
+    if (size < kRecordSize)
+        return size == 0 ? readEmpty : readNothing;
+    BYTE* data = nullptr;
+    UINT read = 0;
+    if (!reg->ReadBinary(kValueName, &data, &read))
+        return readNothing;
+    std::vector<ACCEL> entries = RecordsToEntries(data, read);
+    delete[] data;
+    table = ::CreateAcceleratorTableA(entries.data(), (int)entries.size());
+    return table != nullptr ? readTable : readNothing;
+}
+
+BOOL CUIAccelManager::ReplaceTable(HACCEL table, CFrameWnd* frame)
+{
+    frame = ResolveFrame(frame);
+    if (frame == nullptr)
+        return FALSE;
+    const HACCEL old = frame->m_hAccelTable;
+    frame->m_hAccelTable = table;
+    // The copies are keyed by handle, and a destroyed table's handle can
+    // come back for the next table created.
+    FreeAcceleratorCopies();
+    if (old != nullptr && old != table)
+        ::DestroyAcceleratorTable(old);
+    auto emptied = std::find(m_emptiedFrames.begin(), m_emptiedFrames.end(), frame);
+    if (table == nullptr && emptied == m_emptiedFrames.end())
+        m_emptiedFrames.push_back(frame);
+    else if (table != nullptr && emptied != m_emptiedFrames.end())
+        m_emptiedFrames.erase(emptied);
+    return TRUE;
+}
+
+BOOL CUIAccelManager::SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame)
+{
+    if (owner != nullptr)
+        return FALSE;
+    if (count <= 0 || entries == nullptr)
+        return ReplaceTable(nullptr, frame);
+    std::vector<ACCEL> copy(entries, entries + count);
+    HACCEL table = ::CreateAcceleratorTableA(copy.data(), count);
+    if (table == nullptr)
+        return FALSE;
+    if (ReplaceTable(table, frame))
+        return TRUE;
+    ::DestroyAcceleratorTable(table);
+    return FALSE;
+}
+
+BOOL CUIAccelManager::StoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
+{
+    const CString path = BuildSectionPath(sectionPath);
+    frame = ResolveFrame(frame);
+    if (frame == nullptr)
+        return TRUE;
+    const BOOL emptied =
+        std::find(m_emptiedFrames.begin(), m_emptiedFrames.end(), frame) != m_emptiedFrames.end();
+    if (frame->m_hAccelTable != nullptr || emptied)
+        WriteTable(path, 0, frame->m_hAccelTable, emptied && frame->m_hAccelTable == nullptr);
+    return TRUE;
+}
+
+BOOL CUIAccelManager::RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
+{
+    const CString path = BuildSectionPath(sectionPath);
+    frame = ResolveFrame(frame);
+    if (frame == nullptr || frame->m_hAccelTable == nullptr)
+        return TRUE;
+    HACCEL table = nullptr;
+    switch (ReadTable(path, 0, table)) {
+    case readTable:
+        if (!ReplaceTable(table, frame))
+            ::DestroyAcceleratorTable(table);
+        break;
+    case readEmpty:
+        ReplaceTable(nullptr, frame);
+        break;
+    case readNothing:
+        break;
+    }
+    return TRUE;
+}
+
+void CUIAccelManager::ResetAll()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return;
+    CFrameWnd* frame = static_cast<CFrameWnd*>(main);
+    // A frame emptied of its shortcuts gets its resource table back too.
+    const BOOL emptied =
+        std::find(m_emptiedFrames.begin(), m_emptiedFrames.end(), frame) != m_emptiedFrames.end();
+    if (frame->m_hAccelTable == nullptr && !emptied)
+        return;
+    CFrameHelper* helper = FindFrameHelper(frame);
+    if (helper == nullptr || helper->frameResourceId == 0)
+        return;
+    HACCEL table = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(helper->frameResourceId));
+    if (table != nullptr)
+        ReplaceTable(table, frame);
+}
+
+BOOL CUIAccelManager::FindShortcutText(UINT commandId, CString& text, CFrameWnd* frame, BOOL defaultFrame)
+{
+    text.Empty();
+    if (frame == nullptr || frame->m_hAccelTable == nullptr)
+        return FALSE;
+    const std::vector<ACCEL>& entries = RefreshCopy(defaultFrame, frame->m_hAccelTable);
+    BOOL found = FALSE;
+    for (const ACCEL& entry : entries) {
+        if (entry.cmd != (WORD)commandId)
+            continue;
+        CString keys;
+        CUIAccelKeyFormatter(&entry).ToText(keys);
+        if (!text.IsEmpty())
+            text += kSeparator;
+        text += keys;
+        found = TRUE;
+        if (!s_listAllShortcuts)
+            return TRUE;
+    }
+    return found;
+}
+
+BOOL CUIAccelManager::IsKeyInFrameTable(UINT virtualKey, BYTE flags, CFrameWnd* frame, BOOL defaultFrame)
+{
+    if (frame == nullptr || frame->m_hAccelTable == nullptr)
+        return FALSE;
+    for (const ACCEL& entry : RefreshCopy(defaultFrame, frame->m_hAccelTable))
+        if (entry.key == (WORD)virtualKey && entry.fVirt == flags)
+            return TRUE;
+    return FALSE;
+}
+
+void CUIAccelManager::FreeAcceleratorCopies()
+{
+    s_copies.defaultFrame.Free();
+    s_copies.otherFrame.Free();
+}
+
+BOOL CUIAccelManager::KeyYieldsCharacter(UINT virtualKey)
+{
+    BYTE state[256];
+    if (!::GetKeyboardState(state))
+        return FALSE;
+    HKL layout = ::GetKeyboardLayout(0);
+    const UINT scan = ::MapVirtualKeyExA(virtualKey, 0 /* MAPVK_VK_TO_VSC */, layout);
+    WORD out[2] = {0, 0};
+    return ::ToAsciiEx(virtualKey, scan, state, out, 0, layout) > 0;
+}
+
+char CUIAccelManager::KeyToMnemonicChar(UINT virtualKey)
+{
+    const BOOL altDown = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    const BOOL padDigit = virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9;
+    if ((!padDigit || altDown) && !s_layoutAwareMnemonics) {
+        if ((virtualKey >= 'A' && virtualKey <= 'Z') || altDown)
+            return (char)virtualKey;
+        return (char)toupper((int)(BYTE)virtualKey);
+    }
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    HKL layout = ::GetKeyboardLayout(0);
+    const UINT scan = ::MapVirtualKeyExA(virtualKey, 0 /* MAPVK_VK_TO_VSC */, layout);
+    WORD out[2] = {0, 0};
+    BYTE ch = 0;
+    if (::ToAsciiEx(virtualKey, scan, state, out, 1, layout) > 0)
+        ch = (BYTE)out[0];
+    else if (padDigit)
+        ch = (BYTE)('0' + (virtualKey - VK_NUMPAD0)); // layouts without a scan code for the pad keys
+    return (char)(UINT_PTR)::CharUpperA((LPSTR)(UINT_PTR)ch);
+}

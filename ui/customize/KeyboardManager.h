@@ -1,0 +1,104 @@
+// The keyboard manager keeps the user's keyboard shortcuts: the frames'
+// working accelerator tables, their registry copies under
+// "<section>ORKeyboard-<id>", the texts of the keys that run a command and
+// the key-to-mnemonic rules. One manager per process, published in
+// g_keyboardManager. The key formatter turns one accelerator entry into
+// display text in the keyboard driver's own key names.
+#pragma once
+
+#include <windows.h>
+#include <vector>
+#include "framework/Core.h"
+#include "framework/String.h"
+
+class CFrameWnd;
+class CDocTemplate;
+
+// Display text of one accelerator entry: modifier names, then the key's.
+class CUIAccelKeyFormatter : public CObject
+{
+public:
+    explicit CUIAccelKeyFormatter(const ACCEL* entry = nullptr) : m_entry(entry) {}
+    ~CUIAccelKeyFormatter() override {}
+
+    void SetEntry(const ACCEL* entry) { m_entry = entry; }
+    // Control, Shift, Alt names each followed by "+", then the key's name
+    // (a virtual key) or the key as one character; the Escape character
+    // itself shows nothing.
+    void ToText(CString& text) const;
+    // The driver's name of the key, lower-cased but for its first letter
+    // ("CTRL" becomes "Ctrl"); "+" follows unless it is the last key.
+    static void AppendKeyName(CString& text, UINT virtualKey, BOOL lastKey);
+
+private:
+    const ACCEL* m_entry; // not owned
+};
+
+class CUIAccelManager : public CObject
+{
+public:
+    // Publishes itself as the process's manager.
+    CUIAccelManager();
+    ~CUIAccelManager() override;
+
+    // Writes the frame's table (null: the main window's) under the section
+    // path ("" = the program's own "ORKeyboardManager" path). A frame whose
+    // last shortcut was removed writes an empty value. Always TRUE.
+    BOOL StoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame = nullptr);
+    // Installs the stored table of the frame (null: the main window); a
+    // missing or unreadable value keeps the current table, an empty one
+    // removes it. Always TRUE.
+    BOOL RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame = nullptr);
+    // Reloads the main frame's table from the resource it was loaded with.
+    void ResetAll();
+    // Installs a table built from the entries (the caller keeps the array)
+    // in the frame (null: the main window). No entries installs no table.
+    // TRUE when installed. Document templates own no tables in this
+    // program: a template owner is refused.
+    BOOL SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame = nullptr);
+
+    // Empties text; TRUE when the frame's table runs the command. The text
+    // is the first shortcut, or all of them ("; " between) when listing
+    // all is on.
+    BOOL FindShortcutText(UINT commandId, CString& text, CFrameWnd* frame, BOOL defaultFrame);
+    // Whether the frame's table holds exactly that key with exactly that
+    // flag byte.
+    static BOOL IsKeyInFrameTable(UINT virtualKey, BYTE flags, CFrameWnd* frame, BOOL defaultFrame);
+    // Whether the key types a character in the thread's keyboard layout.
+    static BOOL KeyYieldsCharacter(UINT virtualKey);
+    // The upper-case character a key stands for when matched against
+    // mnemonics: 'A'-'Z', and any key while Alt is held, give the key code;
+    // number-pad digits the layout's character (the digit when the layout
+    // gives none); other keys the key code upper-cased.
+    static char KeyToMnemonicChar(UINT virtualKey);
+    // Frees both cached table copies; the next query refills them.
+    static void FreeAcceleratorCopies();
+
+    static void SetListAllShortcuts(BOOL all) { s_listAllShortcuts = all; }
+    static BOOL s_listAllShortcuts;
+    static BOOL s_layoutAwareMnemonics;
+
+    // The stored form of a table: 6 bytes per entry (flags, zero, key,
+    // command; little-endian), and back. A remainder shorter than an entry
+    // is ignored; entries of forbidden commands come back with command 0.
+    static std::vector<BYTE> EntriesToRecords(const std::vector<ACCEL>& entries);
+    static std::vector<ACCEL> RecordsToEntries(const BYTE* data, size_t size);
+    // The table's entries without the end mark the platform keeps in the
+    // last entry's flags.
+    static std::vector<ACCEL> CopyEntries(HACCEL table);
+
+protected:
+    enum ReadResult { readNothing, readEmpty, readTable };
+    static CString BuildSectionPath(LPCSTR sectionPath);
+    BOOL WriteTable(const CString& path, int id, HACCEL table, BOOL emptied);
+    ReadResult ReadTable(const CString& path, int id, HACCEL& table);
+    // Gives the frame the new table (null allowed) and destroys the old one;
+    // FALSE only when there is no frame to give it to.
+    BOOL ReplaceTable(HACCEL table, CFrameWnd* frame);
+    static CFrameWnd* ResolveFrame(CFrameWnd* frame);
+
+    // Frames whose last shortcut was removed: they save an empty value.
+    std::vector<CFrameWnd*> m_emptiedFrames;
+};
+
+extern CUIAccelManager* g_keyboardManager;

@@ -1,0 +1,4 @@
+#include "ui/extras/ExtraRecords.h"
+
+IMPLEMENT_DYNCREATE(CUIDropDownToolbarButton, CUIToolbarButton)
+IMPLEMENT_DYNCREATE(CUIPrintPreviewToolBar, CUIToolBar)

@@ -1,0 +1,617 @@
+#include "ui/frame/MenuBar.h"
+
+#include "framework/App.h"
+#include "framework/Frame.h"
+#include "res/frame_ids.h"
+#include "ui/customize/MenuBarFileCache.h"
+#include "ui/customize/TearOffIdPool.h"
+#include "ui/docking/DockManager.h"
+#include "ui/frame/CommandImageMap.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuButton.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/PopupMenuBar.h"
+#include "ui/frame/Registry.h"
+#include "ui/frame/Workspace.h"
+
+IMPLEMENT_SERIAL(CUIMenuBar, CUIToolBar, VERSIONABLE_SCHEMA | 1)
+
+BEGIN_MESSAGE_MAP(CUIMenuBar, CUIToolBar)
+    ON_WM_CREATE()
+    ON_WM_SETFOCUS()
+    ON_WM_TIMER()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_SETTINGCHANGE()
+END_MESSAGE_MAP()
+
+namespace {
+
+const char kMenuBarSection[] = "UIMenuBar";
+const DWORD kModeStretch = 0x01;
+const DWORD kModeHorizontal = 0x02;
+const DWORD kModeVerticalDock = 0x10;
+
+BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
+
+CString MenuTextAt(HMENU menu, int position)
+{
+    CString text;
+    const int length = ::GetMenuStringA(menu, (UINT)position, nullptr, 0, MF_BYPOSITION);
+    if (length > 0) {
+        ::GetMenuStringA(menu, (UINT)position, text.GetBuffer(length + 1), length + 1, MF_BYPOSITION);
+        text.ReleaseBuffer();
+    }
+    return text;
+}
+
+// Depth first, a sub-menu searched before the entries after it.
+BOOL FindMenuText(HMENU menu, UINT commandId, CString& text)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; i++) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == (UINT)-1) {
+            if (HMENU sub = ::GetSubMenu(menu, i))
+                if (FindMenuText(sub, commandId, text))
+                    return TRUE;
+        } else if (id == commandId) {
+            text = MenuTextAt(menu, i);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CFrameWnd* ParentFrameOf(CWnd* wnd)
+{
+    CFrameWnd* frame = wnd != nullptr ? ::GetOwnerFrame(wnd) : nullptr;
+    return frame;
+}
+
+} // namespace
+
+CUIMenuBar::CUIMenuBar()
+    : m_saveTemplateMenus(TRUE), m_ownerFrame(nullptr), m_childButtonsShown(FALSE), m_currentMenu(nullptr),
+      m_defaultMenu(nullptr), m_defaultMenuResourceId(0), m_itemsHaveImages(FALSE), m_windowButtonSize(0, 0),
+      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton))
+{
+    SetFullRowFlag(TRUE);
+}
+
+CUIMenuBar::~CUIMenuBar()
+{
+    // A destroyed handle can come back for another menu: its cache entry
+    // goes with it. The frame may have destroyed it already with its window.
+    if (m_currentMenu != nullptr) {
+        g_menuBarFileCache.DiscardMenu(m_currentMenu);
+        if (::IsMenu(m_currentMenu))
+            ::DestroyMenu(m_currentMenu);
+    }
+    m_currentMenu = nullptr;
+}
+
+CString CUIMenuBar::StatePath(LPCSTR profileName) { return BuildRegistryKeyPath(kMenuBarSection, profileName); }
+
+const CFont& CUIMenuBar::GetMenuFont(BOOL horizontal)
+{
+    CGlobalUIData& data = GetGlobalData();
+    return horizontal ? data.fontRegular : data.fontVertical;
+}
+
+void CUIMenuBar::SetShowAllMode(BOOL on) { CUIPopupMenu::s_showAllMode = on; }
+void CUIMenuBar::SetPersonalisedMenus(BOOL on) { CUIToolBar::s_recentlyUsedMenus = on; }
+
+CWnd* CUIMenuBar::GetOwnerOrParent() const
+{
+    CWnd* owner = GetOwner();
+    return owner != nullptr ? owner : GetParent();
+}
+
+void CUIMenuBar::RelayoutAndRepaint()
+{
+    if (CFrameWnd* frame = ParentFrameOf(this))
+        frame->RecalcLayout();
+    if (m_hWnd != nullptr) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
+}
+
+// ---- Creation ----
+
+BOOL CUIMenuBar::CreateBar(CWnd* pParent, DWORD style, UINT id)
+{
+    m_ownerFrame = pParent;
+    return CUIToolBar::CreateBar(pParent, style, id);
+}
+
+BOOL CUIMenuBar::CreateBarEx(CWnd* pParent, DWORD controlStyle, DWORD style, CRect borders, UINT id)
+{
+    m_ownerFrame = pParent;
+    return CUIToolBar::CreateBarEx(pParent, controlStyle, style, borders, id);
+}
+
+int CUIMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CUIToolBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CFrameHelper* helper = FindFrameHelper(m_ownerFrame);
+    if (helper == nullptr)
+        helper = FindFrameHelper(ParentFrameOf(this));
+    if (helper != nullptr)
+        helper->AttachMenuBar(this);
+    CString title;
+    if (title.LoadString(IDS_UI_MENU_BAR))
+        SetWindowText(title);
+    SetBarStyle(GetBarStyle() | CBRS_HIDE_INPLACE);
+    ComputeWindowButtonSize();
+    return 0;
+}
+
+void CUIMenuBar::ComputeWindowButtonSize()
+{
+    const int size = ::GetSystemMetrics(SM_CXMENUSIZE);
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size > 0 ? size : 1, size > 0 ? size : 1);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    RECT rect = {0, 0, size, size};
+    ::DrawFrameControl(memory, &rect, DFC_CAPTION, DFCS_ADJUSTRECT);
+    m_windowButtonSize = CSize(rect.right - rect.left, rect.bottom - rect.top);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
+void CUIMenuBar::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
+{
+    CUIToolBar::OnSettingChange(uFlags, lpszSection);
+    ComputeWindowButtonSize();
+    Invalidate(TRUE);
+    UpdateWindow();
+}
+
+// ---- Building from a menu ----
+
+void CUIMenuBar::AppendMenuItems(HMENU menu)
+{
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; i++) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        CString text = MenuTextAt(menu, i);
+        if (id == 0) {
+            InsertSeparator();
+        } else if (id == (UINT)-1) {
+            const UINT tearOffId = g_tearOffIdPool != nullptr ? CUITearOffIdPool::ExtractIdFromText(text) : 0;
+            CUIToolbarMenuButton prototype(0, ::GetSubMenu(menu, i), -1, text, FALSE);
+            prototype.m_showText = TRUE;
+            prototype.m_showImage = FALSE;
+            prototype.SetTearOffId(tearOffId);
+            if (m_itemClass != nullptr && m_itemClass != RUNTIME_CLASS(CUIToolbarMenuButton)) {
+                CObject* object = m_itemClass->CreateObject();
+                CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(object);
+                if (item != nullptr) {
+                    item->AssignFrom(prototype);
+                    if (InsertButton(item) < 0)
+                        delete item;
+                    continue;
+                }
+                delete object;
+            }
+            InsertButtonCopy(prototype);
+        } else {
+            CUIToolbarButton item(id, -1, text);
+            item.m_showText = TRUE;
+            item.m_showImage = FALSE;
+            InsertButtonCopy(item);
+        }
+    }
+}
+
+void CUIMenuBar::CreateFromMenu(HMENU menu, BOOL isDefault, BOOL force)
+{
+    if (m_hWnd != nullptr && ::GetFocus() == m_hWnd) {
+        if (CFrameWnd* frame = ParentFrameOf(this))
+            frame->SetFocus();
+    }
+    if (menu != m_currentMenu || IsCustomizeMode() || force) {
+        if (g_tearOffIdPool != nullptr && m_currentMenu != nullptr)
+            g_tearOffIdPool->ReleaseMenuIds(m_currentMenu);
+        if (m_currentMenu != nullptr)
+            g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+        m_childButtonsShown = FALSE;
+        m_currentMenu = menu;
+        if (isDefault)
+            m_defaultMenu = menu;
+        const DWORD alignment = GetCurrentAlignment();
+        if (!force && menu != nullptr && g_menuBarFileCache.RestoreMenuBar(menu, this)) {
+            SetAlignment(alignment);
+        } else {
+            if (menu == nullptr)
+                return;
+            if (g_tearOffIdPool != nullptr)
+                g_tearOffIdPool->AssignMenuIds(menu);
+            RemoveAllButtons();
+            AppendMenuItems(menu);
+        }
+        if (m_hWnd != nullptr)
+            AdjustLayout();
+    }
+    RebuildMnemonics();
+    if (!GetFullRowFlag() && m_hWnd != nullptr)
+        FitToLayoutSize(TRUE);
+}
+
+BOOL CUIMenuBar::SetTextFromResource(CUIToolbarButton* item)
+{
+    if (item == nullptr || item->m_nID == 0 || item->m_nID == (UINT)-1 || m_currentMenu == nullptr)
+        return CUIToolBar::SetTextFromResource(item);
+    CString text;
+    if (!FindMenuText(m_currentMenu, item->m_nID, text))
+        return CUIToolBar::SetTextFromResource(item);
+    item->m_strText = text;
+    return TRUE;
+}
+
+// ---- Saved state ----
+
+BOOL CUIMenuBar::LoadOriginalItemsFromMenu(UINT menuResourceId)
+{
+    DeleteObjectList(m_originalItems);
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace == nullptr || !workspace->resourceSmartUpdate)
+        return FALSE;
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuResourceId));
+    if (menu == nullptr)
+        return FALSE;
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; i++) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        CUIToolbarButton* item = nullptr;
+        if (id == 0) {
+            item = new CUIToolbarButton;
+            item->m_nStyle = UITB_SEPARATOR;
+        } else if (id == (UINT)-1) {
+            CUIToolbarMenuButton prototype(0, ::GetSubMenu(menu, i), -1, "", FALSE);
+            CObject* object = m_itemClass != nullptr ? m_itemClass->CreateObject() : nullptr;
+            CUIToolbarMenuButton* menuItem = dynamic_cast<CUIToolbarMenuButton*>(object);
+            if (menuItem == nullptr) {
+                delete object;
+                menuItem = new CUIToolbarMenuButton;
+            }
+            menuItem->AssignFrom(prototype);
+            item = menuItem;
+        } else {
+            item = new CUIToolbarButton(id, -1, "");
+        }
+        m_originalItems.AddTail(item);
+    }
+    ::DestroyMenu(menu);
+    return TRUE;
+}
+
+BOOL CUIMenuBar::LoadState(LPCSTR profileName, int index, UINT)
+{
+    const CString path = StatePath(profileName);
+    // No document templates in this framework: only the default menu has a
+    // state of its own.
+    LoadOriginalItemsFromMenu(m_defaultMenuResourceId);
+    if (CUIToolBar::LoadState(path, index, 0) && !IsStateModified()) {
+        if (m_defaultMenu != nullptr)
+            g_menuBarFileCache.StoreMenuBar(m_defaultMenu, this);
+    } else if (CWnd* owner = GetOwnerOrParent()) {
+        // Missing, unreadable, or saved from another version of the menu
+        // resource: the bar is built from the resource and the owner told.
+        m_currentMenu = nullptr;
+        CreateFromMenu(m_defaultMenu, TRUE, FALSE);
+        owner->SendMessage(GetToolbarMessage(UITBM_RESETMENU), m_defaultMenuResourceId, 0);
+        if (m_defaultMenu != nullptr)
+            g_menuBarFileCache.StoreMenuBar(m_defaultMenu, this);
+        m_currentMenu = m_defaultMenu;
+    }
+    if (m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this))
+        RelayoutAndRepaint();
+    AdjustLayout();
+    RebuildMnemonics();
+    return TRUE;
+}
+
+BOOL CUIMenuBar::SaveState(LPCSTR profileName, int index, UINT)
+{
+    const CString path = StatePath(profileName);
+    if (m_currentMenu != nullptr)
+        g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    if (m_defaultMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_defaultMenu, this)) {
+        LoadOriginalItemsFromMenu(m_defaultMenuResourceId);
+        CUIToolBar::SaveState(path, index, 0);
+    }
+    const BOOL restored = m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this);
+    if (m_hWnd != nullptr)
+        FitToLayoutSize(TRUE);
+    if (restored)
+        RelayoutAndRepaint();
+    AdjustLayout();
+    return TRUE;
+}
+
+void CUIMenuBar::ResetAllButtonImages()
+{
+    if (m_currentMenu != nullptr)
+        g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    if (m_defaultMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_defaultMenu, this)) {
+        CUIToolBar::ResetAllButtonImages();
+        g_menuBarFileCache.StoreMenuBar(m_defaultMenu, this);
+    }
+    if (m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this))
+        RelayoutAndRepaint();
+}
+
+BOOL CUIMenuBar::ReloadFromResource()
+{
+    // A menu bar has no options button to keep aside yet, and this
+    // framework has no document templates whose menus would be reloaded
+    // too: the default menu is the only one.
+    if (m_currentMenu != nullptr)
+        g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    if (g_tearOffIdPool != nullptr)
+        g_tearOffIdPool->ReleaseMenuIds(nullptr);
+    HMENU menuToShow = m_currentMenu;
+
+    if (m_defaultMenuResourceId != 0) {
+        HMENU fresh = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_defaultMenuResourceId));
+        if (fresh != nullptr) {
+            HMENU old = m_defaultMenu;
+            m_defaultMenu = fresh;
+            OnNewDefaultMenu(fresh);
+            CreateFromMenu(fresh, TRUE, FALSE);
+            g_menuBarFileCache.StoreMenuBar(fresh, this);
+            menuToShow = fresh;
+            // Every frame kind's helper and the frame itself take the new
+            // menu: the old one is destroyed below.
+            CWnd* owner = m_ownerFrame;
+            if (CFrameHelper* helper = FindFrameHelper(owner))
+                helper->defaultMenu = fresh;
+            if (owner != nullptr && owner->IsFrameWnd())
+                static_cast<CFrameWnd*>(owner)->m_hMenuDefault = fresh;
+            if (old != nullptr && old != fresh) {
+                g_menuBarFileCache.DiscardMenu(old);
+                if (::IsMenu(old))
+                    ::DestroyMenu(old);
+            }
+        }
+    }
+
+    if (menuToShow != nullptr && g_menuBarFileCache.RestoreMenuBar(menuToShow, this)) {
+        m_currentMenu = menuToShow;
+        RelayoutAndRepaint();
+    }
+    AdjustLayout();
+    if (m_hWnd != nullptr)
+        FitToLayoutSize(TRUE);
+    return TRUE;
+}
+
+// ---- Sizes ----
+
+BOOL CUIMenuBar::ComputeItemsHaveImages() const
+{
+    for (CUIToolbarButton* item : m_items) {
+        if (item->IsSeparator() || !item->m_showImage)
+            continue;
+        if (item->GetImage() >= 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CSize CUIMenuBar::CalcSizeForMode(DWORD mode, int length)
+{
+    SetSelectedButton(-1);
+    m_itemsHaveImages = ComputeItemsHaveImages();
+    if (IsFloating() || !GetFullRowFlag())
+        return CUIToolBar::CalcSizeForMode(mode, length);
+
+    CRect row;
+    if (CUIDockBarRow* dockRow = GetDockRow())
+        dockRow->GetRowClientRect(row);
+    if (row.IsRectEmpty()) {
+        CWnd* parent = GetOwnerOrParent();
+        if (parent != nullptr && parent->GetSafeHwnd() != nullptr)
+            parent->GetClientRect(&row);
+    }
+    const BOOL horizontal = (mode & kModeHorizontal) != 0;
+    CRect inner = row;
+    DeflateForBorders(inner, horizontal);
+    const int insetLeft = inner.left - row.left;
+    const int insetTop = inner.top - row.top;
+    const int insetRight = row.right - inner.right;
+    const int insetBottom = row.bottom - inner.bottom;
+
+    CSize result;
+    if ((mode & kModeVerticalDock) != 0 || !horizontal) {
+        const CSize size = CalcButtonsSize(TRUE);
+        result = CSize(size.cx + insetLeft + insetRight, row.Height() + (insetTop + insetBottom) / 2);
+    } else {
+        WrapButtons(row.Width() - insetLeft - insetRight - 1, 0x7FFF);
+        const CSize size = CalcButtonsSize(FALSE);
+        result = CSize(row.Width() + (insetLeft + insetRight) / 2, size.cy + insetTop + insetBottom);
+    }
+    RebuildMnemonics();
+    return result;
+}
+
+CSize CUIMenuBar::CalcLayoutSize(BOOL stretch, BOOL horizontal)
+{
+    if (m_items.empty())
+        return GetCurrentButtonSize();
+    return CalcSizeForMode((stretch ? kModeStretch : 0) | (horizontal ? kModeHorizontal : 0), -1);
+}
+
+int CUIMenuBar::IsAtFullSize() const { return GetFullRowFlag() ? 0xFFFF : CUIToolBar::IsAtFullSize(); }
+
+int CUIMenuBar::GetButtonRowHeight() const
+{
+    int height;
+    if (m_itemsHaveImages) {
+        height = GetCurrentButtonSize().cy;
+    } else {
+        const CSize menuSize = GetMenuButtonSize();
+        height = (menuSize.cy > 0 ? menuSize.cy : GetButtonSize().cy) - 2;
+    }
+    CGlobalUIData& data = GetGlobalData();
+    const BOOL horizontal = (GetCurrentAlignment() & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    const int least = horizontal ? data.textHeight : data.verticalTextHeight;
+    return height < least ? least : height;
+}
+
+int CUIMenuBar::GetButtonColumnWidth() const
+{
+    if (m_itemsHaveImages)
+        return GetCurrentButtonSize().cx;
+    const CSize menuSize = GetMenuButtonSize();
+    return (menuSize.cx > 0 ? menuSize.cx : GetButtonSize().cx) - 2;
+}
+
+int CUIMenuBar::CalcTextLabelHeight()
+{
+    m_itemsHaveImages = ComputeItemsHaveImages();
+    return GetButtonRowHeight();
+}
+
+BOOL CUIMenuBar::IsMenuStyle(CUIToolbarButton* item) const
+{
+    return m_menuImages || (item != nullptr && item->IsKindOf(RUNTIME_CLASS(CUIToolbarMenuButton)));
+}
+
+INT_PTR CUIMenuBar::HitTestForTooltip(CPoint point, TOOLINFOA* ti) const
+{
+    CUIToolbarButton* item = GetButton(HitTestButton(point));
+    if (item != nullptr && item->IsKindOf(RUNTIME_CLASS(CUIToolbarMenuButton)))
+        return -1;
+    return CUIToolBar::HitTestForTooltip(point, ti);
+}
+
+// ---- Keyboard, focus and personalised menus ----
+
+BOOL CUIMenuBar::PreprocessMessage(MSG* pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN)
+        return CUIToolBar::PreprocessMessage(pMsg);
+    if (GetDroppedMenuButton() != nullptr)
+        return CUIBaseToolBar::PreprocessMessage(pMsg);
+    const int count = (int)m_items.size();
+    if (m_keyboardIndex < 0 || m_keyboardIndex >= count)
+        return CUIToolBar::PreprocessMessage(pMsg);
+
+    UINT key = (UINT)pMsg->wParam;
+    if (GetExStyle() & WS_EX_LAYOUTRTL) {
+        if (key == VK_LEFT)
+            key = VK_RIGHT;
+        else if (key == VK_RIGHT)
+            key = VK_LEFT;
+    }
+    CUIToolbarButton* selected = GetButton(m_keyboardIndex);
+    switch (key) {
+    case VK_RETURN:
+        if (!OpenMenuButton(selected))
+            PostButtonCommand(selected);
+        return TRUE;
+    case VK_ESCAPE:
+        LeaveKeyboardMode();
+        RestoreSavedFocus();
+        CUIPopupMenu::s_showAllMode = FALSE;
+        return CUIToolBar::PreprocessMessage(pMsg);
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const int old = m_keyboardIndex;
+        if (key == VK_LEFT)
+            m_keyboardIndex = old == 0 ? count - 1 : old - 1;
+        else
+            m_keyboardIndex = old == count - 1 ? 0 : old + 1;
+        // The keyboard selection shows as the hot item.
+        const int oldHot = m_hotIndex;
+        m_hotIndex = m_keyboardIndex;
+        InvalidateButton(old);
+        InvalidateButton(oldHot);
+        InvalidateButton(m_keyboardIndex);
+        UpdateWindow();
+        return CUIToolBar::PreprocessMessage(pMsg);
+    }
+    case VK_DOWN:
+        OpenMenuButton(selected);
+        return TRUE;
+    default:
+        if (ProcessMnemonic(key))
+            return TRUE;
+        return CUIToolBar::PreprocessMessage(pMsg);
+    }
+}
+
+void CUIMenuBar::OnSetFocus(CWnd* pOldWnd)
+{
+    HandleSetFocus(pOldWnd);
+    if (GetDroppedMenuButton() != nullptr)
+        return;
+    if (CWnd* owner = GetOwnerOrParent())
+        owner->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    if (m_keyboardIndex < 0 && !m_items.empty()) {
+        m_keyboardIndex = 0;
+        const int oldHot = m_hotIndex;
+        m_hotIndex = 0;
+        InvalidateButton(oldHot);
+        InvalidateButton(0);
+    }
+}
+
+void CUIMenuBar::SetSelectedButton(int index)
+{
+    CUIToolBar::SetSelectedButton(index);
+    if (m_hWnd == nullptr)
+        return;
+    KillTimer(kExpandTimer);
+    if (GetDroppedMenuButton() != nullptr)
+        SetTimer(kExpandTimer, kExpandDelay, nullptr);
+    else
+        CUIPopupMenu::s_showAllMode = FALSE;
+}
+
+void CUIMenuBar::OnTimer(UINT_PTR id)
+{
+    if (id == kExpandTimer) {
+        int index = -1;
+        CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(GetDroppedMenuButton(&index));
+        CUIPopupMenu* popup = item != nullptr ? item->GetPopup() : nullptr;
+        if (IsLive(popup)) {
+            CPoint cursor;
+            ::GetCursorPos(&cursor);
+            ScreenToClient(&cursor);
+            if (item->m_rect.PtInRect(cursor) && !popup->GetItemsBar()->AreAllItemsShown())
+                popup->ShowAllItems();
+        }
+        KillTimer(kExpandTimer);
+    }
+    Default();
+}
+
+void CUIMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    HandleLButtonDblClk(nFlags, point);
+    if (CUIPopupMenu::s_showAllMode || !CUIToolBar::s_recentlyUsedMenus || !GetUsageStats().HasEnoughData() ||
+        IsCustomizeMode())
+        return;
+    const int index = HitTestButton(point);
+    CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(GetButton(index));
+    if (item == nullptr)
+        return;
+    CUIPopupMenu::s_showAllMode = TRUE;
+    item->OnPopupDestroyed();
+    if (item->m_nStyle & UITB_DISABLED)
+        return;
+    if (item->HandleClick(this, FALSE) && item->GetPopup() != nullptr) {
+        SetSelectedButton(index);
+        InvalidateButton(index);
+        UpdateWindow();
+    }
+}

@@ -1,0 +1,107 @@
+// CUIMenuBar: the toolbar that takes the place of a frame's Windows menu
+// bar. Its items are the top-level entries of a menu: each sub-menu is a
+// CUIToolbarMenuButton that drops a CUIPopupMenu, a command is a plain item,
+// a separator stays one. The bar built for each menu handle is kept in the
+// menu-bar file cache while another menu shows, so each menu's
+// customisation survives a switch.
+//
+// Stored form: one toolbar state per menu below "UIMenuBar" (the toolbar's
+// "<path>ORToolBar-<bar id><sub-id hex>" key), the default menu with
+// sub-id 0.
+//
+// Timer of the bar window: 1 expands a personalised menu after the mouse
+// rested on its title.
+#pragma once
+
+#include <windows.h>
+#include "framework/Core.h"
+#include "ui/frame/ToolBar.h"
+
+class CUIMenuBar : public CUIToolBar
+{
+    DECLARE_SERIAL(CUIMenuBar)
+public:
+    CUIMenuBar();
+    // Destroys the current menu handle.
+    ~CUIMenuBar() override;
+
+    // ---- Replaced operations of the toolbar ----
+    INT_PTR HitTestForTooltip(CPoint point, TOOLINFOA* ti) const override;
+    BOOL PreprocessMessage(MSG* pMsg) override;
+    BOOL CanClose() const override { return FALSE; }
+    BOOL LoadState(LPCSTR profileName = nullptr, int index = -1, UINT id = (UINT)-1) override;
+    BOOL SaveState(LPCSTR profileName = nullptr, int index = -1, UINT id = (UINT)-1) override;
+    CSize CalcLayoutSize(BOOL stretch, BOOL horizontal) override;
+    int IsAtFullSize() const override;
+    BOOL CreateBar(CWnd* pParent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = kDefaultBarId) override;
+    BOOL CreateBarEx(CWnd* pParent, DWORD controlStyle, DWORD style, CRect borders, UINT id) override;
+    void ResetAllButtonImages() override;
+    int GetButtonRowHeight() const override;
+    int GetButtonColumnWidth() const override;
+    BOOL UsesButtonExtraSize() const override { return FALSE; }
+    BOOL AllowsTextLabels() const override { return FALSE; }
+    BOOL HasResourceId() const override { return TRUE; }
+    BOOL ReloadFromResource() override;
+    BOOL SetTextFromResource(CUIToolbarButton* item) override;
+    void SetSelectedButton(int index) override;
+    CSize CalcSizeForMode(DWORD mode, int length) override;
+    BOOL IsMenuStyle(CUIToolbarButton* item) const override;
+    int CalcTextLabelHeight() override;
+
+    // ---- New virtual operations, in slot order ----
+    // Builds the bar from a menu (or restores the bar kept for it).
+    virtual void CreateFromMenu(HMENU menu, BOOL isDefault = FALSE, BOOL force = FALSE);
+    // Called with a newly loaded default menu before the bar is built from it.
+    virtual void OnNewDefaultMenu(HMENU) {}
+
+    // ---- Other operations ----
+    void SetDefaultMenuResourceId(UINT id) { m_defaultMenuResourceId = id; }
+    UINT GetDefaultMenuResourceId() const { return m_defaultMenuResourceId; }
+    // Refills the original-item list from a menu resource (only with
+    // resource smart update); FALSE with the list left empty otherwise.
+    BOOL LoadOriginalItemsFromMenu(UINT menuResourceId);
+    HMENU GetCurrentMenu() const { return m_currentMenu; }
+    HMENU GetDefaultMenu() const { return m_defaultMenu; }
+    CWnd* GetOwnerFrame() const { return m_ownerFrame; }
+    CSize GetWindowButtonSize() const { return m_windowButtonSize; }
+    void SetItemClass(CRuntimeClass* itemClass) { m_itemClass = itemClass; }
+
+    static const CFont& GetMenuFont(BOOL horizontal);
+    static void SetShowAllMode(BOOL on);
+    static void SetPersonalisedMenus(BOOL on);
+    // The section below which the states lie: "UIMenuBar".
+    static CString StatePath(LPCSTR profileName);
+
+    // The id a menu bar takes when none is given: not the standard
+    // toolbar's, so both can live in one frame.
+    enum { kDefaultBarId = 0xE81A };
+    enum { kExpandTimer = 1, kExpandDelay = 5000 };
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    // The window buttons' size from the caption metrics.
+    void ComputeWindowButtonSize();
+    // The owner window, else the parent.
+    CWnd* GetOwnerOrParent() const;
+    // Lays the parent frame out again and repaints the bar.
+    void RelayoutAndRepaint();
+    // The items of one menu's entries, appended in order.
+    void AppendMenuItems(HMENU menu);
+    BOOL ComputeItemsHaveImages() const;
+
+    BOOL m_saveTemplateMenus;
+    CWnd* m_ownerFrame;
+    BOOL m_childButtonsShown;
+    HMENU m_currentMenu;
+    HMENU m_defaultMenu;
+    UINT m_defaultMenuResourceId;
+    BOOL m_itemsHaveImages;
+    CSize m_windowButtonSize;
+    CRuntimeClass* m_itemClass;
+};
