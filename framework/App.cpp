@@ -276,6 +276,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    DeleteDocTemplates();
     delete m_pRecentFileList;
     if (s_pApp == this)
         s_pApp = nullptr;
@@ -304,6 +305,25 @@ void CWinApp::SetCurrentHandles()
         if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
             m_strAppName = m_strExeName;
         m_pszAppName = m_strAppName;
+    }
+    if (m_pszHelpFilePath == nullptr)
+    {
+        // The module's full path with its extension replaced.
+        char szPath[MAX_PATH] = "";
+        ::GetModuleFileNameA(m_hInstance, szPath, sizeof(szPath));
+        char* pszDot = nullptr;
+        for (char* p = szPath; *p != '\0'; ++p)
+        {
+            if (*p == '.')
+                pszDot = p;
+            else if (*p == '\\' || *p == '/')
+                pszDot = nullptr;
+        }
+        if (pszDot != nullptr)
+            *pszDot = '\0';
+        m_strHelpFilePath = szPath;
+        m_strHelpFilePath += ".HLP";
+        m_pszHelpFilePath = m_strHelpFilePath;
     }
     if (m_pszProfileName == nullptr)
     {

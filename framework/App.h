@@ -10,6 +10,9 @@
 #include "framework/Wnd.h"
 
 class CRecentFileList;
+class CDocTemplate;
+class CPtrList;
+struct __POSITION;
 
 // Standard command and string ids.
 #define AFX_IDS_APP_TITLE 0xE000       // 57344
@@ -94,12 +97,20 @@ public:
     LPCSTR m_pszRegistryKey;   // set by SetRegistryKey; null: no registry profile
     LPCSTR m_pszProfileName;
     LPCSTR m_pszExeName;
-    LPCSTR m_pszHelpFilePath;
+    LPCSTR m_pszHelpFilePath;  // "<module path without extension>.HLP"
     int m_nWaitCursorCount;
     HCURSOR m_hcurWaitCursorRestore;
     // The recently opened files, owned; null while the application keeps
     // no list.
     CRecentFileList* m_pRecentFileList;
+
+    // ---- Document templates ----
+    // The list takes the template over (deleted with the application when
+    // its m_bAutoDelete is set) and loads its resources.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    // Null when the application registered none.
+    __POSITION* GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(__POSITION*& rPosition) const;
 
     // ---- Profile ----
     // Moves the profile into the registry. The application's key is
@@ -151,6 +162,9 @@ private:
     CString m_strRegistryKey;
     CString m_strExeName;
     CString m_strProfileName;
+    CString m_strHelpFilePath;
+    CPtrList* m_pDocTemplateList = nullptr;
+    void DeleteDocTemplates();
     BOOL GetIniPath(CString& rPath) const;
 };
 

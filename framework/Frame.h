@@ -11,6 +11,7 @@
 
 class CView;
 class CFrameWnd;
+class CDockState;
 
 // The default frame style used by LoadFrame.
 #define FWS_ADDTOTITLE 0x00008000L
@@ -64,6 +65,11 @@ public:
     // Creates the frame from resource nIDResource: its menu, accelerator
     // table and icon, and the title as the string of that id up to the first
     // newline (else the application title).
+    // The framework's dock-state record of the frame's bars (framework/
+    // DockState.h). The frame docks none of the framework's bars, so the
+    // record taken is empty and one applied changes nothing.
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
     BOOL LoadAccelTable(LPCSTR lpszResourceName);

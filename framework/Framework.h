@@ -23,3 +23,7 @@
 #include "framework/Socket.h"
 #include "framework/CommonDialogs.h"
 #include "framework/Ole.h"
+#include "framework/DocTemplate.h"
+#include "framework/Splitter.h"
+#include "framework/DockBar.h"
+#include "framework/DockState.h"

@@ -185,6 +185,15 @@ public:
     CWnd* GetTopLevelOwner() const;
     virtual BOOL IsFrameWnd() const { return FALSE; }
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    // Updates every child control with a command id through pTarget's
+    // command-update handlers (ON_UPDATE_COMMAND_UI), as menus and bars are
+    // updated. With bDisableIfNoHndler a command button (push button or
+    // check box that is not automatic) whose command no target handles is
+    // disabled; edits, lists and automatic check and radio buttons are not.
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    // Opens the application's help file (m_pszHelpFilePath) with ::WinHelp
+    // for the window's top-level parent; nothing happens without a path.
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
     CWnd* GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
     // <windows.h> defines GetNextWindow as GetWindow, so pWnd->GetNextWindow()
     // lands here; the default makes it the next sibling.

@@ -1,9 +1,14 @@
-// Class records of extra controls that the bars only test by class: the
-// drop-down toolbar item (a disabled one can still be pressed) and the
-// print-preview toolbar (the only bars that take mnemonics in print
-// preview). Their behaviour comes with the extra controls.
+// Class records of extra controls and windows that the bars and frames only
+// test by class: the drop-down toolbar item (a disabled one can still be
+// pressed) and the toolbar it drops down (never listed among the bars to
+// show or hide), the print-preview toolbar (the only bars that take
+// mnemonics in print preview) and view (which a frame in print preview
+// places itself), and the client area that holds an MDI frame's document
+// windows. Their behaviour comes with the extra controls.
 #pragma once
 
+#include "framework/Frame.h"
+#include "framework/Wnd.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarButton.h"
 
@@ -15,4 +20,21 @@ class CUIDropDownToolbarButton : public CUIToolbarButton
 class CUIPrintPreviewToolBar : public CUIToolBar
 {
     DECLARE_DYNCREATE(CUIPrintPreviewToolBar)
+};
+
+class CUIDropDownToolBar : public CUIToolBar
+{
+    DECLARE_DYNCREATE(CUIDropDownToolBar)
+};
+
+// The framework has no print preview yet; the view stands on its plain
+// (abstract) view until it does, so it is known by class but not made.
+class CUIPrintPreviewView : public CView
+{
+    DECLARE_DYNAMIC(CUIPrintPreviewView)
+};
+
+class CUIMainClientAreaWnd : public CWnd
+{
+    DECLARE_DYNAMIC(CUIMainClientAreaWnd)
 };

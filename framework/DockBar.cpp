@@ -1,0 +1,3 @@
+#include "framework/DockBar.h"
+
+IMPLEMENT_DYNAMIC(CDockBar, CWnd)

@@ -1,0 +1,3 @@
+#include "framework/Splitter.h"
+
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
