@@ -151,6 +151,8 @@ struct PickerWatch
 {
     DWORD thread = 0;
     bool closed = false;
+    int ticks = 0;
+    const char* expected = "";
     char selected[MAX_PATH] = "";
 };
 PickerWatch g_watch;
@@ -172,8 +174,6 @@ VOID CALLBACK CancelPicker(HWND, UINT, UINT_PTR id, DWORD)
     ::EnumThreadWindows(g_watch.thread, FindPicker, reinterpret_cast<LPARAM>(&dialog));
     if (dialog == nullptr)
         return;
-    ::KillTimer(nullptr, id);
-    g_watch.closed = true;
     HWND tree = ::FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
     HTREEITEM item = tree != nullptr ? (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) : nullptr;
     if (item != nullptr) {
@@ -185,6 +185,12 @@ VOID CALLBACK CancelPicker(HWND, UINT, UINT_PTR id, DWORD)
         tvi.cchTextMax = sizeof(g_watch.selected);
         ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
     }
+    // On a busy machine the picker shows before it has selected the initial
+    // folder: give it up to five seconds to get there.
+    if (::lstrcmpiA(g_watch.selected, g_watch.expected) != 0 && ++g_watch.ticks < 50)
+        return;
+    ::KillTimer(nullptr, id);
+    g_watch.closed = true;
     ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -198,9 +204,10 @@ TEST_F(ShellHelperTest, PickerOpensOnTheInitialFolderAndCancelLeavesTheOutputsAl
     int image = 77;
     char windows[MAX_PATH];
     ::GetWindowsDirectoryA(windows, sizeof(windows));
+    const char* leaf = strrchr(windows, '\\') + 1;
+    g_watch.expected = leaf;
     BOOL ok = shell.BrowseForFolder(folder, nullptr, windows, "Pick", BIF_RETURNONLYFSDIRS, &image);
     EXPECT_TRUE(g_watch.closed) << "the folder picker never appeared";
-    const char* leaf = strrchr(windows, '\\') + 1;
     EXPECT_STRCASEEQ(g_watch.selected, leaf) << "the picker did not open on the initial folder";
     EXPECT_FALSE(ok) << "a cancelled picker reported a folder";
     EXPECT_STREQ(folder, "unchanged");
