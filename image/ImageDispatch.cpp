@@ -238,10 +238,11 @@ Signature SignatureOf(uint32_t type, const FileHead& head)
     return matches ? Signature::kMatches : Signature::kDiffers;
 }
 
-// One decode with the codec of `type` (0: the JPEG 2000 family probing its
-// formats). The caller's settings go in with the info block; on success the
-// codec's buffers and block replace the caller's.
-Attempt DecodeAs(uint32_t type, const FileHead& head, CPxImage& target, CPxStream* stream,
+// One decode with the codec of `type` (0: the JPEG 2000 family, reading the
+// member `familyMember` that a probe found in the file's head). The caller's
+// settings go in with the info block; on success the codec's buffers and
+// block replace the caller's.
+Attempt DecodeAs(uint32_t type, uint32_t familyMember, CPxImage& target, CPxStream* stream,
                  std::unique_ptr<CPxImage>* failed)
 {
     return WithCodecOf(type, [&](auto tag) {
@@ -256,7 +257,7 @@ Attempt DecodeAs(uint32_t type, const FileHead& head, CPxImage& target, CPxStrea
                 // The family codec reads whichever member the file is and
                 // records the number it is given; a probe gives it the
                 // member the file's head names, a typed load the caller's.
-                const uint32_t format = type == IMAGE_TYPE_UNKNOWN ? FamilyTypeOf(head) : type;
+                const uint32_t format = type == IMAGE_TYPE_UNKNOWN ? familyMember : type;
                 decoded = codec.Decode(stream, format);
             } else {
                 decoded = codec.Decode(stream);
@@ -362,6 +363,7 @@ bool Probe(CPxImage& image, CPxStream* stream, const FileHead& head, bool* recog
 {
     *recognised = false;
     const int32_t start = stream->Position();
+    const uint32_t familyMember = FamilyTypeOf(head);
     // The second round, every decoder in turn, runs when no decoder of this
     // build knows the file's signature.
     for (const bool bySignature : {true, false}) {
@@ -370,7 +372,7 @@ bool Probe(CPxImage& image, CPxStream* stream, const FileHead& head, bool* recog
             if (bySignature && SignatureOf(candidate, head) != Signature::kMatches)
                 continue;
             std::unique_ptr<CPxImage> failed;
-            const Attempt attempt = DecodeAs(candidate, head, image, stream, &failed);
+            const Attempt attempt = DecodeAs(candidate, familyMember, image, stream, &failed);
             if (attempt == Attempt::kSucceeded)
                 return true;
             if (attempt == Attempt::kNoCodec)
@@ -378,7 +380,7 @@ bool Probe(CPxImage& image, CPxStream* stream, const FileHead& head, bool* recog
             tried = true;
             stream->SeekTo(start < 0 ? 0 : start, 0);
             if (bySignature && failed && !*recognised) {
-                KeepFailure(image, candidate == IMAGE_TYPE_UNKNOWN ? FamilyTypeOf(head) : candidate, *failed);
+                KeepFailure(image, candidate == IMAGE_TYPE_UNKNOWN ? familyMember : candidate, *failed);
                 *recognised = true;
             }
         }
@@ -401,9 +403,10 @@ bool CPxImage::ReadStream(CPxStream* stream, uint32_t type)
         SetLastError("null file handler");
         return false;
     }
-    FileHead head;
-    ReadHead(stream, &head);
     if (type == IMAGE_TYPE_UNKNOWN) {
+        // Only a probe needs the head: a typed decode reads nothing twice.
+        FileHead head;
+        ReadHead(stream, &head);
         bool recognised;
         return Probe(*this, stream, head, &recognised);
     }
@@ -413,7 +416,7 @@ bool CPxImage::ReadStream(CPxStream* stream, uint32_t type)
     }
 
     std::unique_ptr<CPxImage> failed;
-    const Attempt attempt = DecodeAs(type, head, *this, stream, &failed);
+    const Attempt attempt = DecodeAs(type, IMAGE_TYPE_UNKNOWN, *this, stream, &failed);
     if (attempt == Attempt::kSucceeded)
         return true;
     if (attempt == Attempt::kNoCodec) {
