@@ -11,6 +11,7 @@
 
 #include "ui/customize/KeyboardManager.h"
 #include "ui/customize/KeyboardServices.h"
+#include "framework/DocTemplate.h"
 
 using namespace uitest;
 
@@ -273,6 +274,52 @@ TEST_F(KeyboardManagerTest, EmptiedTableIsSavedAndLoadedAsNoShortcuts)
     EXPECT_EQ(Entries(next->m_hAccelTable).size(), 3u) << "the resource table is back";
     EXPECT_TRUE(keyboard.FindShortcutText(ID_T_SAVE, text, next, TRUE));
     ExpectSameKeys(text, CtrlPlus(DriverKeyName('S')), "after the reset");
+}
+
+// A multi-document template's table is kept under its own resource id
+// beside the frame's: changed, emptied and reset like the frame's, and a
+// template of another kind has no table to change.
+TEST_F(KeyboardManagerTest, TemplateTablesAreStoredUnderTheirResourceIds)
+{
+    CWinApp app(UniqueTitle("OrvaneKeyboardTemplates").c_str());
+    CMultiDocTemplate* multi = new CMultiDocTemplate(IDR_MENU_TEST_FRAME, nullptr, nullptr, nullptr);
+    app.AddDocTemplate(multi);
+    struct SingleTemplate : CDocTemplate
+    {
+        SingleTemplate() : CDocTemplate(IDR_MENU_TEST_FRAME, nullptr, nullptr, nullptr) {}
+    } plain;
+    ASSERT_NE(multi->m_hAccelTable, nullptr) << "the template loads the resource table";
+    ASSERT_EQ(Entries(multi->m_hAccelTable).size(), 3u);
+
+    const std::vector<ACCEL> two = {{FVIRTKEY | FCONTROL, 'Q', ID_T_EXIT}, {FVIRTKEY, VK_F2, ID_T_NEW}};
+    EXPECT_FALSE(keyboard.SetAccelerators(&plain, two.data(), 2, frame)) << "no table of its own";
+    ASSERT_TRUE(keyboard.SetAccelerators(multi, two.data(), 2, frame));
+    EXPECT_TRUE(SameEntries(Entries(multi->m_hAccelTable), two));
+    EXPECT_EQ(Entries(frame->m_hAccelTable).size(), 3u) << "the frame keeps its own table";
+
+    ASSERT_TRUE(keyboard.StoreShortcuts(section.c_str(), frame));
+    const std::string templateKey = section + "ORKeyboard-" + std::to_string(IDR_MENU_TEST_FRAME);
+    RawValue raw = ReadRaw(templateKey, "Accelerators");
+    ASSERT_TRUE(raw.found);
+    EXPECT_EQ(raw.bytes.size(), 12u);
+    EXPECT_EQ(ReadRaw(StoredKey(), "Accelerators").bytes.size(), 18u) << "and the frame's beside it";
+
+    keyboard.ResetAll();
+    EXPECT_EQ(Entries(multi->m_hAccelTable).size(), 3u) << "a reset reloads the resource table";
+    EXPECT_TRUE(keyboard.RestoreShortcuts(section.c_str(), frame));
+    EXPECT_TRUE(SameEntries(Entries(multi->m_hAccelTable), two)) << "the stored table comes back";
+
+    // Emptied: written as an empty value and loaded back as no shortcuts.
+    ASSERT_TRUE(keyboard.SetAccelerators(multi, nullptr, 0, frame));
+    EXPECT_EQ(multi->m_hAccelTable, nullptr);
+    ASSERT_TRUE(keyboard.StoreShortcuts(section.c_str(), frame));
+    raw = ReadRaw(templateKey, "Accelerators");
+    ASSERT_TRUE(raw.found);
+    EXPECT_EQ(raw.bytes.size(), 0u);
+    keyboard.ResetAll();
+    ASSERT_NE(multi->m_hAccelTable, nullptr);
+    EXPECT_TRUE(keyboard.RestoreShortcuts(section.c_str(), frame));
+    EXPECT_EQ(multi->m_hAccelTable, nullptr);
 }
 
 TEST_F(KeyboardManagerTest, MnemonicCharactersOfKeys)

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <algorithm>
 #include "framework/App.h"
+#include "framework/DocTemplate.h"
 #include "framework/Frame.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/Registry.h"
@@ -222,6 +223,62 @@ CUIAccelManager::ReadResult CUIAccelManager::ReadTable(const CString& path, int 
     return table != nullptr ? readTable : readNothing;
 }
 
+std::vector<CMultiDocTemplate*> CUIAccelManager::TemplatesWithTables() const
+{
+    std::vector<CMultiDocTemplate*> found;
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return found;
+    for (__POSITION* pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
+        if (docTemplate == nullptr || !docTemplate->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)))
+            continue;
+        CMultiDocTemplate* multi = static_cast<CMultiDocTemplate*>(docTemplate);
+        const BOOL emptied =
+            std::find(m_emptiedTemplates.begin(), m_emptiedTemplates.end(), multi) != m_emptiedTemplates.end();
+        if (multi->m_hAccelTable != nullptr || emptied)
+            found.push_back(multi);
+    }
+    return found;
+}
+
+void CUIAccelManager::ReplaceTemplateTable(CMultiDocTemplate* owner, HACCEL table)
+{
+    const HACCEL old = owner->m_hAccelTable;
+    owner->m_hAccelTable = table;
+    // Documents and their views do not exist in this program, so no child
+    // frame holds the template's old table.
+    FreeAcceleratorCopies();
+    if (old != nullptr && old != table)
+        ::DestroyAcceleratorTable(old);
+    auto emptied = std::find(m_emptiedTemplates.begin(), m_emptiedTemplates.end(), owner);
+    if (table == nullptr && emptied == m_emptiedTemplates.end())
+        m_emptiedTemplates.push_back(owner);
+    else if (table != nullptr && emptied != m_emptiedTemplates.end())
+        m_emptiedTemplates.erase(emptied);
+}
+
+void CUIAccelManager::RestoreTable(const CString& path, int id, CMultiDocTemplate* owner, CFrameWnd* frame)
+{
+    HACCEL table = nullptr;
+    switch (ReadTable(path, id, table)) {
+    case readTable:
+        if (owner != nullptr)
+            ReplaceTemplateTable(owner, table);
+        else if (!ReplaceTable(table, frame))
+            ::DestroyAcceleratorTable(table);
+        break;
+    case readEmpty:
+        if (owner != nullptr)
+            ReplaceTemplateTable(owner, nullptr);
+        else
+            ReplaceTable(nullptr, frame);
+        break;
+    case readNothing:
+        break;
+    }
+}
+
 BOOL CUIAccelManager::ReplaceTable(HACCEL table, CFrameWnd* frame)
 {
     frame = ResolveFrame(frame);
@@ -244,14 +301,26 @@ BOOL CUIAccelManager::ReplaceTable(HACCEL table, CFrameWnd* frame)
 
 BOOL CUIAccelManager::SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame)
 {
-    if (owner != nullptr)
-        return FALSE;
-    if (count <= 0 || entries == nullptr)
-        return ReplaceTable(nullptr, frame);
-    std::vector<ACCEL> copy(entries, entries + count);
-    HACCEL table = ::CreateAcceleratorTableA(copy.data(), count);
+    CMultiDocTemplate* multi = nullptr;
+    if (owner != nullptr) {
+        // Only multi-document templates carry a table of their own.
+        if (!owner->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)))
+            return FALSE;
+        multi = static_cast<CMultiDocTemplate*>(owner);
+    }
+    HACCEL table = nullptr;
+    if (count > 0 && entries != nullptr) {
+        std::vector<ACCEL> copy(entries, entries + count);
+        table = ::CreateAcceleratorTableA(copy.data(), count);
+        if (table == nullptr)
+            return FALSE;
+    }
+    if (multi != nullptr) {
+        ReplaceTemplateTable(multi, table);
+        return TRUE;
+    }
     if (table == nullptr)
-        return FALSE;
+        return ReplaceTable(nullptr, frame);
     if (ReplaceTable(table, frame))
         return TRUE;
     ::DestroyAcceleratorTable(table);
@@ -261,6 +330,8 @@ BOOL CUIAccelManager::SetAccelerators(CDocTemplate* owner, const ACCEL* entries,
 BOOL CUIAccelManager::StoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
 {
     const CString path = BuildSectionPath(sectionPath);
+    for (CMultiDocTemplate* owner : TemplatesWithTables())
+        WriteTable(path, (int)owner->m_nIDResource, owner->m_hAccelTable, owner->m_hAccelTable == nullptr);
     frame = ResolveFrame(frame);
     if (frame == nullptr)
         return TRUE;
@@ -274,26 +345,23 @@ BOOL CUIAccelManager::StoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
 BOOL CUIAccelManager::RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
 {
     const CString path = BuildSectionPath(sectionPath);
+    for (CMultiDocTemplate* owner : TemplatesWithTables())
+        RestoreTable(path, (int)owner->m_nIDResource, owner, nullptr);
     frame = ResolveFrame(frame);
     if (frame == nullptr || frame->m_hAccelTable == nullptr)
         return TRUE;
-    HACCEL table = nullptr;
-    switch (ReadTable(path, 0, table)) {
-    case readTable:
-        if (!ReplaceTable(table, frame))
-            ::DestroyAcceleratorTable(table);
-        break;
-    case readEmpty:
-        ReplaceTable(nullptr, frame);
-        break;
-    case readNothing:
-        break;
-    }
+    RestoreTable(path, 0, nullptr, frame);
     return TRUE;
 }
 
 void CUIAccelManager::ResetAll()
 {
+    // A template emptied of its shortcuts gets its resource table back too.
+    for (CMultiDocTemplate* owner : TemplatesWithTables()) {
+        HACCEL table = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(owner->m_nIDResource));
+        if (table != nullptr)
+            ReplaceTemplateTable(owner, table);
+    }
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
         return;

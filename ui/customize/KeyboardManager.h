@@ -13,6 +13,7 @@
 
 class CFrameWnd;
 class CDocTemplate;
+class CMultiDocTemplate;
 
 // Display text of one accelerator entry: modifier names, then the key's.
 class CUIAccelKeyFormatter : public CObject
@@ -41,20 +42,22 @@ public:
     CUIAccelManager();
     ~CUIAccelManager() override;
 
-    // Writes the frame's table (null: the main window's) under the section
-    // path ("" = the program's own "ORKeyboardManager" path). A frame whose
+    // Writes the table of every multi-document template (under its resource
+    // id) and the frame's (null: the main window's; id 0) under the section
+    // path ("" = the program's own "ORKeyboardManager" path). A table whose
     // last shortcut was removed writes an empty value. Always TRUE.
     BOOL StoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame = nullptr);
-    // Installs the stored table of the frame (null: the main window); a
-    // missing or unreadable value keeps the current table, an empty one
-    // removes it. Always TRUE.
+    // Installs the stored tables of the templates and of the frame (null:
+    // the main window); a missing or unreadable value keeps the current
+    // table, an empty one removes it. Always TRUE.
     BOOL RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame = nullptr);
-    // Reloads the main frame's table from the resource it was loaded with.
+    // Reloads the templates' tables and the main frame's from the
+    // resources they were loaded with.
     void ResetAll();
     // Installs a table built from the entries (the caller keeps the array)
     // in the frame (null: the main window). No entries installs no table.
-    // TRUE when installed. Document templates own no tables in this
-    // program: a template owner is refused.
+    // TRUE when installed. A multi-document template owner takes the
+    // table itself (frame unused); other templates are refused.
     BOOL SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame = nullptr);
 
     // Empties text; TRUE when the frame's table runs the command. The text
@@ -96,9 +99,17 @@ protected:
     // FALSE only when there is no frame to give it to.
     BOOL ReplaceTable(HACCEL table, CFrameWnd* frame);
     static CFrameWnd* ResolveFrame(CFrameWnd* frame);
+    // The application's multi-document templates that have a table, or had
+    // their last shortcut removed.
+    std::vector<CMultiDocTemplate*> TemplatesWithTables() const;
+    // Gives the template the new table (null allowed), destroying the old.
+    void ReplaceTemplateTable(CMultiDocTemplate* owner, HACCEL table);
+    // Reads table id and installs it in the template, or else the frame.
+    void RestoreTable(const CString& path, int id, CMultiDocTemplate* owner, CFrameWnd* frame);
 
     // Frames whose last shortcut was removed: they save an empty value.
     std::vector<CFrameWnd*> m_emptiedFrames;
+    std::vector<CMultiDocTemplate*> m_emptiedTemplates;
 };
 
 extern CUIAccelManager* g_keyboardManager;
