@@ -189,10 +189,36 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, in
 // Startup without the message loop, for programs that run their own (tests).
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
+// The hourglass for the object's lifetime. Without an application object
+// (code run before or after it) the cursor is set and put back directly.
 class CWaitCursor
 {
 public:
-    CWaitCursor() { AfxGetApp()->DoWaitCursor(1); }
-    ~CWaitCursor() { AfxGetApp()->DoWaitCursor(-1); }
-    void Restore() { AfxGetApp()->DoWaitCursor(0); }
+    CWaitCursor() : m_app(AfxGetApp())
+    {
+        if (m_app != nullptr)
+            m_app->DoWaitCursor(1);
+        else
+            m_previous = ::SetCursor(::LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    }
+    ~CWaitCursor()
+    {
+        if (m_app != nullptr)
+            m_app->DoWaitCursor(-1);
+        else
+            ::SetCursor(m_previous);
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore()
+    {
+        if (m_app != nullptr)
+            m_app->DoWaitCursor(0);
+        else
+            ::SetCursor(::LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    }
+
+private:
+    CWinApp* m_app;
+    HCURSOR m_previous = nullptr;
 };

@@ -27,3 +27,4 @@
 #include "framework/Splitter.h"
 #include "framework/DockBar.h"
 #include "framework/DockState.h"
+#include "framework/PreviewState.h"

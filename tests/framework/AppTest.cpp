@@ -129,6 +129,20 @@ TEST(AppTest, WaitCursorCountsNestedRequests)
     EXPECT_EQ(app.m_nWaitCursorCount, 0) << "CWaitCursor did not end its wait";
 }
 
+// Code that runs with no application object (before it exists, or in a
+// toolkit test) still gets its hourglass and the cursor back afterwards.
+TEST(AppTest, WaitCursorWithoutAnApplicationPutsTheCursorBack)
+{
+    ASSERT_EQ(AfxGetApp(), nullptr);
+    const HCURSOR arrow = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    ::SetCursor(arrow);
+    {
+        CWaitCursor wait;
+        EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    }
+    EXPECT_EQ(::GetCursor(), arrow);
+}
+
 TEST(AppTest, RegisteredClassesAreSharedByEqualAttributes)
 {
     HCURSOR hCross = ::LoadCursorA(nullptr, (LPCSTR)IDC_CROSS);
