@@ -2,12 +2,14 @@
 // the message loop) on a frame with a menu bar and a toolbar: popups open
 // under their titles and announce themselves to the frame, clicks outside
 // close them, Alt and F10 move the focus to the menu bar and back, Alt with
-// a letter opens a menu, keys reach the open popup, and a command that
-// comes from an accelerator while a popup is open only closes it.
+// a letter opens a menu, keys reach the open popup, a command that comes
+// from an accelerator while a popup is open only closes it, and Escape
+// leaves full-screen mode unless an open popup takes it.
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
 #include "ui/customize/KeyboardServices.h"
+#include "ui/extras/FullScreen.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/looks/DialogMenuSupport.h"
@@ -379,6 +381,58 @@ TEST_F(FrameInputTest, PopupHooksOfTheFrameKeepTheirDefaults)
     EXPECT_FALSE(frame->MenuButtonToolHitTest(nullptr, nullptr));
     CString text;
     EXPECT_FALSE(frame->GetToolbarButtonTooltip(nullptr, text));
+    EXPECT_TRUE(frame->OnCloseMiniFrame(nullptr));
+    EXPECT_TRUE(frame->CanCloseMiniFrame(nullptr));
+    EXPECT_TRUE(frame->OnCloseDockingBar(nullptr));
+    EXPECT_EQ(FindFrameKind(frame), static_cast<CUIFrameKind*>(frame));
+}
+
+TEST_F(FrameInputTest, EscapeLeavesFullScreenModeUnlessAPopupTakesIt)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL active;
+        bool popupOpen;
+        bool left; // back at the saved rectangle, mode off
+    } cases[] = {
+        {"full screen, no popup", TRUE, false, true},
+        {"not full screen", FALSE, false, false},
+        {"full screen, popup open: Escape closes the popup only", TRUE, true, false},
+    };
+    const CRect saved(60, 70, 560, 470);
+    const CRect full(0, 0, 900, 700);
+    CUIFullScreenMode* mode = frame->Helper().fullScreen;
+    ASSERT_NE(mode, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->SetWindowPos(nullptr, full.left, full.top, full.Width(), full.Height(), SWP_NOZORDER);
+        mode->active = c.active;
+        mode->commandId = c.active ? 0x8101 : -1;
+        mode->savedWindowRect = saved;
+        mode->fullScreenRect = full;
+        ::SetForegroundWindow(frame->GetSafeHwnd());
+        frame->SetFocus();
+        Pump(50);
+        CUIPopupMenu* popup = c.popupOpen ? OpenByClick(0) : nullptr;
+        if (c.popupOpen)
+            ASSERT_TRUE(Alive(popup));
+
+        Key(VK_ESCAPE);
+        Pump(100);
+
+        CRect now;
+        frame->GetWindowRect(&now);
+        EXPECT_EQ(now, c.left ? saved : full);
+        EXPECT_EQ(mode->IsActive(), c.active && !c.left);
+        if (c.popupOpen)
+            EXPECT_FALSE(Alive(popup)) << "the popup took the key";
+        if (Alive(ActivePopupMenu))
+            ActivePopupMenu->SendMessage(WM_CLOSE);
+        mode->active = FALSE;
+        mode->commandId = -1;
+        Pump(30);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <vector>
 
 #include "framework/App.h"
 #include "framework/Wnd.h"
@@ -109,6 +110,28 @@ inline CPoint ScreenCentre(const CWnd& wnd, const CRect& rect)
     CPoint p = rect.CenterPoint();
     wnd.ClientToScreen(&p);
     return p;
+}
+
+// A step of PlayInput that only waits.
+inline INPUT Pause()
+{
+    INPUT in = {};
+    in.type = INPUT_HARDWARE;
+    return in;
+}
+
+// Input sent from another thread (the parameter: a std::vector<INPUT>) with
+// a pause before each step, for the time the test's thread is held by a
+// modal loop such as a drag.
+inline DWORD WINAPI PlayInput(LPVOID param)
+{
+    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
+    for (INPUT in : *steps) {
+        ::Sleep(120);
+        if (in.type != INPUT_HARDWARE)
+            ::SendInput(1, &in, sizeof(in));
+    }
+    return 0;
 }
 
 } // namespace uitest

@@ -10,7 +10,9 @@
 #include <stdlib.h>
 #include <set>
 #include <string>
+#include "framework/DocTemplate.h"
 #include "ui/customize/MenuBarFileCache.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/Registry.h"
 
@@ -165,8 +167,15 @@ TEST_F(MenuBarTest, ResetToTheResourcesRebuildsAndHandsTheNewMenuToFrameAndHelpe
     const HMENU old = Bar().GetDefaultMenu();
     ASSERT_NE(old, nullptr);
     ASSERT_EQ(frame->Helper().defaultMenu, old);
+    Bar().EnableCustomizeButton(TRUE, 32770, "Customize...");
+    ASSERT_NE(Bar().GetOptionsButton(), nullptr);
 
     EXPECT_TRUE(Bar().ReloadFromResource());
+    // The options item comes back after the titles, the last item.
+    CCustomizeButton* options = Bar().GetOptionsButton();
+    ASSERT_NE(options, nullptr) << "the options item survives the reset";
+    EXPECT_EQ(Bar().GetButton(Bar().GetButtonCount() - 1), options);
+    Bar().EnableCustomizeButton(FALSE, 0, nullptr);
     EXPECT_EQ(Titles(), kAllTitles);
     const HMENU fresh = Bar().GetDefaultMenu();
     EXPECT_NE(fresh, old);
@@ -183,6 +192,63 @@ TEST_F(MenuBarTest, ResetToTheResourcesRebuildsAndHandsTheNewMenuToFrameAndHelpe
     Click(ScreenCentre(Bar(), file->m_rect));
     ASSERT_TRUE(Alive(file->GetPopup()));
     EXPECT_GE(file->GetPopup()->GetItemsBar()->FindCommandIndex(ID_T_SAVE), 0);
+}
+
+// A multi-document template's shared menu keeps a state of its own beside
+// the default menu's (sub-id: the template's resource id): built and
+// announced when missing, saved, restored after a restart, and reloaded
+// with the default menu on a reset.
+TEST_F(MenuBarTest, TemplateMenusKeepTheirOwnStates)
+{
+    CMultiDocTemplate* docTemplate = new CMultiDocTemplate(IDR_MENU_TEST_CHANGED, nullptr, nullptr, nullptr);
+    m_app.AddDocTemplate(docTemplate);
+    const HMENU templateMenu = docTemplate->m_hMenuShared;
+    ASSERT_NE(templateMenu, nullptr);
+    Bar().SetDefaultMenuResourceId(IDR_MENU_TEST_FRAME);
+    const HMENU defaultMenu = Bar().GetDefaultMenu();
+
+    DeleteTree(Base());
+    frame->resetMenuMessages.clear();
+    EXPECT_TRUE(Bar().LoadState());
+    EXPECT_EQ(frame->resetMenuMessages, (std::vector<WPARAM>{IDR_MENU_TEST_CHANGED, IDR_MENU_TEST_FRAME}));
+    EXPECT_EQ(Bar().GetCurrentMenu(), defaultMenu);
+
+    // The user takes Help off the template's menu only, and the state is
+    // saved: one key per menu.
+    const std::vector<std::string> templateTitles = {"&File", "&Edit", "&View", "&Help", "E&xtra!"};
+    const std::vector<std::string> templateCustomised = {"&File", "&Edit", "&View", "E&xtra!"};
+    Bar().CreateFromMenu(templateMenu, FALSE, FALSE);
+    ASSERT_EQ(Titles(), templateTitles);
+    ASSERT_TRUE(Bar().RemoveButton(3));
+    Bar().CreateFromMenu(defaultMenu, TRUE, FALSE);
+    EXPECT_EQ(Titles(), kAllTitles);
+    ASSERT_TRUE(Bar().SaveState());
+    char templateKey[64];
+    // The sub-id follows the bar id in hexadecimal.
+    snprintf(templateKey, sizeof(templateKey), "\\UIMenuBar\\ORToolBar-%d%x", (int)CUIMenuBar::kDefaultBarId,
+             (unsigned)IDR_MENU_TEST_CHANGED);
+    EXPECT_TRUE(KeyExists(Base() + templateKey));
+    EXPECT_TRUE(KeyExists(StateKey()));
+
+    // A restart: nothing cached, both states read back unannounced.
+    g_menuBarFileCache.CloseAll();
+    Bar().CreateFromMenu(defaultMenu, TRUE, TRUE);
+    frame->resetMenuMessages.clear();
+    EXPECT_TRUE(Bar().LoadState());
+    EXPECT_TRUE(frame->resetMenuMessages.empty());
+    EXPECT_EQ(Titles(), kAllTitles);
+    Bar().CreateFromMenu(templateMenu, FALSE, FALSE);
+    EXPECT_EQ(Titles(), templateCustomised) << "the template's menu comes back customised";
+
+    // A reset reloads the template's menu from its resource as well.
+    Bar().CreateFromMenu(defaultMenu, TRUE, FALSE);
+    EXPECT_TRUE(Bar().ReloadFromResource());
+    const HMENU fresh = docTemplate->m_hMenuShared;
+    EXPECT_NE(fresh, templateMenu);
+    EXPECT_TRUE(::IsMenu(fresh));
+    EXPECT_FALSE(::IsMenu(templateMenu)) << "the old shared menu was destroyed";
+    Bar().CreateFromMenu(fresh, FALSE, FALSE);
+    EXPECT_EQ(Titles(), templateTitles);
 }
 
 TEST_F(MenuBarTest, ItemTextsComeFromTheCurrentMenuDepthFirst)

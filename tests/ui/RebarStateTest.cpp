@@ -1,12 +1,13 @@
 // Band order and sizes of rebars kept in the registry: the stored 80-byte
 // band records (whatever this build's native record size), the child ids,
-// and putting a rebar back from them.
+// and putting a rebar back from them. Only the toolkit's rebar bars count.
 #include "UiTestSupport.h"
 
 #include <memory>
 
 #include "framework/ReBar.h"
 #include "ui/customize/RebarState.h"
+#include "ui/frame/UIReBar.h"
 
 using namespace uitest;
 
@@ -37,7 +38,7 @@ UINT Le32(const Bytes& b, size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((UINT)b[at + 3] << 24);
 }
 
-REBARBANDINFOA QueryBand(CReBarCtrl& rebar, UINT index, UINT mask)
+REBARBANDINFOA QueryBand(CUIReBar& rebar, UINT index, UINT mask)
 {
     REBARBANDINFOA info;
     memset(&info, 0, sizeof(info));
@@ -76,9 +77,12 @@ public:
     void MakeRebar(std::initializer_list<int> order, UINT scale = 1)
     {
         DestroyRebar();
-        rebar.reset(new CReBarCtrl);
-        ASSERT_TRUE(rebar->Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | RBS_VARHEIGHT | CCS_NODIVIDER,
-                                  CRect(0, 0, 680, 100), &frame, kRebarId));
+        rebar.reset(new CUIReBar);
+        ASSERT_TRUE(rebar->Create(&frame, RBS_VARHEIGHT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CBRS_ALIGN_TOP,
+                                  kRebarId));
+        // One row high: a bar does not size itself, and the control fills
+        // a taller window with more rows.
+        rebar->MoveWindow(0, 0, 680, 30);
         for (int index : order) {
             const BandSpec& spec = kBands[index];
             HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, rebar->GetSafeHwnd(),
@@ -115,7 +119,7 @@ public:
     }
 
     CWnd frame;
-    std::unique_ptr<CReBarCtrl> rebar;
+    std::unique_ptr<CUIReBar> rebar;
 };
 
 TEST(RebarRecord, PacksTheTwentyFieldsAtFourByteSteps)
@@ -303,26 +307,33 @@ TEST_F(RebarStateTest, WalkSkipsOtherWindowsAndStopsAtAMissingKey)
 {
     CWnd plain;
     ASSERT_TRUE(plain.CreateEx(0, "STATIC", "", WS_CHILD, CRect(0, 0, 10, 10), &frame, 77));
-    // A rebar window that is not one of the toolkit's: no object of the class.
+    // Rebar windows that are not the toolkit's bars: one no object owns,
+    // and the framework's plain rebar control.
     HWND foreign = ::CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD, 0, 0, 100, 30, frame.GetSafeHwnd(), (HMENU)78,
                                      nullptr, nullptr);
     ASSERT_NE(nullptr, foreign);
+    CReBarCtrl control;
+    ASSERT_TRUE(control.Create(WS_CHILD, CRect(0, 0, 100, 30), &frame, 79));
     EXPECT_TRUE(CUIRebarLayoutStore::SaveRebar(plain.GetSafeHwnd(), Section().c_str()));
-    EXPECT_TRUE(CUIRebarLayoutStore::SaveRebar(foreign, Section().c_str()));
-    EXPECT_TRUE(CUIRebarLayoutStore::RestoreRebar(foreign, Section().c_str()));
+    for (HWND other : {foreign, control.GetSafeHwnd()}) {
+        EXPECT_TRUE(CUIRebarLayoutStore::SaveRebar(other, Section().c_str()));
+        EXPECT_TRUE(CUIRebarLayoutStore::RestoreRebar(other, Section().c_str()));
+    }
     EXPECT_FALSE(KeyExists(Section() + "UIRebar-78"));
+    EXPECT_FALSE(KeyExists(Section() + "UIRebar-79"));
 
     MakeRebar({0, 1, 2});
     EXPECT_FALSE(CUIRebarLayoutStore::RestoreRebar(rebar->GetSafeHwnd(), Section().c_str()));
     EXPECT_EQ((std::vector<int>{101, 102, 103}), ChildOrder());
     // A rebar without bands gets its key and nothing in it.
     DestroyRebar();
-    rebar.reset(new CReBarCtrl);
-    ASSERT_TRUE(rebar->Create(WS_CHILD, CRect(0, 0, 100, 30), &frame, kRebarId));
+    rebar.reset(new CUIReBar);
+    ASSERT_TRUE(rebar->Create(&frame, 0, WS_CHILD, kRebarId));
     EXPECT_TRUE(CUIRebarLayoutStore::SaveRebar(rebar->GetSafeHwnd(), Section().c_str()));
     EXPECT_TRUE(KeyExists(RebarKey()));
     EXPECT_EQ(0u, CountValues(RebarKey()));
     ::DestroyWindow(foreign);
+    control.DestroyWindow();
 }
 
 } // namespace

@@ -83,26 +83,6 @@ public:
     }
 };
 
-// A step of PlayInput that only waits.
-INPUT Pause()
-{
-    INPUT in = {};
-    in.type = INPUT_HARDWARE;
-    return in;
-}
-
-// Input sent from another thread with a pause before each step, for the
-// time the test's thread is held by a drag loop.
-DWORD WINAPI PlayInput(LPVOID param)
-{
-    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
-    for (INPUT in : *steps) {
-        ::Sleep(120);
-        if (in.type != INPUT_HARDWARE)
-            ::SendInput(1, &in, sizeof(in));
-    }
-    return 0;
-}
 
 class ToolBarInputTest : public ::testing::Test
 {
@@ -123,7 +103,7 @@ protected:
     }
     void TearDown() override
     {
-        bar.ApplyCustomizeMode(FALSE);
+        CUIToolBar::SetCustomizeMode(FALSE);
         CUIToolBar::SetHelpModeHook(FALSE);
         if (ActivePopupMenu && ::IsWindow(ActivePopupMenu->GetSafeHwnd()))
             ActivePopupMenu->SendMessage(WM_CLOSE);
@@ -443,7 +423,7 @@ TEST_F(ToolBarInputTest, HelpHitTestGivesTheCommandsHelpId)
     } cases[] = {
         {"system command", close.CenterPoint(), 0x1EF06},
         {"plain command", about.CenterPoint(), 0x10000 + (LRESULT)kAbout},
-        {"no item", CPoint(client.right - 2, client.bottom / 2), -1},
+        {"no item", CPoint(client.left, client.bottom / 2), -1},
     };
     for (const Case& c : cases) {
         CUIToolBar::SetHelpModeHook(TRUE);
@@ -483,7 +463,7 @@ protected:
                                      CRect(320, 180, 560, 320), frame, 1002));
         ASSERT_TRUE(target.Register(&landing));
         Fill({kExit, kAbout, kCheck});
-        bar.ApplyCustomizeMode(TRUE);
+        CUIToolBar::SetCustomizeMode(TRUE);
     }
     void TearDown() override
     {

@@ -13,6 +13,9 @@
 #include "framework/Gdi.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/UserToolsManager.h"
+#include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
 
 using namespace uitest;
@@ -386,6 +389,88 @@ TEST_F(ToolBarFrameTest, IdleBroadcastDisablesAndChecksItemsFromTheFrameHandlers
     EXPECT_TRUE(frame->commands.empty()) << "a disabled item sends nothing";
 }
 
+TEST_F(ToolBarFrameTest, UserToolsAndChildControlsAreNotDisabledForLackOfAHandler)
+{
+    Fill(bar, {40003, 41000, 40004});
+    CWnd child;
+    ASSERT_TRUE(child.CreateEx(0, "BUTTON", "x", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &bar, 40005));
+    struct Case
+    {
+        BOOL tools;
+        BOOL firstDisabled, toolDisabled, afterDisabled;
+    } cases[] = {{FALSE, TRUE, TRUE, TRUE}, {TRUE, TRUE, FALSE, FALSE}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; i++)
+            bar.SetButtonStyle(i, 0);
+        child.EnableWindow(TRUE);
+        CUserToolsManager* tools = c.tools ? new CUserToolsManager(41000, 41010) : nullptr;
+        bar.RefreshCommandUI(frame, TRUE);
+        EXPECT_EQ((bar.GetButtonStyle(0) & UITB_DISABLED) != 0, c.firstDisabled) << "tools " << c.tools;
+        EXPECT_EQ((bar.GetButtonStyle(1) & UITB_DISABLED) != 0, c.toolDisabled) << "tools " << c.tools;
+        EXPECT_EQ((bar.GetButtonStyle(2) & UITB_DISABLED) != 0, c.afterDisabled) << "tools " << c.tools;
+        EXPECT_FALSE(child.IsWindowEnabled()) << "a child control without handler is disabled";
+        delete tools;
+    }
+    child.DestroyWindow();
+}
+
+TEST_F(ToolBarFrameTest, PromptsStaySilentInContextHelpMode)
+{
+    frame->prompts.clear();
+    CUIToolBar::SetHelpModeHook(TRUE);
+    bar.ShowCommandPrompt(kExit);
+    EXPECT_TRUE(frame->prompts.empty());
+    CUIToolBar::SetHelpModeHook(FALSE);
+    bar.ShowCommandPrompt(kExit);
+    EXPECT_EQ(frame->prompts, std::vector<WPARAM>{kExit});
+}
+
+class CHelperFrame : public CCommandFrame, public CUIFrameHelperOwner
+{
+public:
+    CFrameHelper helper{this};
+    CFrameHelper* GetFrameHelper() override { return &helper; }
+};
+
+TEST_F(ToolBarFrameTest, UserDefinedBarsAreThoseInTheFrameUserToolbarRange)
+{
+    CHelperFrame* helperFrame = new CHelperFrame;
+    ASSERT_TRUE(helperFrame->Make(CRect(40, 40, 400, 300)));
+    helperFrame->helper.firstUserToolbarId = 0xE900;
+    helperFrame->helper.lastUserToolbarId = 0xE90F;
+    struct Case
+    {
+        UINT id;
+        BOOL userDefined;
+    } cases[] = {{0xE800, FALSE}, {0xE900, TRUE}, {0xE90F, TRUE}, {0xE910, FALSE}};
+    for (const Case& c : cases) {
+        CUIToolBar b;
+        ASSERT_TRUE(b.CreateBar(helperFrame, WS_CHILD | CBRS_ALIGN_TOP, c.id));
+        EXPECT_EQ(b.IsUserDefined(), c.userDefined) << std::hex << c.id;
+        b.DestroyWindow();
+    }
+    CUIToolBar outside;
+    ASSERT_TRUE(outside.CreateBar(frame, WS_CHILD | CBRS_ALIGN_TOP, 0xE900));
+    EXPECT_FALSE(outside.IsUserDefined()) << "a frame without helper has no user toolbars";
+    outside.DestroyWindow();
+    helperFrame->DestroyWindow();
+}
+
+TEST_F(ToolBarFrameTest, BarOutsideAnyDockBarStretchesAcrossItsFrame)
+{
+    Fill(bar, {kExit, kAbout});
+    CUIDockBar* dock = bar.GetParentDockBar();
+    ASSERT_NE(dock, nullptr);
+    dock->RemoveBar(&bar);
+    bar.SetParentDockBar(nullptr);
+    bar.SetParent(frame);
+    bar.AdjustLayout();
+    CRect window, client;
+    bar.GetWindowRect(&window);
+    frame->GetClientRect(&client);
+    EXPECT_EQ(window.Width(), client.Width());
+}
+
 TEST_F(ToolBarFrameTest, HoveringShowsThePromptAndLeavingShowsTheIdlePrompt)
 {
     Fill(bar, {kExit, kAbout});
@@ -555,45 +640,6 @@ TEST_F(ToolBarFrameTest, TextLabelsPutTextUnderImagesAndMakeTheRowTaller)
     EXPECT_FALSE(bar.GetButton(0)->IsTextBelow());
 }
 
-// Writes the frame's screen area as a 24-bit BMP.
-bool SaveWindowShot(HWND hWnd, const std::string& path)
-{
-    RECT r;
-    ::GetWindowRect(hWnd, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    const DWORD stride = (DWORD)((w * 3 + 3) & ~3);
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + stride * (DWORD)h;
-    FILE* f = fopen(path.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f) == 1 &&
-             fwrite(bits, stride * (DWORD)h, 1, f) == 1;
-        fclose(f);
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return ok;
-}
-
 TEST_F(ToolBarFrameTest, ScreenshotOfTwoBarsInEveryButtonState)
 {
     // Normal, hot, pressed, checked, disabled; the second bar shows texts.
@@ -645,7 +691,7 @@ TEST_F(ToolBarFrameTest, ScreenshotOfTwoBarsInEveryButtonState)
     }
     const char* dir = getenv("ORVANE_BINARY_DIR");
     const std::string path = std::string(dir ? dir : ".") + "/toolbar-states.bmp";
-    EXPECT_TRUE(SaveWindowShot(frame->m_hWnd, path)) << path;
+    EXPECT_TRUE(SaveScreenArea(frame->m_hWnd, path)) << path;
     second.DestroyWindow();
 }
 

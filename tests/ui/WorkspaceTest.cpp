@@ -1,6 +1,7 @@
 // The workspace's own registry state: the stored library version and what
-// a load makes of it, window placement, integers under the base key, key
-// paths, deletion, and the managers it creates.
+// a load makes of it, window placement and a frame's placement across a
+// restart, integers under the base key, key paths, deletion, the managers it
+// creates and hands the state to, and the view double-click command.
 #include "UiTestSupport.h"
 
 #include <functional>
@@ -10,6 +11,11 @@
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/MouseManager.h"
+#include "ui/frame/ContextMenuManager.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/ToolbarButton.h"
+#include "framework/Frame.h"
 
 using namespace uitest;
 
@@ -26,6 +32,50 @@ public:
     int versionDuringLoad = 0;
     int saves = 0;
 };
+
+// A bare frame that records the commands it is sent.
+class CCommandFrame : public CFrameWnd
+{
+public:
+    std::vector<UINT> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (lParam == 0) {
+            commands.push_back(LOWORD(wParam));
+            return TRUE;
+        }
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+};
+
+CCommandFrame* NewFrame(const CRect& rect)
+{
+    CCommandFrame* frame = new CCommandFrame;
+    if (!frame->Create(nullptr, "Workspace test frame", WS_OVERLAPPEDWINDOW, rect))
+        return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    return frame;
+}
+
+CRect NormalRect(CWnd* wnd)
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(wnd->GetSafeHwnd(), &placement);
+    return CRect(placement.rcNormalPosition);
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    for (int i = 0; i < 20; i++) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(10);
+    }
+}
 
 class WorkspaceTest : public RegistryFixture
 {
@@ -87,6 +137,20 @@ TEST_F(WorkspaceTest, LoadSeesTheStoredVersionAndEndsAtTheCurrentOne)
         EXPECT_TRUE(workspace.LoadState("Browser"));
         EXPECT_EQ(workspace.versionDuringLoad, c.during) << c.what << ": version seen while loading";
         EXPECT_EQ(workspace.GetDataVersion(), 0x20200) << c.what << ": version after loading";
+
+        // The same with a frame: its bars, placement and managers are read
+        // too, and nothing of that writes to the registry.
+        CProbeWorkspace withFrame;
+        CCommandFrame* frame = NewFrame(CRect(50, 60, 450, 360));
+        ASSERT_NE(frame, nullptr);
+        CFrameHelper helper(frame);
+        EXPECT_TRUE(withFrame.LoadState("Browser", &helper));
+        EXPECT_EQ(withFrame.versionDuringLoad, c.during) << c.what << " with a frame: version seen while loading";
+        EXPECT_EQ(withFrame.GetDataVersion(), 0x20200) << c.what << " with a frame";
+        EXPECT_EQ(NormalRect(frame), CRect(50, 60, 450, 360)) << c.what << ": no stored placement moved the frame";
+        EXPECT_EQ(KeyExists(RawBase() + "\\ORLibVersion"), c.store) << c.what << ": loading wrote the version";
+        EXPECT_FALSE(KeyExists(RawBase() + "\\WindowPlacement")) << c.what << ": loading wrote a placement";
+        frame->DestroyWindow();
     }
 }
 
@@ -184,6 +248,120 @@ TEST_F(WorkspaceTest, DeleteStateRemovesOnlyItsBase)
     EXPECT_FALSE(workspace.DeleteState("Browser")) << "deleting a missing base reported success";
 }
 
+TEST_F(WorkspaceTest, ClosedFramePlacementComesBackOnRestart)
+{
+    struct Case
+    {
+        const char* what;
+        int showBeforeClose;
+        int storedShow;
+        bool zoomedAfter;
+    } cases[] = {
+        {"normal", SW_SHOWNORMAL, SW_SHOWNORMAL, false},
+        {"maximised", SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED, true},
+        {"minimised", SW_MINIMIZE, SW_SHOWNORMAL, false},
+    };
+    const CRect normal(120, 90, 620, 470);
+    for (const Case& c : cases) {
+        DeleteTree(Base());
+        CUIWorkspace workspace;
+        workspace.SetRegistryBase("Browser");
+        {
+            CCommandFrame* frame = NewFrame(normal);
+            ASSERT_NE(frame, nullptr);
+            frame->ShowWindow(c.showBeforeClose);
+            PumpMessages();
+            CFrameHelper helper(frame);
+            helper.SaveWindowPlacement();
+            frame->DestroyWindow();
+        }
+        RawValue show = ReadRaw(RawBase() + "\\WindowPlacement", "ShowCmd");
+        ASSERT_TRUE(show.found) << c.what << ": no placement stored";
+        EXPECT_EQ(show.bytes, (Bytes{(BYTE)c.storedShow, 0, 0, 0})) << c.what << ": stored show command";
+
+        CCommandFrame* reopened = NewFrame(CRect(10, 10, 300, 200));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_TRUE(workspace.RestoreWindowPlacement(reopened)) << c.what;
+        PumpMessages();
+        EXPECT_EQ(!!reopened->IsZoomed(), c.zoomedAfter) << c.what << ": maximised state after restart";
+        EXPECT_FALSE(reopened->IsIconic()) << c.what << ": came back minimised";
+        EXPECT_EQ(NormalRect(reopened), normal) << c.what << ": normal rectangle after restart";
+        reopened->DestroyWindow();
+    }
+}
+
+TEST_F(WorkspaceTest, ViewDoubleClickRunsTheMouseManagersCommand)
+{
+    CCommandFrame* frame = NewFrame(CRect(50, 60, 450, 360));
+    ASSERT_NE(frame, nullptr);
+    CUIWorkspace workspace;
+    EXPECT_FALSE(workspace.RunViewDoubleClickCommand(frame, 7)) << "ran a command without a mouse manager";
+    EXPECT_TRUE(frame->commands.empty());
+
+    CUIMouseManager* manager = new CUIMouseManager;
+    workspace.ownsMouseManager = TRUE;
+    manager->SetCommandForView(7, 32900);
+    manager->SetCommandForView(8, 0xFFFFFFFF);
+    struct Case
+    {
+        UINT view;
+        BOOL result;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {9, FALSE, {}},        // no command for the view
+        {8, FALSE, {}},        // the "none" command
+        {7, TRUE, {32900}},
+    };
+    for (const Case& c : cases) {
+        frame->commands.clear();
+        EXPECT_EQ(workspace.RunViewDoubleClickCommand(frame, c.view), c.result) << "view " << c.view;
+        EXPECT_EQ(frame->commands, c.commands) << "view " << c.view;
+    }
+    frame->DestroyWindow();
+}
+
+// Records what the context-menu manager sees when the workspace hands it
+// the state.
+class CProbeMenus : public CContextMenuManager
+{
+public:
+    BOOL LoadMenusState(LPCSTR profilePath) override
+    {
+        loads.push_back(profilePath);
+        imageMapUpdatesDuringLoad = CUIToolbarButton::s_updateImageMap;
+        return TRUE;
+    }
+    BOOL SaveMenusState(LPCSTR profilePath) override
+    {
+        saves.push_back(profilePath);
+        return TRUE;
+    }
+    std::vector<std::string> loads, saves;
+    BOOL imageMapUpdatesDuringLoad = -1;
+};
+
+TEST_F(WorkspaceTest, ManagersGetTheBasePathAndSmartLoadsKeepImagesAside)
+{
+    const std::string path = "SOFTWARE\\" + m_title + "\\Browser\\";
+    struct Case
+    {
+        BOOL smartUpdate;
+        BOOL updatesDuringLoad;
+    } cases[] = {{TRUE, FALSE}, {FALSE, TRUE}};
+    for (const Case& c : cases) {
+        CProbeMenus menus;
+        g_contextMenuManager = &menus;
+        CUIWorkspace workspace(c.smartUpdate);
+        EXPECT_TRUE(workspace.LoadState("Browser"));
+        EXPECT_TRUE(workspace.SaveState("Browser"));
+        g_contextMenuManager = nullptr;
+        EXPECT_EQ(menus.loads, std::vector<std::string>{path}) << "smart update " << c.smartUpdate;
+        EXPECT_EQ(menus.saves, std::vector<std::string>{path}) << "smart update " << c.smartUpdate;
+        EXPECT_EQ(menus.imageMapUpdatesDuringLoad, c.updatesDuringLoad) << "smart update " << c.smartUpdate;
+        EXPECT_TRUE(CUIToolbarButton::s_updateImageMap) << "image map updates stayed off after the load";
+    }
+}
+
 TEST(WorkspaceManagers, EachManagerIsCreatedOnceAndDeletedByItsCreator)
 {
     struct Case
@@ -206,6 +384,20 @@ TEST(WorkspaceManagers, EachManagerIsCreatedOnceAndDeletedByItsCreator)
             EXPECT_EQ(c.global(), first) << c.what;
         }
         EXPECT_EQ(c.global(), nullptr) << "the workspace did not delete the " << c.what << " it created";
+    }
+
+    // A manager the workspace did not create outlives it.
+    {
+        CUIMouseManager* foreign = new CUIMouseManager;
+        {
+            CUIWorkspace workspace;
+        }
+        EXPECT_EQ(g_mouseManager, foreign) << "the workspace deleted a mouse manager it does not own";
+        {
+            CUIWorkspace workspace;
+            workspace.ownsMouseManager = TRUE;
+        }
+        EXPECT_EQ(g_mouseManager, nullptr) << "the owned mouse manager was not deleted";
     }
 
     CUIWorkspace workspace;

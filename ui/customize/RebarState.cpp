@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <new>
-#include "framework/ReBar.h"
 #include "framework/String.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/UIReBar.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const UINT kSavedMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE
 // was given; the store keeps the width it needs to be given back.
 const UINT kFixedSizeAllowance = 4;
 
-CRuntimeClass* s_rebarClass = RUNTIME_CLASS(CReBarCtrl);
+CRuntimeClass* s_rebarClass = RUNTIME_CLASS(CUIReBar);
 
 void Put32(BYTE* at, DWORD value)
 {

@@ -33,7 +33,8 @@ public:
     static void UnpackBandInfo(const BYTE* record, REBARBANDINFOA& info);
 
     // The kind of window that counts as one of the toolkit's rebars: the
-    // permanent window object must be of this class (or derive from it).
+    // permanent window object must be of this class (or derive from it);
+    // CUIReBar unless set otherwise.
     static CRuntimeClass* GetRebarClass();
     static CRuntimeClass* SetRebarClass(CRuntimeClass* rebarClass);
 };

@@ -311,6 +311,9 @@ void CUIDockBarRow::RelayoutRowBars(CUIBaseControlBar* pExclude, HDWP hdwp)
         if (pBar == pExclude || pBar->GetSafeHwnd() == nullptr || !IsBarWindowVisible(pBar))
             continue;
         int length = BarExtent(pBar, horizontal).cx;
+        // A bar that stretches (the status bar asks for 32767) gets the row.
+        if (rowLength > 0 && length > rowLength)
+            length = rowLength;
         int along = barOffsets[i];
         if (rowLength > 0 && along + length > rowLength)
             along = rowLength - length > 0 ? rowLength - length : 0;

@@ -12,6 +12,8 @@
 #include "framework/Frame.h"
 #include "framework/String.h"
 #include "ui/docking/DockManager.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/FrameKind.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/Workspace.h"
 
@@ -52,7 +54,7 @@ void UpdateBarToggleCommand(CUIFrameDockManager& dockManager, CCmdUI* pCmdUI);
 // The docking forwarders and hooks every frame kind offers, each going to
 // the frame's own dock manager, which is bound to the frame at construction.
 template <class TFrame>
-class CUIDockingFrameT : public TFrame
+class CUIDockingFrameT : public TFrame, public CUIFrameKind
 {
 public:
     CUIDockingFrameT() { dockManager.Create(this); }
@@ -94,9 +96,20 @@ public:
     BOOL OnBarCheck(UINT nID) override { return HandleBarToggleCommand(dockManager, nID); }
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI) override { UpdateBarToggleCommand(dockManager, pCmdUI); }
 
-    // Hooks for the application; the toolkit's answer is "not handled".
-    virtual BOOL MenuButtonToolHitTest(CUIToolbarButton*, TOOLINFOA*) { return FALSE; }
-    virtual BOOL GetToolbarButtonTooltip(CUIToolbarButton*, CString&) { return FALSE; }
+    // Hooks for the application; the toolkit's answer is "not handled",
+    // and floating frames and panes may close.
+    BOOL MenuButtonToolHitTest(CUIToolbarButton*, TOOLINFOA*) override { return FALSE; }
+    BOOL GetToolbarButtonTooltip(CUIToolbarButton*, CString&) override { return FALSE; }
+    BOOL OnCloseMiniFrame(CUIMiniFrameWnd*) override { return TRUE; }
+    BOOL OnCloseDockingBar(CUIBaseControlBar*) override { return TRUE; }
+    BOOL CanCloseMiniFrame(CUIMiniFrameWnd* miniFrame) { return OnCloseMiniFrame(miniFrame); }
+    // The kinds that embed a frame helper let it complete the list.
+    BOOL FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT resourceId) override
+    {
+        if (CFrameHelper* helper = FindFrameHelper(this))
+            helper->FillAddRemoveButtonsMenu(popup, resourceId);
+        return TRUE;
+    }
 
     void RecalcLayout(BOOL bNotify = TRUE) override
     {

@@ -1,6 +1,11 @@
 #include "ui/frame/FrameHelper.h"
 
 #include "framework/Frame.h"
+#include "res/frame_ids.h"
+#include "ui/frame/CustomizeButton.h"
+#include "ui/frame/FrameKind.h"
+#include "ui/customize/CustomizeMenuButton.h"
+#include "ui/customize/ToolbarCustomize.h"
 #include "ui/customize/KeyboardServices.h"
 #include "ui/docking/DockManager.h"
 #include "ui/extras/ExtraRecords.h"
@@ -10,6 +15,8 @@
 #include "ui/frame/PopupMenuBar.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +69,8 @@ CFrameHelper* FindFrameHelper(CWnd* frame)
 CFrameHelper::CFrameHelper(CFrameWnd* frameWnd)
     : firstUserToolbarId(-1), lastUserToolbarId(-1), menuBar(nullptr), defaultMenu(nullptr), frame(frameWnd),
       dockManager(nullptr), frameResourceId(0), loadDockingLayout(TRUE),
-      userToolbarClass(RUNTIME_CLASS(CUIToolBar))
+      fullScreen(new CUIFullScreenMode(this)), userToolbarClass(RUNTIME_CLASS(CUIToolBar)),
+      addRemoveBar(nullptr)
 {
 }
 
@@ -70,6 +78,7 @@ CFrameHelper::~CFrameHelper()
 {
     DeleteBars(userToolbars);
     DeleteBars(tearOffBars);
+    delete fullScreen;
 }
 
 void CFrameHelper::AttachMenuBar(CUIMenuBar* bar)
@@ -82,22 +91,6 @@ void CFrameHelper::AttachMenuBar(CUIMenuBar* bar)
     bar->CreateFromMenu(defaultMenu, TRUE, FALSE);
     ::SetMenu(frame->GetSafeHwnd(), nullptr);
     bar->SetDefaultMenuResourceId(frameResourceId);
-}
-
-void CFrameHelper::AddTearOffBar(CUIToolBar* bar)
-{
-    if (bar != nullptr)
-        tearOffBars.push_back(bar);
-}
-
-void CFrameHelper::RemoveTearOffBar(CUIToolBar* bar)
-{
-    for (auto it = tearOffBars.begin(); it != tearOffBars.end(); ++it) {
-        if (*it == bar) {
-            tearOffBars.erase(it);
-            return;
-        }
-    }
 }
 
 BOOL CFrameHelper::ProcessKeyDown(UINT virtualKey, BOOL* translate)
@@ -244,6 +237,8 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
     ActivePopupMenu = popup;
     if (popup == nullptr)
         return TRUE;
+    if (IsAddRemoveSubmenu(popup))
+        FillAddRemoveSubmenu(popup);
     if (!CUIToolBar::IsCustomizeMode()) {
         CUIPopupMenu* outermost = popup;
         while (CUIPopupMenu* parent = outermost->GetParentPopupMenu())
@@ -267,4 +262,140 @@ BOOL CFrameHelper::IsPlainHelpKey(const MSG* message)
     return message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_F1 &&
            (message->lParam & 0x40000000) == 0 && (::GetKeyState(VK_SHIFT) & 0x8000) == 0 &&
            (::GetKeyState(VK_CONTROL) & 0x8000) == 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0;
+}
+
+// ---- "&Add or Remove Buttons" ----
+
+namespace {
+
+CString LoadResourceText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+// The options button that opened this popup, or null.
+CCustomizeButton* OptionsButtonOf(CUIPopupMenu* popup)
+{
+    return popup != nullptr ? dynamic_cast<CCustomizeButton*>(popup->GetParentButton()) : nullptr;
+}
+
+// The toolbar a bar's sub-menu of the list stands for: the one named by its
+// first item (its text holds the bar's control id) when that bar shows an
+// options button, else the options button's own toolbar.
+CUIToolBar* FindAddRemoveToolbar(CUIPopupMenu* popup)
+{
+    if (CUIToolbarButton* first = popup->GetItem(0)) {
+        const int id = atoi(first->m_strText);
+        for (CUIToolBar* bar : CUIToolBar::GetAllToolbars()) {
+            if (IsLive(bar) && id != 0 && bar->GetDlgCtrlID() == id && bar->GetOptionsButton() != nullptr)
+                return bar;
+        }
+    }
+    CUIPopupMenu* list = popup->GetParentPopupMenu();
+    CCustomizeButton* options = OptionsButtonOf(list != nullptr ? list->GetParentPopupMenu() : nullptr);
+    CUIToolBar* bar = options != nullptr ? options->GetOwnerToolbar() : nullptr;
+    return IsLive(bar) ? bar : nullptr;
+}
+
+// Whether a menu item of the bar already lists the command among its
+// sub-items.
+BOOL IsInBarSubItems(CUIToolBar* bar, UINT command)
+{
+    for (int i = 0; i < bar->GetButtonCount(); i++) {
+        CUIToolbarMenuButton* menu = dynamic_cast<CUIToolbarMenuButton*>(bar->GetButton(i));
+        if (menu == nullptr)
+            continue;
+        for (POSITION pos = menu->GetSubItems().GetHeadPosition(); pos != nullptr;) {
+            CUIToolbarButton* sub = dynamic_cast<CUIToolbarButton*>(menu->GetSubItems().GetNext(pos));
+            if (sub != nullptr && !sub->IsSeparator() && sub->m_nID == command)
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CFrameHelper::IsAddRemoveSubmenu(CUIPopupMenu* popup)
+{
+    CUIPopupMenu* list = popup != nullptr ? popup->GetParentPopupMenu() : nullptr;
+    if (list == nullptr || list->GetParentButton() == nullptr)
+        return FALSE;
+    const CString addRemove = LoadResourceText(IDS_UI_ADD_REMOVE_BUTTONS);
+    if (addRemove.IsEmpty() || list->GetParentButton()->m_strText.Find(addRemove) < 0)
+        return FALSE;
+    return OptionsButtonOf(list->GetParentPopupMenu()) != nullptr;
+}
+
+void CFrameHelper::FillAddRemoveSubmenu(CUIPopupMenu* popup)
+{
+    if (popup == nullptr)
+        return;
+    CUIToolBar* bar = FindAddRemoveToolbar(popup);
+    if (bar == nullptr)
+        return;
+    addRemoveBar = bar;
+    addRemoveIds.clear();
+    CUICustomizeMenuButton::SetTargetToolbar(bar);
+    popup->RemoveAllItems();
+
+    // Command names for items without a text.
+    CUIToolbarCustomize names(frame, TRUE, 0x100);
+    for (int i = 0; i < bar->GetButtonCount(); i++) {
+        CUIToolbarButton* item = bar->GetButton(i);
+        if (item == nullptr || item->IsSeparator() || dynamic_cast<CCustomizeButton*>(item) != nullptr)
+            continue;
+        const UINT command = item->m_nID == 0 || item->m_nID == (UINT)-1 ? 0xFFFFFFEC : item->m_nID;
+        CString text = item->m_strText;
+        if (text.IsEmpty()) {
+            LPCSTR name = names.GetCommandName(item->m_nID);
+            text = name != nullptr ? name : "";
+        }
+        CUICustomizeMenuButton entry(command, nullptr, item->GetImage(), text, item->IsUserImage());
+        entry.BindToToolbarButton(i, TRUE, FALSE);
+        popup->InsertItem(entry);
+        addRemoveIds.push_back(item->m_nID);
+    }
+
+    if (CUIFrameKind* kind = FindFrameKind(frame))
+        kind->FillAddRemoveButtonsMenu(popup, (UINT)bar->GetResourceId());
+    else
+        FillAddRemoveButtonsMenu(popup);
+    if (popup->GetItemCount() > 0)
+        popup->InsertSeparator();
+
+    CUICustomizeMenuButton reset(0, nullptr, -1, LoadResourceText(IDS_UI_RESET_TOOLBAR));
+    reset.BindToToolbarButton(CUICustomizeMenuButton::kResetToolbarIndex, FALSE, FALSE);
+    popup->InsertItem(reset);
+}
+
+void CFrameHelper::FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT)
+{
+    CUIToolBar* bar = addRemoveBar;
+    if (popup == nullptr || !IsLive(bar))
+        return;
+    CUICustomizeMenuButton::SetTargetToolbar(bar);
+    CUIToolbarCustomize names(frame, TRUE, 0x100);
+    int index = 0;
+    for (POSITION pos = bar->GetResetItems().GetHeadPosition(); pos != nullptr; index++) {
+        CUIToolbarButton* item = dynamic_cast<CUIToolbarButton*>(bar->GetResetItems().GetNext(pos));
+        if (item == nullptr || item->IsSeparator() || dynamic_cast<CCustomizeButton*>(item) != nullptr)
+            continue;
+        if (std::find(addRemoveIds.begin(), addRemoveIds.end(), item->m_nID) != addRemoveIds.end())
+            continue;
+        if (IsInBarSubItems(bar, item->m_nID))
+            continue;
+        CString text = item->m_strText;
+        if (text.IsEmpty()) {
+            LPCSTR name = names.GetCommandName(item->m_nID);
+            text = name != nullptr ? name : "";
+        }
+        CUICustomizeMenuButton entry(item->m_nID, nullptr, item->GetImage(), text, item->IsUserImage());
+        entry.BindToToolbarButton(index, FALSE, FALSE);
+        if (popup->InsertItem(entry, index) < 0)
+            popup->InsertItem(entry);
+        addRemoveIds.push_back(item->m_nID);
+    }
 }

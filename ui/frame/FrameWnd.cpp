@@ -1,9 +1,14 @@
 #include "ui/frame/FrameWnd.h"
 
 #include "framework/App.h"
+#include "framework/PreviewState.h"
+#include "framework/Splitter.h"
 #include "ui/customize/MenuBarFileCache.h"
 #include "ui/customize/TearOffIdPool.h"
+#include "ui/customize/ToolbarCustomize.h"
+#include "ui/extras/ExtraRecords.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/extras/FullScreen.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolBar.h"
@@ -16,6 +21,13 @@ IMPLEMENT_DYNCREATE(CUIFrameWnd, CFrameWnd)
 BEGIN_MESSAGE_MAP(CUIFrameWnd, CFrameWnd)
     ON_WM_MENUCHAR()
     ON_WM_ACTIVATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_SIZING()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_ACTIVATEAPP()
+    ON_COMMAND(ID_UI_CUSTOMIZE, OnCustomize)
     ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
 END_MESSAGE_MAP()
@@ -116,6 +128,8 @@ void CUIFrameWnd::AdjustDockingLayout(HDWP hdwp)
         return;
     m_dockManager.ArrangeDockingLayout(hdwp);
     PositionClientWindow();
+    if (m_dockManager.allBarsHidden)
+        RelayoutFrame(TRUE);
 }
 
 void CUIFrameWnd::KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame) { m_dockManager.ClampFloatingFrame(miniFrame); }
@@ -126,19 +140,74 @@ void CUIFrameWnd::PositionClientWindow()
     if (view == nullptr)
         return;
     CRect rect = m_dockManager.clientRect;
-    view->ModifyStyle(0, WS_CLIPSIBLINGS);
+    rect.left += m_rectBorder.left;
+    rect.top += m_rectBorder.top;
+    rect.right -= m_rectBorder.right;
+    rect.bottom -= m_rectBorder.bottom;
+    ::AdjustWindowRectEx(&rect, view->GetStyle(), FALSE, view->GetExStyle());
+    // A splitter clips its own panes; anything else must not paint over
+    // the bars it sits among.
+    const DWORD clip = view->IsKindOf(RUNTIME_CLASS(CSplitterWnd)) ? WS_CLIPSIBLINGS : WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    view->ModifyStyle(0, clip);
     ::SetWindowPos(view->GetSafeHwnd(), HWND_BOTTOM, rect.left, rect.top, rect.Width(), rect.Height(),
                    SWP_NOACTIVATE);
 }
 
-void CUIFrameWnd::RecalcLayout(BOOL)
+void CUIFrameWnd::RelayoutFrame(BOOL notify)
 {
     if (m_inRecalc || GetSafeHwnd() == nullptr || IsIconic())
         return;
     m_inRecalc = TRUE;
-    m_dockManager.ArrangeDockingLayout(nullptr);
+    if (m_dockManager.printPreview || m_dockManager.allBarsHidden) {
+        CView* view = GetActiveView();
+        if (view != nullptr && view->IsKindOf(RUNTIME_CLASS(CUIPrintPreviewView))) {
+            m_dockManager.RecalcBarLayouts(notify);
+            const CRect& rect = m_dockManager.clientRect;
+            view->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+            m_inRecalc = FALSE;
+            return;
+        }
+        CFrameWnd::RecalcLayout(notify);
+    } else {
+        m_dockManager.RecalcBarLayouts(notify);
+    }
     PositionClientWindow();
     m_inRecalc = FALSE;
+}
+
+BOOL CUIFrameWnd::NegotiateBorders(UINT kind, LPRECT rect)
+{
+    switch (kind) {
+    case borderGet:
+        CFrameWnd::NegotiateBorderSpace(kind, rect);
+        if (rect != nullptr)
+            *rect = m_dockManager.clientRect;
+        return TRUE;
+    case borderSet:
+        return CFrameWnd::NegotiateBorderSpace(kind, rect);
+    default:
+        return TRUE;
+    }
+}
+
+void CUIFrameWnd::SetPreviewMode(BOOL on, CPrintPreviewState* state)
+{
+    m_dockManager.SwitchPreviewMode(on, state);
+    // The framework records its own bars in the mask as it switches; the
+    // toolkit's bars are not among them, and the caller's mask must survive.
+    const DWORD states = state != nullptr ? state->dwStates : 0;
+    AfxSwitchFramePreview(this, on, state);
+    if (state != nullptr)
+        state->dwStates = states;
+    AdjustDockingLayout(nullptr);
+    RelayoutFrame(TRUE);
+}
+
+void CUIFrameWnd::ShowAllBars(BOOL show)
+{
+    m_dockManager.ShowAllBars(show);
+    AdjustDockingLayout(nullptr);
 }
 
 // ---- Popup hooks ----
@@ -164,13 +233,35 @@ BOOL CUIFrameWnd::MenuButtonToolHitTest(CUIToolbarButton*, TOOLINFOA*) { return 
 BOOL CUIFrameWnd::GetToolbarButtonTooltip(CUIToolbarButton*, CString&) { return FALSE; }
 void CUIFrameWnd::OnDrawMenuLogo(CDC*, CUIPopupMenu*, const CRect&) {}
 BOOL CUIFrameWnd::OnTearOffMenu(CUIPopupMenu*, CUIControlBar*) { return TRUE; }
+BOOL CUIFrameWnd::OnCloseMiniFrame(CUIMiniFrameWnd*) { return TRUE; }
+BOOL CUIFrameWnd::OnCloseDockingBar(CUIBaseControlBar*) { return TRUE; }
+
+BOOL CUIFrameWnd::FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT resourceId)
+{
+    m_helper.FillAddRemoveButtonsMenu(popup, resourceId);
+    return TRUE;
+}
+
+CUIFrameKind* FindFrameKind(CWnd* frame) { return dynamic_cast<CUIFrameKind*>(frame); }
 
 // ---- Creation ----
+
+BOOL CUIFrameWnd::PrepareCreate(CREATESTRUCT& cs)
+{
+    m_dockManager.Create(this);
+    m_helper.dockManager = &m_dockManager;
+    m_helper.ApplySavedPlacement(cs);
+    return CFrameWnd::PreCreateWindow(cs);
+}
 
 BOOL CUIFrameWnd::LoadFrameResources(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
 {
     m_helper.frameResourceId = resourceId;
-    return CFrameWnd::LoadFrame(resourceId, style, parent, context);
+    CFrameHelper::LoadLargeIconsOption();
+    if (!CFrameWnd::LoadFrame(resourceId, style, parent, context))
+        return FALSE;
+    m_helper.LoadFrameState();
+    return TRUE;
 }
 
 // ---- Commands ----
@@ -198,7 +289,7 @@ void CUIFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI) { UpdateBarToggleCommand
 
 // ---- Menus ----
 
-void CUIFrameWnd::OnUpdateFrameMenu(HMENU menu)
+void CUIFrameWnd::UpdateFrameMenu(HMENU menu)
 {
     CFrameWnd::OnUpdateFrameMenu(menu);
     CUIMenuBar* menuBar = m_helper.menuBar;
@@ -206,6 +297,12 @@ void CUIFrameWnd::OnUpdateFrameMenu(HMENU menu)
         CWnd* item = GetInPlaceActiveItem();
         ::SetMenu(m_hWnd, item != nullptr && item->GetSafeHwnd() != nullptr ? menu : nullptr);
     }
+}
+
+void CUIFrameWnd::ScheduleMenuUpdate(HMENU menu)
+{
+    UpdateFrameMenu(menu);
+    m_nIdleFlags |= idleMenu;
 }
 
 // ---- Messages ----
@@ -217,13 +314,116 @@ LRESULT CUIFrameWnd::OnMenuChar(UINT character, UINT, CMenu*)
     return Default();
 }
 
-void CUIFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+void CUIFrameWnd::HandleActivate(UINT state, CWnd* other, BOOL minimized)
 {
     CFrameWnd::OnActivate(state, other, minimized);
+    // A click that activates the frame must not leave the bars it uncovers
+    // unpainted until the next idle time.
     if (state == WA_CLICKACTIVE)
         UpdateWindow();
     else if (state == WA_INACTIVE && !CUIToolBar::IsCustomizeMode())
         m_helper.HandleDeactivate();
+}
+
+void CUIFrameWnd::OnActivateApp(BOOL active, DWORD threadId)
+{
+    CFrameWnd::OnActivateApp(active, threadId);
+    m_dockManager.ShowFloatingFramesOnActivation(active);
+}
+
+void CUIFrameWnd::HandleClose()
+{
+    if (CUIPopupMenu* popup = LivePopup())
+        popup->SendMessage(WM_CLOSE);
+    m_helper.SaveStateOnClose();
+    CFrameWnd::OnClose();
+}
+
+namespace {
+
+BOOL CALLBACK CollectChildWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+void CUIFrameWnd::HandleDestroy()
+{
+    if (m_hAccelTable != nullptr) {
+        ::DestroyAcceleratorTable(m_hAccelTable);
+        m_hAccelTable = nullptr;
+    }
+    // The bars and the floating frames go before the framework's clean-up:
+    // their own destroy handling still finds this frame whole. A window that
+    // an earlier one took with it, or that moved elsewhere, is left alone.
+    std::vector<HWND> windows;
+    ::EnumChildWindows(m_hWnd, CollectChildWindow, reinterpret_cast<LPARAM>(&windows));
+    for (CUIMiniFrameWnd* miniFrame : m_dockManager.GetMiniFrames())
+        windows.push_back(miniFrame->GetSafeHwnd());
+    for (HWND window : windows) {
+        if (window != nullptr && ::IsWindow(window) && ::GetParent(window) == m_hWnd)
+            ::DestroyWindow(window);
+    }
+    CFrameWnd::OnDestroy();
+}
+
+void CUIFrameWnd::OnSizing(UINT side, LPRECT rect)
+{
+    CFrameWnd::OnSizing(side, rect);
+    AdjustDockingLayout(nullptr);
+}
+
+void CUIFrameWnd::HandleSize(UINT type, int cx, int cy)
+{
+    m_isMinimized = type == SIZE_MINIMIZED;
+    m_dockManager.ShowFloatingFramesOnActivation(!m_isMinimized);
+    if (m_isMinimized || type == SIZE_MAXIMIZED || m_wasMaximized) {
+        CFrameWnd::OnSize(type, cx, cy);
+        // Leaving or entering the maximised state changes every edge at
+        // once: the whole frame is laid out again, not just the docking.
+        if (type == SIZE_MAXIMIZED || (type == SIZE_RESTORED && m_wasMaximized))
+            RelayoutFrame(TRUE);
+        m_wasMaximized = type == SIZE_MAXIMIZED;
+        return;
+    }
+    m_dockManager.inSize = TRUE;
+    CFrameWnd::OnSize(type, cx, cy);
+    m_dockManager.inSize = FALSE;
+    AdjustDockingLayout(nullptr);
+}
+
+void CUIFrameWnd::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    CUIFullScreenMode* fullScreen = m_helper.fullScreen;
+    if (fullScreen == nullptr || !fullScreen->ApplyMinMaxInfo(info))
+        CFrameWnd::OnGetMinMaxInfo(info);
+}
+
+LRESULT CUIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
+{
+    m_dockManager.BroadcastToMiniFrames(WM_IDLEUPDATECMDUI, wParam, lParam);
+    // The framework's idle step still runs its delayed layout and prompt.
+    CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    return 0;
+}
+
+LRESULT CUIFrameWnd::OnCreateUserToolbar(LPARAM name)
+{
+    return reinterpret_cast<LRESULT>(m_helper.CreateUserToolbar(reinterpret_cast<LPCSTR>(name)));
+}
+
+LRESULT CUIFrameWnd::OnDeleteUserToolbar(LPARAM toolbar)
+{
+    return m_helper.DeleteUserToolbar(reinterpret_cast<CUIToolBar*>(toolbar));
+}
+
+void CUIFrameWnd::OnCustomize()
+{
+    CUIToolbarCustomize* sheet = new CUIToolbarCustomize(this, TRUE, 15, nullptr);
+    if (!sheet->Create())
+        delete sheet;
 }
 
 CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
@@ -259,8 +459,12 @@ CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
         BOOL translate = TRUE;
         if (m_helper.ProcessKeyDown((UINT)msg->wParam, &translate))
             return preprocessConsumed;
-        if (msg->wParam == VK_ESCAPE)
+        if (msg->wParam == VK_ESCAPE) {
+            CUIFullScreenMode* fullScreen = m_helper.fullScreen;
+            if (fullScreen != nullptr && fullScreen->IsActive())
+                fullScreen->Leave(this);
             m_dockManager.GetSmartDockingController()->CancelDrag();
+        }
         return translate ? preprocessPass : preprocessNoTranslate;
     }
 
@@ -309,6 +513,10 @@ LRESULT CUIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // menu.
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && IsLive(m_helper.menuBar))
         return 0;
+    if (message != 0 && message == GetToolbarMessage(UITBM_CREATE))
+        return OnCreateUserToolbar(lParam);
+    if (message != 0 && message == GetToolbarMessage(UITBM_DELETE))
+        return OnDeleteUserToolbar(lParam);
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

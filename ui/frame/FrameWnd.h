@@ -11,12 +11,18 @@
 #include "framework/String.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/FrameHelper.h"
+#include "ui/frame/FrameKind.h"
 #include "ui/frame/PopupMenu.h"
 
 class CUIToolbarButton;
 class CUIControlBar;
+class CUIToolBar;
+struct CPrintPreviewState;
 
-class CUIFrameWnd : public CFrameWnd, public CUIPopupMenuHost, public CUIFrameHelperOwner
+// The command that opens the customise sheet in the program's frames.
+#define ID_UI_CUSTOMIZE 32770
+
+class CUIFrameWnd : public CFrameWnd, public CUIPopupMenuHost, public CUIFrameHelperOwner, public CUIFrameKind
 {
     DECLARE_DYNCREATE(CUIFrameWnd)
 public:
@@ -43,15 +49,33 @@ public:
     virtual BOOL OnPreparePopupMenu(CUIPopupMenu* popup, BOOL flag);
     void OnClosePopupMenu(CUIPopupMenu* popup) override;
     BOOL OnDrawMenuImage(CDC* dc, CUIToolbarButton* item, const CRect& rect) override;
-    virtual BOOL MenuButtonToolHitTest(CUIToolbarButton* item, TOOLINFOA* info);
-    virtual BOOL GetToolbarButtonTooltip(CUIToolbarButton* item, CString& text);
+    BOOL MenuButtonToolHitTest(CUIToolbarButton* item, TOOLINFOA* info) override;
+    BOOL GetToolbarButtonTooltip(CUIToolbarButton* item, CString& text) override;
     void OnDrawMenuLogo(CDC* dc, CUIPopupMenu* popup, const CRect& rect) override;
     BOOL OnTearOffMenu(CUIPopupMenu* popup, CUIControlBar* bar) override;
+    // Hides every visible bar (remembering them) or shows the remembered
+    // ones again.
+    virtual void ShowAllBars(BOOL show);
+    BOOL OnCloseMiniFrame(CUIMiniFrameWnd* miniFrame) override;
+    BOOL OnCloseDockingBar(CUIBaseControlBar* bar) override;
+
+    // The floating-frame close hook under the name the application uses.
+    BOOL CanCloseMiniFrame(CUIMiniFrameWnd* miniFrame) { return OnCloseMiniFrame(miniFrame); }
+    // Lets the helper add the buttons a bar no longer shows to its "Add or
+    // Remove Buttons" list; TRUE.
+    BOOL FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT resourceId) override;
 
     // Called by a popup as it opens: the helper records it first.
     BOOL ShowPopupMenu(CUIPopupMenu* popup) override;
 
-    // Records the resource id in the helper, then the framework's load.
+    // Binds the dock manager and lets the helper move the window to its
+    // saved place before the framework's own step.
+    virtual BOOL PrepareCreate(CREATESTRUCT& cs);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override { return PrepareCreate(cs); }
+
+    // Records the resource id in the helper, reads the large-icons option
+    // before any bar exists, runs the framework's load and then loads the
+    // toolkit state saved for this frame.
     virtual BOOL LoadFrameResources(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                                     CWnd* parent = nullptr, CCreateContext* context = nullptr);
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
@@ -72,16 +96,46 @@ public:
     CFrameHelper* GetFrameHelper() override { return &m_helper; }
     CUIFrameDockManager* GetDockManager() { return &m_dockManager; }
 
-    void RecalcLayout(BOOL notify = TRUE) override;
-    // The framework's update; while the menu bar shows, no Windows menu.
-    void OnUpdateFrameMenu(HMENU menu) override;
+    // The framework's layout: the dock manager places the bars, the view
+    // takes what is left. Not re-entered, nothing while minimised.
+    void RelayoutFrame(BOOL notify = TRUE);
+    void RecalcLayout(BOOL notify = TRUE) override { RelayoutFrame(notify); }
+    // Border queries are answered with the dock manager's client area.
+    virtual BOOL NegotiateBorders(UINT kind, LPRECT rect);
+    BOOL NegotiateBorderSpace(UINT kind, LPRECT rect) override { return NegotiateBorders(kind, rect); }
+    // Print preview on or off: the dock manager hides or shows its bars;
+    // the framework's switch may not change the record's bar mask.
+    virtual void SetPreviewMode(BOOL on, CPrintPreviewState* state);
+
+    // The framework's update; while the menu bar shows, no Windows menu
+    // unless an in-place item is active.
+    void UpdateFrameMenu(HMENU menu);
+    void OnUpdateFrameMenu(HMENU menu) override { UpdateFrameMenu(menu); }
+    // The update now, and again at the next idle time.
+    void ScheduleMenuUpdate(HMENU menu);
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnBarCheck(UINT id) override;
     void OnUpdateControlBarMenu(CCmdUI* cmdUI) override;
 
+    // The message handlers, also called by derived frames around their own
+    // work.
+    void HandleClose();
+    void HandleDestroy();
+    void HandleActivate(UINT state, CWnd* other, BOOL minimized);
+    void HandleSize(UINT type, int cx, int cy);
+
     afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
-    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized) { HandleActivate(state, other, minimized); }
+    afx_msg void OnClose() { HandleClose(); }
+    afx_msg void OnDestroy() { HandleDestroy(); }
+    afx_msg void OnSize(UINT type, int cx, int cy) { HandleSize(type, cx, cy); }
+    afx_msg void OnSizing(UINT side, LPRECT rect);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnActivateApp(BOOL active, DWORD threadId);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) override;
+    // The customise command: opens the customise sheet for this frame.
+    afx_msg void OnCustomize();
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -95,4 +149,10 @@ protected:
     BOOL m_wasMaximized;
     BOOL m_isMinimized;
     BOOL m_inRecalc;
+
+private:
+    // "UITOOLBAR_CREATE" (lParam: the name) and "UITOOLBAR_DELETE"
+    // (lParam: the toolbar).
+    LRESULT OnCreateUserToolbar(LPARAM name);
+    LRESULT OnDeleteUserToolbar(LPARAM toolbar);
 };

@@ -1,14 +1,17 @@
 #include "ui/frame/MenuBar.h"
 
 #include "framework/App.h"
+#include "framework/DocTemplate.h"
 #include "framework/Frame.h"
 #include "res/frame_ids.h"
 #include "ui/customize/MenuBarFileCache.h"
 #include "ui/customize/TearOffIdPool.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuBarButtons.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/PopupMenuBar.h"
@@ -73,8 +76,9 @@ CFrameWnd* ParentFrameOf(CWnd* wnd)
 
 CUIMenuBar::CUIMenuBar()
     : m_saveTemplateMenus(TRUE), m_ownerFrame(nullptr), m_childButtonsShown(FALSE), m_currentMenu(nullptr),
-      m_defaultMenu(nullptr), m_defaultMenuResourceId(0), m_itemsHaveImages(FALSE), m_windowButtonSize(0, 0),
-      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton))
+      m_defaultMenu(nullptr), m_childSystemMenu(nullptr), m_childIcon(nullptr), m_defaultMenuResourceId(0),
+      m_childButtonCount(0), m_savedChildButtonCount(0), m_itemsHaveImages(FALSE), m_windowButtonSize(0, 0),
+      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton)), m_maximizedChild(nullptr)
 {
     SetFullRowFlag(TRUE);
 }
@@ -101,6 +105,21 @@ const CFont& CUIMenuBar::GetMenuFont(BOOL horizontal)
 
 void CUIMenuBar::SetShowAllMode(BOOL on) { CUIPopupMenu::s_showAllMode = on; }
 void CUIMenuBar::SetPersonalisedMenus(BOOL on) { CUIToolBar::s_recentlyUsedMenus = on; }
+
+std::vector<CMultiDocTemplate*> CUIMenuBar::TemplatesWithMenus(BOOL always) const
+{
+    std::vector<CMultiDocTemplate*> found;
+    CWinApp* app = AfxGetApp();
+    if ((!m_saveTemplateMenus && !always) || app == nullptr)
+        return found;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* docTemplate = app->GetNextDocTemplate(pos);
+        if (docTemplate != nullptr && docTemplate->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)) &&
+            static_cast<CMultiDocTemplate*>(docTemplate)->m_hMenuShared != nullptr)
+            found.push_back(static_cast<CMultiDocTemplate*>(docTemplate));
+    }
+    return found;
+}
 
 CWnd* CUIMenuBar::GetOwnerOrParent() const
 {
@@ -216,12 +235,26 @@ void CUIMenuBar::CreateFromMenu(HMENU menu, BOOL isDefault, BOOL force)
         if (CFrameWnd* frame = ParentFrameOf(this))
             frame->SetFocus();
     }
-    if (menu != m_currentMenu || IsCustomizeMode() || force) {
+    const BOOL childButtonsShown = m_childButtonsShown;
+    if (menu == m_currentMenu && !IsCustomizeMode() && !force) {
+        // The same menu stays; when another window is active now its items
+        // replace the old window's at once rather than on the frame's next
+        // notification.
+        HWND active = GetActiveChildWindow();
+        if (childButtonsShown && active != m_maximizedChild) {
+            SetMaximizedChild(FALSE, nullptr, FALSE);
+            SetMaximizedChild(TRUE, CWnd::FromHandle(active), FALSE);
+            if (m_hWnd != nullptr)
+                AdjustLayout();
+        }
+    } else {
+        // The window's items belong to no menu: they are out while the
+        // bar is stored and rebuilt.
+        SetMaximizedChild(FALSE, nullptr, FALSE);
         if (g_tearOffIdPool != nullptr && m_currentMenu != nullptr)
             g_tearOffIdPool->ReleaseMenuIds(m_currentMenu);
         if (m_currentMenu != nullptr)
             g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
-        m_childButtonsShown = FALSE;
         m_currentMenu = menu;
         if (isDefault)
             m_defaultMenu = menu;
@@ -229,19 +262,201 @@ void CUIMenuBar::CreateFromMenu(HMENU menu, BOOL isDefault, BOOL force)
         if (!force && menu != nullptr && g_menuBarFileCache.RestoreMenuBar(menu, this)) {
             SetAlignment(alignment);
         } else {
-            if (menu == nullptr)
+            if (menu == nullptr) {
+                if (childButtonsShown)
+                    RestoreChildButtons(FALSE);
                 return;
+            }
             if (g_tearOffIdPool != nullptr)
                 g_tearOffIdPool->AssignMenuIds(menu);
             RemoveAllButtons();
             AppendMenuItems(menu);
         }
+        if (childButtonsShown)
+            SetMaximizedChild(TRUE, CWnd::FromHandle(GetActiveChildWindow()), FALSE);
         if (m_hWnd != nullptr)
             AdjustLayout();
     }
     RebuildMnemonics();
     if (!GetFullRowFlag() && m_hWnd != nullptr)
         FitToLayoutSize(TRUE);
+}
+
+// ---- The maximised document window's items ----
+
+HWND CUIMenuBar::GetActiveChildWindow() const
+{
+    CWnd* frame = m_ownerFrame;
+    if (frame != nullptr && frame->GetSafeHwnd() != nullptr) {
+        if (HWND client = ::FindWindowExA(frame->GetSafeHwnd(), nullptr, "MDICLIENT", nullptr))
+            return (HWND)::SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+    }
+    return m_maximizedChild != nullptr && ::IsWindow(m_maximizedChild) ? m_maximizedChild : nullptr;
+}
+
+CUIToolbarMenuButton* CUIMenuBar::GetSystemMenuButton() const
+{
+    if (!m_childButtonsShown || m_items.empty())
+        return nullptr;
+    return dynamic_cast<CUIToolbarSystemMenuButton*>(m_items.front());
+}
+
+void CUIMenuBar::InsertChildButtons(HWND child)
+{
+    CUIToolbarSystemMenuButton systemButton(m_childSystemMenu, m_childIcon);
+    InsertButtonCopy(systemButton, 0);
+    const LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
+    m_childButtonCount = 0;
+    if (style & WS_MINIMIZEBOX) {
+        InsertButtonCopy(CUIToolbarMenuButtonsButton(SC_MINIMIZE), -1);
+        m_childButtonCount++;
+    }
+    if (style & WS_MAXIMIZEBOX) {
+        InsertButtonCopy(CUIToolbarMenuButtonsButton(SC_RESTORE), -1);
+        m_childButtonCount++;
+    }
+    CUIToolbarMenuButtonsButton close(SC_CLOSE);
+    if (IsSystemCloseDisabled(m_childSystemMenu))
+        close.m_nStyle |= UITB_DISABLED;
+    InsertButtonCopy(close, -1);
+    m_childButtonCount++;
+}
+
+void CUIMenuBar::RemoveChildButtons()
+{
+    if (m_childSystemMenu != nullptr && !m_items.empty() &&
+        dynamic_cast<CUIToolbarSystemMenuButton*>(m_items.front()) != nullptr)
+        RemoveButton(0);
+    for (int i = 0; i < m_childButtonCount; i++) {
+        const int last = (int)ItemsBeforeOptions() - 1;
+        if (last < 0 || dynamic_cast<CUIToolbarMenuButtonsButton*>(m_items[(size_t)last]) == nullptr)
+            break;
+        RemoveButton(last);
+    }
+    m_childButtonCount = 0;
+}
+
+void CUIMenuBar::SetMaximizedChild(BOOL shown, CWnd* child, BOOL relayout)
+{
+    if (shown && child != nullptr && child->GetSafeHwnd() == nullptr)
+        child = nullptr;
+    if (shown == m_childButtonsShown)
+        return;
+    if (!shown) {
+        m_savedChildButtonCount = m_childButtonCount;
+        RemoveChildButtons();
+    } else if (child != nullptr) {
+        HWND hChild = child->GetSafeHwnd();
+        m_maximizedChild = hChild;
+        m_childSystemMenu = ::GetSystemMenu(hChild, FALSE);
+        if (!::IsMenu(m_childSystemMenu) || !(::GetWindowLongPtrA(hChild, GWL_STYLE) & WS_SYSMENU))
+            m_childSystemMenu = nullptr;
+        m_childButtonCount = 0;
+        if (m_childSystemMenu != nullptr) {
+            m_childIcon = (HICON)::SendMessageA(hChild, WM_GETICON, ICON_SMALL, 0);
+            if (m_childIcon == nullptr)
+                m_childIcon = (HICON)::GetClassLongPtrA(hChild, GCLP_HICONSM);
+            InsertChildButtons(hChild);
+        }
+    }
+    m_childButtonsShown = shown && child != nullptr;
+    if (relayout && m_hWnd != nullptr) {
+        AdjustLayout();
+        if (!GetFullRowFlag())
+            FitToLayoutSize(relayout);
+    }
+}
+
+void CUIMenuBar::RestoreChildButtons(BOOL relayout)
+{
+    if (m_childButtonsShown)
+        return;
+    HWND child = GetActiveChildWindow();
+    if (m_childSystemMenu == nullptr || child == nullptr)
+        return;
+    InsertChildButtons(child);
+    m_childButtonsShown = TRUE;
+    m_childButtonCount = m_savedChildButtonCount;
+    if (relayout)
+        RelayoutAndRepaint();
+}
+
+void CUIMenuBar::ArchiveState(CArchive& ar)
+{
+    const BOOL shown = m_childButtonsShown;
+    if (shown)
+        SetMaximizedChild(FALSE, nullptr, FALSE);
+    CUIToolBar::ArchiveState(ar);
+    if (shown)
+        RestoreChildButtons(FALSE);
+}
+
+void CUIMenuBar::LayoutButtons()
+{
+    CUIToolBar::LayoutButtons();
+    if (!m_childButtonsShown || m_childButtonCount == 0 || m_hWnd == nullptr)
+        return;
+    const BOOL horizontal = (GetCurrentAlignment() & CBRS_ORIENT_HORZ) != 0;
+    CRect client;
+    GetClientRect(&client);
+    int bottom = client.bottom;
+    if (!horizontal) {
+        CRect inner = client;
+        DeflateForBorders(inner, FALSE);
+        bottom -= (inner.top - client.top) + (client.bottom - inner.bottom);
+    }
+    const CSize size = m_windowButtonSize;
+    CRect rect(client.right - size.cx, bottom - size.cy, client.right, bottom);
+    const int last = (int)ItemsBeforeOptions() - 1;
+    for (int i = 0; i < m_childButtonCount && last - i >= 0; i++) {
+        CUIToolbarButton* item = m_items[(size_t)(last - i)];
+        if (item->m_rect != rect) {
+            item->m_rect = rect;
+            item->HandleMove();
+        }
+        if (horizontal)
+            rect.OffsetRect(-(size.cx + 1), 0);
+        else
+            rect.OffsetRect(0, -(size.cy + 1));
+    }
+}
+
+BOOL CUIMenuBar::OnItemClicked(CUIToolbarButton* item)
+{
+    CUIToolbarMenuButtonsButton* button = dynamic_cast<CUIToolbarMenuButtonsButton*>(item);
+    if (button == nullptr)
+        return FALSE;
+    const UINT command = button->GetSystemCommand();
+    if (command != SC_MINIMIZE && command != SC_CLOSE && command != SC_RESTORE)
+        return TRUE;
+    HWND child = GetActiveChildWindow();
+    if (child == nullptr)
+        ::MessageBeep((UINT)-1);
+    else if (!(button->m_nStyle & UITB_DISABLED))
+        ::SendMessageA(child, WM_SYSCOMMAND, command, 0);
+    return TRUE;
+}
+
+int CUIMenuBar::FindInsertionPoint(CPoint point, CRect& markRect)
+{
+    int index = CUIToolBar::FindInsertionPoint(point, markRect);
+    if (!m_childButtonsShown || index < 0)
+        return index;
+    // Nothing goes before the system-menu icon or among the window buttons.
+    if (index == 0 && GetSystemMenuButton() != nullptr && m_items.size() > 1) {
+        const CRect& first = m_items[1]->m_rect;
+        CUIToolBar::FindInsertionPoint(CPoint(first.left + 1, first.CenterPoint().y), markRect);
+        index = 1;
+    }
+    const int limit = (int)ItemsBeforeOptions() - m_childButtonCount;
+    if (index > limit) {
+        index = limit;
+        if (m_childButtonCount > 0 && limit > 0) {
+            const CRect& before = m_items[(size_t)(limit - 1)]->m_rect;
+            CUIToolBar::FindInsertionPoint(CPoint(before.right, before.CenterPoint().y), markRect);
+        }
+    }
+    return index;
 }
 
 BOOL CUIMenuBar::SetTextFromResource(CUIToolbarButton* item)
@@ -295,8 +510,21 @@ BOOL CUIMenuBar::LoadOriginalItemsFromMenu(UINT menuResourceId)
 BOOL CUIMenuBar::LoadState(LPCSTR profileName, int index, UINT)
 {
     const CString path = StatePath(profileName);
-    // No document templates in this framework: only the default menu has a
-    // state of its own.
+    const BOOL childButtonsShown = m_childButtonsShown;
+    SetMaximizedChild(FALSE, nullptr, FALSE);
+    for (CMultiDocTemplate* docTemplate : TemplatesWithMenus(FALSE)) {
+        const UINT resourceId = docTemplate->m_nIDResource;
+        LoadOriginalItemsFromMenu(resourceId);
+        if (CUIToolBar::LoadState(path, index, resourceId) && !IsStateModified()) {
+            g_menuBarFileCache.StoreMenuBar(docTemplate->m_hMenuShared, this);
+        } else if (CWnd* owner = GetOwnerOrParent()) {
+            m_currentMenu = nullptr;
+            CreateFromMenu(docTemplate->m_hMenuShared, FALSE, FALSE);
+            owner->SendMessage(GetToolbarMessage(UITBM_RESETMENU), resourceId, 0);
+            g_menuBarFileCache.StoreMenuBar(docTemplate->m_hMenuShared, this);
+            m_currentMenu = docTemplate->m_hMenuShared;
+        }
+    }
     LoadOriginalItemsFromMenu(m_defaultMenuResourceId);
     if (CUIToolBar::LoadState(path, index, 0) && !IsStateModified()) {
         if (m_defaultMenu != nullptr)
@@ -311,7 +539,10 @@ BOOL CUIMenuBar::LoadState(LPCSTR profileName, int index, UINT)
             g_menuBarFileCache.StoreMenuBar(m_defaultMenu, this);
         m_currentMenu = m_defaultMenu;
     }
-    if (m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this))
+    const BOOL restored = m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this);
+    if (childButtonsShown)
+        RestoreChildButtons(!restored);
+    if (restored)
         RelayoutAndRepaint();
     AdjustLayout();
     RebuildMnemonics();
@@ -323,11 +554,21 @@ BOOL CUIMenuBar::SaveState(LPCSTR profileName, int index, UINT)
     const CString path = StatePath(profileName);
     if (m_currentMenu != nullptr)
         g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    const BOOL childButtonsShown = m_childButtonsShown;
+    SetMaximizedChild(FALSE, nullptr, FALSE);
+    for (CMultiDocTemplate* docTemplate : TemplatesWithMenus(FALSE)) {
+        if (!g_menuBarFileCache.RestoreMenuBar(docTemplate->m_hMenuShared, this))
+            continue;
+        LoadOriginalItemsFromMenu(docTemplate->m_nIDResource);
+        CUIToolBar::SaveState(path, index, docTemplate->m_nIDResource);
+    }
     if (m_defaultMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_defaultMenu, this)) {
         LoadOriginalItemsFromMenu(m_defaultMenuResourceId);
         CUIToolBar::SaveState(path, index, 0);
     }
     const BOOL restored = m_currentMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_currentMenu, this);
+    if (childButtonsShown)
+        RestoreChildButtons(!restored);
     if (m_hWnd != nullptr)
         FitToLayoutSize(TRUE);
     if (restored)
@@ -340,6 +581,12 @@ void CUIMenuBar::ResetAllButtonImages()
 {
     if (m_currentMenu != nullptr)
         g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    for (CMultiDocTemplate* docTemplate : TemplatesWithMenus(TRUE)) {
+        if (!g_menuBarFileCache.RestoreMenuBar(docTemplate->m_hMenuShared, this))
+            continue;
+        CUIToolBar::ResetAllButtonImages();
+        g_menuBarFileCache.StoreMenuBar(docTemplate->m_hMenuShared, this);
+    }
     if (m_defaultMenu != nullptr && g_menuBarFileCache.RestoreMenuBar(m_defaultMenu, this)) {
         CUIToolBar::ResetAllButtonImages();
         g_menuBarFileCache.StoreMenuBar(m_defaultMenu, this);
@@ -350,14 +597,34 @@ void CUIMenuBar::ResetAllButtonImages()
 
 BOOL CUIMenuBar::ReloadFromResource()
 {
-    // A menu bar has no options button to keep aside yet, and this
-    // framework has no document templates whose menus would be reloaded
-    // too: the default menu is the only one.
     if (m_currentMenu != nullptr)
         g_menuBarFileCache.StoreMenuBar(m_currentMenu, this);
+    // The rebuilt bars come from menus, which know nothing of the options
+    // item: a copy of it is kept aside and put back at the end.
+    CCustomizeButton* keptOptions = TakeOptionsButtonCopy();
     if (g_tearOffIdPool != nullptr)
         g_tearOffIdPool->ReleaseMenuIds(nullptr);
+    const BOOL childButtonsShown = m_childButtonsShown;
+    SetMaximizedChild(FALSE, nullptr, TRUE);
     HMENU menuToShow = m_currentMenu;
+
+    // Each template's shared menu is reloaded too. No MDI child shows a
+    // document in this program, so no template is the active one and no
+    // child frame holds a template's old menu.
+    for (CMultiDocTemplate* docTemplate : TemplatesWithMenus(TRUE)) {
+        HMENU fresh = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(docTemplate->m_nIDResource));
+        if (fresh == nullptr)
+            continue;
+        HMENU old = docTemplate->m_hMenuShared;
+        docTemplate->m_hMenuShared = fresh;
+        CreateFromMenu(fresh, FALSE, FALSE);
+        g_menuBarFileCache.StoreMenuBar(fresh, this);
+        if (menuToShow == old)
+            menuToShow = nullptr;
+        g_menuBarFileCache.DiscardMenu(old);
+        if (::IsMenu(old))
+            ::DestroyMenu(old);
+    }
 
     if (m_defaultMenuResourceId != 0) {
         HMENU fresh = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_defaultMenuResourceId));
@@ -385,8 +652,12 @@ BOOL CUIMenuBar::ReloadFromResource()
 
     if (menuToShow != nullptr && g_menuBarFileCache.RestoreMenuBar(menuToShow, this)) {
         m_currentMenu = menuToShow;
-        RelayoutAndRepaint();
+        if (!childButtonsShown)
+            RelayoutAndRepaint();
     }
+    if (childButtonsShown)
+        RestoreChildButtons(TRUE);
+    RestoreOptionsButton(keptOptions);
     AdjustLayout();
     if (m_hWnd != nullptr)
         FitToLayoutSize(TRUE);
@@ -398,7 +669,8 @@ BOOL CUIMenuBar::ReloadFromResource()
 BOOL CUIMenuBar::ComputeItemsHaveImages() const
 {
     for (CUIToolbarButton* item : m_items) {
-        if (item->IsSeparator() || !item->m_showImage)
+        if (item->IsSeparator() || !item->m_showImage || item->IsKindOf(RUNTIME_CLASS(CUIToolbarMenuButtonsButton)) ||
+            item->IsKindOf(RUNTIME_CLASS(CUIToolbarSystemMenuButton)))
             continue;
         if (item->GetImage() >= 0)
             return TRUE;
@@ -501,7 +773,8 @@ BOOL CUIMenuBar::PreprocessMessage(MSG* pMsg)
         return CUIToolBar::PreprocessMessage(pMsg);
     if (GetDroppedMenuButton() != nullptr)
         return CUIBaseToolBar::PreprocessMessage(pMsg);
-    const int count = (int)m_items.size();
+    // The window buttons are no stop of the keyboard.
+    const int count = (int)m_items.size() - (m_childButtonsShown ? m_childButtonCount : 0);
     if (m_keyboardIndex < 0 || m_keyboardIndex >= count)
         return CUIToolBar::PreprocessMessage(pMsg);
 
@@ -556,12 +829,13 @@ void CUIMenuBar::OnSetFocus(CWnd* pOldWnd)
         return;
     if (CWnd* owner = GetOwnerOrParent())
         owner->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
-    if (m_keyboardIndex < 0 && !m_items.empty()) {
-        m_keyboardIndex = 0;
+    const int first = GetSystemMenuButton() != nullptr ? 1 : 0;
+    if (m_keyboardIndex < 0 && first < (int)m_items.size()) {
+        m_keyboardIndex = first;
         const int oldHot = m_hotIndex;
-        m_hotIndex = 0;
+        m_hotIndex = first;
         InvalidateButton(oldHot);
-        InvalidateButton(0);
+        InvalidateButton(first);
     }
 }
 
@@ -597,8 +871,10 @@ void CUIMenuBar::OnTimer(UINT_PTR id)
 
 void CUIMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    // The icon's double click may close the window and take the icon away.
+    const BOOL onSystemButton = GetSystemMenuButton() != nullptr && HitTestButton(point) == 0;
     HandleLButtonDblClk(nFlags, point);
-    if (CUIPopupMenu::s_showAllMode || !CUIToolBar::s_recentlyUsedMenus || !GetUsageStats().HasEnoughData() ||
+    if (onSystemButton || CUIPopupMenu::s_showAllMode || !CUIToolBar::s_recentlyUsedMenus || !GetUsageStats().HasEnoughData() ||
         IsCustomizeMode())
         return;
     const int index = HitTestButton(point);

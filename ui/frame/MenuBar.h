@@ -9,13 +9,21 @@
 // "<path>ORToolBar-<bar id><sub-id hex>" key), the default menu with
 // sub-id 0.
 //
+// While a document window is maximised the bar starts with its system-menu
+// icon and ends with its minimise, restore and close buttons; the stored
+// forms never hold them.
+//
 // Timer of the bar window: 1 expands a personalised menu after the mouse
 // rested on its title.
 #pragma once
 
 #include <windows.h>
+#include <vector>
 #include "framework/Core.h"
 #include "ui/frame/ToolBar.h"
+
+class CMultiDocTemplate;
+class CUIToolbarMenuButton;
 
 class CUIMenuBar : public CUIToolBar
 {
@@ -47,6 +55,11 @@ public:
     CSize CalcSizeForMode(DWORD mode, int length) override;
     BOOL IsMenuStyle(CUIToolbarButton* item) const override;
     int CalcTextLabelHeight() override;
+    void LayoutButtons() override;
+    BOOL OnItemClicked(CUIToolbarButton* item) override;
+    int FindInsertionPoint(CPoint point, CRect& markRect) override;
+    // Archives the bar without the maximised window's items, which stay.
+    void ArchiveState(CArchive& ar) override;
 
     // ---- New virtual operations, in slot order ----
     // Builds the bar from a menu (or restores the bar kept for it).
@@ -65,6 +78,23 @@ public:
     CWnd* GetOwnerFrame() const { return m_ownerFrame; }
     CSize GetWindowButtonSize() const { return m_windowButtonSize; }
     void SetItemClass(CRuntimeClass* itemClass) { m_itemClass = itemClass; }
+
+    // ---- The maximised document window's items ----
+    // Puts them in (shown with a child window) or takes them out; the
+    // frame calls it whenever its active document window is maximised or
+    // no longer is.
+    void SetMaximizedChild(BOOL shown, CWnd* child, BOOL relayout);
+    // Puts the items back after a state load or save took them out.
+    void RestoreChildButtons(BOOL relayout);
+    // The first item while the window's items are shown, when it is the
+    // system-menu icon; else null.
+    CUIToolbarMenuButton* GetSystemMenuButton() const;
+    BOOL AreChildButtonsShown() const { return m_childButtonsShown; }
+    int GetChildButtonCount() const { return m_childButtonCount; }
+    // The document window the window buttons act on: the active child of
+    // the owner frame's MDI client, or, for a frame without one, the
+    // window last given to SetMaximizedChild while it still exists.
+    HWND GetActiveChildWindow() const;
 
     static const CFont& GetMenuFont(BOOL horizontal);
     static void SetShowAllMode(BOOL on);
@@ -89,19 +119,32 @@ protected:
     void ComputeWindowButtonSize();
     // The owner window, else the parent.
     CWnd* GetOwnerOrParent() const;
+    // The application's multi-document templates with a shared menu, whose
+    // menus keep states of their own; none while template menus are not
+    // saved, unless always.
+    std::vector<CMultiDocTemplate*> TemplatesWithMenus(BOOL always) const;
     // Lays the parent frame out again and repaints the bar.
     void RelayoutAndRepaint();
     // The items of one menu's entries, appended in order.
     void AppendMenuItems(HMENU menu);
     BOOL ComputeItemsHaveImages() const;
+    // The system-menu icon first and the window buttons at the end, for
+    // the stored system menu and the child's styles.
+    void InsertChildButtons(HWND child);
+    void RemoveChildButtons();
 
     BOOL m_saveTemplateMenus;
     CWnd* m_ownerFrame;
     BOOL m_childButtonsShown;
     HMENU m_currentMenu;
     HMENU m_defaultMenu;
+    HMENU m_childSystemMenu;
+    HICON m_childIcon;
     UINT m_defaultMenuResourceId;
+    int m_childButtonCount;
+    int m_savedChildButtonCount;
     BOOL m_itemsHaveImages;
     CSize m_windowButtonSize;
     CRuntimeClass* m_itemClass;
+    HWND m_maximizedChild;
 };

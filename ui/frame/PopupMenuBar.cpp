@@ -9,6 +9,7 @@
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
@@ -31,6 +32,8 @@ BEGIN_MESSAGE_MAP(CUIPopupMenuBar, CUIToolBar)
     ON_WM_CREATE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_WM_LBUTTONDBLCLK()
+    ON_COMMAND(16916, OnImageAndText)
+    ON_COMMAND(16915, OnTextOnly)
 END_MESSAGE_MAP()
 
 int CUIPopupMenuBar::s_menuShowDelay = -1;
@@ -878,6 +881,14 @@ BOOL CUIPopupMenuBar::OnItemClicked(CUIToolbarButton* item)
     return TRUE;
 }
 
+// A popup opened from a toolbar's options button lists the bar's hidden
+// items: the button runs those itself.
+BOOL CUIPopupMenuBar::OfferToOptionsButton(CUIPopupMenu* popup, CUIToolbarButton* item)
+{
+    CCustomizeButton* options = popup && item ? dynamic_cast<CCustomizeButton*>(popup->GetParentButton()) : nullptr;
+    return options && options->InvokeHiddenCommand(this, item);
+}
+
 void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
 {
     CUIPopupMenu* popup = GetPopup();
@@ -896,7 +907,7 @@ void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
         RequestMenuSound(1);
         if (m_trackingMode) {
             s_trackedCommand = commandId;
-        } else {
+        } else if (!OfferToOptionsButton(popup, item)) {
             RecordCommandUse(commandId);
             HWND target = nullptr;
             if (popup && popup->GetMessageWindow())
@@ -999,4 +1010,128 @@ BOOL CUIPopupMenuBar::HandleMenuKey(UINT key)
         }
     }
     return FALSE;
+}
+
+// ---- Customise mode ----
+
+DROPEFFECT CUIPopupMenuBar::TrackDragOver(COleDataObject* data, DWORD keyState, CPoint point)
+{
+    // Moving the item that opened this popup into the popup itself would
+    // take the popup's own owner away.
+    if (!(keyState & MK_CONTROL)) {
+        CUIPopupMenu* popup = GetPopup();
+        CUIToolbarMenuButton* opener = popup ? popup->GetParentButton() : nullptr;
+        CUIToolBar* openingBar = opener ? dynamic_cast<CUIToolBar*>(opener->GetParentBar()) : nullptr;
+        if (openingBar && openingBar->GetDraggedItem() == opener)
+            return DROPEFFECT_NONE;
+    }
+    return CUIToolBar::TrackDragOver(data, keyState, point);
+}
+
+int CUIPopupMenuBar::FindInsertionPoint(CPoint point, CRect& markRect)
+{
+    markRect.SetRectEmpty();
+    if (m_paletteMode)
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    if (m_items.empty()) {
+        markRect.SetRect(client.left, client.top, client.right, client.top + 6);
+        return 0;
+    }
+    if (point.y < 0)
+        point.y = 0;
+    int edge = m_items.back()->m_rect.bottom;
+    int index = (int)m_items.size();
+    for (size_t i = 0; i < m_items.size(); i++) {
+        const CRect r = m_items[i]->m_rect;
+        if (point.y >= r.bottom)
+            continue;
+        if (point.y >= r.top && (point.y - r.top) * 2 > r.Height()) {
+            edge = r.bottom;
+            index = (int)i + 1;
+        } else {
+            edge = r.top;
+            index = (int)i;
+        }
+        break;
+    }
+    markRect.SetRect(client.left, edge - 3, client.right, edge + 3);
+    return index;
+}
+
+void CUIPopupMenuBar::PaintInsertionMark(CDC* dc)
+{
+    if (!dc || m_paletteMode || m_insertionMark.IsRectEmpty())
+        return;
+    const CRect& m = m_insertionMark;
+    HDC hdc = dc->GetSafeHdc();
+    HGDIOBJ oldPen = m_markPen ? ::SelectObject(hdc, m_markPen) : nullptr;
+    const int middle = m.top + m.Height() / 2;
+    for (int i = 0; i < 2; i++) {
+        ::MoveToEx(hdc, m.left, middle - 1 + i, nullptr);
+        ::LineTo(hdc, m.right, middle - 1 + i);
+        ::MoveToEx(hdc, m.left + i, m.top, nullptr);
+        ::LineTo(hdc, m.left + i, m.bottom);
+        ::MoveToEx(hdc, m.right - 1 - i, m.top, nullptr);
+        ::LineTo(hdc, m.right - 1 - i, m.bottom);
+    }
+    if (oldPen)
+        ::SelectObject(hdc, oldPen);
+}
+
+CUIToolbarButton* CUIPopupMenuBar::CreateDroppedButton(COleDataObject* data)
+{
+    CUIToolbarButton* dropped = CUIToolBar::CreateDroppedButton(data);
+    if (!dropped || dynamic_cast<CUIToolbarMenuButton*>(dropped))
+        return dropped;
+    const BOOL fromLockedBar = dropped->IsLocked();
+    int image = -1;
+    if (!fromLockedBar)
+        image = dropped->IsUserImage() ? dropped->GetUserImage() : dropped->GetStandardImage();
+    CUIToolbarMenuButton* item =
+        new CUIToolbarMenuButton(dropped->m_nID, nullptr, image, dropped->m_strText, dropped->IsUserImage());
+    item->m_showText = TRUE;
+    item->m_showImage = !fromLockedBar;
+    if (item->m_strText.IsEmpty())
+        dropped->FillMenuItemText(item);
+    delete dropped;
+    if (item->m_strText.IsEmpty()) {
+        delete item;
+        return nullptr;
+    }
+    return item;
+}
+
+BOOL CUIPopupMenuBar::PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu)
+{
+    if (!IsCustomizeMode() || !item || !menu)
+        return FALSE;
+    CUIToolBar::PrepareButtonContextMenu(item, menu);
+    HMENU h = menu->GetSafeHmenu();
+    ::EnableMenuItem(h, 16914, MF_BYCOMMAND | MF_GRAYED);
+    if (item->m_showImage && item->GetImage() >= 0) {
+        ::EnableMenuItem(h, 16915, MF_BYCOMMAND | MF_ENABLED);
+        ::EnableMenuItem(h, 16916, MF_BYCOMMAND | MF_ENABLED);
+        const BOOL textOnly = GetCommandImageMap()->IsTextOnly(item->m_nID);
+        ::CheckMenuItem(h, 16915, MF_BYCOMMAND | (textOnly ? MF_CHECKED : MF_UNCHECKED));
+        ::CheckMenuItem(h, 16916, MF_BYCOMMAND | (textOnly ? MF_UNCHECKED : MF_CHECKED));
+    }
+    return TRUE;
+}
+
+void CUIPopupMenuBar::OnTextOnly()
+{
+    if (CUIToolbarButton* item = GetButton(m_selectedIndex)) {
+        GetCommandImageMap()->SetTextOnly(item->m_nID);
+        AdjustLayout();
+    }
+}
+
+void CUIPopupMenuBar::OnImageAndText()
+{
+    if (CUIToolbarButton* item = GetButton(m_selectedIndex)) {
+        GetCommandImageMap()->SetTextOnly(item->m_nID, TRUE);
+        AdjustLayout();
+    }
 }

@@ -64,6 +64,12 @@ public:
     void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
     BOOL SetTextFromResource(CUIToolbarButton* item) override;
     INT_PTR HitTestForTooltip(CPoint point, TOOLINFOA* ti) const override;
+    // Customise mode: the popup is a drop target and an editable list.
+    void PaintInsertionMark(CDC* dc) override;
+    DROPEFFECT TrackDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    int FindInsertionPoint(CPoint point, CRect& markRect) override;
+    CUIToolbarButton* CreateDroppedButton(COleDataObject* data) override;
+    BOOL PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu) override;
 
     // ---- State ----
     CUIPopupMenu* GetPopup() const;
@@ -116,6 +122,10 @@ public:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    // "&Text" and "Image &and Text" of the button menu: the command joins or
+    // leaves the commands shown without image.
+    afx_msg void OnTextOnly();
+    afx_msg void OnImageAndText();
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -124,6 +134,7 @@ protected:
     BOOL ForwardToBarAt(UINT message, UINT flags, CPoint clientPoint);
     CUIToolbarMenuButton* MenuItemAt(int index) const;
     CUIToolBar* GetOpeningBar() const;
+    BOOL OfferToOptionsButton(CUIPopupMenu* popup, CUIToolbarButton* item);
 
     CUIToolBar* m_imagesSource;
     UINT m_defaultCommand;

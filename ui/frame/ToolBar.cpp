@@ -12,7 +12,11 @@
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/frame/CustomizeButton.h"
+#include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/UIReBar.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -42,6 +46,21 @@ BEGIN_MESSAGE_MAP(CUIToolBar, CUIBaseToolBar)
     ON_MESSAGE(TB_GETITEMRECT, OnGetItemRect)
     ON_MESSAGE(TB_GETBUTTON, OnGetButton)
     ON_MESSAGE(TB_GETBUTTONTEXTA, OnGetButtonText)
+    ON_MESSAGE(WM_NCCALCSIZE, HandleNcCalcSize)
+    ON_MESSAGE(WM_NCPAINT, HandleNcPaint)
+    AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, AfxSig_vPOS, void, (WINDOWPOS*), HandleWindowPosChanging)
+    // Customise mode: the button menu (ToolBarCustomize.cpp).
+    AFX_WM_ENTRY(WM_CONTEXTMENU, AfxSig_vWp, void, (CWnd*, CPoint), HandleContextMenu)
+    AFX_WM_ENTRY(WM_SHOWWINDOW, AfxSig_vbw, void, (BOOL, UINT), HandleShowWindow)
+    ON_COMMAND(16910, HandleResetToDefault)
+    ON_COMMAND(16911, HandleCopyButtonImage)
+    ON_COMMAND(16912, HandleDeleteButton)
+    ON_COMMAND(16913, HandleButtonAppearance)
+    ON_COMMAND(16914, HandleImageMode)
+    ON_COMMAND(16915, HandleTextMode)
+    ON_COMMAND(16916, HandleImageAndTextMode)
+    ON_COMMAND(16917, HandleStartGroup)
+    ON_COMMAND(16918, HandleNewButton)
 END_MESSAGE_MAP()
 
 // ---- Class-wide state ----
@@ -271,6 +290,7 @@ CUIToolBar::CUIToolBar()
       m_grayDisabledItems(TRUE), m_ignoreCmdUIText(FALSE), m_maxStretchLength(0), m_optionsButton(nullptr),
       m_optionsAddRemove(FALSE), m_siblingMode(0), m_firstOfPair(FALSE), m_siblingBar(nullptr)
 {
+    m_nonClient.SetOwner(this);
 }
 
 CUIToolBar::~CUIToolBar()
@@ -359,6 +379,8 @@ int CUIToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (s_maxTipWidth != -1)
             ::SendMessageA(m_toolTip, TTM_SETMAXTIPWIDTH, 0, s_maxTipWidth);
     }
+    // Customise drags land through OLE; a thread without OLE gets no target.
+    m_dropTargetRegistered = m_dropTarget.RegisterOwner(this);
     ToolbarList().push_back(this);
     return 0;
 }
@@ -688,6 +710,9 @@ CWnd* CUIToolBar::GetCommandTarget() const
 
 void CUIToolBar::ShowCommandPrompt(UINT commandId)
 {
+    // In context-help mode the status line keeps the help prompt.
+    if (IsHelpModeHookInstalled())
+        return;
     CWnd* owner = GetOwner();
     if (!owner)
         owner = GetParent();
@@ -701,14 +726,21 @@ void CUIToolBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
     state.m_pOther = this;
     state.ignoreText = m_ignoreCmdUIText;
     state.m_nIndexMax = (UINT)m_items.size();
+    // User tools have no handler in the frame: from the first of them on,
+    // items are not disabled for the lack of one.
+    BOOL disable = disableIfNoHandler;
     for (UINT i = 0; i < state.m_nIndexMax && i < (UINT)m_items.size(); i++) {
         CUIToolbarButton* item = m_items[i];
         if (item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
             continue;
+        if (g_userToolsManager && item->m_nID >= g_userToolsManager->GetFirstCommand() &&
+            item->m_nID <= g_userToolsManager->GetLastCommand())
+            disable = FALSE;
         state.m_nIndex = i;
         state.m_nID = item->m_nID;
-        state.DoUpdate(pTarget, disableIfNoHandler);
+        state.DoUpdate(pTarget, disable);
     }
+    UpdateDialogControls(pTarget, disableIfNoHandler && m_disableControlsWithoutHandler);
 }
 
 void CUIToolBar::UpdateButtonCmdUI(int index)
@@ -731,24 +763,142 @@ void CUIToolBar::UpdateButtonCmdUI(int index)
     state.DoUpdate(target, disable);
 }
 
-// Customise mode's receiving side and the button menu are built with
-// customisation; until then a bar shows no insertion mark and offers no
-// place to drop.
-void CUIToolBar::PaintInsertionMark(CDC*) {}
-int CUIToolBar::FindInsertionPoint(CPoint, CRect& markRect)
+BOOL CUIToolBar::IsUserDefined() const
 {
-    markRect.SetRectEmpty();
-    return -1;
+    CFrameWnd* frame = TopLevelFrameOverride;
+    if (!frame)
+        frame = GetTopLevelFrame();
+    CFrameHelper* helper = FindFrameHelper(frame);
+    if (!helper || helper->firstUserToolbarId < 0 || !m_hWnd)
+        return FALSE;
+    const int id = GetDlgCtrlID();
+    return id >= helper->firstUserToolbarId && id <= helper->lastUserToolbarId;
 }
-CUIToolbarButton* CUIToolBar::CreateDroppedButton(COleDataObject* data)
-{
-    return data ? CUIToolbarButton::CreateFromDataObject(*data) : nullptr;
-}
-void CUIToolBar::ApplyCustomizeMode(BOOL on) { s_customizeMode = on; }
-BOOL CUIToolBar::PrepareButtonContextMenu(CUIToolbarButton*, CMenu*) { return FALSE; }
-void CUIToolBar::UpdateGroupSeparator(CUIToolbarButton*, CPoint, CPoint) {}
 
-BOOL CUIToolBar::IsUserDefined() const { return FALSE; }
+// ---- Options button ----
+
+void CUIToolBar::EnableCustomizeButton(BOOL enable, UINT customizeCommand, LPCSTR customizeText, BOOL addRemove)
+{
+    if (enable) {
+        if (m_optionsButton) {
+            m_optionsButton->SetCustomizeCommand(customizeCommand, customizeText);
+        } else {
+            const int index = InsertButtonCopy(CCustomizeButton(customizeCommand, customizeText), -1);
+            CUIToolbarButton* last = index >= 0 && !m_items.empty() ? m_items.back() : nullptr;
+            m_optionsButton = dynamic_cast<CCustomizeButton*>(last);
+        }
+        m_optionsAddRemove = addRemove;
+    } else if (m_optionsButton) {
+        CUIToolbarButton* last = m_items.back();
+        m_items.pop_back();
+        m_optionsButton = nullptr;
+        last->OnPopupDestroyed();
+        delete last;
+        if (m_hotIndex >= (int)m_items.size())
+            m_hotIndex = -1;
+        if (m_pressedIndex >= (int)m_items.size())
+            m_pressedIndex = -1;
+        if (m_selectedIndex >= (int)m_items.size())
+            m_selectedIndex = -1;
+    }
+    if (m_hWnd)
+        AdjustLayout();
+}
+
+CCustomizeButton* CUIToolBar::TakeOptionsButtonCopy() const
+{
+    if (!m_optionsButton)
+        return nullptr;
+    CCustomizeButton* copy = new CCustomizeButton;
+    copy->AssignFrom(*m_optionsButton);
+    return copy;
+}
+
+void CUIToolBar::RestoreOptionsButton(CCustomizeButton* kept)
+{
+    if (!kept)
+        return;
+    if (m_optionsButton) {
+        delete kept;
+        return;
+    }
+    m_items.push_back(kept);
+    kept->AttachToToolbar(this);
+    m_optionsButton = kept;
+}
+
+// ---- Sibling pair ----
+
+void CUIToolBar::SetSiblingBar(CUIToolBar* sibling, BOOL firstOfPair)
+{
+    m_siblingBar = sibling;
+    m_firstOfPair = firstOfPair;
+    m_siblingMode = sibling ? 1 : 0;
+}
+
+BOOL CUIToolBar::IsInSiblingRow() const
+{
+    return m_siblingBar && GetDockRow() && GetDockRow() == m_siblingBar->GetDockRow();
+}
+
+BOOL CUIToolBar::CanShowSiblingsOnOneRow() const
+{
+    return m_siblingMode && m_siblingBar && GetDockSiteFrame() == m_siblingBar->GetDockSiteFrame();
+}
+
+void CUIToolBar::ShowSiblingsOnOneRow()
+{
+    if (m_siblingMode && m_siblingBar && !IsInSiblingRow())
+        MoveIntoSiblingRow(TRUE);
+}
+
+void CUIToolBar::ShowSiblingsOnTwoRows()
+{
+    if (m_siblingBar && IsInSiblingRow())
+        MoveIntoSiblingRow(FALSE);
+}
+
+void CUIToolBar::MoveIntoSiblingRow(BOOL oneRow)
+{
+    // The first bar of the pair moves; this one when the sibling is first.
+    CUIToolBar* mover = m_firstOfPair ? this : m_siblingBar;
+    CUIToolBar* stay = mover == this ? m_siblingBar : this;
+    CUIDockBar* from = mover->GetParentDockBar();
+    CUIDockBar* to = stay->GetParentDockBar();
+    CUIDockBarRow* stayRow = stay->GetDockRow();
+    if (!from || !to || !stayRow || !mover->GetSafeHwnd())
+        return;
+    const BOOL horizontal = to->IsHorizontal();
+    CRect stayRect;
+    stay->GetWindowRect(&stayRect);
+    to->ScreenToClient(&stayRect);
+    from->RemoveBar(mover);
+    CUIDockBarRow* row = stayRow;
+    int along = horizontal ? stayRect.right : stayRect.bottom;
+    if (!oneRow) {
+        const std::vector<CUIDockBarRow*>& rows = to->GetRows();
+        const int index = to->IndexOfRow(stayRow);
+        CUIDockBarRow* next = index >= 0 && index + 1 < (int)rows.size() ? rows[(size_t)index + 1] : nullptr;
+        CRect moverWindow;
+        mover->GetWindowRect(&moverWindow);
+        row = to->InsertRow(next, horizontal ? moverWindow.Height() : moverWindow.Width());
+        along = 0;
+    }
+    if (!row)
+        return;
+    if (::GetParent(mover->m_hWnd) != to->m_hWnd)
+        mover->SetParent(to);
+    mover->SetParentDockBar(to);
+    row->AddBar(mover, along);
+    to->StackRows();
+    // The row's bars move together.
+    HDWP hdwp = ::BeginDeferWindowPos(10);
+    row->RelayoutRowBars(nullptr, hdwp);
+    if (hdwp)
+        ::EndDeferWindowPos(hdwp);
+    if (CFrameWnd* frame = GetTopLevelFrame())
+        frame->RecalcLayout();
+}
 
 // ---- Messages ----
 
@@ -758,7 +908,43 @@ LRESULT CUIToolBar::OnNcHitTest(CPoint) { return HTCLIENT; }
 void CUIToolBar::OnSize(UINT nType, int cx, int cy)
 {
     CUIBaseToolBar::OnSize(nType, cx, cy);
+    if (!m_locked && m_resizing)
+        CancelResize();
     LayoutButtons();
+    // A floating bar's frame can only be closed, and not even that when the
+    // bar cannot close.
+    if (!IsFloating())
+        return;
+    CUIMiniFrameWnd* miniFrame = GetParentMiniFrame();
+    HMENU menu = miniFrame && miniFrame->GetSafeHwnd() ? ::GetSystemMenu(miniFrame->GetSafeHwnd(), FALSE) : nullptr;
+    if (!menu)
+        return;
+    ::DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
+    ::DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
+    ::DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    if (!CanClose())
+        ::EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void CUIToolBar::HandleWindowPosChanging(WINDOWPOS* lpwndpos)
+{
+    CUIBaseToolBar::OnWindowPosChanging(lpwndpos);
+    CWnd* parent = GetParent();
+    if (!m_fittingBand && parent && parent->IsKindOf(RUNTIME_CLASS(CUIReBar)))
+        AdjustLayout();
+}
+
+LRESULT CUIToolBar::HandleNcCalcSize(WPARAM, LPARAM lParam)
+{
+    // Both forms of the message start with the proposed window rectangle.
+    m_nonClient.CalcSize(reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+    return 0;
+}
+
+LRESULT CUIToolBar::HandleNcPaint(WPARAM wParam, LPARAM)
+{
+    m_nonClient.Paint(wParam);
+    return 0;
 }
 
 void CUIToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
@@ -768,7 +954,8 @@ void CUIToolBar::OnWindowPosChanged(WINDOWPOS* lpwndpos)
     GetWindowRect(&window);
     const BOOL grew = window.Width() > m_lastSize.cx || window.Height() > m_lastSize.cy;
     m_lastSize = window.Size();
-    if (grew)
+    CWnd* parent = GetParent();
+    if (grew || (parent && parent->IsKindOf(RUNTIME_CLASS(CUIReBar))))
         ::RedrawWindow(m_hWnd, nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
 }

@@ -22,6 +22,8 @@
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/ImageStrip.h"
 #include "ui/frame/ToolbarButton.h"
+#include "ui/frame/ToolbarDropTarget.h"
+#include "ui/frame/ToolbarNonClient.h"
 #include "ui/looks/LookServices.h"
 
 class CUIRegistry;
@@ -363,6 +365,33 @@ public:
     afx_msg HBRUSH HandleCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT HandleHelpHitTest(WPARAM wParam, LPARAM lParam);
 
+    // ---- Customise mode: the switch, dropping and the button menu ----
+    // (ToolBarCustomize.cpp)
+    // FALSE when the mode already has that value.
+    static BOOL SetCustomizeMode(BOOL on);
+    // The receiving side of a customise drag, called by the bar's drop
+    // target; points are in client coordinates.
+    virtual DROPEFFECT AcceptDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual DROPEFFECT TrackDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+    virtual void HandleDragLeave();
+    virtual BOOL HandleDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+    int GetInsertionIndex() const { return m_insertionIndex; }
+    CRect GetInsertionMark() const { return m_insertionMark; }
+    BOOL IsDropTargetRegistered() const { return m_dropTargetRegistered; }
+    void SetSelectedIndex(int index) { m_selectedIndex = index; }
+    CUIToolbarButton* GetDraggedItem() const { return m_draggedItem; }
+    afx_msg void HandleContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void HandleShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void HandleResetToDefault();
+    afx_msg void HandleCopyButtonImage();
+    afx_msg void HandleDeleteButton();
+    afx_msg void HandleButtonAppearance();
+    afx_msg void HandleImageMode();
+    afx_msg void HandleTextMode();
+    afx_msg void HandleImageAndTextMode();
+    afx_msg void HandleStartGroup();
+    afx_msg void HandleNewButton();
+
 protected:
     BOOL DropNeighbourMenu(int step);
     DECLARE_MESSAGE_MAP()
@@ -414,7 +443,7 @@ protected:
     CObList m_resetItems;                     // owned
     BOOL m_modified;
     BOOL m_keyboardNavigation;
-    CUITabDropTarget m_dropTarget;
+    CToolbarDropTarget m_dropTarget;
     BOOL m_dropTargetRegistered;
     HWND m_toolTip;
     int m_toolCount;
@@ -461,4 +490,42 @@ protected:
     static HHOOK s_helpHook;
     static CUIToolBar* s_helpHookLastBar;
     static LRESULT CALLBACK HelpModeMouseProc(int code, WPARAM wParam, LPARAM lParam);
+
+public:
+    // ---- Non-client area, options button and sibling pair ----
+    // (ToolBar.cpp, ToolBarLayout.cpp; the helpers in ToolbarNonClient.cpp
+    // and CustomizeButton.cpp)
+    // Enabling appends the options item (or updates its customise command
+    // and text); disabling removes it. addRemove: the popup offers "&Add or
+    // Remove Buttons".
+    void EnableCustomizeButton(BOOL enable, UINT customizeCommand, LPCSTR customizeText, BOOL addRemove = TRUE);
+    CCustomizeButton* GetOptionsButton() const { return m_optionsButton; }
+    BOOL AllowsAddRemoveButtons() const { return m_optionsAddRemove; }
+    CToolbarNonClientArea& GetNonClientArea() { return m_nonClient; }
+    // A second bar that may share this bar's dock row; sibling mode on.
+    void SetSiblingBar(CUIToolBar* sibling, BOOL firstOfPair);
+    CUIToolBar* GetSiblingBar() const { return m_siblingBar; }
+    BOOL IsInSiblingRow() const;
+    void ShowSiblingsOnOneRow();
+    void ShowSiblingsOnTwoRows();
+    BOOL CanShowSiblingsOnOneRow() const;
+    afx_msg LRESULT HandleNcCalcSize(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT HandleNcPaint(WPARAM wParam, LPARAM lParam);
+    afx_msg void HandleWindowPosChanging(WINDOWPOS* lpwndpos);
+    // The band of a bar lying in a rebar host takes the bar's size as its
+    // minimum child size; FALSE when the bar is in no rebar.
+    BOOL FitRebarBand();
+    // Thickness of the non-client strips for that orientation.
+    CRect GetNonClientExtents(BOOL horizontal) const;
+
+protected:
+    // Moves this bar or its sibling into the other's row (one row) or into
+    // a new row after it (two rows).
+    void MoveIntoSiblingRow(BOOL oneRow);
+    // A rebuild of the item list keeps the options item aside: a copy (null
+    // without one) that RestoreOptionsButton appends again and takes over.
+    CCustomizeButton* TakeOptionsButtonCopy() const;
+    void RestoreOptionsButton(CCustomizeButton* kept);
+    CToolbarNonClientArea m_nonClient;
+    BOOL m_fittingBand = FALSE;   // the band's resize comes back as a move
 };

@@ -5,6 +5,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/VisualManager.h"
@@ -271,6 +272,7 @@ void CUIToolBar::CopyItemsTo(CObList& list) const
 
 void CUIToolBar::SetButtons(const UINT* ids, int count, BOOL remapImages)
 {
+    CCustomizeButton* keptOptions = TakeOptionsButtonCopy();
     RemoveAllButtons();
     DeleteObjectList(m_originalItems);
     if (ids && count > 0) {
@@ -291,6 +293,7 @@ void CUIToolBar::SetButtons(const UINT* ids, int count, BOOL remapImages)
             }
         }
     }
+    RestoreOptionsButton(keptOptions);
     if (m_hWnd) {
         ResetHook();
         CWnd* site = GetDockSiteFrame();
@@ -379,6 +382,7 @@ void CUIToolBar::ArchiveState(CArchive& ar)
             ar << 0;
         return;
     }
+    CCustomizeButton* keptOptions = TakeOptionsButtonCopy();
     RemoveAllButtons();
     CObList loaded;
     try {
@@ -386,6 +390,7 @@ void CUIToolBar::ArchiveState(CArchive& ar)
     } catch (...) {
         while (!loaded.IsEmpty())
             delete loaded.RemoveHead();
+        RestoreOptionsButton(keptOptions);
         throw;
     }
     BOOL damaged = FALSE;
@@ -401,11 +406,17 @@ void CUIToolBar::ArchiveState(CArchive& ar)
             delete loaded.RemoveHead();
         if (m_resourceId != 0)
             LoadFromResourceById((UINT)m_resourceId);
+        RestoreOptionsButton(keptOptions);
         LayoutButtons();
         return;
     }
     while (!loaded.IsEmpty()) {
         CUIToolbarButton* item = static_cast<CUIToolbarButton*>(loaded.RemoveHead());
+        // The options item is never stored; one in older data is dropped.
+        if (dynamic_cast<CCustomizeButton*>(item)) {
+            delete item;
+            continue;
+        }
         item->m_nStyle &= ~(UINT)(UITB_CHECKED | UITB_PRESSED);
         m_items.push_back(item);
         item->AttachToToolbar(this);
@@ -414,6 +425,7 @@ void CUIToolBar::ArchiveState(CArchive& ar)
     ar >> textLabels;
     if (AllowsTextLabels())
         m_textLabels = textLabels;
+    RestoreOptionsButton(keptOptions);
     LayoutButtons();
     CString name;
     ar >> name;

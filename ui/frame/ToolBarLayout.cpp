@@ -10,7 +10,9 @@
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/UIReBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -196,6 +198,8 @@ int CUIToolBar::WrapButtons(int width, int heightLimit, CDC* dc, int columnWidth
     if (!dc)
         SelectBarFont(ownDC, oldFont);
     const size_t count = ItemsBeforeOptions();
+    if (m_optionsButton && !IsFloating() && IsHorizontal())
+        width -= m_optionsButton->MeasureSize(use, CSize(columnWidth, rowHeight), TRUE).cx;
     std::vector<ToolbarLayoutItem> records;
     MeasureItems(use, records, CSize(columnWidth, rowHeight), TRUE, count);
     const int rows = WrapToolbarItems(records, width, heightLimit);
@@ -230,19 +234,36 @@ void CUIToolBar::SizeToLength(int length, BOOL lengthIsHeight)
         std::vector<ToolbarLayoutItem> records;
         MeasureItems(&dc, records, CSize(GetButtonColumnWidth(), GetButtonRowHeight()), TRUE, ItemsBeforeOptions());
         dc.SelectObject(oldFont);
-        const int width = FindNarrowestWidthForRows(records, length);
+        int width = FindNarrowestWidthForRows(records, length);
+        // The search measured the items alone; WrapButtons takes the options
+        // item's room off again.
+        if (m_optionsButton && !IsFloating() && IsHorizontal()) {
+            CClientDC measure(this);
+            const CSize grid(GetButtonColumnWidth(), GetButtonRowHeight());
+            width += m_optionsButton->MeasureSize(&measure, grid, TRUE).cx;
+        }
         WrapButtons(width);
         resultWidth = CalcButtonsSize(FALSE).cx;
     }
     WrapButtons(resultWidth);
 }
 
+CRect CUIToolBar::GetNonClientExtents(BOOL horizontal) const
+{
+    const BOOL rtl = m_hWnd && (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    return CalcBarNonClientExtents(horizontal, GetBarStyle(), GetBorders(), IsFloating() || IsTabbed(), rtl);
+}
+
 CSize CUIToolBar::CalcSizeForMode(DWORD mode, int length)
 {
+    if (m_optionsButton)
+        m_optionsButton->SetMeasureEmpty(FALSE);
     CalcTextLabelHeight();
     const BOOL horizontal = (mode & 0x02) != 0;
     const DWORD style = GetBarStyle();
-    const CRect borders = GetBorders();
+    // The window is the laid-out items plus the non-client strips (borders
+    // and gripper).
+    const CRect borders = GetNonClientExtents(horizontal);
     if (!(style & 0x2)) {
         if (!(style & 0x4)) {
             length = horizontal ? kUnlimited : 0;
@@ -260,6 +281,10 @@ CSize CUIToolBar::CalcSizeForMode(DWORD mode, int length)
         SizeToLength(length, (mode & 0x20) != 0);
     }
     CSize size = CalcButtonsSize(!horizontal);
+    if (m_optionsButton && !m_optionsButton->HasPopupEntries()) {
+        m_optionsButton->SetMeasureEmpty(TRUE);
+        size = CalcButtonsSize(!horizontal);
+    }
     if ((mode & 0x40) && (style & CBRS_FLOATING) && (style & 0x4) && horizontal)
         SetMRUWidth(size.cx);
     size.cx += borders.left + borders.right;
@@ -282,8 +307,10 @@ CSize CUIToolBar::CalcLayoutSize(BOOL stretch, BOOL horizontal)
 CSize CUIToolBar::CalcSizeForLength(int length, DWORD mode)
 {
     const BOOL lengthIsHeight = (mode & 0x20) != 0 || mode == TRUE;
+    if (m_optionsButton)
+        m_optionsButton->SetMeasureEmpty(FALSE);
     CalcTextLabelHeight();
-    const CRect borders = GetBorders();
+    const CRect borders = GetNonClientExtents(IsHorizontal());
     SizeToLength(length + (lengthIsHeight ? borders.top + borders.bottom : borders.left + borders.right),
                  lengthIsHeight);
     CSize size = CalcButtonsSize(!IsHorizontal());
@@ -336,9 +363,24 @@ void CUIToolBar::LayoutButtons()
     int y = client.top + 1;
     int rowTop = client.top;
     size_t rowStart = 0;
+
+    // Items that do not fit a docked bar go into the options item's list.
+    const BOOL overflow = m_optionsButton && !IsFloating() && !s_customizeMode;
+    CSize optionsSize(0, 0);
+    if (m_optionsButton)
+        m_optionsButton->ClearHiddenButtons();
+    if (overflow) {
+        m_optionsButton->SetMeasureEmpty(FALSE);
+        optionsSize = m_optionsButton->MeasureSize(
+            &dc, horizontal ? CSize(client.Width(), rowHeight) : CSize(columnWidth, client.Height()), horizontal);
+    }
+    const size_t optionsIndex = m_optionsButton ? m_items.size() - 1 : m_items.size();
+
     BOOL previousSeparator = TRUE;   // a separator at the row start is hidden
     for (size_t i = 0; i < m_items.size(); i++) {
         CUIToolbarButton* item = m_items[i];
+        if (i == optionsIndex)
+            break;
         CSize size = item->MeasureSize(&dc, CSize(columnWidth, rowHeight), horizontal);
         if (item->m_textBelow && horizontal)
             size.cy = rowHeight;
@@ -346,6 +388,20 @@ void CUIToolBar::LayoutButtons()
         if (item->IsSeparator() && previousSeparator) {
             hidden = TRUE;
             size = CSize(0, 0);
+        }
+        if (overflow && !hidden) {
+            // The reserve for the options item is kept unless it would stay
+            // empty and this is the last item before it.
+            int reserve = horizontal ? optionsSize.cx : optionsSize.cy;
+            if (!m_optionsButton->HasPopupEntries() && i + 1 == optionsIndex)
+                reserve = 0;
+            const int end = horizontal ? x + size.cx : y + size.cy;
+            const int limit = (horizontal ? client.right : client.bottom) - reserve;
+            if (end > limit && (size.cx > 0 || size.cy > 0)) {
+                hidden = TRUE;
+                m_optionsButton->AddHiddenButton(item);
+                size = CSize(0, 0);
+            }
         }
         CRect rect;
         if (horizontal) {
@@ -365,7 +421,7 @@ void CUIToolBar::LayoutButtons()
         }
         if (item->IsVisible() && !hidden)
             previousSeparator = item->IsSeparator();
-        if (horizontal && (item->m_wrapped || i + 1 == m_items.size())) {
+        if (horizontal && (item->m_wrapped || i + 1 == optionsIndex)) {
             if (IsFloating() && m_textLabels) {
                 const int shift = (client.Width() - (x - startX) - startX) / 2;
                 if (shift > 0)
@@ -380,6 +436,31 @@ void CUIToolBar::LayoutButtons()
             previousSeparator = TRUE;
         }
     }
+
+    if (m_optionsButton) {
+        CCustomizeButton* options = m_optionsButton;
+        CRect rect(0, 0, 0, 0);
+        BOOL hidden = TRUE;
+        if (overflow && options->HasPopupEntries()) {
+            const CSize size = options->MeasureSize(
+                &dc, horizontal ? CSize(client.Width(), rowHeight) : CSize(columnWidth, client.Height()), horizontal);
+            if (size.cx > 0 && size.cy > 0) {
+                if (horizontal)
+                    rect = CRect(client.right - size.cx, client.top, client.right - 1, client.bottom);
+                else
+                    rect = CRect(client.left, client.bottom - 1 - size.cy, client.right, client.bottom - 1);
+                hidden = FALSE;
+            }
+        }
+        if (options->m_hidden != hidden) {
+            options->m_hidden = hidden;
+            options->ShowControl(!hidden);
+        }
+        if (options->m_rect != rect) {
+            options->m_rect = rect;
+            options->HandleMove();
+        }
+    }
     dc.SelectObject(oldFont);
     RebuildTooltips();
 }
@@ -391,9 +472,38 @@ void CUIToolBar::AdjustLayout()
             item->m_textBelow = m_textLabels && IsHorizontal();
     if (!m_hWnd)
         return;
-    RecalcSize();
+    if (!FitRebarBand())
+        RecalcSize();
     LayoutButtons();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+}
+
+BOOL CUIToolBar::FitRebarBand()
+{
+    CWnd* parent = GetParent();
+    if (!parent || !parent->IsKindOf(RUNTIME_CLASS(CUIReBar)))
+        return FALSE;
+    HWND rebar = parent->GetSafeHwnd();
+    const UINT count = (UINT)::SendMessageA(rebar, RB_GETBANDCOUNT, 0, 0);
+    for (UINT band = 0; band < count; band++) {
+        // The platform's record, not the stored 80-byte form.
+        REBARBANDINFOA info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_IDEALSIZE;
+        if (!::SendMessageA(rebar, RB_GETBANDINFOA, band, (LPARAM)&info) || info.hwndChild != m_hWnd)
+            continue;
+        const CSize size = CalcButtonsSize(!IsHorizontal());
+        const CRect borders = GetBorders();
+        info.fMask = RBBIM_CHILDSIZE;
+        info.cxMinChild = (UINT)s_buttonSize.cx;
+        const int height = size.cy - borders.top - borders.bottom;
+        info.cyMinChild = (UINT)(height > 0 ? height : 0);
+        m_fittingBand = TRUE;
+        ::SendMessageA(rebar, RB_SETBANDINFOA, band, (LPARAM)&info);
+        m_fittingBand = FALSE;
+        break;
+    }
+    return TRUE;
 }
 
 void CUIToolBar::RecalcSize()
@@ -402,7 +512,9 @@ void CUIToolBar::RecalcSize()
     if (!m_hWnd || !frame || !frame->GetSafeHwnd())
         return;
     const BOOL horizontal = IsHorizontal();
-    CSize size = CalcLayoutSize(GetDockSiteFrame() == nullptr, horizontal);
+    // A bar that no dock bar holds (placed straight in its frame or a
+    // container) stretches across it.
+    CSize size = CalcLayoutSize(GetParentDockBar() == nullptr && !IsFloating(), horizontal);
     CRect parentClient;
     if (CWnd* parent = GetParent())
         parent->GetClientRect(&parentClient);
@@ -426,7 +538,8 @@ void CUIToolBar::RecalcSize()
             target.cx = Max(target.cx, least.cx);
             target.cy = Max(target.cy, least.cy);
         }
-        SetWindowPos(nullptr, 0, 0, target.cx, target.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(nullptr, 0, 0, target.cx, target.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         StoreLayoutRect();
     }
     CUIDockBar* dock = GetParentDockBar();
@@ -527,7 +640,11 @@ void CUIToolBar::PaintContent(CDC* pDC)
         }
     }
 
-    GetVisualManager()->PaintBarBackground(dc, this, client, clip, FALSE);
+    // A transparent bar shows its parent behind the items.
+    if (GetStyle() & 0x8000)
+        m_nonClient.PaintParentBackground(dc);
+    else
+        GetVisualManager()->PaintBarBackground(dc, this, client, clip, FALSE);
     FillBackgroundHook(dc);
     dc->SetTextColor(GetGlobalData().colorButtonText);
     dc->SetBkMode(TRANSPARENT);
@@ -671,7 +788,7 @@ BOOL CUIToolBar::AskFrameForTooltip(CUIToolbarButton* item, CString& text) const
     CWnd* frame = GetDockSiteFrame();
     if (frame && frame->IsKindOf(RUNTIME_CLASS(CUIDropDownFrame)))
         frame = frame->GetParentFrame();
-    CUIDockingFrameT<CFrameWnd>* uiFrame = dynamic_cast<CUIDockingFrameT<CFrameWnd>*>(frame);
+    CUIFrameKind* uiFrame = FindFrameKind(frame);
     return uiFrame ? uiFrame->GetToolbarButtonTooltip(item, text) : FALSE;
 }
 

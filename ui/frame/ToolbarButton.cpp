@@ -553,8 +553,7 @@ INT_PTR CUIToolbarButton::ToolHitTest(CWnd* wnd, TOOLINFOA* ti)
         CWnd* main = AfxGetMainWnd();
         frame = main && main->IsFrameWnd() ? static_cast<CFrameWnd*>(main) : nullptr;
     }
-    // Every frame kind of the toolkit carries the hook through the same base.
-    CUIDockingFrameT<CFrameWnd>* uiFrame = dynamic_cast<CUIDockingFrameT<CFrameWnd>*>(frame);
+    CUIFrameKind* uiFrame = FindFrameKind(frame);
     return uiFrame ? uiFrame->MenuButtonToolHitTest(this, ti) : 0;
 }
 

@@ -7,6 +7,18 @@
 #include "ui/frame/ImageStrip.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/KeyboardManager.h"
+#include "ui/customize/MouseManager.h"
+#include "ui/customize/RebarState.h"
+#include "ui/customize/TearOffIdPool.h"
+#include "ui/extras/FrameVariants.h"
+#include "ui/frame/FrameHelper.h"
+#include "ui/frame/FrameWnd.h"
+#include "ui/frame/ToolbarButton.h"
+#include "ui/frame/UserToolsManager.h"
+#include "framework/App.h"
+#include "framework/DockState.h"
+#include "framework/Frame.h"
 
 CContextMenuManager* g_contextMenuManager = nullptr;
 CUIAccelManager* g_keyboardManager = nullptr;
@@ -26,6 +38,35 @@ CUIWorkspace* g_workspace = nullptr;
 
 const char kVersionKey[] = "ORLibVersion";
 const char kPlacementKey[] = "WindowPlacement";
+// The framework keeps its own dock-state record in the profile section named
+// after the registry base.
+const char kDockStateSuffix[] = "\\ControlBars";
+
+BOOL IsAttached(const CWnd* wnd) { return wnd != nullptr && wnd->GetSafeHwnd() != nullptr; }
+
+// A bar takes part in a frame's load or save unless only the frame's own
+// bars are wanted and it belongs to another frame.
+BOOL BelongsToFrame(CUIToolBar* toolbar, CFrameWnd* frame, BOOL frameBarsOnly)
+{
+    return !frameBarsOnly || toolbar->GetTopLevelFrame() == frame;
+}
+
+template <class T>
+void DeleteOwned(BOOL owned, T*& global)
+{
+    if (owned && global != nullptr) {
+        T* object = global;
+        global = nullptr;
+        delete object;
+    }
+}
+
+CRect DesktopWorkArea()
+{
+    CRect area(0, 0, 0, 0);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
 
 } // namespace
 
@@ -47,19 +88,12 @@ CUIWorkspace::~CUIWorkspace()
 {
     if (g_workspace == this)
         g_workspace = nullptr;
-    // The managers this workspace can create so far, in deletion order.
-    if (ownsKeyboardManager && g_keyboardManager != nullptr) {
-        delete g_keyboardManager;
-        g_keyboardManager = nullptr;
-    }
-    if (ownsContextMenuManager && g_contextMenuManager != nullptr) {
-        delete g_contextMenuManager;
-        g_contextMenuManager = nullptr;
-    }
-    if (ownsShellHelper && g_shellHelper != nullptr) {
-        delete g_shellHelper;
-        g_shellHelper = nullptr;
-    }
+    DeleteOwned(ownsKeyboardManager, g_keyboardManager);
+    DeleteOwned(ownsContextMenuManager, g_contextMenuManager);
+    DeleteOwned(ownsMouseManager, g_mouseManager);
+    DeleteOwned(ownsUserToolsManager, g_userToolsManager);
+    DeleteOwned(ownsTearOffIdPool, g_tearOffIdPool);
+    DeleteOwned(ownsShellHelper, g_shellHelper);
 }
 
 CString CUIWorkspace::SetRegistryBase(LPCSTR base)
@@ -174,14 +208,12 @@ int CUIWorkspace::GetDataVersion() const
     return ComputeDataVersion(dataVersionMajor, dataVersionMinor);
 }
 
-// The steps that need a frame (bars, user-defined and torn-off toolbars,
-// docking layout, placement) and the managers other than the keyboard's come
-// with the frame helper and those managers.
-BOOL CUIWorkspace::LoadState(LPCSTR section, CFrameHelper* /*frameHelper*/)
+BOOL CUIWorkspace::LoadState(LPCSTR section, CFrameHelper* frameHelper)
 {
     if (section != nullptr)
         registryBase = section;
-    CString basePath = GetSectionPath("");
+    const CString basePath = GetSectionPath("");
+    CFrameWnd* frame = frameHelper != nullptr ? frameHelper->frame : nullptr;
 
     PreLoadState();
 
@@ -200,11 +232,62 @@ BOOL CUIWorkspace::LoadState(LPCSTR section, CFrameHelper* /*frameHelper*/)
     CUIToolBar::LoadParameters(basePath);
     GetCommandImageMap()->LoadState(basePath);
 
-    if (forceRelayoutAfterLoad) {
+    // Items read back from the registry must keep the images they were
+    // saved with until the load is over.
+    if (resourceSmartUpdate)
+        CUIToolbarButton::s_updateImageMap = FALSE;
+
+    BOOL resourcesChanged = FALSE;
+    if (frameHelper != nullptr) {
+        CUIRebarLayoutStore::RestoreAll(basePath, frame);
+
+        const BOOL wasLoading = BarStateLoading;
+        BarStateLoading = TRUE;
+        // A copy: loading may create or destroy bars.
+        const std::vector<CUIToolBar*> toolbars = CUIToolBar::GetAllToolbars();
+        for (CUIToolBar* toolbar : toolbars) {
+            if (!IsAttached(toolbar) || !BelongsToFrame(toolbar, frame, frameBarsOnly) || toolbar->IsFloating())
+                continue;
+            toolbar->LoadState(basePath, -1, (UINT)-1);
+            if (toolbar->IsStateModified())
+                resourcesChanged = TRUE;
+        }
+        if (loadUserToolbars)
+            frameHelper->LoadUserToolbars();
+        frameHelper->LoadTearOffBars();
+        BarStateLoading = wasLoading;
+
+        CDockState dockState;
+        dockState.LoadState(registryBase + kDockStateSuffix);
+        // A first run has no layout worth reading.
+        if (dataVersionMajor != -1 && dataVersionMinor != -1) {
+            frameHelper->LoadDockState(basePath);
+            frameHelper->SetDockState(dockState);
+        }
+
+        if (restorePlacement)
+            RestoreWindowPlacement(frame);
+    }
+
+    if (g_mouseManager != nullptr)
+        g_mouseManager->ReadFromRegistry(basePath);
+    if (g_contextMenuManager != nullptr)
+        g_contextMenuManager->LoadMenusState(basePath);
+    if (g_keyboardManager != nullptr)
+        g_keyboardManager->RestoreShortcuts(basePath, frame);
+    if (g_userToolsManager != nullptr)
+        g_userToolsManager->LoadTools(basePath);
+
+    if (resourceSmartUpdate)
+        CUIToolbarButton::s_updateImageMap = TRUE;
+
+    if (forceRelayoutAfterLoad || (resourceSmartUpdate && resourcesChanged)) {
         for (CUIToolBar* toolbar : CUIToolBar::GetAllToolbars()) {
-            if (toolbar != nullptr && toolbar->GetSafeHwnd() != nullptr)
+            if (IsAttached(toolbar))
                 toolbar->ResetAllButtonImages();
         }
+        if (IsAttached(frame))
+            frame->RecalcLayout();
     }
 
     PostLoadState();
@@ -214,13 +297,14 @@ BOOL CUIWorkspace::LoadState(LPCSTR section, CFrameHelper* /*frameHelper*/)
     return TRUE;
 }
 
-BOOL CUIWorkspace::SaveState(LPCSTR section, CFrameHelper* /*frameHelper*/)
+BOOL CUIWorkspace::SaveState(LPCSTR section, CFrameHelper* frameHelper)
 {
     if (!saveEnabled)
         return FALSE;
     if (section != nullptr)
         registryBase = section;
-    CString basePath = GetSectionPath("");
+    const CString basePath = GetSectionPath("");
+    CFrameWnd* frame = frameHelper != nullptr ? frameHelper->frame : nullptr;
 
     PreSaveState();
 
@@ -236,10 +320,110 @@ BOOL CUIWorkspace::SaveState(LPCSTR section, CFrameHelper* /*frameHelper*/)
     CUIToolBar::SaveParameters(basePath);
     GetCommandImageMap()->SaveState(basePath);
 
+    if (frameHelper != nullptr) {
+        CDockState dockState;
+        if (IsAttached(frame))
+            frame->GetDockState(dockState);
+        dockState.SaveState(registryBase + kDockStateSuffix);
+
+        frameHelper->SaveDockState(basePath);
+
+        // Floating bars are saved too: their place comes from the docking
+        // layout, their items from here.
+        for (CUIToolBar* toolbar : CUIToolBar::GetAllToolbars()) {
+            if (IsAttached(toolbar) && BelongsToFrame(toolbar, frame, frameBarsOnly))
+                toolbar->SaveState(basePath, -1, (UINT)-1);
+        }
+        frameHelper->SaveUserToolbars(frameBarsOnly);
+        frameHelper->SaveTearOffBars(frameBarsOnly);
+        CUIRebarLayoutStore::SaveAll(basePath, frame);
+        frameHelper->SaveWindowPlacement();
+    }
+
     if (CUIToolBar::GetUserImages() != nullptr)
         CUIToolBar::GetUserImages()->Save();
 
+    if (g_mouseManager != nullptr)
+        g_mouseManager->WriteToRegistry(basePath);
+    if (g_contextMenuManager != nullptr)
+        g_contextMenuManager->SaveMenusState(basePath);
+    if (g_keyboardManager != nullptr)
+        g_keyboardManager->StoreShortcuts(basePath, frame);
+    if (g_userToolsManager != nullptr)
+        g_userToolsManager->SaveTools(basePath);
+
     PostSaveState();
+    return TRUE;
+}
+
+BOOL CUIWorkspace::SaveStateDefault(CFrameHelper* frameHelper)
+{
+    return SaveState(nullptr, frameHelper);
+}
+
+BOOL CUIWorkspace::LoadFrameState(CUIFrameWnd* frame, LPCSTR section)
+{
+    return LoadState(section, frame != nullptr ? frame->GetFrameHelper() : nullptr);
+}
+
+BOOL CUIWorkspace::SaveFrameState(CUIFrameWnd* frame, LPCSTR section)
+{
+    return SaveState(section, frame != nullptr ? frame->GetFrameHelper() : nullptr);
+}
+
+BOOL CUIWorkspace::LoadMDIFrameState(CUIMDIFrameWnd* frame, LPCSTR section)
+{
+    return LoadState(section, FindFrameHelper(frame));
+}
+
+BOOL CUIWorkspace::RunViewDoubleClickCommand(CWnd* window, UINT viewId)
+{
+    if (g_mouseManager == nullptr)
+        return FALSE;
+    const UINT command = g_mouseManager->CommandForView(viewId);
+    if (command == 0 || command == 0xFFFFFFFF) {
+        ::MessageBeep(0xFFFFFFFF);
+        return FALSE;
+    }
+    if (g_userToolsManager != nullptr && g_userToolsManager->InvokeTool(command))
+        return TRUE;
+
+    CWnd* target = nullptr;
+    if (window != nullptr)
+        target = TopLevelFrameOverride != nullptr ? TopLevelFrameOverride : window->GetTopLevelFrame();
+    else if (CWinThread* thread = AfxGetThread())
+        target = thread->GetMainWnd();
+    if (IsAttached(target))
+        target->SendMessage(WM_COMMAND, command);
+    return TRUE;
+}
+
+BOOL CUIWorkspace::ShowContextHelp(CWnd* window, DWORD context)
+{
+    CWinApp* app = AfxGetApp();
+    LPCSTR helpFile = app != nullptr ? app->m_pszHelpFilePath : nullptr;
+    return ::WinHelpA(window != nullptr ? window->GetSafeHwnd() : nullptr, helpFile, HELP_CONTEXTMENU,
+                      (ULONG_PTR)context);
+}
+
+BOOL CUIWorkspace::RestoreWindowPlacement(CFrameWnd* frame)
+{
+    CRect stored;
+    int flags = 0;
+    int showCmd = SW_SHOWNORMAL;
+    if (!LoadWindowPlacement(stored, flags, showCmd) || !IsAttached(frame))
+        return FALSE;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    if (!::GetWindowPlacement(frame->GetSafeHwnd(), &placement))
+        return FALSE;
+    // The stored rectangle is in screen coordinates; the normal position is
+    // in work-area coordinates.
+    const CRect workArea = DesktopWorkArea();
+    stored.OffsetRect(-workArea.left, -workArea.top);
+    placement.rcNormalPosition = stored;
+    placement.showCmd = (UINT)showCmd;
+    ::SetWindowPlacement(frame->GetSafeHwnd(), &placement);
     return TRUE;
 }
 

@@ -20,6 +20,8 @@ class CUserToolsManager;
 class CUITearOffIdPool;
 class CUIPopupMenu;
 class CUIToolbarCustomize;
+class CUIFrameWnd;
+class CUIMDIFrameWnd;
 
 // Global pointers of the toolkit, each null when absent.
 extern CContextMenuManager* g_contextMenuManager;
@@ -49,14 +51,23 @@ public:
     CUIWorkspace(const CUIWorkspace&) = delete;
     CUIWorkspace& operator=(const CUIWorkspace&) = delete;
 
-    // The library version key, toolbar options and command image map, with
-    // the hooks; the steps that need a frame come with the frame helper.
+    // Loads the whole user-interface state of a frame (or, without a helper,
+    // only what needs no frame): version, toolbar options, image map, bars,
+    // user-defined and torn-off toolbars, docking layout, placement,
+    // managers. Always TRUE.
     virtual BOOL LoadState(LPCSTR section = nullptr, CFrameHelper* frameHelper = nullptr);
     virtual BOOL DeleteState(LPCSTR section = nullptr);
+    // The same state, written; FALSE only while saving is disabled.
     virtual BOOL SaveState(LPCSTR section = nullptr, CFrameHelper* frameHelper = nullptr);
+    // Sends the command the mouse manager assigns to a view's double click
+    // to the window's frame; FALSE without a mouse manager or command.
+    virtual BOOL RunViewDoubleClickCommand(CWnd* window, UINT viewId);
     // Shows the first sub-menu of a registered context menu at a screen
     // point for the window; FALSE without a context-menu manager.
     virtual BOOL ShowPopupMenu(UINT menuId, const CPoint& point, CWnd* owner);
+    // Context-menu help from the application's help file.
+    virtual BOOL ShowContextHelp(CWnd* window, DWORD context);
+    virtual BOOL SaveStateDefault(CFrameHelper* frameHelper);
     virtual void PreLoadState() {}
     virtual void PostLoadState() {}
     virtual void PreSaveState() {}
@@ -64,6 +75,14 @@ public:
     // Key "WindowPlacement": "MainWindowRect" rect, "Flags" int, "ShowCmd" int.
     virtual BOOL LoadWindowPlacement(CRect& rect, int& flags, int& showCmd);
     virtual BOOL SaveWindowPlacement(const CRect& rect, int flags, int showCmd);
+    // The stored rectangle and show command applied to an existing frame
+    // (the stored flags are not).
+    virtual BOOL RestoreWindowPlacement(CFrameWnd* frame);
+
+    // LoadState / SaveState with the frame's own helper.
+    BOOL LoadFrameState(CUIFrameWnd* frame, LPCSTR section = nullptr);
+    BOOL SaveFrameState(CUIFrameWnd* frame, LPCSTR section = nullptr);
+    BOOL LoadMDIFrameState(CUIMDIFrameWnd* frame, LPCSTR section = nullptr);
 
     CString SetRegistryBase(LPCSTR base);
     const CString& GetRegistryBase() const { return registryBase; }
@@ -94,6 +113,9 @@ public:
 
     BOOL loadUserToolbars;
     CString registryBase;
+    // Set for each manager this workspace created. The application never
+    // creates the mouse manager, the user-tools manager or the tear-off id
+    // pool; whoever does and sets the flag hands the deletion over.
     BOOL ownsKeyboardManager;
     BOOL ownsContextMenuManager;
     BOOL ownsMouseManager;

@@ -6,21 +6,6 @@
 #include "framework/Core.h"
 #include "framework/Wnd.h"
 
-// The drop target a toolbar registers for customisation drags. Without OLE in
-// this build, registering only records the owner (no OLE drop target exists,
-// so nothing is ever dropped through it).
-class CUITabDropTarget
-{
-public:
-    CUITabDropTarget() = default;
-    BOOL RegisterOwner(CWnd* owner);
-    void Revoke();
-    CWnd* GetOwner() const { return m_owner; }
-
-private:
-    CWnd* m_owner = nullptr;
-};
-
 // The icon listed under a command in the open-tabs menu; none here.
 HICON FindTabListMenuIcon(UINT commandId);
 

@@ -1,0 +1,433 @@
+// CFrameHelper's state half: where the frame is created from its stored
+// placement and what it stores at close, the frame's load and save through
+// the workspace, the dock-state forwarders, and the user-defined and
+// torn-off toolbars it keeps across runs.
+#include "ui/frame/FrameHelper.h"
+
+#include <algorithm>
+#include "framework/App.h"
+#include "framework/DockState.h"
+#include "framework/Frame.h"
+#include "res/frame_ids.h"
+#include "ui/docking/DockManager.h"
+#include "ui/frame/Registry.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/frame/Workspace.h"
+
+namespace {
+
+BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
+
+// The style every user-defined and torn-off bar is created with: child,
+// visible, gripper, top alignment with a bottom border, hidden in place.
+const DWORD kCreatedBarStyle = 0x50402808;
+// Added after creation: dynamic size, tooltips, fly-by prompts.
+const DWORD kAddedBarStyle = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
+
+const char kTearOffSection[] = "ControlBars-TearOff";
+
+CUIToolBar* NewBarOfClass(CRuntimeClass* barClass)
+{
+    if (barClass == nullptr || !barClass->IsDerivedFrom(RUNTIME_CLASS(CUIToolBar)))
+        return nullptr;
+    return static_cast<CUIToolBar*>(barClass->CreateObject());
+}
+
+CString TearOffBasePath()
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    CString path = workspace != nullptr ? workspace->GetSectionPath("") : CString();
+    return path + kTearOffSection;
+}
+
+CString TearOffKey(const CString& basePath, int index)
+{
+    CString key;
+    key.Format("%s-%d", (LPCSTR)basePath, index);
+    return key;
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (::GetMonitorInfoA(monitor, &info))
+        reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back({CRect(info.rcMonitor), CRect(info.rcWork)});
+    return TRUE;
+}
+
+CRect DesktopWorkArea()
+{
+    CRect area(0, 0, 0, 0);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// Takes a bar out of whatever holds it, before its window goes.
+void DetachBar(CUIToolBar* bar)
+{
+    if (!IsLive(bar))
+        return;
+    if (CUIDockBar* dockBar = bar->GetParentDockBar())
+        dockBar->RemoveBar(bar);
+    else if (CUIMiniFrameWnd* miniFrame = bar->GetParentMiniFrame())
+        miniFrame->RemoveDockedBar(bar);
+}
+
+} // namespace
+
+CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, const CRect& fallback)
+{
+    const MonitorArea* nearest = nullptr;
+    long long best = 0;
+    for (const MonitorArea& area : monitors) {
+        // Distance from the point to the monitor's rectangle, squared.
+        const long long dx = point.x < area.monitor.left    ? (long long)area.monitor.left - point.x
+                             : point.x >= area.monitor.right ? (long long)point.x - area.monitor.right + 1
+                                                            : 0;
+        const long long dy = point.y < area.monitor.top      ? (long long)area.monitor.top - point.y
+                             : point.y >= area.monitor.bottom ? (long long)point.y - area.monitor.bottom + 1
+                                                             : 0;
+        const long long distance = dx * dx + dy * dy;
+        if (nearest == nullptr || distance < best) {
+            nearest = &area;
+            best = distance;
+        }
+    }
+    return nearest != nullptr ? nearest->work : fallback;
+}
+
+CRect PlaceSavedFrameRect(const CRect& created, const CRect& stored, BOOL maximized, const CRect& workArea)
+{
+    if (maximized)
+        return workArea;
+    CRect overlap;
+    if (!overlap.IntersectRect(&stored, &workArea))
+        return created;
+    return CRect(overlap.TopLeft(), stored.Size());
+}
+
+int ChooseStartupShowCommand(int requested, int stored)
+{
+    switch (requested) {
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMAXIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        return requested;
+    default:
+        return stored == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    }
+}
+
+void CFrameHelper::LoadFrameState()
+{
+    if (CUIWorkspace* workspace = GetWorkspace())
+        workspace->LoadState(nullptr, this);
+}
+
+void CFrameHelper::SaveStateOnClose()
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace == nullptr)
+        return;
+    if (fullScreen->IsActive() && IsLive(frame))
+        fullScreen->Leave(frame);
+    workspace->SaveStateDefault(this);
+    SaveWindowPlacement();
+}
+
+void CFrameHelper::ApplySavedPlacement(CREATESTRUCTA& cs)
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace == nullptr || cs.hInstance == nullptr)
+        return;
+    CRect stored(CPoint(cs.x, cs.y), CSize(cs.cx, cs.cy));
+    int flags = 0;
+    int showCmd = SW_SHOWNORMAL;
+    if (!workspace->LoadWindowPlacement(stored, flags, showCmd))
+        return;
+    if (showCmd != SW_SHOWMAXIMIZED)
+        showCmd = SW_SHOWNORMAL;
+    if (CWinApp* app = AfxGetApp())
+        app->m_nCmdShow = ChooseStartupShowCommand(app->m_nCmdShow, showCmd);
+
+    std::vector<MonitorArea> monitors;
+    ::EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, (LPARAM)&monitors);
+    const CRect workArea = NearestWorkArea(stored.TopLeft(), monitors, DesktopWorkArea());
+    const CRect created(CPoint(cs.x, cs.y), CSize(cs.cx, cs.cy));
+    const CRect placed = PlaceSavedFrameRect(created, stored, showCmd == SW_SHOWMAXIMIZED, workArea);
+    cs.x = placed.left;
+    cs.y = placed.top;
+    cs.cx = placed.Width();
+    cs.cy = placed.Height();
+}
+
+void CFrameHelper::SaveWindowPlacement()
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace == nullptr || !IsLive(frame))
+        return;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    if (!::GetWindowPlacement(frame->GetSafeHwnd(), &placement))
+        return;
+    const int showCmd = placement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    // The normal position is in work-area coordinates; the stored one is
+    // on the screen.
+    CRect rect(placement.rcNormalPosition);
+    const CRect workArea = DesktopWorkArea();
+    rect.OffsetRect(workArea.left, workArea.top);
+    workspace->SaveWindowPlacement(rect, (int)placement.flags, showCmd);
+}
+
+BOOL CFrameHelper::LoadDockState(LPCSTR profilePath)
+{
+    if (dockManager == nullptr || !loadDockingLayout)
+        return FALSE;
+    return dockManager->LoadLayoutFromRegistry(profilePath, frameResourceId);
+}
+
+void CFrameHelper::SaveDockState(LPCSTR profilePath)
+{
+    if (dockManager != nullptr)
+        dockManager->SaveLayoutToRegistry(profilePath, frameResourceId);
+}
+
+void CFrameHelper::SetDockState(const CDockState&)
+{
+    if (dockManager == nullptr)
+        return;
+    // The dock manager restores every bar it holds from what the bar read;
+    // a bar with nothing stored under this base (a status bar, a bar new in
+    // this version, any bar of a frame opened for the first time) read
+    // nothing and would be hidden. It keeps the visibility it was created
+    // with.
+    CUIWorkspace* workspace = GetWorkspace();
+    const CString basePath = workspace != nullptr ? workspace->GetSectionPath("") : CString();
+    std::vector<CUIBaseControlBar*> keepShown;
+    {
+        RegistryPtr holder;
+        CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
+        for (CUIBaseControlBar* bar : dockManager->GetBars()) {
+            if (!IsLive(bar) || !bar->IsBarVisible())
+                continue;
+            if (!reg->KeyExists(BuildBarStateSection(basePath, "ORBaseControlBar", bar->GetDlgCtrlID(), -1)))
+                keepShown.push_back(bar);
+        }
+    }
+    dockManager->ApplyLoadedLayout();
+    for (CUIBaseControlBar* bar : keepShown)
+        if (IsLive(bar) && !bar->IsBarVisible())
+            bar->ShowBar(TRUE, FALSE, FALSE);
+}
+
+BOOL CFrameHelper::LoadLargeIconsOption()
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace == nullptr)
+        return FALSE;
+    return CUIToolBar::LoadLargeIconsSetting(workspace->GetSectionPath(""));
+}
+
+// ---- User-defined toolbars ----
+
+UINT CFrameHelper::FindFreeUserToolbarId(int first, int last, const std::vector<CUIToolBar*>& bars)
+{
+    if (first == -1 || last == -1 || (long long)bars.size() >= (long long)last - first + 1)
+        return 0;
+    for (int id = first; id <= last; id++) {
+        BOOL used = FALSE;
+        for (CUIToolBar* bar : bars)
+            if (IsLive(bar) && bar->GetDlgCtrlID() == id)
+                used = TRUE;
+        if (!used)
+            return (UINT)id;
+    }
+    return 0;
+}
+
+BOOL CFrameHelper::IsUserToolbar(const CUIToolBar* bar) const
+{
+    if (!IsLive(bar))
+        return FALSE;
+    const int id = bar->GetDlgCtrlID();
+    return id >= firstUserToolbarId && id <= lastUserToolbarId;
+}
+
+CUIToolBar* CFrameHelper::CreateUserToolbar(LPCSTR name)
+{
+    const UINT id = FindFreeUserToolbarId(firstUserToolbarId, lastUserToolbarId, userToolbars);
+    if (id == 0) {
+        CString text;
+        text.Format(IDS_UI_TOO_MANY_USER_TOOLBARS, lastUserToolbarId - firstUserToolbarId + 1);
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+    CUIToolBar* bar = NewBarOfClass(userToolbarClass);
+    if (bar == nullptr)
+        return nullptr;
+    if (!IsLive(frame) || !bar->CreateBar(frame, kCreatedBarStyle, id)) {
+        delete bar;
+        return nullptr;
+    }
+    bar->SetWindowText(name != nullptr ? name : "");
+    bar->SetBarStyle(bar->GetBarStyle() | kAddedBarStyle);
+    bar->SetEnabledAlignment(CBRS_ALIGN_ANY);
+    CRect window;
+    bar->GetWindowRect(&window);
+    const CPoint corner(::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2);
+    if (dockManager != nullptr)
+        dockManager->RegisterControlBar(bar);
+    bar->FloatBar(CRect(corner, window.Size()), UIDM_RECT);
+    bar->SetMRUWidth(0x7FFF);
+    frame->RecalcLayout();
+    userToolbars.push_back(bar);
+    return bar;
+}
+
+BOOL CFrameHelper::DeleteUserToolbar(CUIToolBar* bar)
+{
+    auto it = std::find(userToolbars.begin(), userToolbars.end(), bar);
+    if (it == userToolbars.end())
+        return FALSE;
+    userToolbars.erase(it);
+    bar->RemoveSavedState(profilePath, -1, (UINT)-1);
+    DetachBar(bar);
+    if (IsLive(bar))
+        bar->DestroyWindow();
+    delete bar;
+    if (IsLive(frame))
+        frame->RecalcLayout();
+    return TRUE;
+}
+
+void CFrameHelper::LoadUserToolbars()
+{
+    if (firstUserToolbarId == -1 || lastUserToolbarId == -1 || lastUserToolbarId < firstUserToolbarId ||
+        !IsLive(frame))
+        return;
+    for (int id = firstUserToolbarId; id <= lastUserToolbarId; id++) {
+        CUIToolBar* bar = NewBarOfClass(userToolbarClass);
+        if (bar == nullptr)
+            return;
+        BOOL kept = FALSE;
+        if (bar->CreateBar(frame, kCreatedBarStyle, (UINT)id)) {
+            if (bar->LoadState(profilePath, -1, (UINT)-1)) {
+                bar->SetBarStyle(bar->GetBarStyle() | kAddedBarStyle);
+                bar->SetEnabledAlignment(CBRS_ALIGN_ANY);
+                if (dockManager != nullptr)
+                    dockManager->DockBarToEdge(bar);
+                userToolbars.push_back(bar);
+                kept = TRUE;
+            } else {
+                bar->DestroyWindow();
+            }
+        }
+        if (!kept)
+            delete bar;
+    }
+}
+
+void CFrameHelper::SaveUserToolbars(BOOL frameBarsOnly)
+{
+    for (CUIToolBar* bar : userToolbars) {
+        if (!IsLive(bar))
+            continue;
+        if (frameBarsOnly && bar->GetTopLevelFrame() != frame)
+            continue;
+        bar->SaveState(profilePath, -1, (UINT)-1);
+    }
+}
+
+// ---- Torn-off menu bars ----
+
+void CFrameHelper::SaveTearOffBars(BOOL frameBarsOnly)
+{
+    const CString basePath = TearOffBasePath();
+    {
+        RegistryPtr holder;
+        CUIRegistry* reg = holder.GetRegistry(FALSE, FALSE);
+        for (int i = 0; reg->DeleteKeyTree(TearOffKey(basePath, i)); i++) {
+        }
+    }
+    int index = 0;
+    for (CUIToolBar* bar : tearOffBars) {
+        if (!IsLive(bar) || !bar->IsWindowVisible())
+            continue;
+        if (frameBarsOnly && bar->GetTopLevelFrame() != frame)
+            continue;
+        {
+            RegistryPtr holder;
+            CUIRegistry* reg = holder.GetRegistry(FALSE, FALSE);
+            if (reg->CreateKey(TearOffKey(basePath, index))) {
+                CString name;
+                bar->GetWindowText(name);
+                reg->WriteInt("ID", bar->GetDlgCtrlID());
+                reg->WriteString("Name", name);
+                reg->WriteObject("State", bar);
+            }
+        }
+        bar->SaveState(basePath, index, (UINT)-1);
+        index++;
+    }
+}
+
+void CFrameHelper::LoadTearOffBars()
+{
+    for (CUIToolBar* bar : tearOffBars) {
+        DetachBar(bar);
+        if (IsLive(bar))
+            bar->DestroyWindow();
+        delete bar;
+    }
+    tearOffBars.clear();
+    if (!IsLive(frame))
+        return;
+
+    const CString basePath = TearOffBasePath();
+    for (int i = 0;; i++) {
+        int id = 0;
+        CString name;
+        CObject* state = nullptr;
+        {
+            RegistryPtr holder;
+            CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
+            if (!reg->OpenKey(TearOffKey(basePath, i)) || !reg->ReadDword("ID", id) || !reg->ReadString("Name", name) ||
+                !reg->ReadObject("State", state))
+                return;
+        }
+        CUIToolBar* bar = dynamic_cast<CUIToolBar*>(state);
+        if (bar == nullptr) {
+            delete state;
+            return;
+        }
+        if (!bar->CreateBar(frame, kCreatedBarStyle, (UINT)id)) {
+            delete bar;
+            return;
+        }
+        bar->SetWindowText(name);
+        bar->SetBarStyle(bar->GetBarStyle() | kAddedBarStyle);
+        bar->SetEnabledAlignment(CBRS_ALIGN_ANY);
+        tearOffBars.push_back(bar);
+        bar->LoadState(basePath, i, (UINT)-1);
+        if (dockManager != nullptr)
+            dockManager->DockBarToEdge(bar);
+    }
+}
+
+void CFrameHelper::AddTearOffBar(CUIToolBar* bar)
+{
+    if (bar != nullptr)
+        tearOffBars.push_back(bar);
+}
+
+void CFrameHelper::RemoveTearOffBar(CUIToolBar* bar)
+{
+    for (auto it = tearOffBars.begin(); it != tearOffBars.end(); ++it) {
+        if (*it == bar) {
+            tearOffBars.erase(it);
+            return;
+        }
+    }
+}
