@@ -18,6 +18,7 @@
 #include "framework/Wnd.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/ControlBar.h"
+#include "ui/customize/CustomizeMenuButton.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
@@ -486,20 +487,26 @@ TEST_F(OptionsButtonTest, SiblingBarsMoveBetweenOneAndTwoRowsFromTheOptionsMenu)
     ASSERT_TRUE(bar.CanShowSiblingsOnOneRow());
     ASSERT_FALSE(bar.IsInSiblingRow());
 
+    // Each step chooses the options popup's row entry, which then reads
+    // the other way round.
     struct Step
     {
-        BOOL oneRow;
-        BOOL shared;
-        const char* entry;   // the popup's row entry afterwards
+        const char* entry;   // the popup's row entry before the choice
+        BOOL shared;         // the bars share a row afterwards
     } steps[] = {
-        {TRUE, TRUE, "S&how Buttons on Two Rows"},
-        {FALSE, FALSE, "S&how Buttons on One Row"},
+        {"S&how Buttons on One Row", TRUE},
+        {"S&how Buttons on Two Rows", FALSE},
     };
     for (const Step& step : steps) {
-        if (step.oneRow)
-            bar.ShowSiblingsOnOneRow();
-        else
-            bar.ShowSiblingsOnTwoRows();
+        CUIPopupMenu* popup = bar.GetOptionsButton()->NewPopupMenu();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(PopupEntries(popup), std::string("Customize...,") + step.entry + ",&Add or Remove Buttons");
+        CUICustomizeMenuButton* rowEntry = dynamic_cast<CUICustomizeMenuButton*>(popup->GetItem(1));
+        ASSERT_NE(rowEntry, nullptr);
+        EXPECT_EQ(rowEntry->m_nID, (UINT)-20);
+        EXPECT_TRUE(rowEntry->HandleMenuChoice()) << step.entry;
+        delete popup;
+        Pump(20);
         EXPECT_EQ(bar.IsInSiblingRow(), step.shared);
         EXPECT_EQ(second.IsInSiblingRow(), step.shared);
         CRect first, other;
@@ -511,11 +518,6 @@ TEST_F(OptionsButtonTest, SiblingBarsMoveBetweenOneAndTwoRowsFromTheOptionsMenu)
         } else {
             EXPECT_GE(other.top, first.bottom) << "the sibling has a row of its own below";
         }
-        CUIPopupMenu* popup = bar.GetOptionsButton()->NewPopupMenu();
-        ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(PopupEntries(popup), std::string("Customize...,") + step.entry + ",&Add or Remove Buttons");
-        EXPECT_EQ(popup->GetItem(1)->m_nID, (UINT)-20);
-        delete popup;
     }
     second.DestroyWindow();
 }

@@ -85,6 +85,15 @@ BOOL CUICustomizeMenuButton::HandleMenuChoice()
         bar->PostMessage(GetToolbarMessage(UITBM_RESETPROMPT), 0, 0);
         return FALSE;
     }
+    // The options popup's row entry moves the bar and its sibling onto one
+    // row, or apart onto two.
+    if (m_nID == kSiblingRowCommand) {
+        if (bar->IsInSiblingRow())
+            bar->ShowSiblingsOnTwoRows();
+        else
+            bar->ShowSiblingsOnOneRow();
+        return TRUE;
+    }
     if (m_index < 0)
         return FALSE;
 

@@ -16,6 +16,9 @@ class CUICustomizeMenuButton : public CUIToolbarMenuButton
 public:
     // The index that marks the "&Reset Toolbar" entry.
     enum { kResetToolbarIndex = 17016 };
+    // The options popup's entry that puts a bar and its sibling on one row
+    // or on two.
+    static const UINT kSiblingRowCommand = (UINT)-20;
 
     CUICustomizeMenuButton();
     CUICustomizeMenuButton(UINT commandId, HMENU menu, int image, LPCSTR text = nullptr, BOOL userImage = FALSE);

@@ -24,7 +24,7 @@ const UINT kUntitledString = 16104;
 const UINT kAddRemoveString = 17018;
 const UINT kOneRowString = 17027;
 const UINT kTwoRowsString = 17028;
-const UINT kSiblingRowCommand = (UINT)-20;
+const UINT kSiblingRowCommand = CUICustomizeMenuButton::kSiblingRowCommand;
 
 CString LoadText(UINT id)
 {
