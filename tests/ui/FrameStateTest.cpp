@@ -13,6 +13,7 @@
 #include "ui/customize/MouseManager.h"
 #include "ui/frame/ContextMenuManager.h"
 #include "ui/frame/FrameHelper.h"
+#include "ui/frame/MenuButton.h"
 #include "ui/frame/StatusBar.h"
 #include "ui/frame/Workspace.h"
 
@@ -113,6 +114,26 @@ bool SameValues(const std::map<std::string, RawValue>& a, const std::map<std::st
             return false;
     }
     return true;
+}
+
+// Takes the command out of the menu bar's File menu, as a drag out of the
+// open popup in customise mode does; FALSE when the menu has no such entry.
+bool RemoveFromFileMenu(CStateFrame* frame, UINT command)
+{
+    CUIToolbarMenuButton* file = dynamic_cast<CUIToolbarMenuButton*>(frame->menuBar.GetButton(0));
+    if (file == nullptr)
+        return false;
+    CObList& entries = file->GetSubItems();
+    for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;) {
+        POSITION at = pos;
+        CUIToolbarButton* entry = static_cast<CUIToolbarButton*>(entries.GetNext(pos));
+        if (entry->m_nID == command) {
+            entries.RemoveAt(at);
+            delete entry;
+            return true;
+        }
+    }
+    return false;
 }
 
 class FrameStateTest : public RegistryFixture
@@ -247,8 +268,13 @@ TEST_F(FrameStateTest, RestartBringsBackBarsShortcutsAndMouseCommands)
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->toolBar.IsBarVisible() && frame->secondBar.IsBarVisible() && frame->statusBar.IsBarVisible())
         << "a frame opened for the first time lost its bars";
-    // What a user changes before closing.
+    // What a user changes before closing: an item moved to the other bar,
+    // a command taken out of the File menu, a hidden bar, a shortcut.
+    CUIToolbarButton* moved = frame->toolBar.GetButton(1);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_GE(frame->secondBar.InsertButtonCopy(*moved, 0), 0);
     ASSERT_TRUE(frame->toolBar.RemoveButton(1));
+    ASSERT_TRUE(RemoveFromFileMenu(frame, ID_T_OPEN));
     frame->secondBar.ShowBar(FALSE, FALSE, FALSE);
     const ACCEL changed[] = {{FVIRTKEY | FCONTROL, 'N', ID_T_NEW}, {FVIRTKEY | FCONTROL | FSHIFT, 'O', ID_T_OPEN}};
     ASSERT_TRUE(g_keyboardManager->SetAccelerators(nullptr, changed, 2, frame));
@@ -269,6 +295,8 @@ TEST_F(FrameStateTest, RestartBringsBackBarsShortcutsAndMouseCommands)
     EXPECT_FALSE(again->secondBar.IsBarVisible()) << "the hidden bar came back visible";
     EXPECT_TRUE(again->toolBar.IsBarVisible());
     EXPECT_TRUE(again->statusBar.IsBarVisible()) << "the status bar, which stores nothing, came back hidden";
+    EXPECT_FALSE(RemoveFromFileMenu(again, ID_T_OPEN)) << "the command taken out of the File menu came back";
+    EXPECT_TRUE(RemoveFromFileMenu(again, ID_T_SAVE)) << "the rest of the File menu is there";
     const std::vector<ACCEL> shortcuts = Shortcuts(again);
     ASSERT_EQ(shortcuts.size(), 2u) << "shortcuts after the restart";
     for (size_t i = 0; i < 2; i++) {
