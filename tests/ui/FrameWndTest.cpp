@@ -72,6 +72,12 @@ public:
         hooks.push_back("hit test");
         return TRUE;
     }
+    BOOL OnCloseMiniFrame(CUIMiniFrameWnd* miniFrame) override
+    {
+        hooks.push_back("close floating frame");
+        return allowFloatingClose && CMenuTestFrame::OnCloseMiniFrame(miniFrame);
+    }
+    BOOL allowFloatingClose = TRUE;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -269,6 +275,25 @@ struct IdleUpdateCounter
 };
 HWND IdleUpdateCounter::target = nullptr;
 int IdleUpdateCounter::count = 0;
+
+// Closing a floating frame asks the frame it floats over, which may keep
+// it open.
+TEST_F(FrameWndTest, FrameDecidesWhetherAFloatingFrameCloses)
+{
+    Load();
+    ASSERT_TRUE(frame->toolBar.FloatBar(CRect(700, 100, 900, 160), UIDM_RECT));
+    Pump(50);
+    CUIMiniFrameWnd* miniFrame = frame->toolBar.GetParentMiniFrame();
+    ASSERT_NE(miniFrame, nullptr);
+    for (BOOL allow : {FALSE, TRUE}) {
+        frame->hooks.clear();
+        frame->allowFloatingClose = allow;
+        miniFrame->SendMessage(WM_CLOSE);
+        Pump(30);
+        EXPECT_EQ(frame->hooks, std::vector<std::string>{"close floating frame"});
+        EXPECT_EQ(miniFrame->IsWindowVisible(), !allow) << (allow ? "allowed" : "refused");
+    }
+}
 
 TEST_F(FrameWndTest, FloatingFramesFollowTheApplicationAndTheMinimisedFrame)
 {

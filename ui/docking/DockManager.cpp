@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/frame/ControlBar.h"
+#include "ui/frame/FrameKind.h"
 #include "ui/frame/GlobalUIData.h"
 
 // The framework's control ids of the four edge dock bars.
@@ -1118,7 +1119,9 @@ void CUIMiniFrameWnd::EndMove()
 
 BOOL CUIMiniFrameWnd::CanCloseFrame()
 {
-    return TRUE;
+    // The frame it floats over may keep it open.
+    CUIFrameKind* frame = FindFrameKind(CWnd::FromHandlePermanent(ownerFrame));
+    return frame == nullptr || frame->OnCloseMiniFrame(this);
 }
 
 void CUIMiniFrameWnd::CloseFrame()
