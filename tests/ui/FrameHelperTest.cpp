@@ -334,7 +334,8 @@ TEST_F(FrameHelperTest, UserToolbarsInTheirRange)
         EXPECT_EQ(TextOf(c.bar), c.name);
         EXPECT_TRUE(c.bar->IsFloating()) << c.name << " was not floated";
         EXPECT_TRUE(helper.IsUserToolbar(c.bar));
-        EXPECT_EQ(c.bar->GetBarStyle() & (CBRS_TOOLTIPS | CBRS_FLYBY), (DWORD)(CBRS_TOOLTIPS | CBRS_FLYBY)) << c.name;
+        const DWORD added = CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS | CBRS_FLYBY;
+        EXPECT_EQ(c.bar->GetBarStyle() & added, added) << c.name;
     }
     EXPECT_FALSE(helper.IsUserToolbar(&frame->toolBar));
 
