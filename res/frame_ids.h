@@ -18,6 +18,11 @@
 #define IDS_UI_CONTEXT_MENU_SEPARATOR   16108
 #define IDS_UI_CONFIRM_DELETE_TOOLBAR   16109
 #define IDS_UI_ALL_COMMANDS             16110
+// Docking pane caption buttons' tooltips
+#define IDS_UI_CAPTION_CLOSE            16032
+#define IDS_UI_AUTO_HIDE                16033
+#define IDS_UI_AUTO_HIDE_ALL            16036
+#define IDS_UI_CAPTION_MENU             17038
 #define IDS_UI_CONFIRM_RESET_TOOLBAR    16111
 #define IDS_UI_TOO_MANY_USER_TOOLBARS   16243
 #define IDS_UI_RESET_TOOLBAR            16300
@@ -60,4 +65,7 @@
 #define IDC_UI_HAND                     0x4217
 #define IDC_UI_EXTRA_A                  0x4297
 #define IDC_UI_EXTRA_B                  0x4298
+// Sliders between docked panes take the same two: left-right, up-down
+#define IDC_UI_SLIDER_VERT              IDC_UI_DRAG_A
+#define IDC_UI_SLIDER_HORZ              IDC_UI_DRAG_B
 #define IDI_UI_EXTRA                    0x4223

@@ -528,7 +528,8 @@ def overlay(base, extra, dx, dy):
 
 
 CURSORS = [
-    # Toolbar resize: a bar between left and right arrows.
+    # Toolbar resize, and vertical sliders between docked panes: a bar
+    # between left and right arrows.
     ("toolbar_resize.cur", (15, 15), overlay([], [
         "       ###",
         "       #o#",
@@ -542,15 +543,24 @@ CURSORS = [
         "       #o#",
         "       ###",
     ], 8, 10)),
-    # Dragging a button: arrow over a small button outline.
-    ("toolbar_drag.cur", (0, 0), overlay(ARROW, [
-        "##########",
-        "#oooooooo#",
-        "#oooooooo#",
-        "#oooooooo#",
-        "#oooooooo#",
-        "##########",
-    ], 10, 18)),
+    # Horizontal sliders between docked panes: a double bar between up and
+    # down arrows.
+    ("slider_horz.cur", (15, 15), overlay([], [
+        "     #",
+        "    #o#",
+        "   #ooo#",
+        "  ##ooo##",
+        "    ###",
+        "###########",
+        "",
+        "",
+        "###########",
+        "    ###",
+        "  ##ooo##",
+        "   #ooo#",
+        "    #o#",
+        "     #",
+    ], 10, 8)),
     # Hand with a pointing finger.
     ("hand.cur", (6, 0), overlay([], [
         "     ##",

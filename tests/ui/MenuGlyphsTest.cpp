@@ -74,7 +74,7 @@ TEST(MenuGlyphsResource, CursorsAndIconLoadFromTheirIds)
     {
         UINT id;
         const char* what;
-    } cursors[] = {{IDC_UI_DRAG_A, "resize"}, {IDC_UI_DRAG_B, "drag"},     {IDC_UI_HAND, "hand"},
+    } cursors[] = {{IDC_UI_DRAG_A, "resize"}, {IDC_UI_DRAG_B, "horizontal slider"},     {IDC_UI_HAND, "hand"},
                    {IDC_UI_EXTRA_A, "pencil"}, {IDC_UI_EXTRA_B, "pipette"}, {IDC_UI_NO_DROP, "no drop"},
                    {IDC_UI_MOVE, "move"},      {IDC_UI_COPY, "copy"}};
     for (const auto& c : cursors) {
@@ -82,6 +82,23 @@ TEST(MenuGlyphsResource, CursorsAndIconLoadFromTheirIds)
         EXPECT_NE(nullptr, cursor) << c.what << " cursor " << c.id;
     }
     EXPECT_NE(nullptr, ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_UI_EXTRA)));
+}
+
+TEST(MenuGlyphsResource, CaptionButtonTipsAreInTheStringTable)
+{
+    const struct
+    {
+        UINT id;
+        const char* text;
+    } strings[] = {{IDS_UI_CAPTION_CLOSE, "Close"},
+                   {IDS_UI_AUTO_HIDE, "Auto Hide"},
+                   {IDS_UI_AUTO_HIDE_ALL, "Auto Hide All"},
+                   {IDS_UI_CAPTION_MENU, "Menu"}};
+    for (const auto& s : strings) {
+        char text[64] = {};
+        ::LoadStringA(AfxGetResourceHandle(), s.id, text, (int)sizeof(text));
+        EXPECT_STREQ(text, s.text) << "string " << s.id;
+    }
 }
 
 TEST_F(MenuGlyphsTest, EveryCellHoldsAShapeAndNothingSpillsOutOfIt)
