@@ -8,6 +8,8 @@
 
 #include "framework/Frame.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/TabbedPanes.h"
+#include "tests/framework/ArchiveBytes.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/ControlBar.h"
 
@@ -275,6 +277,65 @@ TEST_F(DockStandInTest, BarsDockThroughTheDockManagerOfEveryFrameKind)
         other->DestroyWindow();
         PumpMessages();
     }
+}
+
+// The tab window's record in the layout archive, byte by byte, and read
+// back into records kept for the tabbed pane; a record cut short is the
+// archive's end-of-file error and keeps nothing.
+TEST(TabWindowRecord, TabsAreWrittenAndReadBackAsRecords)
+{
+    using namespace archivebytes;
+    auto le = [](uint32_t v) { return Bytes{(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)}; };
+    auto str = [](const char* text) {
+        Bytes b{(BYTE)strlen(text)};
+        b.insert(b.end(), text, text + strlen(text));
+        return b;
+    };
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AFX_WND_CLASS, "", WS_OVERLAPPED, CRect(0, 0, 300, 200), nullptr, 0));
+    CUIBaseTabWnd tabs;
+    ASSERT_TRUE(tabs.Create(CRect(0, 0, 300, 200), &parent, 0x5000));
+    CWnd first, second;
+    ASSERT_TRUE(first.CreateEx(0, AFX_WND_CLASS, "", WS_CHILD, CRect(0, 0, 10, 10), &tabs, 101));
+    ASSERT_TRUE(second.CreateEx(0, AFX_WND_CLASS, "", WS_CHILD, CRect(0, 0, 10, 10), &tabs, 102));
+    ASSERT_EQ(tabs.AddTab(&first, TRUE), 0);
+    ASSERT_EQ(tabs.AddTab(&second, FALSE), 1);
+    tabs.SetTabLabel(0, "Folders");
+    tabs.SetTabLabel(1, "Preview");
+    tabs.SetTabColors(1, RGB(1, 2, 3), RGB(4, 5, 6));
+    tabs.ShowTab(0, FALSE, FALSE);
+    tabs.SetActiveTab(1);
+    tabs.tabsAtTop = TRUE;
+
+    const Bytes stored = Store([&](CArchive& ar) { tabs.Serialize(ar); });
+    const Bytes expected = Concat({le(2),
+                                   str("Folders"), le(0), le(101), le(1), le(0xFFFFFFFF), le(0xFFFFFFFF),
+                                   str("Preview"), le(1), le(102), le(0), le(RGB(4, 5, 6)), le(RGB(1, 2, 3)),
+                                   le(1), le(1)});
+    EXPECT_EQ(Hex(stored, 200), Hex(expected, 200));
+
+    CUIBaseTabWnd loaded;
+    EXPECT_EQ(Load(stored, [&](CArchive& ar) { loaded.Serialize(ar); }), CArchiveException::none);
+    ASSERT_EQ(loaded.GetRestoredTabs().size(), 2u);
+    const TabStateRecord& preview = loaded.GetRestoredTabs()[1];
+    EXPECT_STREQ(preview.label, "Preview");
+    EXPECT_TRUE(preview.visible);
+    EXPECT_EQ(preview.controlId, 102);
+    EXPECT_FALSE(preview.detachable);
+    EXPECT_EQ(preview.textColor, RGB(4, 5, 6));
+    EXPECT_EQ(preview.backColor, RGB(1, 2, 3));
+    EXPECT_FALSE(loaded.GetRestoredTabs()[0].visible);
+    EXPECT_EQ(loaded.GetRestoredActiveTab(), 1);
+    EXPECT_EQ(loaded.GetRestoredLocation(), 1);
+    EXPECT_EQ(loaded.GetTabsNum(), 0) << "loading only keeps the records";
+
+    const Bytes cut(stored.begin(), stored.end() - 3);
+    CUIBaseTabWnd damaged;
+    EXPECT_EQ(Load(cut, [&](CArchive& ar) { damaged.Serialize(ar); }), CArchiveException::endOfFile);
+    EXPECT_TRUE(damaged.GetRestoredTabs().empty());
+    const Bytes hugeCount = Concat({le(0x7FFFFFFF), str("x")});
+    EXPECT_EQ(Load(hugeCount, [&](CArchive& ar) { damaged.Serialize(ar); }), CArchiveException::endOfFile);
+    parent.DestroyWindow();
 }
 
 TEST(DockStatics, DockingModeStoresSmartDockingAsSmartPlusImmediate)

@@ -1,6 +1,7 @@
 #include "ui/docking/TabbedPanes.h"
 
 #include <algorithm>
+#include "framework/Archive.h"
 #include "framework/Controls.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
@@ -96,6 +97,51 @@ void CUIBaseTabWnd::ShowTab(int index, BOOL show, BOOL)
         return;
     tabs[index].visible = show;
     ::ShowWindow(tabs[index].window, show && index == activeTab ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CUIBaseTabWnd::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << (int)tabs.size();
+        for (const Tab& tab : tabs) {
+            ar << tab.label;
+            ar << (int)(tab.visible ? 1 : 0);
+            ar << (int)(tab.window != nullptr ? ::GetDlgCtrlID(tab.window) : 0);
+            ar << (int)(tab.detachable ? 1 : 0);
+            ar << (UINT)tab.textColor;
+            ar << (UINT)tab.backColor;
+        }
+        ar << activeTab;
+        ar << (int)(tabsAtTop ? 1 : 0);
+        return;
+    }
+    int count = 0;
+    ar >> count;
+    std::vector<TabStateRecord> records;
+    // A damaged count ends in the archive's end-of-file error, not in a
+    // reservation of its size.
+    for (int i = 0; i < count; i++) {
+        TabStateRecord record;
+        int visible = 0, detachable = 0;
+        UINT text = 0, back = 0;
+        ar >> record.label;
+        ar >> visible;
+        ar >> record.controlId;
+        ar >> detachable;
+        ar >> text;
+        ar >> back;
+        record.visible = visible != 0;
+        record.detachable = detachable != 0;
+        record.textColor = (COLORREF)text;
+        record.backColor = (COLORREF)back;
+        records.push_back(record);
+    }
+    int active = -1, location = 0;
+    ar >> active;
+    ar >> location;
+    restoredTabs.swap(records);
+    restoredActiveTab = active;
+    restoredLocation = location;
 }
 
 void CUIBaseTabWnd::SetTabBorderSize(int size, BOOL repaint)

@@ -11,7 +11,19 @@
 #include "framework/Wnd.h"
 #include "ui/frame/ControlBar.h"
 
+class CArchive;
 class CImageList;
+
+// One tab as the layout archive keeps it.
+struct TabStateRecord
+{
+    CString label;
+    BOOL visible = TRUE;
+    int controlId = 0;          // of the tab's window
+    BOOL detachable = TRUE;
+    COLORREF textColor = (COLORREF)-1;
+    COLORREF backColor = (COLORREF)-1;
+};
 
 class CUIBaseTabWnd : public CWnd
 {
@@ -66,6 +78,15 @@ public:
     // The image list's image size, or the small-icon size without a list.
     CSize GetImageSize() const;
 
+    // The tab window's record in the layout archive: the tab count, each
+    // tab's record (label, visible, control id, detachable, text and back
+    // colours), the active tab and the location (0 bottom, 1 top), all
+    // 32-bit. Loading keeps the records for the tabbed pane to apply.
+    void Serialize(CArchive& ar) override;
+    const std::vector<TabStateRecord>& GetRestoredTabs() const { return restoredTabs; }
+    int GetRestoredActiveTab() const { return restoredActiveTab; }
+    int GetRestoredLocation() const { return restoredLocation; }
+
     int tabStyle = Style3D;
     BOOL tabsAtTop = FALSE;
     CRect tabArea{0, 0, 0, 0};   // where the tabs lie
@@ -93,6 +114,9 @@ protected:
     std::vector<Tab> tabs;
     int activeTab = -1;
     int tabBorderSize = -1;
+    std::vector<TabStateRecord> restoredTabs;
+    int restoredActiveTab = -1;
+    int restoredLocation = 0;
 };
 
 class CUITabWnd : public CUIBaseTabWnd
