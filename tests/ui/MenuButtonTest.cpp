@@ -3,6 +3,7 @@
 // bytes at each stored version, the menu show delay and the placement of a
 // popup on the screen.
 #include "UiTestSupport.h"
+#include "tests/framework/ArchiveBytes.h"
 
 #include <map>
 #include <string>
@@ -98,17 +99,7 @@ HMENU SampleMenu(const char* tearOffText)
 
 Bytes Store(CUIToolbarButton& item)
 {
-    CMemFile file(256);
-    {
-        CArchive ar(&file, CArchive::store);
-        ar << static_cast<CObject*>(&item);
-        ar.Close();
-    }
-    const UINT length = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    Bytes out(data, data + length);
-    free(data);
-    return out;
+    return archivebytes::Store([&](CArchive& ar) { ar << static_cast<CObject*>(&item); });
 }
 
 CObject* Load(const Bytes& bytes)

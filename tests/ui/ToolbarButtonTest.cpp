@@ -2,6 +2,7 @@
 // image bookkeeping through the command image map, measuring, mnemonic
 // markers, the drag carrier, and the disabled drawing on a memory DC.
 #include "UiTestSupport.h"
+#include "tests/framework/ArchiveBytes.h"
 
 #include <string.h>
 #include "framework/Archive.h"
@@ -23,17 +24,7 @@ namespace {
 
 Bytes Store(CUIToolbarButton& item)
 {
-    CMemFile file(256);
-    {
-        CArchive ar(&file, CArchive::store);
-        item.ArchiveState(ar);
-        ar.Close();
-    }
-    const UINT length = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    Bytes out(data, data + length);
-    free(data);
-    return out;
+    return archivebytes::Store([&](CArchive& ar) { item.ArchiveState(ar); });
 }
 
 void Load(CUIToolbarButton& item, const Bytes& bytes)

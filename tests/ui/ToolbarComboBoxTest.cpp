@@ -5,6 +5,7 @@
 // resize with the real mouse.
 #include "InputSupport.h"
 #include "UiTestSupport.h"
+#include "tests/framework/ArchiveBytes.h"
 #include "DockTestFrame.h"
 #include "LookTestSupport.h"
 
@@ -32,17 +33,7 @@ const DWORD kDropDown = CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT;
 
 Bytes Store(CUIToolbarButton& item)
 {
-    CMemFile file(256);
-    {
-        CArchive ar(&file, CArchive::store);
-        item.ArchiveState(ar);
-        ar.Close();
-    }
-    const UINT length = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    Bytes out(data, data + length);
-    free(data);
-    return out;
+    return archivebytes::Store([&](CArchive& ar) { item.ArchiveState(ar); });
 }
 
 void Load(CUIToolbarButton& item, const Bytes& bytes)

@@ -7,6 +7,7 @@
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
 #include "framework/Wnd.h"
+#include "res/frame_ids.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/CustomizeButton.h"
@@ -32,8 +33,8 @@ BEGIN_MESSAGE_MAP(CUIPopupMenuBar, CUIToolBar)
     ON_WM_CREATE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_WM_LBUTTONDBLCLK()
-    ON_COMMAND(16916, OnImageAndText)
-    ON_COMMAND(16915, OnTextOnly)
+    ON_COMMAND(ID_UI_IMAGE_AND_TEXT_MODE, OnImageAndText)
+    ON_COMMAND(ID_UI_TEXT_MODE, OnTextOnly)
 END_MESSAGE_MAP()
 
 int CUIPopupMenuBar::s_menuShowDelay = -1;
@@ -1109,13 +1110,13 @@ BOOL CUIPopupMenuBar::PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* me
         return FALSE;
     CUIToolBar::PrepareButtonContextMenu(item, menu);
     HMENU h = menu->GetSafeHmenu();
-    ::EnableMenuItem(h, 16914, MF_BYCOMMAND | MF_GRAYED);
+    ::EnableMenuItem(h, ID_UI_IMAGE_MODE, MF_BYCOMMAND | MF_GRAYED);
     if (item->m_showImage && item->GetImage() >= 0) {
-        ::EnableMenuItem(h, 16915, MF_BYCOMMAND | MF_ENABLED);
-        ::EnableMenuItem(h, 16916, MF_BYCOMMAND | MF_ENABLED);
+        ::EnableMenuItem(h, ID_UI_TEXT_MODE, MF_BYCOMMAND | MF_ENABLED);
+        ::EnableMenuItem(h, ID_UI_IMAGE_AND_TEXT_MODE, MF_BYCOMMAND | MF_ENABLED);
         const BOOL textOnly = GetCommandImageMap()->IsTextOnly(item->m_nID);
-        ::CheckMenuItem(h, 16915, MF_BYCOMMAND | (textOnly ? MF_CHECKED : MF_UNCHECKED));
-        ::CheckMenuItem(h, 16916, MF_BYCOMMAND | (textOnly ? MF_UNCHECKED : MF_CHECKED));
+        ::CheckMenuItem(h, ID_UI_TEXT_MODE, MF_BYCOMMAND | (textOnly ? MF_CHECKED : MF_UNCHECKED));
+        ::CheckMenuItem(h, ID_UI_IMAGE_AND_TEXT_MODE, MF_BYCOMMAND | (textOnly ? MF_UNCHECKED : MF_CHECKED));
     }
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
+#include "res/frame_ids.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
@@ -52,15 +53,15 @@ BEGIN_MESSAGE_MAP(CUIToolBar, CUIBaseToolBar)
     // Customise mode: the button menu (ToolBarCustomize.cpp).
     AFX_WM_ENTRY(WM_CONTEXTMENU, AfxSig_vWp, void, (CWnd*, CPoint), HandleContextMenu)
     AFX_WM_ENTRY(WM_SHOWWINDOW, AfxSig_vbw, void, (BOOL, UINT), HandleShowWindow)
-    ON_COMMAND(16910, HandleResetToDefault)
-    ON_COMMAND(16911, HandleCopyButtonImage)
-    ON_COMMAND(16912, HandleDeleteButton)
-    ON_COMMAND(16913, HandleButtonAppearance)
-    ON_COMMAND(16914, HandleImageMode)
-    ON_COMMAND(16915, HandleTextMode)
-    ON_COMMAND(16916, HandleImageAndTextMode)
-    ON_COMMAND(16917, HandleStartGroup)
-    ON_COMMAND(16918, HandleNewButton)
+    ON_COMMAND(ID_UI_RESET_TO_DEFAULT, HandleResetToDefault)
+    ON_COMMAND(ID_UI_COPY_BUTTON_IMAGE, HandleCopyButtonImage)
+    ON_COMMAND(ID_UI_DELETE_BUTTON, HandleDeleteButton)
+    ON_COMMAND(ID_UI_BUTTON_APPEARANCE, HandleButtonAppearance)
+    ON_COMMAND(ID_UI_IMAGE_MODE, HandleImageMode)
+    ON_COMMAND(ID_UI_TEXT_MODE, HandleTextMode)
+    ON_COMMAND(ID_UI_IMAGE_AND_TEXT_MODE, HandleImageAndTextMode)
+    ON_COMMAND(ID_UI_START_GROUP, HandleStartGroup)
+    ON_COMMAND(ID_UI_NEW_BUTTON, HandleNewButton)
 END_MESSAGE_MAP()
 
 // ---- Class-wide state ----

@@ -12,6 +12,7 @@
 #include "framework/Ole.h"
 #include "ui/customize/ButtonLookDlg.h"
 #include "ui/customize/ToolbarCustomize.h"
+#include "res/frame_ids.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/MenuButton.h"
@@ -20,14 +21,6 @@
 #include "ui/frame/Workspace.h"
 
 namespace {
-
-const UINT kButtonMenu = 16102;
-const UINT kResetToDefault = 16910;
-const UINT kCopyButtonImage = 16911;
-const UINT kImageMode = 16914;
-const UINT kTextMode = 16915;
-const UINT kImageAndTextMode = 16916;
-const UINT kStartGroup = 16917;
 
 // Thickness of the insertion mark across the bar, and the least movement
 // along the bar that makes a drop on the item's own place a group edit.
@@ -463,18 +456,18 @@ void CUIToolBar::HandleContextMenu(CWnd*, CPoint point)
         point.Offset(5, 5);
     }
 
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kButtonMenu));
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_UI_BUTTON_MENU));
     if (!menu)
         return;
     HMENU popup = ::GetSubMenu(menu, 0);
     if (popup) {
-        GrayItem(popup, kResetToDefault, item->IsLocked());
+        GrayItem(popup, ID_UI_RESET_TO_DEFAULT, item->IsLocked());
         CMenu* wrapper = CMenu::FromHandle(popup);
         if (PrepareButtonContextMenu(item, wrapper)) {
             const int index = ButtonToIndex(item);
             CUIToolbarButton* previous = GetButton(index - 1);
             if (previous && !previous->IsVisible())
-                GrayItem(popup, kStartGroup, TRUE);
+                GrayItem(popup, ID_UI_START_GROUP, TRUE);
             ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
         }
     }
@@ -487,20 +480,20 @@ BOOL CUIToolBar::PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu)
         return TRUE;
     HMENU h = menu->GetSafeHmenu();
     if (!item->PrepareCustomizeMenu(menu)) {
-        GrayItem(h, kCopyButtonImage, !item->m_showImage || item->GetImage() < 0);
-        GrayItem(h, kResetToDefault, item->m_nID == 0 || item->m_nID == (UINT)-1);
+        GrayItem(h, ID_UI_COPY_BUTTON_IMAGE, !item->m_showImage || item->GetImage() < 0);
+        GrayItem(h, ID_UI_RESET_TO_DEFAULT, item->m_nID == 0 || item->m_nID == (UINT)-1);
         const BOOL textBelowHere = item->m_textBelow && IsHorizontal();
-        UINT checked = kTextMode;
+        UINT checked = ID_UI_TEXT_MODE;
         if (!item->m_showText && !textBelowHere)
-            checked = kImageMode;
+            checked = ID_UI_IMAGE_MODE;
         else if (item->m_showImage)
-            checked = kImageAndTextMode;
-        for (UINT id : {kImageMode, kTextMode, kImageAndTextMode})
+            checked = ID_UI_IMAGE_AND_TEXT_MODE;
+        for (UINT id : {ID_UI_IMAGE_MODE, ID_UI_TEXT_MODE, ID_UI_IMAGE_AND_TEXT_MODE})
             CheckItem(h, id, id == checked);
         if (textBelowHere)
-            GrayItem(h, kImageMode, TRUE);
+            GrayItem(h, ID_UI_IMAGE_MODE, TRUE);
         if (IsMenuStyle(item)) {
-            for (UINT id : {kImageMode, kTextMode, kImageAndTextMode})
+            for (UINT id : {ID_UI_IMAGE_MODE, ID_UI_TEXT_MODE, ID_UI_IMAGE_AND_TEXT_MODE})
                 GrayItem(h, id, TRUE);
             item->m_showText = TRUE;
         }
@@ -508,9 +501,9 @@ BOOL CUIToolBar::PrepareButtonContextMenu(CUIToolbarButton* item, CMenu* menu)
     const int index = ButtonToIndex(item);
     if (index >= 0) {
         if (index == 0)
-            GrayItem(h, kStartGroup, TRUE);
+            GrayItem(h, ID_UI_START_GROUP, TRUE);
         CUIToolbarButton* previous = GetButton(index - 1);
-        CheckItem(h, kStartGroup, previous && previous->IsSeparator());
+        CheckItem(h, ID_UI_START_GROUP, previous && previous->IsSeparator());
     }
     return TRUE;
 }
@@ -581,20 +574,29 @@ void CUIToolBar::HandleButtonAppearance()
     RedrawWindow(nullptr, nullptr, kFullRedraw);
 }
 
+// The item shows its image, with its text or not. An item without an image
+// asks the appearance dialog for one first; cancelled, nothing changes.
+static BOOL ShowImage(CUIToolBar* bar, CUIToolbarButton* item, BOOL withText)
+{
+    const BOOL oldText = item->m_showText;
+    const BOOL oldImage = item->m_showImage;
+    item->m_showText = withText;
+    item->m_showImage = TRUE;
+    if (item->GetImage() < 0 && !RunButtonLook(bar, item)) {
+        item->m_showText = oldText;
+        item->m_showImage = oldImage;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CUIToolBar::HandleImageMode()
 {
     CUIToolbarButton* item = GetButton(m_selectedIndex);
     if (!item)
         return;
-    const BOOL oldText = item->m_showText;
-    const BOOL oldImage = item->m_showImage;
-    item->m_showText = FALSE;
-    item->m_showImage = TRUE;
-    if (item->GetImage() < 0 && !RunButtonLook(this, item)) {
-        item->m_showText = oldText;
-        item->m_showImage = oldImage;
+    if (!ShowImage(this, item, FALSE))
         return;
-    }
     AdjustLayout();
     FitToLayoutSize(TRUE);
 }
@@ -604,15 +606,8 @@ void CUIToolBar::HandleImageAndTextMode()
     CUIToolbarButton* item = GetButton(m_selectedIndex);
     if (!item)
         return;
-    const BOOL oldText = item->m_showText;
-    const BOOL oldImage = item->m_showImage;
-    item->m_showText = TRUE;
-    item->m_showImage = TRUE;
-    if (item->GetImage() < 0 && !RunButtonLook(this, item)) {
-        item->m_showText = oldText;
-        item->m_showImage = oldImage;
+    if (!ShowImage(this, item, TRUE))
         return;
-    }
     if (item->m_strText.IsEmpty())
         SetTextFromResource(item);
     if (item->m_strText.IsEmpty()) {
