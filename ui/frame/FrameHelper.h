@@ -30,6 +30,8 @@ struct MonitorArea
     CRect monitor;
     CRect work;
 };
+// The primary monitor's work area.
+CRect DesktopWorkArea();
 // The work area of the monitor nearest to a point (the one containing it,
 // else the one at the least distance); the fallback when there is none.
 CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, const CRect& fallback);

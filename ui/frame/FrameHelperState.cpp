@@ -56,13 +56,6 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return TRUE;
 }
 
-CRect DesktopWorkArea()
-{
-    CRect area(0, 0, 0, 0);
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
 // Takes a bar out of whatever holds it, before its window goes.
 void DetachBar(CUIToolBar* bar)
 {
@@ -75,6 +68,13 @@ void DetachBar(CUIToolBar* bar)
 }
 
 } // namespace
+
+CRect DesktopWorkArea()
+{
+    CRect area(0, 0, 0, 0);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
 
 CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, const CRect& fallback)
 {

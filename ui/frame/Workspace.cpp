@@ -61,13 +61,6 @@ void DeleteOwned(BOOL owned, T*& global)
     }
 }
 
-CRect DesktopWorkArea()
-{
-    CRect area(0, 0, 0, 0);
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
 } // namespace
 
 CUIWorkspace* GetWorkspace()
