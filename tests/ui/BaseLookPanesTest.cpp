@@ -21,6 +21,7 @@
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/looks/LookServices.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using looktest::Rgb;
 using looktest::Surface;

@@ -15,6 +15,10 @@
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/MiniFrameWnd.h"
+#include "ui/docking/MultiMiniFrameWnd.h"
+#include "ui/docking/RecentPlacement.h"
 
 using namespace uitest;
 

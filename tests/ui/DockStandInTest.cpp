@@ -12,6 +12,10 @@
 #include "tests/framework/ArchiveBytes.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/ControlBar.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
+#include "ui/docking/DockingHelper.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using namespace uitest;
 

@@ -25,6 +25,7 @@
 #include "ui/extras/FullScreen.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/StatusBar.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using namespace uitest;
 

@@ -9,6 +9,7 @@
 #include "framework/CmdTarget.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/ControlBar.h"
+#include "ui/docking/DockBar.h"
 
 using namespace uitest;
 

@@ -26,6 +26,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarNonClient.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using namespace uitest;
 

@@ -14,6 +14,7 @@
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/UserToolsManager.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using namespace uitest;
 

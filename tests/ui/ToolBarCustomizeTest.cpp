@@ -24,6 +24,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarDragSource.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
 
 using namespace uitest;
 

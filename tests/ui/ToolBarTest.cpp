@@ -17,6 +17,7 @@
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/docking/DockBar.h"
 
 using namespace uitest;
 

@@ -1,4 +1,5 @@
 #include "ui/extras/FrameVariants.h"
+#include "ui/docking/DockManager.h"
 
 IMPLEMENT_DYNCREATE(CUIMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CUIMDIChildWnd, CFrameWnd)

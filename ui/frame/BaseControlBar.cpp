@@ -11,6 +11,11 @@
 #include "ui/frame/VisualManager.h"
 
 #include <string.h>
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
+#include "ui/docking/DockingHelper.h"
+#include "ui/docking/MiniFrameWnd.h"
+#include "ui/docking/MultiMiniFrameWnd.h"
 
 const char* const kBaseControlBarSection = "ORBaseControlBars";
 

@@ -11,6 +11,11 @@
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
+#include "ui/docking/DockManager.h"
+#include "ui/docking/DockingHelper.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 const char* const kControlBarSection = "ORControlBars";
 

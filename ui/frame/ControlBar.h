@@ -15,6 +15,8 @@
 #include "framework/String.h"
 #include "ui/frame/BaseControlBar.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/DragPreview.h"
+#include "ui/docking/RecentPlacement.h"
 
 // Dock method codes of the docking operations.
 enum UIDockMethod

@@ -14,6 +14,7 @@
 #include "ui/frame/Workspace.h"
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
+#include "ui/docking/DockBarRow.h"
 
 IMPLEMENT_SERIAL(CCustomizeButton, CUIToolbarMenuButton, VERSIONABLE_SCHEMA | 1)
 

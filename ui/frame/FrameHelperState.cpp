@@ -13,6 +13,8 @@
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 namespace {
 

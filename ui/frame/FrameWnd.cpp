@@ -15,6 +15,7 @@
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/looks/DialogMenuSupport.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CUIFrameWnd, CFrameWnd)
 

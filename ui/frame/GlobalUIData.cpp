@@ -16,6 +16,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 namespace {
 

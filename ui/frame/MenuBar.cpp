@@ -17,6 +17,7 @@
 #include "ui/frame/PopupMenuBar.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBarRow.h"
 
 IMPLEMENT_SERIAL(CUIMenuBar, CUIToolBar, VERSIONABLE_SCHEMA | 1)
 

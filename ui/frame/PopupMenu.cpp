@@ -23,6 +23,7 @@
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/looks/DialogMenuSupport.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_SERIAL(CUIPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
 

@@ -20,6 +20,9 @@
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_SERIAL(CUIToolBar, CUIBaseToolBar, VERSIONABLE_SCHEMA | 1)
 

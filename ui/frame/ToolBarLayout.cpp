@@ -15,6 +15,9 @@
 #include "ui/frame/UIReBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 namespace {
 

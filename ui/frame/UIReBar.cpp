@@ -3,6 +3,8 @@
 #include "framework/CmdTarget.h"
 #include "framework/Frame.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/docking/DockBar.h"
+#include "ui/docking/DockBarRow.h"
 
 IMPLEMENT_DYNCREATE(CUIReBar, CUIControlBar)
 

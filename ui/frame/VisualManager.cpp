@@ -13,6 +13,7 @@
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CUIVisualManager, CObject)
 

@@ -19,6 +19,7 @@
 #include "ui/frame/LookDrawing.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/looks/LookServices.h"
+#include "ui/docking/MiniFrameWnd.h"
 
 using namespace lookdraw;
 
