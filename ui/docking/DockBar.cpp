@@ -77,9 +77,9 @@ BOOL CUIDockBar::Create(DWORD alignment, CWnd* pFrame, UINT id)
     return TRUE;
 }
 
-BOOL CUIDockBar::CanAcceptBar(const CUIBaseControlBar* pBar) const
+BOOL CUIDockBar::AcceptsBar(const CUIBaseControlBar* pBar) const
 {
-    return pBar != nullptr && !pBar->DocksInPaneArea();
+    return pBar != nullptr && !pBar->IsSizeablePane();
 }
 
 int CUIDockBar::ChangeRowHeight(CUIDockBarRow* pRow, int newHeight, BOOL relayout)
@@ -173,7 +173,7 @@ void CUIDockBar::MoveBarBy(CUIBaseControlBar* pBar, UINT, int dx, int dy)
         pRow->MoveBarAlongRow(pBar, pRow->GetBarOffset(pBar) + (IsHorizontal() ? dx : dy));
         return;
     }
-    if (pTarget != nullptr && pTarget != this && pControlBar->CanDockAt(pTarget) && pTarget->CanAcceptBar(pBar)) {
+    if (pTarget != nullptr && pTarget != this && pControlBar->CanDockAt(pTarget) && pTarget->AcceptsBar(pBar)) {
         RemoveBar(pBar);
         pControlBar->DockAt(pTarget, nullptr, UIDM_MOUSE);
         return;

@@ -21,8 +21,8 @@ public:
 
     BOOL Create(DWORD alignment, CWnd* pFrame, UINT id);
 
-    BOOL CanAcceptBar(const CUIBaseControlBar* pBar) const override;
-    BOOL DocksInPaneArea() const override { return FALSE; }
+    BOOL AcceptsBar(const CUIBaseControlBar* pBar) const override;
+    BOOL IsSizeablePane() const override { return FALSE; }
     BOOL IsOutsideMiniFrame() const override { return TRUE; }
     BOOL CanFloat() const override { return FALSE; }
 

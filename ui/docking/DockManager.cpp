@@ -245,11 +245,11 @@ BOOL CUIFrameDockManager::DockBarToEdge(CUIBaseControlBar* pBar, UINT dockBarId,
                 pTarget = pRecent;
         }
         for (size_t i = 0; pTarget == nullptr && i < dockBars.size(); i++) {
-            if (dockBars[i]->CanAcceptBar(pBar) && pBar->CanDockAt(dockBars[i]))
+            if (dockBars[i]->AcceptsBar(pBar) && pBar->CanDockAt(dockBars[i]))
                 pTarget = dockBars[i];
         }
     }
-    if (pTarget == nullptr || !pTarget->CanAcceptBar(pBar))
+    if (pTarget == nullptr || !pTarget->AcceptsBar(pBar))
         return FALSE;
 
     if (CUIDockBar* pOld = pBar->GetParentDockBar())

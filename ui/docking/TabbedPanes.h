@@ -146,7 +146,7 @@ public:
     CUIBaseTabbedBar();
     ~CUIBaseTabbedBar() override;
 
-    BOOL DocksInPaneArea() const override { return TRUE; }
+    BOOL IsSizeablePane() const override { return TRUE; }
     BOOL CreateTabbed(const CRect& rect, CWnd* pParent, UINT id);
 
     CUIBaseTabWnd* GetUnderlinedWindow() const { return tabWnd; }

@@ -222,7 +222,7 @@ BOOL CUIBaseControlBar::IsFloating() const
     return !IsOutsideMiniFrame();
 }
 
-BOOL CUIBaseControlBar::DocksInPaneArea() const
+BOOL CUIBaseControlBar::IsSizeablePane() const
 {
     return TRUE;
 }
@@ -249,7 +249,7 @@ BOOL CUIBaseControlBar::IsResizableInLayout() const
     return CanFloat();
 }
 
-BOOL CUIBaseControlBar::CanAcceptBar(const CUIBaseControlBar*) const
+BOOL CUIBaseControlBar::AcceptsBar(const CUIBaseControlBar*) const
 {
     return FALSE;
 }
@@ -259,7 +259,7 @@ BOOL CUIBaseControlBar::CanDockAt(CUIBaseControlBar*)
     return FALSE;
 }
 
-BOOL CUIBaseControlBar::CanBeAttached() const
+BOOL CUIBaseControlBar::AllowsTabbing() const
 {
     return FALSE;
 }
@@ -361,7 +361,7 @@ BOOL CUIBaseControlBar::CanAutoHide() const
     return (behaviourFlags & UIBAR_CAN_AUTOHIDE) != 0;
 }
 
-BOOL CUIBaseControlBar::ActivatesFloatingFrame() const
+BOOL CUIBaseControlBar::CanFocus() const
 {
     return TRUE;
 }
@@ -394,7 +394,7 @@ BOOL CUIBaseControlBar::FloatBar(CRect, int, bool)
     return FALSE;
 }
 
-BOOL CUIBaseControlBar::DockBeside(CUIBaseControlBar*, DWORD, LPCRECT, BOOL, int, BOOL)
+BOOL CUIBaseControlBar::DockToFrameEdge(CUIBaseControlBar*, DWORD, LPCRECT, BOOL, int, BOOL)
 {
     return FALSE;
 }

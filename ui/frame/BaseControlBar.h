@@ -113,12 +113,12 @@ public:
     virtual BOOL IsOutsideMiniFrame() const;
     virtual BOOL IsTabbed() const;
     virtual BOOL IsFloating() const;
-    virtual BOOL DocksInPaneArea() const;
+    virtual BOOL IsSizeablePane() const;
     virtual BOOL IsBarVisible() const;
     virtual BOOL IsResizableInLayout() const;
-    virtual BOOL CanAcceptBar(const CUIBaseControlBar* pBar) const;
+    virtual BOOL AcceptsBar(const CUIBaseControlBar* pBar) const;
     virtual BOOL CanDockAt(CUIBaseControlBar* pDockBar);
-    virtual BOOL CanBeAttached() const;
+    virtual BOOL AllowsTabbing() const;
     virtual DWORD GetCurrentAlignment() const;
     virtual DWORD GetEnabledAlignment() const;
     virtual CWnd* GetDockSiteFrame() const;
@@ -136,7 +136,7 @@ public:
     virtual BOOL CanFloat() const;
     virtual BOOL CanResize() const;
     virtual BOOL CanAutoHide() const;
-    virtual BOOL ActivatesFloatingFrame() const;
+    virtual BOOL CanFocus() const;
     virtual void SetAlignment(DWORD alignment);
     virtual void SetBarStyle(DWORD style);
     virtual void SetEnabledAlignment(DWORD alignment);
@@ -144,7 +144,7 @@ public:
     virtual void ReservedHook0();
     virtual BOOL DockAt(CUIBaseControlBar* pDockBar, LPCRECT lpRect, int dockMethod);
     virtual BOOL FloatBar(CRect rect, int dockMethod, bool show = true);
-    virtual BOOL DockBeside(CUIBaseControlBar* pTarget, DWORD alignment, LPCRECT lpRect, BOOL outer, int dockMethod,
+    virtual BOOL DockToFrameEdge(CUIBaseControlBar* pTarget, DWORD alignment, LPCRECT lpRect, BOOL outer, int dockMethod,
                             BOOL recalc);
     virtual void ReservedHook1(LPARAM arg);
     virtual CSize CalcSizeForLength(int length, DWORD mode);

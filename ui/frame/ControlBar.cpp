@@ -273,7 +273,7 @@ BOOL CUIControlBar::IsTabbed() const
     return FALSE;
 }
 
-BOOL CUIControlBar::DocksInPaneArea() const
+BOOL CUIControlBar::IsSizeablePane() const
 {
     return FALSE;
 }
@@ -369,7 +369,7 @@ BOOL CUIControlBar::FloatBar(CRect rect, int dockMethod, bool show)
         if (pSite->IsKindOf(RUNTIME_CLASS(CUIOleCntrFrameWnd)))
             static_cast<CFrameWnd*>(pSite)->RecalcLayout();
     }
-    if (ActivatesFloatingFrame())
+    if (CanFocus())
         pFrame->SetFocus();
     return TRUE;
 }
@@ -613,7 +613,7 @@ int CUIControlBar::ResizeByDelta(int delta)
     return applied;
 }
 
-CUIBaseControlBar* CUIControlBar::QueryRowSize(BOOL& handled)
+CUIBaseControlBar* CUIControlBar::DropAtCursor(BOOL& handled)
 {
     handled = FALSE;
     return this;
@@ -919,7 +919,7 @@ int CUIControlBar::DockToDockBar(CUIDockBar* pDockBar, LPCRECT lpRect, int dockM
             lpRect = &recentRect;
         }
     }
-    if (pDockBar == nullptr || !CanDockAt(pDockBar) || !pDockBar->CanAcceptBar(this))
+    if (pDockBar == nullptr || !CanDockAt(pDockBar) || !pDockBar->AcceptsBar(this))
         return FALSE;
 
     CRect window;
@@ -1171,7 +1171,7 @@ LRESULT CUIControlBar::FinishDrag(UINT nFlags, CPoint)
             dragPreview.EndTracking(FALSE);
             RecordDockPosition();
             BOOL handled = FALSE;
-            CUIBaseControlBar* pResult = QueryRowSize(handled);
+            CUIBaseControlBar* pResult = DropAtCursor(handled);
             if (handled)
                 return 0;
             if (!dropRect.IsRectEmpty() && pResult != this)

@@ -100,7 +100,7 @@ public:
 
     // ---- Replaced operations of the base ----
     BOOL IsTabbed() const override;
-    BOOL DocksInPaneArea() const override;
+    BOOL IsSizeablePane() const override;
     BOOL CanDockAt(CUIBaseControlBar* pDockBar) override;
     BOOL DockAt(CUIBaseControlBar* pDockBar, LPCRECT lpRect, int dockMethod) override;
     BOOL FloatBar(CRect rect, int dockMethod, bool show = true) override;
@@ -129,7 +129,7 @@ public:
     virtual CSize CalcButtonsSize(BOOL horizontal);
     virtual CSize CalcResizedRect(CRect rect, BOOL noClamp = FALSE, HDWP hdwp = nullptr);
     virtual int ResizeByDelta(int delta);
-    virtual CUIBaseControlBar* QueryRowSize(BOOL& handled);
+    virtual CUIBaseControlBar* DropAtCursor(BOOL& handled);
     virtual int MoveWithCursor(int sensitivity, CUIDockBar*& pDockBar);
     virtual void RestoreLoadedPlacement(CUIFrameDockManager* pDockManager);
     virtual void EndDrag();
