@@ -105,23 +105,6 @@ void CUIFrameDockManager::SetGlobalDockingMode(DWORD mode)
     dockingMode = mode == UIDOCK_MODE_SMART ? (UIDOCK_MODE_SMART | UIDOCK_MODE_IMMEDIATE) : mode;
 }
 
-void CUIFrameDockManager::ApplyLoadedLayout()
-{
-    restoringLayout = TRUE;
-    std::vector<CUIBaseControlBar*> snapshot = bars;
-    for (CUIBaseControlBar* pBar : snapshot) {
-        CUIControlBar* pControlBar = AsControlBar(pBar);
-        if (pControlBar == nullptr || pControlBar->GetSafeHwnd() == nullptr)
-            continue;
-        // This manager keeps no layout of its own: a bar saved floating is
-        // floated again at its recent floating rectangle.
-        if (pControlBar->GetLoadedFloatingState() && !pControlBar->IsFloating())
-            pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, UIDM_RECENT, false);
-        pControlBar->RestoreLoadedPlacement(this);
-    }
-    restoringLayout = FALSE;
-    AdjustDockingLayout(nullptr);
-}
 
 void CUIFrameDockManager::ArrangeDockingLayout(HDWP hdwp)
 {
@@ -397,15 +380,7 @@ BOOL CUIFrameDockManager::RegisterControlBarBeside(CUIBaseControlBar* pBar, CUIB
     return TRUE;
 }
 
-BOOL CUIFrameDockManager::SaveLayoutToRegistry(LPCSTR, UINT)
-{
-    return FALSE;
-}
 
-BOOL CUIFrameDockManager::LoadLayoutFromRegistry(LPCSTR, UINT)
-{
-    return FALSE;
-}
 
 void CUIFrameDockManager::ShowAllBars(BOOL show)
 {
