@@ -105,6 +105,11 @@ BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
 
+CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject)
+{
+    return pObject != nullptr && pObject->IsKindOf(pClass) ? pObject : nullptr;
+}
+
 BOOL CObject::IsSerializable() const
 {
     return GetRuntimeClass()->m_wSchema != 0xFFFF;

@@ -252,3 +252,8 @@ void AfxTrace(LPCSTR lpszFormat, const Args&... args)
 #define TRACE3(sz, p1, p2, p3) TRACE(sz, p1, p2, p3)
 #define ASSERT_VALID(pOb) ASSERT((pOb) != nullptr)
 #define ASSERT_KINDOF(class_name, object) ASSERT((object)->IsKindOf(RUNTIME_CLASS(class_name)))
+
+// The object as that class when it is one (or derived from it), else null.
+CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
+#define DYNAMIC_DOWNCAST(class_name, object) \
+    (static_cast<class_name*>(AfxDynamicDownCast(RUNTIME_CLASS(class_name), (object))))

@@ -11,7 +11,7 @@
 #include "LookTestSupport.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
-#include "ui/docking/CaptionButton.h"
+#include "ui/docking/PaneCaptionButton.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/Slider.h"
 #include "ui/docking/TabbedPanes.h"
@@ -67,16 +67,16 @@ protected:
 // ---- Caption buttons ----
 
 // A caption button that reports the glyph it is asked for.
-class CGlyphButton : public CUICaptionButton
+class CGlyphButton : public CUIPaneCaptionButton
 {
 public:
-    int GetIconID(BOOL horizontal, BOOL maximised) const override
+    int GetGlyphIndex(int orientation, int state) const override
     {
-        askedHorizontal = horizontal;
-        askedMaximised = maximised;
+        askedOrientation = orientation;
+        askedState = state;
         return CMenuGlyphs::ArrowDown;
     }
-    mutable BOOL askedHorizontal = -1, askedMaximised = -1;
+    mutable int askedOrientation = -1, askedState = -1;
 };
 
 TEST_F(BaseLookPanes, CaptionButtonGlyphColourAndFrame)
@@ -114,26 +114,26 @@ TEST_F(BaseLookPanes, CaptionButtonGlyphColourAndFrame)
     };
     for (const Case& c : cases) {
         CGlyphButton button;
-        button.glyphColor = c.own;
-        button.pushed = c.pushed;
+        button.color = c.own;
+        button.pressed = c.pushed;
         button.hot = c.hot;
         look->m_look2000 = c.look2000;
         Surface s(20, 20, kBackground);
-        look->PaintCaptionButton(s.dc(), &button, c.active, TRUE, FALSE, c.disabled);
+        look->PaintCaptionButton(s.dc(), &button, c.active, 1, 0, c.disabled);
         EXPECT_EQ(Rgb(c.ink), Rgb(s.At(c.inkX, c.inkY))) << c.what;
         EXPECT_EQ(Rgb(c.outer), Rgb(s.At(0, 6))) << c.what << ": outer frame";
         EXPECT_EQ(Rgb(c.second), Rgb(s.At(1, 6))) << c.what << ": inner frame";
         EXPECT_EQ(Rgb(kBackground), Rgb(s.At(13, 6))) << c.what << ": 13 pixels wide";
-        EXPECT_TRUE(button.askedHorizontal == TRUE && button.askedMaximised == FALSE) << c.what;
+        EXPECT_TRUE(button.askedOrientation == 1 && button.askedState == 0) << c.what;
     }
     look->m_look2000 = FALSE;
 
     CGlyphButton hidden;
     hidden.hidden = TRUE;
     Surface s(20, 20, kBackground);
-    look->PaintCaptionButton(s.dc(), &hidden, TRUE, TRUE, FALSE, FALSE, CMenuGlyphs::Close);
+    look->PaintCaptionButton(s.dc(), &hidden, TRUE, 1, 0, FALSE, CMenuGlyphs::Close);
     EXPECT_EQ(20 * 20, CountColor(s, CRect(0, 0, 20, 20), kBackground)) << "a hidden button draws nothing";
-    EXPECT_EQ(-1, hidden.askedHorizontal) << "a given glyph is not asked for";
+    EXPECT_EQ(-1, hidden.askedOrientation) << "a given glyph is not asked for";
 }
 
 // ---- Mini frames, sliders, auto-hide buttons ----
@@ -141,7 +141,7 @@ TEST_F(BaseLookPanes, CaptionButtonGlyphColourAndFrame)
 class CHoldingMiniFrame : public CUIMiniFrameWnd
 {
 public:
-    CWnd* GetBar() const override { return bar; }
+    CWnd* GetFirstBar() const override { return bar; }
     CWnd* bar = nullptr;
 };
 
@@ -622,9 +622,9 @@ TEST_F(TasksLook, SampleSheet)
     CGlyphButton close, pin;
     close.position = CPoint(184, 12);
     pin.position = CPoint(168, 12);
-    pin.hot = pin.pushed = TRUE;
-    look->PaintCaptionButton(dc, &close, TRUE, TRUE, FALSE, FALSE, CMenuGlyphs::Close);
-    look->PaintCaptionButton(dc, &pin, TRUE, TRUE, FALSE, FALSE, CMenuGlyphs::PinHorizontal);
+    pin.hot = pin.pressed = TRUE;
+    look->PaintCaptionButton(dc, &close, TRUE, 0, 0, FALSE, CMenuGlyphs::Close);
+    look->PaintCaptionButton(dc, &pin, TRUE, 0, 0, FALSE, CMenuGlyphs::PinHorizontal);
     // Tabs of three styles.
     CUIBaseTabWnd tabs;
     for (const char* label : {"Layers", "History", "Info"}) {

@@ -81,7 +81,7 @@ class CMenuTestBar : public CUIControlBar
 public:
     int autoHideToggles = 0;
     CSize CalcLayoutSize(BOOL, BOOL horizontal) override { return horizontal ? CSize(160, 24) : CSize(24, 160); }
-    void ToggleAutoHide() override { autoHideToggles++; }
+    void FlipAutoHide() override { autoHideToggles++; }
 };
 
 CPoint ItemScreenPoint(CUIPopupMenu* popup, UINT command)

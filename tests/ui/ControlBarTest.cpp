@@ -476,6 +476,8 @@ TEST_F(BarFrameTest, DuringALayoutRestoreAHiddenBarReportsItsSavedVisibility)
     EXPECT_FALSE(bar.GetRecentVisibleState());
     ASSERT_TRUE(bar.CUIBaseControlBar::LoadState(nullptr, -1, (UINT)-1));
     EXPECT_FALSE(bar.IsBarVisible()) << "outside a restore the window state counts";
+    // A saved placement names the edge; a new one would say left.
+    bar.GetRecentPlacement().recentAlignment = CBRS_ALIGN_TOP;
     frame->dockManager.ApplyLoadedLayout();
     EXPECT_EQ(bar.visibleDuringRestore, 1);
     EXPECT_TRUE(bar.IsBarVisible()) << "the restore shows the bar";

@@ -5,7 +5,7 @@
 #include "DockTestFrame.h"
 
 #include "framework/Frame.h"
-#include "ui/docking/CaptionButton.h"
+#include "ui/docking/PaneCaptionButton.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/VisualManager.h"
@@ -67,11 +67,11 @@ TEST_F(DockingLookTest, SelectingALookRestylesTheTabsOfEveryLivePane)
 TEST_F(DockingLookTest, CaptionButtonSizeFollowsTheDockingMargin)
 {
     const CSize glyph = CMenuGlyphs::GetSize();
-    const int saved = CUICaptionButton::s_buttonMargin;
+    const int saved = CUIPaneCaptionButton::s_buttonMargin;
     ASSERT_EQ(saved, 2);
-    CUICaptionButton::s_buttonMargin = 5;
+    CUIPaneCaptionButton::s_buttonMargin = 5;
     const CSize size = GetCaptionButtonSize();
-    CUICaptionButton::s_buttonMargin = saved;
+    CUIPaneCaptionButton::s_buttonMargin = saved;
     EXPECT_EQ(size, CSize(glyph.cx + 10, glyph.cy + 10)) << "the look ignores the caption buttons' margin";
 }
 

@@ -519,8 +519,9 @@ TEST_F(FrameWndTest, ShowAllBarsHidesAndBringsBackTheVisibleOnes)
     CRect client;
     frame->GetClientRect(&client);
     EXPECT_FALSE(frame->menuBar.IsWindowVisible());
-    EXPECT_FALSE(frame->statusBar.IsWindowVisible());
-    EXPECT_EQ(ViewClient(), client) << "the view takes the whole client area";
+    EXPECT_TRUE(frame->statusBar.IsWindowVisible()) << "the status bar is never hidden";
+    EXPECT_EQ(ViewClient(), CRect(client.left, client.top, client.right, InFrame(frame->statusBar).top))
+        << "the view takes the client area above the status bar";
 
     frame->ShowAllBars(TRUE);
     Pump(30);
@@ -582,7 +583,8 @@ TEST_F(FrameWndTest, PreviewViewTakesTheClientAreaWhileThePreviewShows)
     Pump(30);
     CRect client;
     frame->GetClientRect(&client);
-    EXPECT_EQ(InFrame(*preview), client) << "no bars show: the preview has it all";
+    EXPECT_EQ(InFrame(*preview), CRect(client.left, client.top, client.right, InFrame(frame->statusBar).top))
+        << "only the status bar stays: the preview has the rest";
 
     frame->SetActiveView(plainView, FALSE);
     frame->SetPreviewMode(FALSE, &state);

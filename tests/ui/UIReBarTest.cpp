@@ -226,11 +226,13 @@ TEST_F(UIReBarTest, TheFrameGivesTheRebarItsWidthAndTheControlsHeight)
     Rebar().GetWindowRect(&rebar);
     frame->ScreenToClient(&rebar);
     EXPECT_EQ(rebar.Width(), client.Width());
-    // The control's height inside the bar's border lines.
+    // A bar that can neither float nor resize is laid out by the frame
+    // itself, in no dock bar: no border lines around the control.
     CRect inner;
     Rebar().GetClientRect(&inner);
     EXPECT_EQ(inner.Height(), (int)Rebar().GetBarHeight());
-    EXPECT_LT(inner.Height(), rebar.Height());
+    EXPECT_EQ(Rebar().GetParentDockBar(), nullptr);
+    EXPECT_EQ(inner.Height(), rebar.Height());
     CRect toolbar;
     frame->toolBar.GetWindowRect(&toolbar);
     frame->ScreenToClient(&toolbar);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "ui/docking/DockManager.h"
+#include "framework/Archive.h"
 #include "ui/docking/DockBar.h"
+#include "ui/docking/DockManager.h"
+#include "ui/docking/DockingControlBar.h"
+#include "ui/docking/DockingHelper.h"
+#include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/FrameKind.h"
-#include "ui/docking/DockBar.h"
 
 UINT GetCheckEmptyMiniFrameMessage()
 {
@@ -28,10 +31,12 @@ std::vector<CUIMiniFrameWnd*>& MiniFrames()
     return frames;
 }
 
+// A bar is kept by handle: one destroyed without leaving the index reads as
+// gone instead of as freed memory.
 struct FloatingEntry
 {
     UINT id;
-    CUIBaseControlBar* bar;
+    HWND bar;
 };
 
 std::vector<FloatingEntry>& FloatingBars()
@@ -40,16 +45,29 @@ std::vector<FloatingEntry>& FloatingBars()
     return bars;
 }
 
-CUIControlBar* AsControlBar(CWnd* pWnd)
-{
-    return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CUIControlBar)) ? static_cast<CUIControlBar*>(pWnd)
-                                                                           : nullptr;
-}
+CFrameWnd* g_frameBeingLoaded = nullptr;
 
+// The dock method of a bar put back where a loaded layout had it.
+const int kDockMethodRestore = 3;
+
+// The style of a floating frame made for a bar that floats.
+const DWORD kFloatingStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CUIMiniFrameWnd, CMiniFrameWnd)
+void TakeBarOutOfTabbedPane(CUIControlBar* pBar, CWnd* pNewParent)
+{
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr)
+        return;
+    CUIBaseTabbedBar* pTabbed = pBar->GetParentTabbedBar();
+    pBar->SetParent(pNewParent);
+    if (pTabbed != nullptr)
+        pTabbed->RemoveControlBar(pBar);
+    pBar->EnableCaption(TRUE);
+    pBar->ShowWindow(SW_SHOW);
+}
+
+IMPLEMENT_SERIAL(CUIMiniFrameWnd, CMiniFrameWnd, VERSIONABLE_SCHEMA | 2)
 
 BEGIN_MESSAGE_MAP(CUIMiniFrameWnd, CMiniFrameWnd)
     ON_WM_MOUSEMOVE()
@@ -65,7 +83,8 @@ END_MESSAGE_MAP()
 
 CUIMiniFrameWnd::CUIMiniFrameWnd()
     : ownerFrame(nullptr), dockingHighlight(0), pinState(0), rememberedRect(0, 0, 0, 0), beingMoved(FALSE),
-      dragOrigin(0, 0), captionHeight(0), barWindow(nullptr), lastMoveCursor(0, 0)
+      dragOrigin(0, 0), captionHeight(0), barWindow(nullptr), captionButtons(0), loadedBarId(0), loadedStyle(0),
+      lastMoveCursor(0, 0), deleteOnNcDestroy(TRUE)
 {
 }
 
@@ -76,23 +95,111 @@ CUIMiniFrameWnd::~CUIMiniFrameWnd()
 
 BOOL CUIMiniFrameWnd::CreateFloating(const CRect& rect, CWnd* pOwnerFrame)
 {
-    ownerFrame = pOwnerFrame != nullptr ? pOwnerFrame->GetSafeHwnd() : nullptr;
+    return CreateFrame("", kFloatingStyle, rect, pOwnerFrame);
+}
+
+BOOL CUIMiniFrameWnd::CreateFrame(LPCSTR title, DWORD style, const CRect& rect, CWnd* pParent)
+{
+    return CreateFrameWithStyles(0, title, style, rect, pParent);
+}
+
+BOOL CUIMiniFrameWnd::CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD style, const CRect& rect,
+                                            CWnd* pParent)
+{
+    ownerFrame = pParent != nullptr ? pParent->GetSafeHwnd() : nullptr;
+    if (ownerFrame != nullptr)
+        exStyle |= ::GetWindowLongA(ownerFrame, GWL_EXSTYLE) & WS_EX_LAYOUTRTL;
     LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
                                            (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1));
-    if (!CreateEx(WS_EX_TOOLWINDOW, className, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, rect,
-                  pOwnerFrame, 0))
+    if (!CreateEx(exStyle | WS_EX_TOOLWINDOW, className, title != nullptr ? title : "", style | WS_POPUP, rect,
+                  pParent, 0))
         return FALSE;
     captionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
     GetWindowRect(&rememberedRect);
     MiniFrames().push_back(this);
-    if (CUIFrameDockManager* pManager = GetOwnerDockManager())
-        pManager->AddMiniFrame(this);
+    if (pParent == nullptr)
+        return TRUE;
+    CUIFrameDockManager* pManager =
+        pParent->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? CUIDockingHelper::FindDockManager(pParent) : nullptr;
+    if (pManager == nullptr) {
+        // A frame nobody keeps must not stay on the screen; the caller still
+        // owns the object after FALSE.
+        DestroyHalfLoadedWindow();
+        return FALSE;
+    }
+    pManager->RegisterMiniFrame(this);
     return TRUE;
+}
+
+CFrameWnd* CUIMiniFrameWnd::GetFrameBeingLoaded()
+{
+    return g_frameBeingLoaded;
+}
+
+void CUIMiniFrameWnd::SetFrameBeingLoaded(CFrameWnd* pFrame)
+{
+    g_frameBeingLoaded = pFrame;
+}
+
+// The layout record, nine 32-bit little-endian values: the window style,
+// the window rectangle (screen), whether the window is visible, the held
+// bar's control id (0 without one), the caption-button flags and the pin
+// state. The visible value is not used when reading: the style carries it.
+void CUIMiniFrameWnd::SerializeFrameFields(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        CRect rect;
+        GetWindowRect(&rect);
+        CWnd* pBar = GetFirstBar();
+        ar << (UINT)GetStyle();
+        ar << (int)rect.left << (int)rect.top << (int)rect.right << (int)rect.bottom;
+        ar << (int)(IsWindowVisible() ? 1 : 0);
+        ar << (int)(pBar != nullptr ? pBar->GetDlgCtrlID() : 0);
+        ar << (UINT)captionButtons;
+        ar << (int)pinState;
+        return;
+    }
+    UINT style = 0, buttons = 0;
+    int left = 0, top = 0, right = 0, bottom = 0, visible = 0, barId = 0, pinned = 0;
+    ar >> style >> left >> top >> right >> bottom >> visible >> barId >> buttons >> pinned;
+    loadedStyle = style;
+    rememberedRect.SetRect(left, top, right, bottom);
+    loadedBarId = barId;
+    captionButtons = buttons;
+    pinState = pinned;
+}
+
+void CUIMiniFrameWnd::Serialize(CArchive& ar)
+{
+    SerializeFrameFields(ar);
+    if (ar.IsStoring())
+        return;
+    // Made hidden: the frame shows once it holds its bar again, so a read
+    // that fails later leaves nothing on the screen.
+    if (!CreateFrame("", loadedStyle & ~WS_VISIBLE, rememberedRect, GetFrameBeingLoaded()))
+        AfxThrowArchiveException(CArchiveException::generic);
+}
+
+// The object outlives its window here: whoever made it deletes it.
+void CUIMiniFrameWnd::DestroyHalfLoadedWindow()
+{
+    if (m_hWnd == nullptr)
+        return;
+    deleteOnNcDestroy = FALSE;
+    DestroyWindow();
+    deleteOnNcDestroy = TRUE;
+}
+
+void CUIMiniFrameWnd::PostNcDestroy()
+{
+    if (deleteOnNcDestroy)
+        CMiniFrameWnd::PostNcDestroy();
 }
 
 CUIFrameDockManager* CUIMiniFrameWnd::GetOwnerDockManager() const
 {
-    return CUIFrameDockManager::FromFrame(CWnd::FromHandlePermanent(ownerFrame));
+    CWnd* pOwner = ownerFrame != nullptr ? CWnd::FromHandlePermanent(ownerFrame) : nullptr;
+    return pOwner != nullptr ? CUIDockingHelper::FindDockManager(pOwner) : nullptr;
 }
 
 LRESULT CUIMiniFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -138,7 +245,7 @@ void CUIMiniFrameWnd::CloseFrame()
 
 void CUIMiniFrameWnd::DockBarBack()
 {
-    CUIControlBar* pBar = AsControlBar(GetBar());
+    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetBar());
     if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0)
         return;
     pBar->DockAt(pBar->GetRecentPlacement().recentDockBar, nullptr, UIDM_RECENT);
@@ -149,9 +256,86 @@ int CUIMiniFrameWnd::GetBarCount() const
     return barWindow != nullptr && ::IsWindow(barWindow) ? 1 : 0;
 }
 
-CWnd* CUIMiniFrameWnd::GetBar() const
+CWnd* CUIMiniFrameWnd::GetFirstBar() const
 {
     return barWindow != nullptr ? CWnd::FromHandlePermanent(barWindow) : nullptr;
+}
+
+void CUIMiniFrameWnd::ValidateDockedBar()
+{
+    CWnd* pBar = GetFirstBar();
+    if (pBar == nullptr || !::IsWindow(pBar->m_hWnd)) {
+        barWindow = nullptr;
+        return;
+    }
+    if (pBar->GetDlgCtrlID() != -1)
+        return;
+    if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) && static_cast<CUIBaseTabbedBar*>(pBar)->GetTabsNum() > 0)
+        return;
+    barWindow = nullptr;
+}
+
+BOOL CUIMiniFrameWnd::SaveBarsState(LPCSTR profileName, int index)
+{
+    CWnd* pBar = GetFirstBar();
+    if (pBar == nullptr || !pBar->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)))
+        return TRUE;
+    return static_cast<CUIBaseControlBar*>(pBar)->SaveState(profileName, index, (UINT)-1);
+}
+
+BOOL CUIMiniFrameWnd::LoadBarsState(LPCSTR profileName, int index)
+{
+    CWnd* pBar = GetFirstBar();
+    if (pBar == nullptr || !pBar->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)))
+        return TRUE;
+    return static_cast<CUIBaseControlBar*>(pBar)->LoadState(profileName, index, (UINT)-1);
+}
+
+void CUIMiniFrameWnd::RebuildCaptionButtons(DWORD flags)
+{
+    captionButtons = flags;
+}
+
+void CUIMiniFrameWnd::ReattachBarsAfterLoad(CUIFrameDockManager* pDockManager)
+{
+    CUIBaseControlBar* pFound =
+        loadedBarId != 0 && pDockManager != nullptr ? pDockManager->LookupBarById((UINT)loadedBarId, TRUE) : nullptr;
+    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, pFound);
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr || !pBar->CanFloat()) {
+        DestroyWindow();
+        return;
+    }
+    CWnd* pOwner = CWnd::FromHandlePermanent(ownerFrame);
+    if (pBar->IsTabbed())
+        TakeBarOutOfTabbedPane(pBar, pOwner);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)) && pBar->IsAutoHidden())
+        static_cast<CUIDockingControlBar*>(pBar)->SwitchAutoHide(FALSE, CBRS_ALIGN_ANY, nullptr, TRUE);
+    if (!pBar->IsFloating()) {
+        CRect rect;
+        pBar->GetWindowRect(&rect);
+        pBar->FloatBar(rect, kDockMethodRestore, false);
+    }
+    if (CUIMiniFrameWnd* pOld = pBar->GetParentMiniFrame()) {
+        if (pOld != this)
+            pOld->RemoveDockedBar(pBar, FALSE, FALSE);
+    }
+    pBar->SetParent(this);
+    pBar->RecalcHostLayout();
+    SetDockedBar(pBar);
+    ::SetWindowPos(pBar->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // The bar takes the client area the frame was saved with, then the
+    // frame fits itself around the bar's own layout.
+    CRect client;
+    GetClientRect(&client);
+    pBar->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    pBar->RecordCurrentPosition();
+    RecalcFrameLayout();
+    SetWindowPos(nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pBar->ShowBar(pBar->GetRecentVisibleState(), FALSE, FALSE);
+    RebuildCaptionButtons(captionButtons);
+    if ((loadedStyle & WS_VISIBLE) != 0 && (pBar->GetStyle() & WS_VISIBLE) != 0)
+        ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CUIMiniFrameWnd::RecalcFrameLayout()
@@ -191,7 +375,7 @@ void CUIMiniFrameWnd::RecalcLayout(BOOL)
 
 void CUIMiniFrameWnd::RecordBarPosition()
 {
-    if (CUIBaseControlBar* pBar = AsControlBar(GetBar()))
+    if (CUIBaseControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetBar()))
         pBar->RecordCurrentPosition();
     RecalcFrameLayout();
 }
@@ -241,20 +425,35 @@ BOOL CUIMiniFrameWnd::TrackTearOffPlacement(CWnd*)
 
 void CUIMiniFrameWnd::UpdateFloatingBarIndex(CUIBaseControlBar* pBar, BOOL add)
 {
-    if (pBar == nullptr)
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr)
         return;
+    // A tabbed pane without an id of its own stands for its tabs.
+    std::vector<CWnd*> entries;
+    if (pBar->GetDlgCtrlID() != -1) {
+        entries.push_back(pBar);
+    } else if (CUIBaseTabbedBar* pTabbed = UI_PERMANENT_AS(CUIBaseTabbedBar, pBar->m_hWnd)) {
+        for (int i = 0; i < pTabbed->GetTabsNum(); i++) {
+            CWnd* pTab = pTabbed->GetTabBar(i);
+            if (pTab != nullptr && pTab->GetSafeHwnd() != nullptr && pTab->GetDlgCtrlID() != -1)
+                entries.push_back(pTab);
+        }
+    }
     auto& index = FloatingBars();
-    index.erase(std::remove_if(index.begin(), index.end(), [pBar](const FloatingEntry& e) { return e.bar == pBar; }),
-                index.end());
-    if (add && pBar->GetSafeHwnd() != nullptr)
-        index.push_back(FloatingEntry{(UINT)pBar->GetDlgCtrlID(), pBar});
+    for (CWnd* pEntry : entries) {
+        const UINT id = (UINT)pEntry->GetDlgCtrlID();
+        index.erase(std::remove_if(index.begin(), index.end(),
+                                   [&](const FloatingEntry& e) { return e.id == id || e.bar == pEntry->m_hWnd; }),
+                    index.end());
+        if (add)
+            index.push_back(FloatingEntry{id, pEntry->m_hWnd});
+    }
 }
 
 CUIBaseControlBar* CUIMiniFrameWnd::FindFloatingBar(UINT id)
 {
     for (const FloatingEntry& entry : FloatingBars()) {
-        if (entry.id == id)
-            return entry.bar;
+        if (entry.id == id && ::IsWindow(entry.bar))
+            return UI_PERMANENT_AS(CUIBaseControlBar, entry.bar);
     }
     return nullptr;
 }
@@ -278,7 +477,7 @@ void CUIMiniFrameWnd::OnMouseMove(UINT, CPoint)
     lastMoveCursor = cursor;
     SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    CUIControlBar* pBar = AsControlBar(GetBar());
+    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetBar());
     if (pBar == nullptr)
         return;
     CUIDockBar* pTarget = nullptr;
@@ -331,7 +530,7 @@ void CUIMiniFrameWnd::OnClose()
 void CUIMiniFrameWnd::OnDestroy()
 {
     if (CUIFrameDockManager* pManager = GetOwnerDockManager())
-        pManager->RemoveMiniFrame(this);
+        pManager->UnregisterMiniFrame(this);
     EraseValue(MiniFrames(), this);
     CMiniFrameWnd::OnDestroy();
 }
@@ -352,4 +551,117 @@ LRESULT CUIMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM)
     if (pBar != nullptr && (pBar->GetStyle() & WS_VISIBLE) == 0)
         ShowWindow(SW_HIDE);
     return 0;
+}
+
+// ---- What the dock manager's hit tests ask of a floating frame ----
+
+CUIBaseControlBar* CUIMiniFrameWnd::FindBarAtPoint(int x, int y, int, BOOL visibleOnly)
+{
+    CWnd* pHeld = GetFirstBar();
+    CUIBaseControlBar* pBar = pHeld != nullptr && ::IsWindow(pHeld->m_hWnd) &&
+                                      pHeld->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar))
+                                  ? static_cast<CUIBaseControlBar*>(pHeld)
+                                  : nullptr;
+    if (pBar == nullptr || (visibleOnly && (pBar->GetStyle() & WS_VISIBLE) == 0))
+        return nullptr;
+    CRect rect;
+    pBar->GetWindowRect(&rect);
+    return rect.PtInRect(CPoint(x, y)) ? pBar : nullptr;
+}
+
+int CUIMiniFrameWnd::HitTestCaption(int x, int y, BOOL)
+{
+    if (m_hWnd == nullptr)
+        return HTNOWHERE;
+    return (int)::DefWindowProcA(m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+}
+
+int CUIMiniFrameWnd::GetVisibleBarCount() const
+{
+    CWnd* pBar = GetFirstBar();
+    return pBar != nullptr && ::IsWindow(pBar->m_hWnd) && (pBar->GetStyle() & WS_VISIBLE) != 0 ? 1 : 0;
+}
+
+CWnd* CUIMiniFrameWnd::GetFirstVisibleBar() const
+{
+    return GetVisibleBarCount() == 1 ? GetFirstBar() : nullptr;
+}
+
+void CUIMiniFrameWnd::FindDropPlaceInFrame(CUIBaseControlBar*, CPoint, CRect& rect, int& tab,
+                                           CUIBaseControlBar*& pTarget)
+{
+    rect.SetRectEmpty();
+    tab = 0;
+    pTarget = nullptr;
+}
+
+BOOL CUIMiniFrameWnd::CanBarsBeTabbed() const
+{
+    CWnd* pBar = GetFirstBar();
+    return pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)) &&
+           static_cast<CUIBaseControlBar*>(pBar)->AllowsTabbing();
+}
+
+int CUIMiniFrameWnd::DockWhileMoving(int kind, CUIBaseControlBar* pTarget, int)
+{
+    if (kind == 0)
+        return 1;
+    if (pTarget != nullptr && pTarget->GetParentMiniFrame() != nullptr)
+        return 1;
+    if (kind == 2 && (pTarget == nullptr || !pTarget->AllowsTabbing()))
+        return 1;
+    CWnd* pHeld = GetFirstBar();
+    CUIDockingControlBar* pPane = pHeld != nullptr && pHeld->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar))
+                                      ? static_cast<CUIDockingControlBar*>(pHeld)
+                                      : nullptr;
+    if (pPane == nullptr)
+        return 1;
+    StopDockCheckTimer();
+    beingMoved = FALSE;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    BOOL docked = FALSE;
+    pPane->DropAtCursor(docked);
+    return docked ? 0 : 1;
+}
+
+void CUIMiniFrameWnd::OnBarLayoutChanged()
+{
+    if (CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetFirstBar()))
+        pBar->RecordCurrentPosition();
+    RecalcFrameLayout();
+}
+
+void CUIMiniFrameWnd::RepositionPanes() {}
+
+namespace {
+
+const UINT_PTR kDockCheckTimer = 4;
+
+void CALLBACK DockCheckTimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
+{
+    CUIMiniFrameWnd* pFrame = UI_PERMANENT_AS(CUIMiniFrameWnd, hWnd);
+    if (pFrame == nullptr || !pFrame->beingMoved) {
+        ::KillTimer(hWnd, id);
+        return;
+    }
+    CUIFrameDockManager* pManager = CUIDockingHelper::FindDockManager(pFrame);
+    if (pManager != nullptr)
+        pManager->ClampFloatingFrame(pFrame);
+}
+
+} // namespace
+
+void CUIMiniFrameWnd::StartDockCheckTimer(UINT period)
+{
+    if (m_hWnd == nullptr)
+        return;
+    ::KillTimer(m_hWnd, kDockCheckTimer);
+    ::SetTimer(m_hWnd, kDockCheckTimer, period, DockCheckTimerProc);
+}
+
+void CUIMiniFrameWnd::StopDockCheckTimer()
+{
+    if (m_hWnd != nullptr)
+        ::KillTimer(m_hWnd, kDockCheckTimer);
 }

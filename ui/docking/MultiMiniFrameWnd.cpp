@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Archive.h"
+#include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
-#include "ui/docking/MiniFrameWnd.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ void EraseValue(std::vector<T>& list, const T& value)
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CUIMultiMiniFrameWnd, CUIMiniFrameWnd)
+IMPLEMENT_SERIAL(CUIMultiMiniFrameWnd, CUIMiniFrameWnd, VERSIONABLE_SCHEMA | 2)
 
 BEGIN_MESSAGE_MAP(CUIMultiMiniFrameWnd, CUIMiniFrameWnd)
 END_MESSAGE_MAP()
@@ -30,13 +31,47 @@ int CUIMultiMiniFrameWnd::GetBarCount() const
     return count;
 }
 
-CWnd* CUIMultiMiniFrameWnd::GetBar() const
+CWnd* CUIMultiMiniFrameWnd::GetFirstBar() const
 {
     for (HWND hBar : barWindows) {
         if (::IsWindow(hBar))
             return CWnd::FromHandlePermanent(hBar);
     }
     return nullptr;
+}
+
+void CUIMultiMiniFrameWnd::ValidateDockedBar()
+{
+    std::vector<HWND> kept;
+    for (HWND hBar : barWindows) {
+        CWnd* pBar = ::IsWindow(hBar) ? CWnd::FromHandlePermanent(hBar) : nullptr;
+        if (pBar == nullptr)
+            continue;
+        if (pBar->GetDlgCtrlID() == -1 && !(pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) &&
+                                            static_cast<CUIBaseTabbedBar*>(pBar)->GetTabsNum() > 0))
+            continue;
+        kept.push_back(hBar);
+    }
+    barWindows.swap(kept);
+    barWindow = barWindows.empty() ? nullptr : barWindows.front();
+}
+
+BOOL CUIMultiMiniFrameWnd::SaveBarsState(LPCSTR profileName, int index)
+{
+    for (HWND hBar : barWindows) {
+        if (CUIBaseControlBar* pBar = UI_PERMANENT_AS(CUIBaseControlBar, hBar))
+            pBar->SaveState(profileName, index, (UINT)-1);
+    }
+    return TRUE;
+}
+
+BOOL CUIMultiMiniFrameWnd::LoadBarsState(LPCSTR profileName, int index)
+{
+    for (HWND hBar : barWindows) {
+        if (CUIBaseControlBar* pBar = UI_PERMANENT_AS(CUIBaseControlBar, hBar))
+            pBar->LoadState(profileName, index, (UINT)-1);
+    }
+    return TRUE;
 }
 
 void CUIMultiMiniFrameWnd::RemoveDockedBar(CUIBaseControlBar* pBar, BOOL, BOOL delay)
@@ -55,6 +90,11 @@ void CUIMultiMiniFrameWnd::SetDockedBar(CUIBaseControlBar* pBar)
         return;
     barWindows.push_back(pBar->m_hWnd);
     UpdateFloatingBarIndex(pBar, TRUE);
+    // The frame's caption names its bar while it holds only one.
+    CString title;
+    if (GetBarCount() == 1)
+        pBar->GetWindowText(title);
+    SetWindowText(title);
     RecalcLayout();
 }
 

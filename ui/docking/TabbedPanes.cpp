@@ -12,8 +12,8 @@ IMPLEMENT_DYNCREATE(CUITabStripButton, CWnd)
 IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CWnd)
 
 int CUIBaseTabWnd::s_textMargin = 4;
-IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIControlBar)
-IMPLEMENT_DYNCREATE(CUITabbedControlBar, CUIBaseTabbedBar)
+IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIDockingControlBar)
+IMPLEMENT_SERIAL(CUITabbedControlBar, CUIBaseTabbedBar, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
@@ -51,8 +51,62 @@ void CUIBaseTabWnd::RemoveTab(int index)
     if (index < 0 || index >= (int)tabs.size())
         return;
     tabs.erase(tabs.begin() + index);
-    if (activeTab >= (int)tabs.size())
-        activeTab = (int)tabs.size() - 1;
+    if (activeTab > index || activeTab >= (int)tabs.size())
+        activeTab--;
+    if (activeTab < 0 && !tabs.empty())
+        activeTab = 0;
+    // The next visible tab takes the place of a hidden active one.
+    if (activeTab >= 0 && !tabs[activeTab].visible) {
+        for (size_t i = 0; i < tabs.size(); i++) {
+            if (tabs[i].visible) {
+                activeTab = (int)i;
+                break;
+            }
+        }
+    }
+}
+
+void CUIBaseTabWnd::SetActiveTab(int index)
+{
+    activeTab = index;
+    if (m_hWnd != nullptr)
+        LayoutTabs();
+}
+
+void CUIBaseTabWnd::LayoutTabs()
+{
+    if (m_hWnd == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    for (size_t i = 0; i < tabs.size(); i++) {
+        if (!::IsWindow(tabs[i].window))
+            continue;
+        ::SetWindowPos(tabs[i].window, nullptr, client.left, client.top, client.Width(), client.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        const BOOL shown = (int)i == activeTab && tabs[i].visible;
+        ::ShowWindow(tabs[i].window, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+}
+
+BOOL CUIBaseTabWnd::TearOffTab(CWnd* pBar, int index, BOOL)
+{
+    if (pBar != nullptr)
+        index = GetTabFromHwnd(pBar->GetSafeHwnd());
+    if (!IsTabDetachable(index))
+        return FALSE;
+    CUIBaseTabbedBar* pPane = UI_PERMANENT_AS(CUIBaseTabbedBar, ::GetParent(m_hWnd));
+    if (pPane == nullptr)
+        return FALSE;
+    return pPane->DetachControlBar(GetTabWnd(index), index, UIDM_MOUSE);
+}
+
+CRect CUIBaseTabWnd::GetTabStripRect() const
+{
+    CRect strip = tabArea;
+    if (m_hWnd != nullptr && !strip.IsRectEmpty())
+        ClientToScreen(&strip);
+    return strip;
 }
 
 int CUIBaseTabWnd::GetVisibleTabsNum() const
@@ -96,7 +150,17 @@ void CUIBaseTabWnd::ShowTab(int index, BOOL show, BOOL)
     if (index < 0 || index >= (int)tabs.size())
         return;
     tabs[index].visible = show;
-    ::ShowWindow(tabs[index].window, show && index == activeTab ? SW_SHOWNOACTIVATE : SW_HIDE);
+    // A hidden active tab gives way to the first visible one.
+    if (!show && index == activeTab) {
+        for (size_t i = 0; i < tabs.size(); i++) {
+            if (tabs[i].visible) {
+                activeTab = (int)i;
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < tabs.size(); i++)
+        ::ShowWindow(tabs[i].window, (int)i == activeTab && tabs[i].visible ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void CUIBaseTabWnd::Serialize(CArchive& ar)
@@ -142,6 +206,33 @@ void CUIBaseTabWnd::Serialize(CArchive& ar)
     restoredTabs.swap(records);
     restoredActiveTab = active;
     restoredLocation = location;
+}
+
+void CUIBaseTabWnd::ApplyRestoredTabState(BOOL)
+{
+    std::vector<Tab> ordered;
+    std::vector<Tab> rest = tabs;
+    for (const TabStateRecord& record : restoredTabs) {
+        for (size_t i = 0; i < rest.size(); i++) {
+            if (!::IsWindow(rest[i].window) || ::GetDlgCtrlID(rest[i].window) != record.controlId)
+                continue;
+            Tab tab = rest[i];
+            tab.label = record.label;
+            tab.visible = record.visible;
+            tab.detachable = record.detachable;
+            tab.textColor = record.textColor;
+            tab.backColor = record.backColor;
+            ordered.push_back(tab);
+            rest.erase(rest.begin() + (std::ptrdiff_t)i);
+            break;
+        }
+    }
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    tabs.swap(ordered);
+    tabsAtTop = restoredLocation != 0;
+    activeTab = restoredActiveTab >= 0 && restoredActiveTab < (int)tabs.size() ? restoredActiveTab
+                                                                                : (tabs.empty() ? -1 : 0);
+    LayoutTabs();
 }
 
 void CUIBaseTabWnd::SetTabBorderSize(int size, BOOL repaint)
@@ -228,28 +319,213 @@ CSize CUIBaseTabWnd::GetImageSize() const
     return CSize(GetGlobalData().smallIconWidth, GetGlobalData().smallIconHeight);
 }
 
-CUIBaseTabbedBar::CUIBaseTabbedBar() : tabWnd(nullptr) {}
+namespace {
+
+// Posted to a tabbed pane that lost its last tab; registered on first use
+// (the message map reads the variable when a message arrives).
+UINT s_emptyCheckMessage = 0;
+
+UINT EmptyCheckMessage()
+{
+    if (s_emptyCheckMessage == 0)
+        s_emptyCheckMessage = ::RegisterWindowMessageA("UIMSG_CHECKEMPTYTABBEDPANE");
+    return s_emptyCheckMessage;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CUIBaseTabbedBar, CUIDockingControlBar)
+    ON_REGISTERED_MESSAGE(s_emptyCheckMessage, OnCheckEmpty)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_NCDESTROY()
+END_MESSAGE_MAP()
+
+CUIBaseTabbedBar::CUIBaseTabbedBar(BOOL autoDestroy) : autoDestroy(autoDestroy), tabWnd(nullptr)
+{
+    enabledAlignment = CBRS_ALIGN_ANY;
+}
 
 CUIBaseTabbedBar::~CUIBaseTabbedBar()
 {
+    // The tab window is a child: it goes with the pane's window, before the
+    // object that stands for it.
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd))
+        DestroyWindow();
     delete tabWnd;
 }
 
 BOOL CUIBaseTabbedBar::CreateTabbed(const CRect& rect, CWnd* pParent, UINT id)
 {
-    if (!CreateBar(nullptr, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, rect, pParent, id, UIBAR_CAN_FLOAT))
-        return FALSE;
+    return CreatePane("", pParent, rect, TRUE, id, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, UIPANE_TABBED_TABS,
+                      UIBAR_CAN_FLOAT);
+}
+
+int CUIBaseTabbedBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CUIDockingControlBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
     tabWnd = new CUITabWnd;
     CRect client;
     GetClientRect(&client);
-    return tabWnd->Create(client, this, 1);
+    if (!tabWnd->Create(client, this, 101)) {
+        delete tabWnd;
+        tabWnd = nullptr;
+        return -1;
+    }
+    return 0;
+}
+
+void CUIBaseTabbedBar::OnSize(UINT nType, int cx, int cy)
+{
+    CUIDockingControlBar::OnSize(nType, cx, cy);
+    if (tabWnd != nullptr && ::IsWindow(tabWnd->GetSafeHwnd())) {
+        tabWnd->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+        tabWnd->LayoutTabs();
+    }
+}
+
+BOOL CUIBaseTabbedBar::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CUIBaseTabbedBar::OnNcDestroy()
+{
+    const BOOL deleteSelf = autoDestroy;
+    CUIDockingControlBar::OnNcDestroy();
+    if (deleteSelf)
+        delete this;
+}
+
+void CUIBaseTabbedBar::ArchiveState(CArchive& ar)
+{
+    CUIDockingControlBar::ArchiveState(ar);
+    if (ar.IsStoring()) {
+        ar << (UINT)(autoDestroy ? 1 : 0);
+    } else {
+        UINT value = 0;
+        ar >> value;
+        autoDestroy = value != 0;
+    }
+}
+
+void CUIBaseTabbedBar::GetTabDropAreas(CRect& upper, CRect& lower)
+{
+    upper.SetRectEmpty();
+    lower.SetRectEmpty();
+    if (tabWnd == nullptr)
+        return;
+    (TabsAtBottom() ? lower : upper) = tabWnd->GetTabStripRect();
+}
+
+BOOL CUIBaseTabbedBar::TabsAtBottom()
+{
+    return tabWnd == nullptr || !tabWnd->tabsAtTop;
+}
+
+BOOL CUIBaseTabbedBar::IsSinglePane() const
+{
+    return FALSE;
+}
+
+BOOL CUIBaseTabbedBar::AddBarAsTab(CUIBaseControlBar* pBar, BOOL visible, BOOL activate, BOOL detachable)
+{
+    if (pBar == nullptr || tabWnd == nullptr)
+        return FALSE;
+    if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar))) {
+        CUIBaseTabbedBar* pSource = static_cast<CUIBaseTabbedBar*>(pBar);
+        CUIBaseTabWnd* pSourceTabs = pSource->GetUnderlinedWindow();
+        const BOOL inFrame = GetParentMiniFrame() != nullptr;
+        std::vector<HWND> moved;
+        std::vector<BOOL> shown, loose;
+        for (int i = 0; pSourceTabs != nullptr && i < pSourceTabs->GetTabsNum(); i++) {
+            moved.push_back(pSourceTabs->GetTabWnd(i)->GetSafeHwnd());
+            shown.push_back(pSourceTabs->IsTabVisible(i));
+            loose.push_back(pSourceTabs->IsTabDetachable(i));
+        }
+        // The source forgets its tabs before they move, so that it does not
+        // go away with the first one.
+        while (pSourceTabs != nullptr && pSourceTabs->GetTabsNum() > 0)
+            pSourceTabs->RemoveTab(pSourceTabs->GetTabsNum() - 1);
+        for (size_t i = 0; i < moved.size(); i++) {
+            CUIBaseControlBar* pTab = UI_PERMANENT_AS(CUIBaseControlBar, moved[i]);
+            if (pTab == nullptr)
+                continue;
+            pTab->EnableCaption(FALSE);
+            AddBarAsTab(pTab, shown[i], shown[i], loose[i]);
+            if (pTab->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)))
+                static_cast<CUIDockingControlBar*>(pTab)->GetRecentPlacement().CopyFrom(
+                    inFrame, pSource->GetRecentPlacement());
+        }
+        pSource->Undock(TRUE);
+        pSource->DestroyWindow();
+        return FALSE;
+    }
+
+    CWnd* pOldParent = pBar->GetParent();
+    pBar->DetachFromDockBar(tabWnd, TRUE);
+    pBar->SetParent(tabWnd);
+    pBar->OnFloatStateChanged(pOldParent);
+    pBar->EnableCaption(FALSE);
+
+    const int index = tabWnd->AddTab(pBar, detachable);
+    CString label;
+    pBar->GetWindowText(label);
+    tabWnd->SetTabLabel(index, label);
+    tabWnd->SetTabIcon(index, (HICON)pBar->SendMessage(WM_GETICON, ICON_SMALL, 0));
+    if (!visible)
+        tabWnd->ShowTab(index, FALSE, TRUE);
+    else if (activate)
+        tabWnd->SetActiveTab(index);
+    tabWnd->LayoutTabs();
+    // The pane's caption follows its active tab.
+    if (visible && activate)
+        SetWindowText(label);
+    return TRUE;
 }
 
 void CUIBaseTabbedBar::RemoveControlBar(CUIBaseControlBar* pBar)
 {
     if (tabWnd == nullptr || pBar == nullptr)
         return;
-    tabWnd->RemoveTab(tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd()));
+    const int index = tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd());
+    if (index < 0)
+        return;
+    tabWnd->RemoveTab(index);
+    tabWnd->LayoutTabs();
+    // Often called while the tab's window is being destroyed: the pane looks
+    // again once that is over, and goes if it is still empty then (a layout
+    // being applied may have given it tabs again).
+    if (tabWnd->GetTabsNum() == 0 && m_hWnd != nullptr)
+        PostMessage(EmptyCheckMessage());
+}
+
+LRESULT CUIBaseTabbedBar::OnCheckEmpty(WPARAM, LPARAM)
+{
+    if (GetTabsNum() > 0)
+        return 0;
+    ShowWindow(SW_HIDE);
+    Undock(FALSE);
+    DestroyWindow();
+    return 0;
+}
+
+void CUIBaseTabbedBar::ApplyRestoredTabs(BOOL flag)
+{
+    if (tabWnd != nullptr)
+        tabWnd->ApplyRestoredTabState(flag);
+}
+
+CWnd* CUIBaseTabbedBar::FindTabBarById(UINT id) const
+{
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pTab = tabWnd->GetTabWnd(i);
+        if (pTab != nullptr && (UINT)pTab->GetDlgCtrlID() == id)
+            return pTab;
+    }
+    return nullptr;
 }
 
 BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL)
@@ -263,16 +539,25 @@ BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL)
     return TRUE;
 }
 
-bool CUIBaseTabbedBar::DetachControlBar(CWnd* pBar, int index, DWORD)
+bool CUIBaseTabbedBar::DetachControlBar(CWnd* pBar, int index, DWORD dockMethod)
 {
     if (tabWnd == nullptr || pBar == nullptr || !tabWnd->IsTabDetachable(index))
         return false;
-    tabWnd->RemoveTab(index);
     CUIControlBar* pControlBar =
         pBar->IsKindOf(RUNTIME_CLASS(CUIControlBar)) ? static_cast<CUIControlBar*>(pBar) : nullptr;
+    CString label = tabWnd->GetTabLabel(index);
+    CString text;
+    pBar->GetWindowText(text);
+    if (text.IsEmpty() && !label.IsEmpty())
+        pBar->SetWindowText(label);
+    tabWnd->RemoveTab(index);
+    tabWnd->LayoutTabs();
     if (pControlBar == nullptr)
         return false;
-    return pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, UIDM_CONTEXT_MENU, true) != 0;
+    if (pControlBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)))
+        static_cast<CUIDockingControlBar*>(pControlBar)->RecordTabbedPosition();
+    pControlBar->EnableCaption(TRUE);
+    return pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, (int)dockMethod, true) != 0;
 }
 
 BEGIN_MESSAGE_MAP(CUITabbedControlBar, CUIBaseTabbedBar)

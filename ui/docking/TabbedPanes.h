@@ -1,7 +1,9 @@
 // Tab windows and tabbed panes as the bars see them: a bar whose parent is a
-// tab window is a tab; a tabbed pane holds such a tab window. These classes
-// keep only what the bars ask: which tabs exist, which are visible, whether
-// a tab may be detached.
+// tab window is a tab; a tabbed pane is a docking pane holding such a tab
+// window. These classes keep only what the bars and panes ask: which tabs
+// exist, which are visible, whether a tab may be detached, adding and
+// removing tabs, and the tab window's record. The tab strip is not drawn:
+// the active tab fills the tab window.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +11,7 @@
 #include "framework/Core.h"
 #include "framework/String.h"
 #include "framework/Wnd.h"
-#include "ui/frame/ControlBar.h"
+#include "ui/docking/DockingControlBar.h"
 
 class CArchive;
 class CImageList;
@@ -44,7 +46,15 @@ public:
     BOOL IsTabDetachable(int index) const;
     void ShowTab(int index, BOOL show, BOOL recalc = TRUE);
     int GetActiveTab() const { return activeTab; }
-    void SetActiveTab(int index) { activeTab = index; }
+    // Makes the tab active; only the active visible tab's window shows.
+    void SetActiveTab(int index);
+    // Sizes every tab's window to the client area and shows the active one.
+    void LayoutTabs();
+    // The tab of pBar (or at index, when pBar is null) leaves as a floating
+    // bar; FALSE when that tab may not be detached.
+    BOOL TearOffTab(CWnd* pBar, int index, BOOL flag);
+    // The tab strip (screen); empty while no tab is visible.
+    CRect GetTabStripRect() const;
     // The border the look gives docking tabs; -1 is the tab window's default.
     void SetTabBorderSize(int size, BOOL repaint = TRUE);
     int GetTabBorderSize() const { return tabBorderSize; }
@@ -84,6 +94,11 @@ public:
     // 32-bit. Loading keeps the records for the tabbed pane to apply.
     void Serialize(CArchive& ar) override;
     const std::vector<TabStateRecord>& GetRestoredTabs() const { return restoredTabs; }
+    // After a layout was loaded: the tabs named by the kept records take
+    // their order, labels, flags and colours; the active tab and the
+    // location follow. Tabs the records do not name keep their places
+    // after them.
+    void ApplyRestoredTabState(BOOL flag);
     int GetRestoredActiveTab() const { return restoredActiveTab; }
     int GetRestoredLocation() const { return restoredLocation; }
 
@@ -139,23 +154,57 @@ class CUIDockingCBWrapper : public CWnd
     DECLARE_DYNCREATE(CUIDockingCBWrapper)
 };
 
-class CUIBaseTabbedBar : public CUIControlBar
+// A docking pane whose client area is a tab window holding other bars as
+// tabs. Made when a pane is dropped on another as a tab.
+class CUIBaseTabbedBar : public CUIDockingControlBar
 {
     DECLARE_DYNCREATE(CUIBaseTabbedBar)
 public:
-    CUIBaseTabbedBar();
+    // autoDestroy: the object deletes itself when its window is destroyed.
+    explicit CUIBaseTabbedBar(BOOL autoDestroy = FALSE);
     ~CUIBaseTabbedBar() override;
 
-    BOOL IsSizeablePane() const override { return TRUE; }
+    // A visible pane with a caption, its tab window made at creation.
     BOOL CreateTabbed(const CRect& rect, CWnd* pParent, UINT id);
 
+    // ---- Replaced operations of the pane ----
+    // The pane's record, then the auto-destroy flag.
+    void ArchiveState(CArchive& ar) override;
+    void GetTabDropAreas(CRect& upper, CRect& lower) override;
+    BOOL TabsAtBottom() override;
+    BOOL IsSinglePane() const override;
+
+    // ---- Tabs ----
     CUIBaseTabWnd* GetUnderlinedWindow() const { return tabWnd; }
+    // A tabbed pane given as pBar hands all its tabs over and is destroyed:
+    // the answer is then FALSE. Any other bar becomes the last tab (TRUE).
+    BOOL AddBarAsTab(CUIBaseControlBar* pBar, BOOL visible, BOOL activate, BOOL detachable);
+    // The bar's tab goes (its window stays); the last tab going takes the
+    // pane with it.
     void RemoveControlBar(CUIBaseControlBar* pBar);
     BOOL ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL activate);
-    bool DetachControlBar(CWnd* pBar, int index, DWORD flags);
+    // The tab leaves as a floating bar (dockMethod: how it was asked).
+    bool DetachControlBar(CWnd* pBar, int index, DWORD dockMethod);
     int GetTabsNum() const { return tabWnd != nullptr ? tabWnd->GetTabsNum() : 0; }
+    int GetVisibleTabsNum() const { return tabWnd != nullptr ? tabWnd->GetVisibleTabsNum() : 0; }
+    // The first tab whose window has that control id, or null.
+    CWnd* FindTabBarById(UINT id) const;
+    CWnd* GetTabBar(int index) const { return tabWnd != nullptr ? tabWnd->GetTabWnd(index) : nullptr; }
+    // The tab window's restored tab state, after a layout was loaded.
+    void ApplyRestoredTabs(BOOL flag);
+    BOOL IsAutoDestroy() const { return autoDestroy; }
+    void SetAutoDestroy(BOOL value) { autoDestroy = value; }
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnNcDestroy();
+    afx_msg LRESULT OnCheckEmpty(WPARAM wParam, LPARAM lParam);
 
 protected:
+    DECLARE_MESSAGE_MAP()
+
+    BOOL autoDestroy;
     CUIBaseTabWnd* tabWnd;  // owned
 };
 
@@ -163,7 +212,7 @@ protected:
 // of look reaches them all.
 class CUITabbedControlBar : public CUIBaseTabbedBar
 {
-    DECLARE_DYNCREATE(CUITabbedControlBar)
+    DECLARE_SERIAL(CUITabbedControlBar)
 public:
     CUITabbedControlBar() = default;
     ~CUITabbedControlBar() override;

@@ -34,6 +34,13 @@ UINT_PTR EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request)
     return ::SetTimer(request->hwndTrack, kMouseLeaveTimerId, 100, TrackMouseLeaveTimerProc);
 }
 
+void PlaceViewInDockingArea(CFrameWnd* frame, const CRect& area)
+{
+    CWnd* view = frame != nullptr ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+    if (view != nullptr && view->GetSafeHwnd() != nullptr)
+        view->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate)
 {
     if (bar != nullptr)

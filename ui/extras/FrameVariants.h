@@ -38,6 +38,10 @@ void CALLBACK TrackMouseLeaveTimerProc(HWND hWnd, UINT message, UINT_PTR id, DWO
 // Whether the cursor has left the window for the emulation's purposes.
 BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor);
 
+// Moves the frame's view (the window with the first pane id) into the
+// rectangle (frame client coordinates); nothing without a view.
+void PlaceViewInDockingArea(CFrameWnd* frame, const CRect& area);
+
 // Shows or hides a bar through the bar's own show operation: the one body of
 // every frame kind's SetBarVisible.
 void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate);
@@ -57,7 +61,7 @@ template <class TFrame>
 class CUIDockingFrameT : public TFrame, public CUIFrameKind
 {
 public:
-    CUIDockingFrameT() { dockManager.Create(this); }
+    CUIDockingFrameT() { dockManager.AttachToFrame(this); }
 
     BOOL RegisterControlBar(CUIBaseControlBar* pBar, BOOL addAtTail = TRUE)
     {
@@ -82,9 +86,18 @@ public:
     CUIBaseControlBar* FindBarAtPoint(CPoint point, int sensitivity, BOOL exact, CRuntimeClass* pClass,
                                       const CUIBaseControlBar* pExclude = nullptr)
     {
-        return dockManager.FindBarAtPoint(point, sensitivity, exact, pClass, pExclude);
+        return dockManager.FindBarAtPoint(point, sensitivity, exact, pClass, FALSE, pExclude);
     }
-    void AdjustDockingLayout(HDWP hdwp = nullptr) { dockManager.AdjustDockingLayout(hdwp); }
+    // The docking layout, then the view in the inner docking area.
+    void AdjustDockingLayout(HDWP hdwp = nullptr)
+    {
+        if (dockManager.arranging)
+            return;
+        dockManager.ArrangeDockingLayout(hdwp);
+        PlaceViewInDockingArea(this, dockManager.clientRect);
+    }
+    // The floating-frame move hook: FALSE when the frame was docked.
+    BOOL KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame) { return dockManager.ClampFloatingFrame(miniFrame); }
     CUIBaseControlBar* LookupBarById(UINT id) { return dockManager.LookupBarById(id, TRUE); }
 
     // The frame itself is not consulted.
@@ -111,10 +124,12 @@ public:
         return TRUE;
     }
 
+    // The framework's layout first, then the docking layout takes the
+    // bars' strips and gives the view what is left.
     void RecalcLayout(BOOL bNotify = TRUE) override
     {
-        dockManager.ArrangeDockingLayout(nullptr);
         TFrame::RecalcLayout(bNotify);
+        AdjustDockingLayout(nullptr);
     }
 
     CUIFrameDockManager dockManager;

@@ -40,6 +40,20 @@ CWnd* PermanentWindowOfClass(HWND hWnd, CRuntimeClass* pClass)
     return pWnd != nullptr && pWnd->IsKindOf(pClass) ? pWnd : nullptr;
 }
 
+CRect ScreenRectToClient(CWnd* pWnd, CRect rect)
+{
+    if (IsLiveWindow(pWnd))
+        ::MapWindowPoints(nullptr, pWnd->GetSafeHwnd(), reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect;
+}
+
+CRect ClientRectToScreen(CWnd* pWnd, CRect rect)
+{
+    if (IsLiveWindow(pWnd))
+        ::MapWindowPoints(pWnd->GetSafeHwnd(), nullptr, reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect;
+}
+
 LRESULT ComposeHelpHitTest(INT_PTR toolHit, int controlId)
 {
     if (toolHit != -1)
@@ -47,6 +61,52 @@ LRESULT ComposeHelpHitTest(INT_PTR toolHit, int controlId)
     if ((controlId & 0xFFFF) != 0)
         return 0x50000 + (controlId & 0xFFFF);
     return 0;
+}
+
+BOOL IsTooltipRelayMessage(UINT message)
+{
+    switch (message) {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+CString RegisterBarWindowClass(LPCSTR prefix)
+{
+    HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    HCURSOR hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    CString name;
+    name.Format("%s:%x:%x:%x:%x", prefix, (unsigned)(UINT_PTR)hInstance, (unsigned)CS_DBLCLKS,
+                (unsigned)(UINT_PTR)hCursor, (unsigned)(COLOR_BTNFACE + 1));
+    WNDCLASSA existing = {};
+    if (!::GetClassInfoA(hInstance, (LPCSTR)name, &existing)) {
+        WNDCLASSA wc = {};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = hInstance;
+        wc.hCursor = hCursor;
+        wc.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1);
+        wc.lpszClassName = (LPCSTR)name;
+        if (!::RegisterClassA(&wc))
+            AfxThrowResourceException();
+    }
+    return name;
 }
 
 CSize CalcStretchLayoutSize(BOOL stretch, BOOL horizontal)
@@ -91,7 +151,7 @@ END_MESSAGE_MAP()
 CUIBaseControlBar::CUIBaseControlBar()
     : enabledAlignment(0), barStyle(0), behaviourFlags(0), recentVisibleState(0), auxState(0), dockBar(nullptr),
       dockRow(nullptr), dockSiteFrame(nullptr), dockingMode(0), savedRect(0, 0, 0, 0), inDialog(0),
-      dialogTemplate(nullptr), dialogSize(0, 0)
+      dialogTemplate(nullptr), dialogSize(0, 0), stateLoaded(FALSE)
 {
 }
 
@@ -291,7 +351,7 @@ int CUIBaseControlBar::GetCaptionHeight() const
     return 0;
 }
 
-BOOL CUIBaseControlBar::IsInMultiMiniFrame() const
+BOOL CUIBaseControlBar::IsInMultiPaneFrame() const
 {
     return FALSE;
 }
@@ -381,7 +441,7 @@ void CUIBaseControlBar::SetEnabledAlignment(DWORD alignment)
     enabledAlignment = alignment;
 }
 
-void CUIBaseControlBar::ShowCaption(BOOL) {}
+void CUIBaseControlBar::EnableCaption(BOOL) {}
 void CUIBaseControlBar::ReservedHook0() {}
 
 BOOL CUIBaseControlBar::DockAt(CUIBaseControlBar*, LPCRECT, int)
@@ -394,7 +454,7 @@ BOOL CUIBaseControlBar::FloatBar(CRect, int, bool)
     return FALSE;
 }
 
-BOOL CUIBaseControlBar::DockToFrameEdge(CUIBaseControlBar*, DWORD, LPCRECT, BOOL, int, BOOL)
+BOOL CUIBaseControlBar::DockToFrameEdge(DWORD, LPCRECT, DWORD, CUIBaseControlBar*, int, BOOL)
 {
     return FALSE;
 }
@@ -494,6 +554,7 @@ BOOL CUIBaseControlBar::LoadState(LPCSTR profileName, int index, UINT id)
     int visible = 0;
     if (pRegistry->ReadDword("IsVisible", visible))
         recentVisibleState = visible;
+    stateLoaded = TRUE;
     return TRUE;
 }
 
@@ -696,7 +757,7 @@ CUIBaseControlBar* CUIBaseControlBar::FindBarInParentFrame(int x, int y, int sen
                                                            CRuntimeClass* pClass)
 {
     if (CUIFrameDockManager* pManager = GetDockManager())
-        return pManager->FindBarAtPoint(CPoint(x, y), sensitivity, exact, pClass, nullptr);
+        return pManager->FindBarAtPoint(CPoint(x, y), sensitivity, exact, pClass, FALSE, nullptr);
     return nullptr;
 }
 

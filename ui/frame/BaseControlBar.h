@@ -83,9 +83,33 @@ CString BuildBaseControlBarSection(LPCSTR basePath, int index, int id);
 CWnd* PermanentWindowOfClass(HWND hWnd, CRuntimeClass* pClass);
 #define UI_PERMANENT_AS(T, hWnd) static_cast<T*>(PermanentWindowOfClass((hWnd), RUNTIME_CLASS(T)))
 
+// Whether the object has a window that still exists: windows that refer to
+// other windows check this before each use.
+inline BOOL IsLiveWindow(const CWnd* pWnd)
+{
+    return pWnd != nullptr && ::IsWindow(pWnd->GetSafeHwnd());
+}
+// A screen rectangle in a window's client coordinates and back (unchanged
+// when the window is gone).
+CRect ScreenRectToClient(CWnd* pWnd, CRect rect);
+CRect ClientRectToScreen(CWnd* pWnd, CRect rect);
+
 // The answer of the help hit test: 0x10000 + tool hit, else 0x50000 + the low
 // 16 bits of the control id when they are not 0, else 0.
 LRESULT ComposeHelpHitTest(INT_PTR toolHit, int controlId);
+
+// Registers, on first use, the window class "<prefix>:%x:%x:%x:%x" that the
+// toolkit's bar windows share: the module, CS_DBLCLKS, the arrow cursor and
+// the button-face brush, with DefWindowProc. Handles are formatted from
+// explicitly narrowed integers: the name only has to be the same for the
+// same values within this process. A failed registration throws the
+// framework's resource exception.
+CString RegisterBarWindowClass(LPCSTR prefix);
+
+// The mouse and key messages a bar relays to its tooltip control, which
+// registers its tools without subclassing the bar and so sees the mouse only
+// through that relay.
+BOOL IsTooltipRelayMessage(UINT message);
 
 // Size a bar asks for when it is stretched along its orientation.
 CSize CalcStretchLayoutSize(BOOL stretch, BOOL horizontal);
@@ -124,7 +148,7 @@ public:
     virtual CWnd* GetDockSiteFrame() const;
     virtual CUIDockBar* GetParentDockBar() const;
     virtual int GetCaptionHeight() const;
-    virtual BOOL IsInMultiMiniFrame() const;
+    virtual BOOL IsInMultiPaneFrame() const;
     virtual BOOL GetRecentVisibleState() const;
     virtual int GetAuxState() const;
     virtual void SetAuxState(int state);
@@ -140,12 +164,15 @@ public:
     virtual void SetAlignment(DWORD alignment);
     virtual void SetBarStyle(DWORD style);
     virtual void SetEnabledAlignment(DWORD alignment);
-    virtual void ShowCaption(BOOL show);
+    virtual void EnableCaption(BOOL enable);
     virtual void ReservedHook0();
     virtual BOOL DockAt(CUIBaseControlBar* pDockBar, LPCRECT lpRect, int dockMethod);
     virtual BOOL FloatBar(CRect rect, int dockMethod, bool show = true);
-    virtual BOOL DockToFrameEdge(CUIBaseControlBar* pTarget, DWORD alignment, LPCRECT lpRect, BOOL outer, int dockMethod,
-                            BOOL recalc);
+    // Docks at a frame edge (docking panes); flags, the relative bar and its
+    // index are passed on by the dock manager, outer docks in the outer area.
+    virtual BOOL DockToFrameEdge(DWORD alignment, LPCRECT lpRect, DWORD flags = 1,
+                                 CUIBaseControlBar* pRelativeBar = nullptr, int relativeIndex = -1,
+                                 BOOL outer = FALSE);
     virtual void ReservedHook1(LPARAM arg);
     virtual CSize CalcSizeForLength(int length, DWORD mode);
     virtual void AdjustLayout();
@@ -202,6 +229,10 @@ public:
     // missing control or a refused string.
     static BOOL ApplyDialogInitData(HWND hWnd, const BYTE* data, DWORD size);
     BOOL IsInDialog() const { return inDialog; }
+    // Set when LoadState found the bar's registry state; a loaded layout
+    // puts back only such bars, and a failed one clears it.
+    BOOL IsStateLoaded() const { return stateLoaded; }
+    void SetStateLoaded(BOOL loaded) { stateLoaded = loaded; }
 
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -232,4 +263,5 @@ protected:
     int inDialog;
     LPCSTR dialogTemplate;
     CSize dialogSize;
+    BOOL stateLoaded;
 };

@@ -248,7 +248,8 @@ CUIControlBar::CUIControlBar()
     : groupFlags{1, 1, 1}, elementCount(0), elements(nullptr), leftBorder(6), rightBorder(6), topBorder(2),
       bottomBorder(2), gap(2), mruWidth(32767), layoutRect(0, 0, 0, 0), dragStartRect(0, 0, 0, 0), dragging(0),
       controlId(0), hotPoint(0, 0), swallowButtonUp(0), moving(0), miniFrameClass(RUNTIME_CLASS(CUIMiniFrameWnd)),
-      leftBehindFrame(nullptr), fullRowFlag(0), pinState(0), minSize(1, 1), creationRect(0, 0, 0, 0),
+      leftBehindFrame(nullptr), fullRowFlag(0), pinState(0), minSize(1, 1), recentPlacement(this),
+      creationRect(0, 0, 0, 0),
       loadedDockedRect(0, 0, 0, 0), loadedFloatingState(0), clickForwarded(0)
 {
 }
@@ -288,12 +289,7 @@ BOOL CUIControlBar::DockAt(CUIBaseControlBar* pDockBar, LPCRECT lpRect, int dock
     CUIBaseControlBar* pTarget = pDockBar;
     if (!OnBeforeDock(pTarget, lpRect, dockMethod))
         return FALSE;
-    CUIDockBar* pEdge = pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CUIDockBar))
-                            ? static_cast<CUIDockBar*>(pTarget)
-                            : nullptr;
-    if (pTarget != nullptr && pEdge == nullptr)
-        return FALSE;
-    if (!DockToDockBar(pEdge, lpRect, dockMethod))
+    if (!DockToDockBar(pTarget, lpRect, dockMethod))
         return FALSE;
     OnAfterDock(pTarget, lpRect, dockMethod);
     return TRUE;
@@ -621,6 +617,15 @@ CUIBaseControlBar* CUIControlBar::DropAtCursor(BOOL& handled)
 
 int CUIControlBar::MoveWithCursor(int sensitivity, CUIDockBar*& pDockBar)
 {
+    CUIBaseControlBar* pTarget = nullptr;
+    int answer = MoveWithCursor(sensitivity, pTarget);
+    pDockBar = pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CUIDockBar)) ? static_cast<CUIDockBar*>(pTarget)
+                                                                                : nullptr;
+    return answer;
+}
+
+int CUIControlBar::MoveWithCursor(int sensitivity, CUIBaseControlBar*& pTarget)
+{
     CPoint cursor;
     ::GetCursorPos(&cursor);
     CRect window;
@@ -629,8 +634,10 @@ int CUIControlBar::MoveWithCursor(int sensitivity, CUIDockBar*& pDockBar)
 
     CUIBaseControlBar* pFound =
         FindBarInParentFrame(cursor.x, cursor.y, sensitivity, FALSE, RUNTIME_CLASS(CUIDockBar));
-    pDockBar = pFound != nullptr && pFound->IsKindOf(RUNTIME_CLASS(CUIDockBar)) ? static_cast<CUIDockBar*>(pFound)
-                                                                                : nullptr;
+    CUIDockBar* pDockBar = pFound != nullptr && pFound->IsKindOf(RUNTIME_CLASS(CUIDockBar))
+                               ? static_cast<CUIDockBar*>(pFound)
+                               : nullptr;
+    pTarget = pDockBar;
     if (dockBar != nullptr) {
         CRect dockRect;
         dockBar->GetWindowRect(&dockRect);
@@ -697,24 +704,7 @@ BOOL CUIControlBar::CreateBarEx(DWORD exStyle, LPCSTR className, DWORD style, co
 {
     CString ownClass;
     if (className == nullptr) {
-        HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-        HCURSOR hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        // Handles are formatted from explicitly narrowed integers: the name
-        // only has to be the same for the same values within this process.
-        ownClass.Format("UIControlBar:%x:%x:%x:%x", (unsigned)(UINT_PTR)hInstance, (unsigned)CS_DBLCLKS,
-                        (unsigned)(UINT_PTR)hCursor, (unsigned)(COLOR_BTNFACE + 1));
-        WNDCLASSA existing = {};
-        if (!::GetClassInfoA(hInstance, (LPCSTR)ownClass, &existing)) {
-            WNDCLASSA wc = {};
-            wc.style = CS_DBLCLKS;
-            wc.lpfnWndProc = ::DefWindowProcA;
-            wc.hInstance = hInstance;
-            wc.hCursor = hCursor;
-            wc.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1);
-            wc.lpszClassName = (LPCSTR)ownClass;
-            if (!::RegisterClassA(&wc))
-                AfxThrowResourceException();
-        }
+        ownClass = RegisterBarWindowClass("UIControlBar");
         className = (LPCSTR)ownClass;
     }
 
@@ -761,7 +751,7 @@ int CUIControlBar::FitToLayoutSize(BOOL relayout)
         StoreLayoutRect();
         if (relayout) {
             if (dockRow != nullptr)
-                dockRow->FitBarsToRow(this);
+                dockRow->FitBars(this);
             if (CFrameWnd* pFrame = GetOwnerFrame(this))
                 pFrame->RecalcLayout();
         }
@@ -769,12 +759,12 @@ int CUIControlBar::FitToLayoutSize(BOOL relayout)
     return changed;
 }
 
-BOOL CUIControlBar::IsAutoHideMode() const
+BOOL CUIControlBar::IsAutoHidden() const
 {
     return FALSE;
 }
 
-void CUIControlBar::ToggleAutoHide() {}
+void CUIControlBar::FlipAutoHide() {}
 
 void CUIControlBar::CloseParentMiniFrame()
 {
@@ -785,7 +775,7 @@ void CUIControlBar::CloseParentMiniFrame()
 
 void CUIControlBar::FillBarContextMenu(HMENU hMenu) const
 {
-    UIBarMenuState state = CalcBarMenuState(CanFloat(), CanAutoHide(), IsFloating(), IsAutoHideMode(),
+    UIBarMenuState state = CalcBarMenuState(CanFloat(), CanAutoHide(), IsFloating(), IsAutoHidden(),
                                             GetEnabledAlignment() >= CBRS_ALIGN_LEFT);
     struct Item
     {
@@ -811,7 +801,7 @@ void CUIControlBar::ExecuteBarMenuCommand(int command)
         CloseParentMiniFrame();
         break;
     case UIBAR_CMD_AUTOHIDE:
-        ToggleAutoHide();
+        FlipAutoHide();
         break;
     case UIBAR_CMD_DOCKING:
         if (IsFloating()) {
@@ -904,8 +894,13 @@ void CUIControlBar::SetMoving(BOOL flag)
     moving = flag;
 }
 
-int CUIControlBar::DockToDockBar(CUIDockBar* pDockBar, LPCRECT lpRect, int dockMethod)
+int CUIControlBar::DockToDockBar(CUIBaseControlBar* pTarget, LPCRECT lpRect, int dockMethod)
 {
+    CUIDockBar* pDockBar = pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CUIDockBar))
+                               ? static_cast<CUIDockBar*>(pTarget)
+                               : nullptr;
+    if (pTarget != nullptr && pDockBar == nullptr)
+        return FALSE;
     CRect recentRect;
     if (dockMethod == UIDM_RECENT) {
         pDockBar = recentPlacement.recentDockBar;

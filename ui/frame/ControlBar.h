@@ -130,7 +130,11 @@ public:
     virtual CSize CalcResizedRect(CRect rect, BOOL noClamp = FALSE, HDWP hdwp = nullptr);
     virtual int ResizeByDelta(int delta);
     virtual CUIBaseControlBar* DropAtCursor(BOOL& handled);
-    virtual int MoveWithCursor(int sensitivity, CUIDockBar*& pDockBar);
+    // The drop decision while the bar is dragged; pTarget receives the bar
+    // under the cursor (a dock bar for control bars, a pane for panes).
+    virtual int MoveWithCursor(int sensitivity, CUIBaseControlBar*& pTarget);
+    // The same for callers that only look for a dock bar.
+    int MoveWithCursor(int sensitivity, CUIDockBar*& pDockBar);
     virtual void RestoreLoadedPlacement(CUIFrameDockManager* pDockManager);
     virtual void EndDrag();
     virtual BOOL ConfirmFloat(CRect rect, int dockMethod);
@@ -141,8 +145,8 @@ public:
                              UINT id, DWORD behaviourFlags = UIBAR_CAN_FLOAT, CCreateContext* pContext = nullptr);
     virtual CSize CalcMoveDelta(CRect rect);
     virtual int FitToLayoutSize(BOOL relayout);
-    virtual BOOL IsAutoHideMode() const;
-    virtual void ToggleAutoHide();
+    virtual BOOL IsAutoHidden() const;
+    virtual void FlipAutoHide();
     virtual void CloseParentMiniFrame();
     virtual BOOL ShowBarContextMenu(int x, int y);
     virtual void BeginDragInPlace();
@@ -153,7 +157,7 @@ public:
     virtual void OnAfterResize(int delta);
     virtual int RemoveFromMiniFrame(CWnd* pNewParent, int dockMethod);
     virtual void SetMoving(BOOL moving);
-    virtual int DockToDockBar(CUIDockBar* pDockBar, LPCRECT lpRect, int dockMethod);
+    virtual int DockToDockBar(CUIBaseControlBar* pTarget, LPCRECT lpRect, int dockMethod);
     virtual BOOL BeginDrag(BOOL recordCursor = TRUE);
     virtual void RecordDockPosition();
 
@@ -191,6 +195,9 @@ public:
     HWND GetLeftBehindFrame() const { return leftBehindFrame; }
     void SetLeftBehindFrame(HWND hFrame) { leftBehindFrame = hFrame; }
     void SetMinSize(CSize size) { minSize = size; }
+    // The group flags a dock row reads (the auto-hide strips keep groups).
+    BOOL IsFirstInGroup() const { return groupFlags[0]; }
+    BOOL IsLastInGroup() const { return groupFlags[1]; }
     int GetElementCount() const { return elementCount; }
     void* GetElements() const { return elements; }
     CUIDragPreview& GetDragPreview() { return dragPreview; }

@@ -20,18 +20,16 @@
 
 namespace {
 
-BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
-
 CUIPopupMenu* LivePopup()
 {
     CUIPopupMenu* popup = ActivePopupMenu;
-    return IsLive(popup) ? popup : nullptr;
+    return IsLiveWindow(popup) ? popup : nullptr;
 }
 
 BOOL AnyToolbarButtonHasFocus()
 {
     for (CUIToolBar* bar : CUIToolBar::GetAllToolbars()) {
-        if (!IsLive(bar))
+        if (!IsLiveWindow(bar))
             continue;
         for (int i = 0; i < bar->GetButtonCount(); i++)
             if (bar->GetButton(i)->HasFocus())
@@ -51,7 +49,7 @@ CRect ItemScreenRect(CUIToolbarButton* item, CWnd* bar)
 void DeleteBars(std::vector<CUIToolBar*>& bars)
 {
     for (CUIToolBar* bar : bars) {
-        if (IsLive(bar))
+        if (IsLiveWindow(bar))
             bar->DestroyWindow();
         delete bar;
     }
@@ -131,10 +129,10 @@ BOOL CFrameHelper::ProcessKeyDown(UINT virtualKey, BOOL* translate)
 BOOL CFrameHelper::ProcessMnemonicKey(UINT character)
 {
     const BOOL preview = dockManager != nullptr && dockManager->printPreview;
-    if (!preview && IsLive(menuBar) && menuBar->IsWindowVisible() && menuBar->ProcessMnemonic(character))
+    if (!preview && IsLiveWindow(menuBar) && menuBar->IsWindowVisible() && menuBar->ProcessMnemonic(character))
         return TRUE;
     for (CUIToolBar* bar : CUIToolBar::GetAllToolbars()) {
-        if (bar == menuBar || !IsLive(bar) || !bar->IsWindowVisible())
+        if (bar == menuBar || !IsLiveWindow(bar) || !bar->IsWindowVisible())
             continue;
         if (bar->GetTopLevelFrame() != frame)
             continue;
@@ -156,7 +154,7 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
     // took the click.
     if (message == WM_LBUTTONDOWN && (customizing || (::GetKeyState(VK_MENU) & 0x8000))) {
         for (CUIToolBar* bar : CUIToolBar::GetAllToolbars()) {
-            if (!IsLive(bar))
+            if (!IsLiveWindow(bar))
                 continue;
             CPoint local = point;
             bar->ScreenToClient(&local);
@@ -194,7 +192,7 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
 
     CUIToolbarMenuButton* opener = popup->GetParentButton();
     CWnd* openerBar = opener ? opener->GetParentBar() : nullptr;
-    if (opener && IsLive(openerBar) && ItemScreenRect(opener, openerBar).PtInRect(point)) {
+    if (opener && IsLiveWindow(openerBar) && ItemScreenRect(opener, openerBar).PtInRect(point)) {
         if (openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
             return TRUE;
         if (!popup->IsCommandInProgress())
@@ -244,7 +242,7 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
         while (CUIPopupMenu* parent = outermost->GetParentPopupMenu())
             outermost = parent;
         CUIToolBar* bar = outermost->GetOpeningToolBar();
-        if (IsLive(bar) && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) && !bar->IsFloating() &&
+        if (IsLiveWindow(bar) && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) && !bar->IsFloating() &&
             ::GetFocus() != bar->GetSafeHwnd() && CUIPopupMenu::s_focusOption)
             bar->SetFocus();
     }
@@ -253,7 +251,7 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
 
 void CFrameHelper::HandleDeactivate()
 {
-    if (!CUIToolBar::IsCustomizeMode() && ActivePopupMenu != nullptr && IsLive(menuBar))
+    if (!CUIToolBar::IsCustomizeMode() && ActivePopupMenu != nullptr && IsLiveWindow(menuBar))
         menuBar->LeaveKeyboardMode();
 }
 
@@ -289,14 +287,14 @@ CUIToolBar* FindAddRemoveToolbar(CUIPopupMenu* popup)
     if (CUIToolbarButton* first = popup->GetItem(0)) {
         const int id = atoi(first->m_strText);
         for (CUIToolBar* bar : CUIToolBar::GetAllToolbars()) {
-            if (IsLive(bar) && id != 0 && bar->GetDlgCtrlID() == id && bar->GetOptionsButton() != nullptr)
+            if (IsLiveWindow(bar) && id != 0 && bar->GetDlgCtrlID() == id && bar->GetOptionsButton() != nullptr)
                 return bar;
         }
     }
     CUIPopupMenu* list = popup->GetParentPopupMenu();
     CCustomizeButton* options = OptionsButtonOf(list != nullptr ? list->GetParentPopupMenu() : nullptr);
     CUIToolBar* bar = options != nullptr ? options->GetOwnerToolbar() : nullptr;
-    return IsLive(bar) ? bar : nullptr;
+    return IsLiveWindow(bar) ? bar : nullptr;
 }
 
 // Whether a menu item of the bar already lists the command among its
@@ -374,7 +372,7 @@ void CFrameHelper::FillAddRemoveSubmenu(CUIPopupMenu* popup)
 void CFrameHelper::FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT)
 {
     CUIToolBar* bar = addRemoveBar;
-    if (popup == nullptr || !IsLive(bar))
+    if (popup == nullptr || !IsLiveWindow(bar))
         return;
     CUICustomizeMenuButton::SetTargetToolbar(bar);
     CUIToolbarCustomize names(frame, TRUE, 0x100);

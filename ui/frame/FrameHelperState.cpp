@@ -18,8 +18,6 @@
 
 namespace {
 
-BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
-
 // The style every user-defined and torn-off bar is created with: child,
 // visible, gripper, top alignment with a bottom border, hidden in place.
 const DWORD kCreatedBarStyle = 0x50402808;
@@ -61,7 +59,7 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
 // Takes a bar out of whatever holds it, before its window goes.
 void DetachBar(CUIToolBar* bar)
 {
-    if (!IsLive(bar))
+    if (!IsLiveWindow(bar))
         return;
     if (CUIDockBar* dockBar = bar->GetParentDockBar())
         dockBar->RemoveBar(bar);
@@ -133,7 +131,7 @@ void CFrameHelper::SaveStateOnClose()
     CUIWorkspace* workspace = GetWorkspace();
     if (workspace == nullptr)
         return;
-    if (fullScreen->IsActive() && IsLive(frame))
+    if (fullScreen->IsActive() && IsLiveWindow(frame))
         fullScreen->Leave(frame);
     workspace->SaveStateDefault(this);
     SaveWindowPlacement();
@@ -168,7 +166,7 @@ void CFrameHelper::ApplySavedPlacement(CREATESTRUCTA& cs)
 void CFrameHelper::SaveWindowPlacement()
 {
     CUIWorkspace* workspace = GetWorkspace();
-    if (workspace == nullptr || !IsLive(frame))
+    if (workspace == nullptr || !IsLiveWindow(frame))
         return;
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof(placement);
@@ -207,21 +205,24 @@ void CFrameHelper::SetDockState(const CDockState&)
     // with.
     CUIWorkspace* workspace = GetWorkspace();
     const CString basePath = workspace != nullptr ? workspace->GetSectionPath("") : CString();
-    std::vector<CUIBaseControlBar*> keepShown;
+    // Kept by handle: applying the layout destroys the sliders it replaces.
+    std::vector<HWND> keepShown;
     {
         RegistryPtr holder;
         CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
         for (CUIBaseControlBar* bar : dockManager->GetBars()) {
-            if (!IsLive(bar) || !bar->IsBarVisible())
+            if (!IsLiveWindow(bar) || !bar->IsBarVisible())
                 continue;
             if (!reg->KeyExists(BuildBarStateSection(basePath, "ORBaseControlBar", bar->GetDlgCtrlID(), -1)))
-                keepShown.push_back(bar);
+                keepShown.push_back(bar->m_hWnd);
         }
     }
     dockManager->ApplyLoadedLayout();
-    for (CUIBaseControlBar* bar : keepShown)
-        if (IsLive(bar) && !bar->IsBarVisible())
+    for (HWND window : keepShown) {
+        CUIBaseControlBar* bar = UI_PERMANENT_AS(CUIBaseControlBar, window);
+        if (bar != nullptr && !bar->IsBarVisible())
             bar->ShowBar(TRUE, FALSE, FALSE);
+    }
 }
 
 BOOL CFrameHelper::LoadLargeIconsOption()
@@ -241,7 +242,7 @@ UINT CFrameHelper::FindFreeUserToolbarId(int first, int last, const std::vector<
     for (int id = first; id <= last; id++) {
         BOOL used = FALSE;
         for (CUIToolBar* bar : bars)
-            if (IsLive(bar) && bar->GetDlgCtrlID() == id)
+            if (IsLiveWindow(bar) && bar->GetDlgCtrlID() == id)
                 used = TRUE;
         if (!used)
             return (UINT)id;
@@ -251,7 +252,7 @@ UINT CFrameHelper::FindFreeUserToolbarId(int first, int last, const std::vector<
 
 BOOL CFrameHelper::IsUserToolbar(const CUIToolBar* bar) const
 {
-    if (!IsLive(bar))
+    if (!IsLiveWindow(bar))
         return FALSE;
     const int id = bar->GetDlgCtrlID();
     return id >= firstUserToolbarId && id <= lastUserToolbarId;
@@ -269,7 +270,7 @@ CUIToolBar* CFrameHelper::CreateUserToolbar(LPCSTR name)
     CUIToolBar* bar = NewBarOfClass(userToolbarClass);
     if (bar == nullptr)
         return nullptr;
-    if (!IsLive(frame) || !bar->CreateBar(frame, kCreatedBarStyle, id)) {
+    if (!IsLiveWindow(frame) || !bar->CreateBar(frame, kCreatedBarStyle, id)) {
         delete bar;
         return nullptr;
     }
@@ -296,10 +297,10 @@ BOOL CFrameHelper::DeleteUserToolbar(CUIToolBar* bar)
     userToolbars.erase(it);
     bar->RemoveSavedState(profilePath, -1, (UINT)-1);
     DetachBar(bar);
-    if (IsLive(bar))
+    if (IsLiveWindow(bar))
         bar->DestroyWindow();
     delete bar;
-    if (IsLive(frame))
+    if (IsLiveWindow(frame))
         frame->RecalcLayout();
     return TRUE;
 }
@@ -307,7 +308,7 @@ BOOL CFrameHelper::DeleteUserToolbar(CUIToolBar* bar)
 void CFrameHelper::LoadUserToolbars()
 {
     if (firstUserToolbarId == -1 || lastUserToolbarId == -1 || lastUserToolbarId < firstUserToolbarId ||
-        !IsLive(frame))
+        !IsLiveWindow(frame))
         return;
     for (int id = firstUserToolbarId; id <= lastUserToolbarId; id++) {
         CUIToolBar* bar = NewBarOfClass(userToolbarClass);
@@ -334,7 +335,7 @@ void CFrameHelper::LoadUserToolbars()
 void CFrameHelper::SaveUserToolbars(BOOL frameBarsOnly)
 {
     for (CUIToolBar* bar : userToolbars) {
-        if (!IsLive(bar))
+        if (!IsLiveWindow(bar))
             continue;
         if (frameBarsOnly && bar->GetTopLevelFrame() != frame)
             continue;
@@ -355,7 +356,7 @@ void CFrameHelper::SaveTearOffBars(BOOL frameBarsOnly)
     }
     int index = 0;
     for (CUIToolBar* bar : tearOffBars) {
-        if (!IsLive(bar) || !bar->IsWindowVisible())
+        if (!IsLiveWindow(bar) || !bar->IsWindowVisible())
             continue;
         if (frameBarsOnly && bar->GetTopLevelFrame() != frame)
             continue;
@@ -379,12 +380,12 @@ void CFrameHelper::LoadTearOffBars()
 {
     for (CUIToolBar* bar : tearOffBars) {
         DetachBar(bar);
-        if (IsLive(bar))
+        if (IsLiveWindow(bar))
             bar->DestroyWindow();
         delete bar;
     }
     tearOffBars.clear();
-    if (!IsLive(frame))
+    if (!IsLiveWindow(frame))
         return;
 
     const CString basePath = TearOffBasePath();

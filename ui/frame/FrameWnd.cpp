@@ -59,12 +59,10 @@ public:
 CTearOffPoolSource g_tearOffPoolSource;
 CMenuCacheLayoutSource g_menuCacheLayoutSource;
 
-BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
-
 CUIPopupMenu* LivePopup()
 {
     CUIPopupMenu* popup = ActivePopupMenu;
-    return IsLive(popup) ? popup : nullptr;
+    return IsLiveWindow(popup) ? popup : nullptr;
 }
 
 } // namespace
@@ -72,7 +70,7 @@ CUIPopupMenu* LivePopup()
 CUIFrameWnd::CUIFrameWnd()
     : m_helper(this), m_inContextHelp(FALSE), m_wasMaximized(FALSE), m_isMinimized(FALSE), m_inRecalc(FALSE)
 {
-    m_dockManager.Create(this);
+    m_dockManager.AttachToFrame(this);
     m_helper.dockManager = &m_dockManager;
     if (GetTearOffIdSource() == nullptr)
         SetTearOffIdSource(&g_tearOffPoolSource);
@@ -82,7 +80,7 @@ CUIFrameWnd::CUIFrameWnd()
 
 CUIFrameWnd::~CUIFrameWnd()
 {
-    if (ActivePopupMenu != nullptr && !IsLive(ActivePopupMenu))
+    if (ActivePopupMenu != nullptr && !IsLiveWindow(ActivePopupMenu))
         ActivePopupMenu = nullptr;
 }
 
@@ -111,7 +109,7 @@ BOOL CUIFrameWnd::DockBar(CUIBaseControlBar* bar, UINT dockBarId, LPCRECT rect)
 CUIBaseControlBar* CUIFrameWnd::FindBarAtPoint(CPoint point, int sensitivity, BOOL exact, CRuntimeClass* barClass,
                                                const CUIBaseControlBar* exclude)
 {
-    return m_dockManager.FindBarAtPoint(point, sensitivity, exact, barClass, exclude);
+    return m_dockManager.FindBarAtPoint(point, sensitivity, exact, barClass, FALSE, exclude);
 }
 
 BOOL CUIFrameWnd::HitTestDockEdge(CPoint point, DWORD& alignment, BOOL& outerEdge)
@@ -133,7 +131,10 @@ void CUIFrameWnd::AdjustDockingLayout(HDWP hdwp)
         RelayoutFrame(TRUE);
 }
 
-void CUIFrameWnd::KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame) { m_dockManager.ClampFloatingFrame(miniFrame); }
+BOOL CUIFrameWnd::KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame)
+{
+    return m_dockManager.ClampFloatingFrame(miniFrame);
+}
 
 void CUIFrameWnd::PositionClientWindow()
 {
@@ -249,7 +250,7 @@ CUIFrameKind* FindFrameKind(CWnd* frame) { return dynamic_cast<CUIFrameKind*>(fr
 
 BOOL CUIFrameWnd::PrepareCreate(CREATESTRUCT& cs)
 {
-    m_dockManager.Create(this);
+    m_dockManager.AttachToFrame(this);
     m_helper.dockManager = &m_dockManager;
     m_helper.ApplySavedPlacement(cs);
     return CFrameWnd::PreCreateWindow(cs);
@@ -294,7 +295,7 @@ void CUIFrameWnd::UpdateFrameMenu(HMENU menu)
 {
     CFrameWnd::OnUpdateFrameMenu(menu);
     CUIMenuBar* menuBar = m_helper.menuBar;
-    if (IsLive(menuBar) && menuBar->IsWindowVisible()) {
+    if (IsLiveWindow(menuBar) && menuBar->IsWindowVisible()) {
         CWnd* item = GetInPlaceActiveItem();
         ::SetMenu(m_hWnd, item != nullptr && item->GetSafeHwnd() != nullptr ? menu : nullptr);
     }
@@ -429,7 +430,7 @@ void CUIFrameWnd::OnCustomize()
 
 CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
 {
-    CUIMenuBar* menuBar = IsLive(m_helper.menuBar) ? m_helper.menuBar : nullptr;
+    CUIMenuBar* menuBar = IsLiveWindow(m_helper.menuBar) ? m_helper.menuBar : nullptr;
     switch (msg->message) {
     case WM_SYSKEYDOWN:
         if (CUIPopupMenu* popup = LivePopup()) {
@@ -512,7 +513,7 @@ LRESULT CUIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // mnemonic's key-down never reached the default handling, and its menu
     // loop would then hold the keyboard. Alt+Space still opens the system
     // menu.
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && IsLive(m_helper.menuBar))
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && IsLiveWindow(m_helper.menuBar))
         return 0;
     if (message != 0 && message == GetToolbarMessage(UITBM_CREATE))
         return OnCreateUserToolbar(lParam);

@@ -42,7 +42,9 @@ public:
 
     // ---- New virtual operations, in slot order ----
     virtual void AdjustDockingLayout(HDWP hdwp = nullptr);
-    virtual void KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame);
+    // A floating frame moved: the dock manager keeps it on screen and may
+    // dock it; FALSE when it was docked (and is gone).
+    virtual BOOL KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame);
     virtual void PositionClientWindow();
     virtual CWnd* GetInPlaceActiveItem() { return nullptr; }
     virtual BOOL OnShowPopupMenu(CUIPopupMenu* popup);

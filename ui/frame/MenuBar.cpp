@@ -36,8 +36,6 @@ const DWORD kModeStretch = 0x01;
 const DWORD kModeHorizontal = 0x02;
 const DWORD kModeVerticalDock = 0x10;
 
-BOOL IsLive(const CWnd* wnd) { return wnd != nullptr && ::IsWindow(wnd->GetSafeHwnd()); }
-
 CString MenuTextAt(HMENU menu, int position)
 {
     CString text;
@@ -858,7 +856,7 @@ void CUIMenuBar::OnTimer(UINT_PTR id)
         int index = -1;
         CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(GetDroppedMenuButton(&index));
         CUIPopupMenu* popup = item != nullptr ? item->GetPopup() : nullptr;
-        if (IsLive(popup)) {
+        if (IsLiveWindow(popup)) {
             CPoint cursor;
             ::GetCursorPos(&cursor);
             ScreenToClient(&cursor);

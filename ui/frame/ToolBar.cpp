@@ -872,34 +872,25 @@ void CUIToolBar::MoveIntoSiblingRow(BOOL oneRow)
     CUIDockBarRow* stayRow = stay->GetDockRow();
     if (!from || !to || !stayRow || !mover->GetSafeHwnd())
         return;
-    const BOOL horizontal = to->IsHorizontal();
-    CRect stayRect;
-    stay->GetWindowRect(&stayRect);
-    to->ScreenToClient(&stayRect);
     from->RemoveBar(mover);
     CUIDockBarRow* row = stayRow;
-    int along = horizontal ? stayRect.right : stayRect.bottom;
     if (!oneRow) {
         const std::vector<CUIDockBarRow*>& rows = to->GetRows();
         const int index = to->IndexOfRow(stayRow);
-        CUIDockBarRow* next = index >= 0 && index + 1 < (int)rows.size() ? rows[(size_t)index + 1] : nullptr;
+        CUIDockBarRow* next = index + 1 < (int)rows.size() ? rows[(size_t)index + 1] : nullptr;
         CRect moverWindow;
         mover->GetWindowRect(&moverWindow);
-        row = to->InsertRow(next, horizontal ? moverWindow.Height() : moverWindow.Width());
-        along = 0;
+        row = to->InsertRow(next, to->IsHorizontal() ? moverWindow.Height() : moverWindow.Width());
     }
     if (!row)
         return;
-    if (::GetParent(mover->m_hWnd) != to->m_hWnd)
-        mover->SetParent(to);
-    mover->SetParentDockBar(to);
-    row->AddBar(mover, along);
-    to->StackRows();
-    // The row's bars move together.
-    HDWP hdwp = ::BeginDeferWindowPos(10);
-    row->RelayoutRowBars(nullptr, hdwp);
-    if (hdwp)
-        ::EndDeferWindowPos(hdwp);
+    mover->BindToDockBar(to, UIDM_RECT);
+    // Into the other's row after its last bar, or at the start of the new row.
+    row->AddBar(mover, UIDM_RECT, nullptr, oneRow);
+    to->AdoptBar(mover);
+    if (!oneRow)
+        row->MoveBarAlongRow(mover, 0);
+    row->RelayoutRowBars(TRUE, nullptr);
     if (CFrameWnd* frame = GetTopLevelFrame())
         frame->RecalcLayout();
 }

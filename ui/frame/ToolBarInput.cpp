@@ -716,30 +716,8 @@ BOOL CUIToolBar::PreprocessMessage(MSG* pMsg)
         OnResetPrompt(pMsg->wParam, pMsg->lParam);
         return TRUE;
     }
-    switch (pMsg->message) {
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONUP:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        // The tooltip control registers its tools without subclassing the
-        // bar: it sees the mouse only through this relay.
-        if (m_toolTip && ::IsWindow(m_toolTip))
-            ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
-        break;
-    default:
-        break;
-    }
+    if (IsTooltipRelayMessage(pMsg->message) && m_toolTip && ::IsWindow(m_toolTip))
+        ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
     return CUIBaseToolBar::PreprocessMessage(pMsg);
 }
 

@@ -5,7 +5,7 @@
 #include "framework/App.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
-#include "ui/docking/CaptionButton.h"
+#include "ui/docking/PaneCaptionButton.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
@@ -80,7 +80,7 @@ CSize GetCaptionButtonSize()
 {
     CSize glyph = CMenuGlyphs::GetSize();
     CSize extra = GetVisualManager()->GetCaptionButtonExtraSize();
-    const int margin = CUICaptionButton::s_buttonMargin;
+    const int margin = CUIPaneCaptionButton::s_buttonMargin;
     return CSize(glyph.cx + extra.cx + 2 * margin, glyph.cy + extra.cy + 2 * margin);
 }
 

@@ -19,7 +19,7 @@ class CImageList;
 class CUIBaseControlBar;
 class CUIPopupMenu;
 class CUIDockingControlBar;
-class CUICaptionButton;
+class CUIPaneCaptionButton;
 class CUIStatusBar;
 class CUIToolbarButton;
 class CUIToolbarComboBoxButton;
@@ -82,8 +82,10 @@ public:
     virtual void PaintSeparator(CDC* dc, CUIBaseControlBar* bar, CRect rect, BOOL horizontal);
     virtual COLORREF PaintDockingPaneCaption(CDC* dc, CUIDockingControlBar* pane, BOOL active, CRect caption,
                                              CRect buttons);
-    virtual void PaintCaptionButton(CDC* dc, CUICaptionButton* button, BOOL active, BOOL horizontal,
-                                    BOOL maximized, BOOL disabled, int glyph = -1);
+    // orientation and state are passed on to the button's glyph choice;
+    // glyph -1 asks the button.
+    virtual void PaintCaptionButton(CDC* dc, CUIPaneCaptionButton* button, BOOL active, int orientation,
+                                    int state, BOOL disabled, int glyph = -1);
     virtual void PaintMdiChildButton(CDC* dc, CRect rect, UINT sysCommand, UINT buttonStyle,
                                      BOOL highlighted);
     // Status bar

@@ -8,7 +8,7 @@
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
-#include "ui/docking/CaptionButton.h"
+#include "ui/docking/PaneCaptionButton.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/Slider.h"
 #include "ui/docking/TabbedPanes.h"
@@ -63,33 +63,34 @@ COLORREF CUIVisualManager::PaintDockingPaneCaption(CDC* dc, CUIDockingControlBar
     return d.colorCaptionText;
 }
 
-void CUIVisualManager::PaintCaptionButton(CDC* dc, CUICaptionButton* button, BOOL active, BOOL horizontal,
-                                          BOOL maximized, BOOL disabled, int glyph)
+void CUIVisualManager::PaintCaptionButton(CDC* dc, CUIPaneCaptionButton* button, BOOL active, int orientation,
+                                          int state, BOOL disabled, int glyph)
 {
     if (!button)
         return;
     CGlobalUIData& d = GetGlobalData();
-    CRect rect(button->position, button->hidden ? CSize(0, 0) : GetCaptionButtonSize());
+    CRect rect = button->GetRect();
     // A hidden button keeps an empty rectangle: nothing to draw into.
     if (rect.IsRectEmpty())
         return;
     if (glyph == -1)
-        glyph = button->GetIconID(horizontal, maximized);
+        glyph = button->GetGlyphIndex(orientation, state);
 
-    const BOOL pressedDown = button->pushed && (button->hot || button->droppedDown);
+    // A button whose menu is open shows pushed whatever the cursor does.
+    const BOOL sunken = (button->pressed && button->hot) || button->pushed;
     CPoint at = CenteredGlyph(rect);
-    if ((button->pushed && button->hot) || button->droppedDown)
+    if (sunken)
         at.Offset(1, 1);
 
     int color;
     if (disabled)
         color = CMenuGlyphs::Gray;
-    else if (button->glyphColor == kNone)
+    else if (button->color == kNone)
         color = active ? CMenuGlyphs::White : CMenuGlyphs::Black;
     else {
         // A light own colour takes a white glyph, anything with a dark
         // channel a black one.
-        const COLORREF own = button->glyphColor;
+        const COLORREF own = button->color;
         const BOOL dark = GetRValue(own) < 129 || GetGValue(own) < 129 || GetBValue(own) < 129;
         color = dark ? CMenuGlyphs::Black : CMenuGlyphs::White;
     }
@@ -98,7 +99,7 @@ void CUIVisualManager::PaintCaptionButton(CDC* dc, CUICaptionButton* button, BOO
 
     if (disabled)
         return;
-    if (pressedDown) {
+    if (sunken) {
         Frame(dc, rect, d.colorBarDarkShadow, d.colorBarLight);
         rect.DeflateRect(1, 1);
         Frame(dc, rect, d.colorBarDarkShadow, d.colorBarHighlight);
@@ -106,7 +107,7 @@ void CUIVisualManager::PaintCaptionButton(CDC* dc, CUICaptionButton* button, BOO
         Frame(dc, rect, d.colorBarLight, d.colorBarDarkShadow);
         rect.DeflateRect(1, 1);
         RaisedFrame(dc, rect);
-    } else if (button->hot || button->pushed || button->droppedDown) {
+    } else if (button->hot || button->pressed) {
         RaisedFrame(dc, rect);
     }
 }
