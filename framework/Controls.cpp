@@ -2,6 +2,9 @@
 #include "framework/Controls.h"
 #include "framework/App.h"
 
+#include <string.h>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
@@ -13,6 +16,7 @@ IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
@@ -33,6 +37,24 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     if (pResult != nullptr)
         *pResult = TRUE;
     return TRUE;
+}
+
+// ---- CTabCtrl ----------------------------------------------------------
+
+CString CTabCtrl::GetItemText(int nItem, int nMaxChars) const
+{
+    if (nMaxChars < 0)
+        nMaxChars = 0;
+    std::vector<char> buffer((size_t)nMaxChars + 1, '\0');
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = buffer.data();
+    item.cchTextMax = nMaxChars + 1;
+    if (!GetItem(nItem, &item))
+        return CString();
+    // The control may hand back its own buffer instead of filling ours.
+    const char* text = item.pszText != nullptr ? item.pszText : "";
+    return CString(text, (int)strnlen(text, (size_t)nMaxChars));
 }
 
 // ---- List and combo boxes ----------------------------------------------

@@ -379,6 +379,28 @@ public:
     }
 };
 
+// The common tab control; the framework uses it only as a property sheet's
+// tab row.
+class CTabCtrl : public CWnd
+{
+    DECLARE_DYNAMIC(CTabCtrl)
+public:
+    AFX_CONTROL_CREATE(WC_TABCONTROLA)
+    int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT); }
+    BOOL GetItem(int nItem, TCITEMA* pTabCtrlItem) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEMA, (WPARAM)nItem, (LPARAM)pTabCtrlItem);
+    }
+    // The label of a tab, cut to nMaxChars characters; empty for a bad index.
+    CString GetItemText(int nItem, int nMaxChars = 255) const;
+    BOOL GetItemRect(int nItem, LPRECT lpRect) const
+    {
+        return (BOOL)SendMessage(TCM_GETITEMRECT, (WPARAM)nItem, (LPARAM)lpRect);
+    }
+    int GetCurSel() const { return (int)SendMessage(TCM_GETCURSEL); }
+    int SetCurSel(int nItem) { return (int)SendMessage(TCM_SETCURSEL, (WPARAM)nItem); }
+};
+
 class CListCtrl : public CWnd
 {
     DECLARE_DYNAMIC(CListCtrl)

@@ -18,6 +18,10 @@ class CDockState;
 #define FWS_PREFIXTITLE 0x00004000L
 #define FWS_SNAPTOBARS 0x00002000L
 
+// wParam of WM_FLOATSTATUS: asks whether the window that loses the
+// activation to this one may keep its caption drawn active.
+#define FS_SYNCACTIVE 0x0040
+
 // lParam of WM_SIZEPARENT: each control bar takes its strip from rect (or
 // adds to sizeTotal when only measuring) and moves itself through hDWP.
 struct AFX_SIZEPARENTPARAMS
@@ -181,6 +185,13 @@ public:
     BOOL CreateEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd = nullptr, UINT nID = 0);
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // A floating palette answers FS_SYNCACTIVE with non-zero: the window it
+    // took the activation from stays drawn active.
+    afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };
 
 // The least a view needs: it is the frame's pane, receives commands first

@@ -303,6 +303,18 @@ void CPropertySheet::SetTitle(LPCSTR lpszText, UINT nStyle)
         ::SendMessageA(m_hWnd, PSM_SETTITLEA, nStyle, reinterpret_cast<LPARAM>(lpszText));
 }
 
+CTabCtrl* CPropertySheet::GetTabControl() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    return static_cast<CTabCtrl*>(FromHandle(reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETTABCONTROL, 0, 0))));
+}
+
+BOOL CPropertySheet::OnInitDialog()
+{
+    return TRUE;
+}
+
 void CPropertySheet::SetWizardMode()
 {
     m_psh.dwFlags |= PSH_WIZARD;
@@ -344,6 +356,7 @@ HWND CPropertySheet::CreateSheet(HWND hWndParent)
         ::DestroyWindow(hWnd);
         return nullptr;
     }
+    OnInitDialog();
     return hWnd;
 }
 

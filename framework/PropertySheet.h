@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <vector>
+#include "framework/Controls.h"
 #include "framework/Dialog.h"
 
 class CPropertySheet;
@@ -94,6 +95,8 @@ public:
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
     void SetTitle(LPCSTR lpszText, UINT nStyle = 0);
+    // The sheet's row of page tabs; null before the window exists.
+    CTabCtrl* GetTabControl() const;
 
     void SetWizardMode();
     BOOL IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
@@ -111,6 +114,11 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL ContinueModal() override;
+
+    // Called once the sheet window and its first page exist and the window
+    // is bound to this object, before the sheet runs; the sheet window
+    // already shows. Its answer is not used.
+    virtual BOOL OnInitDialog();
 
 protected:
     void CommonConstruct(CWnd* pParentWnd, UINT iSelectPage);

@@ -24,6 +24,7 @@ class CScrollBar;
 #define WF_TOOLTIPS 0x0001        // EnableToolTips was called
 #define WF_CONTINUEMODAL 0x0004   // RunModalLoop keeps running
 #define WF_MODALLOOP 0x0008       // inside RunModalLoop
+#define WF_STAYACTIVE 0x0020      // the caption stays drawn active while another window is active
 #define WF_NOPOPMSG 0x0040        // a menu prompt is showing in the message bar
 
 // The system's own timer message (the caret's blink), not in the headers.

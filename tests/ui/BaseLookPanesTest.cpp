@@ -242,6 +242,47 @@ TEST_F(BaseLookPanes, AutoHideBorderStripsByWidth)
 
 // ---- Tab windows ----
 
+// A tab window without a window of its own: the style, areas and height the
+// look reads are set directly.
+class CLookTabWnd : public CUIBaseTabWnd
+{
+public:
+    int style = UITAB_STYLE_PLAIN;
+    CRect area{0, 0, 0, 0};
+    int height = 20;
+
+    BOOL IsPtInTabArea(int x, int y) const override { return area.PtInRect(CPoint(x, y)); }
+    void GetTabAreaRects(CRect& top, CRect& bottom) const override
+    {
+        top = area;
+        bottom.SetRectEmpty();
+    }
+    void GetTabsRect(CRect& rect) const override { rect = area; }
+    int GetTabsHeight() const override { return height; }
+    void LayoutTabs() override {}
+    void EnableInPlaceRename(BOOL) override {}
+    void AdjustRenameEditRect(CRect&) override {}
+    BOOL ActivateTab(int index) override
+    {
+        if (index < 0 || index >= TabCount())
+            return FALSE;
+        activeTab = index;
+        return TRUE;
+    }
+    CWnd* GetClickForwardTarget(CPoint) const override { return nullptr; }
+    BOOL Is3DStyle() const override { return IsTabStyle3D(style); }
+    BOOL IsFlatStyle4() const override { return style == UITAB_STYLE_FLAT_HOT; }
+    BOOL IsFlatStyle5() const override { return style == UITAB_STYLE_FLAT_WIDE; }
+    int GetFirstShownTab() const override { return 0; }
+
+    int AddLabelledTab(LPCSTR label) { return InsertTabEntry(nullptr, label, TabCount(), -1, FALSE); }
+    void SetColors(int index, COLORREF back, COLORREF text)
+    {
+        SetTabBkColor(index, back);
+        SetTabTextColor(index, text);
+    }
+};
+
 class TabLook : public BaseLookPanes
 {
 protected:
@@ -249,19 +290,17 @@ protected:
     {
         BaseLookPanes::SetUp();
         for (int i = 0; i < 3; i++)
-            tabs.AddTab(nullptr);
-        tabs.tabArea = CRect(0, 0, 100, 20);
-        tabs.pageArea = CRect(0, 20, 100, 60);
-        tabs.tabHeight = 20;
-        tabs.tabsAtTop = TRUE;
+            tabs.AddLabelledTab("");
+        tabs.area = CRect(0, 0, 100, 20);
+        tabs.SetLocation(1);
     }
-    CUIBaseTabWnd tabs;
+    CLookTabWnd tabs;
 };
 
 TEST_F(TabLook, ThreeDTabsCloseToTheAreaEdgeAreSkipped)
 {
-    tabs.tabStyle = CUIBaseTabWnd::Style3D;
-    tabs.SetTabColors(1, RGB(0, 160, 0), kNone);
+    tabs.style = UITAB_STYLE_PLAIN;
+    tabs.SetColors(1, RGB(0, 160, 0), kNone);
     struct Case
     {
         int left;
@@ -280,7 +319,7 @@ TEST_F(TabLook, ThreeDTabsCloseToTheAreaEdgeAreSkipped)
 
 TEST_F(TabLook, ThreeDTabEdgesAndFill)
 {
-    tabs.tabStyle = CUIBaseTabWnd::Style3D;
+    tabs.style = UITAB_STYLE_PLAIN;
     struct Case
     {
         BOOL dark, fillPlain;
@@ -319,8 +358,8 @@ TEST_F(TabLook, ThreeDTabEdgesAndFill)
 TEST_F(TabLook, SlopedActiveTabWithoutColourIsWhiteWithAWhiteStripe)
 {
     const COLORREF white = RGB(255, 255, 255);
-    for (int style : {CUIBaseTabWnd::StyleSloped, CUIBaseTabWnd::StyleSlopedWide}) {
-        tabs.tabStyle = style;
+    for (int style : {UITAB_STYLE_FLAT_HOT, UITAB_STYLE_FLAT_WIDE}) {
+        tabs.style = style;
         Surface s(80, 30, kBackground);
         look->PaintTab(s.dc(), CRect(0, 0, 60, 20), 0, TRUE, &tabs);
         EXPECT_EQ(Rgb(white), Rgb(s.At(40, 10))) << "style " << style;
@@ -332,8 +371,8 @@ TEST_F(TabLook, SlopedActiveTabWithoutColourIsWhiteWithAWhiteStripe)
         EXPECT_EQ(Rgb(d->colorButtonFace), Rgb(inactive.At(40, 10))) << "style " << style << ": inactive";
         EXPECT_EQ(Rgb(kBackground), Rgb(inactive.At(30, 21))) << "style " << style << ": no stripe";
     }
-    tabs.tabStyle = CUIBaseTabWnd::StyleSloped;
-    tabs.SetTabColors(0, RGB(0, 0, 200), kNone);
+    tabs.style = UITAB_STYLE_FLAT_HOT;
+    tabs.SetColors(0, RGB(0, 0, 200), kNone);
     Surface own(80, 30, kBackground);
     look->PaintTab(own.dc(), CRect(0, 0, 60, 20), 0, TRUE, &tabs);
     EXPECT_EQ(Rgb(RGB(0, 0, 200)), Rgb(own.At(40, 10))) << "an own colour fills an active tab too";
@@ -342,8 +381,8 @@ TEST_F(TabLook, SlopedActiveTabWithoutColourIsWhiteWithAWhiteStripe)
 
 TEST_F(TabLook, FlatTabsAreTrapezoids)
 {
-    tabs.tabStyle = CUIBaseTabWnd::StyleFlat;
-    tabs.SetTabColors(1, RGB(200, 0, 0), kNone);
+    tabs.style = UITAB_STYLE_3D;
+    tabs.SetColors(1, RGB(200, 0, 0), kNone);
     Surface s(80, 30, kBackground);
     HGDIOBJ old = ::SelectObject(s.dc()->GetSafeHdc(), ::GetStockObject(WHITE_BRUSH));
     look->PaintTab(s.dc(), CRect(0, 0, 40, 20), 1, FALSE, &tabs);
@@ -357,9 +396,9 @@ TEST_F(TabLook, FlatTabsAreTrapezoids)
 TEST_F(TabLook, LabelsInTheTabsTextColour)
 {
     const COLORREF own = RGB(0, 150, 0);
-    tabs.tabStyle = CUIBaseTabWnd::Style3D;
+    tabs.style = UITAB_STYLE_PLAIN;
     tabs.SetTabLabel(0, "Layers");
-    tabs.SetTabColors(0, kNone, own);
+    tabs.SetColors(0, kNone, own);
     Surface s(100, 24, RGB(255, 255, 255));
     ::SetBkMode(s.dc()->GetSafeHdc(), TRANSPARENT);
     s.dc()->SetTextColor(RGB(0, 0, 0));
@@ -385,8 +424,8 @@ TEST_F(TabLook, ActiveTabColourForTheAreaAndTheColourSet)
     Surface s(20, 20, kBackground);
     EXPECT_FALSE(look->FillActiveTabArea(s.dc(), CRect(0, 0, 20, 20), &tabs));
     EXPECT_EQ(400, CountColor(s, CRect(0, 0, 20, 20), kBackground)) << "untouched without a colour";
-    tabs.SetActiveTab(2);
-    tabs.SetTabColors(2, RGB(1, 200, 1), kNone);
+    tabs.ActivateTab(2);
+    tabs.SetColors(2, RGB(1, 200, 1), kNone);
     EXPECT_TRUE(look->FillActiveTabArea(s.dc(), CRect(0, 0, 20, 20), &tabs));
     EXPECT_EQ(Rgb(RGB(1, 200, 1)), Rgb(s.At(10, 10)));
 
@@ -394,10 +433,10 @@ TEST_F(TabLook, ActiveTabColourForTheAreaAndTheColourSet)
     {
         int style;
         COLORREF face;
-    } cases[] = {{CUIBaseTabWnd::StyleSloped, RGB(1, 200, 1)}, {CUIBaseTabWnd::Style3D, d->colorBarFace},
-                 {CUIBaseTabWnd::StyleSlopedWide, d->colorBarFace}};
+    } cases[] = {{UITAB_STYLE_FLAT_HOT, RGB(1, 200, 1)}, {UITAB_STYLE_PLAIN, d->colorBarFace},
+                 {UITAB_STYLE_FLAT_WIDE, d->colorBarFace}};
     for (const Case& c : cases) {
-        tabs.tabStyle = c.style;
+        tabs.style = c.style;
         COLORREF dark, black, highlight, face, darkShadow, light;
         CBrush *faceBrush, *blackBrush;
         look->GetTabColors(&tabs, dark, black, highlight, face, darkShadow, light, faceBrush, blackBrush);
@@ -419,7 +458,7 @@ TEST_F(BaseLookPanes, TabStripButtonPressedByFlagsOrStateBit)
     for (const Case& c : cases) {
         CUITabStripButton button;
         button.pushed = c.pushed;
-        button.highlighted = c.highlighted;
+        button.hot = c.highlighted;
         Surface s(20, 20, kBackground);
         CRect rect(0, 0, 20, 20);
         look->PaintTabButtonBorder(s.dc(), rect, &button, c.bits, FALSE);
@@ -626,20 +665,16 @@ TEST_F(TasksLook, SampleSheet)
     look->PaintCaptionButton(dc, &close, TRUE, 0, 0, FALSE, CMenuGlyphs::Close);
     look->PaintCaptionButton(dc, &pin, TRUE, 0, 0, FALSE, CMenuGlyphs::PinHorizontal);
     // Tabs of three styles.
-    CUIBaseTabWnd tabs;
-    for (const char* label : {"Layers", "History", "Info"}) {
-        const int i = tabs.AddTab(nullptr);
-        tabs.SetTabLabel(i, label);
-    }
-    tabs.tabsAtTop = TRUE;
-    tabs.tabHeight = 20;
-    tabs.SetTabColors(2, RGB(255, 220, 150), kNone);
-    const int styles[3] = {CUIBaseTabWnd::Style3D, CUIBaseTabWnd::StyleSloped, CUIBaseTabWnd::StyleFlat};
+    CLookTabWnd tabs;
+    for (const char* label : {"Layers", "History", "Info"})
+        tabs.AddLabelledTab(label);
+    tabs.SetLocation(1);
+    tabs.SetColors(2, RGB(255, 220, 150), kNone);
+    const int styles[3] = {UITAB_STYLE_PLAIN, UITAB_STYLE_FLAT_HOT, UITAB_STYLE_3D};
     for (int row = 0; row < 3; row++) {
         const int y = 40 + row * 30;
-        tabs.tabStyle = styles[row];
-        tabs.tabArea = CRect(10, y, 200, y + 20);
-        tabs.pageArea = CRect(10, y + 20, 200, y + 24);
+        tabs.style = styles[row];
+        tabs.area = CRect(10, y, 200, y + 20);
         ::FillRect(dc->GetSafeHdc(), CRect(10, y + 20, 200, y + 24), (HBRUSH)d->brushButtonFace.GetSafeHandle());
         for (int i = 0; i < 3; i++)
             look->PaintTab(dc, CRect(10 + i * 60, y, 70 + i * 60, y + 20), i, i == 0, &tabs);

@@ -26,7 +26,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
+#include "ui/looks/UIDialog.h"
 
 using namespace uitest;
 

@@ -845,14 +845,15 @@ TEST_F(BarFrameTest, TabsFloatAndShowThroughTheirTabWindow)
 {
     CUIBaseTabbedBar pane;
     ASSERT_TRUE(pane.CreateTabbed(CRect(0, 100, 200, 200), frame, 0xE8B0));
-    CUIBaseTabWnd* tabs = pane.GetUnderlinedWindow();
+    CUIBaseTabWnd* tabs = pane.GetUnderlyingWindow();
     ASSERT_NE(tabs, nullptr);
     CTestBar fixedTab, looseTab;
     ASSERT_TRUE(fixedTab.CreateBar(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), tabs, 0xE8B1,
                                    UIBAR_CAN_FLOAT));
     ASSERT_TRUE(looseTab.CreateBar(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), tabs, 0xE8B2, 0));
-    tabs->AddTab(&fixedTab, FALSE);
-    tabs->AddTab(&looseTab, TRUE);
+    tabs->InsertTabEntry(&fixedTab, "Fixed", tabs->TabCount(), -1, FALSE);
+    // A bar that is not a docking pane is detachable only when told so.
+    tabs->SetTabDetachable(tabs->InsertTabEntry(&looseTab, "Loose", tabs->TabCount(), -1, TRUE), TRUE);
 
     struct Case
     {

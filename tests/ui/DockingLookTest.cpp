@@ -51,16 +51,17 @@ TEST_F(DockingLookTest, SelectingALookRestylesTheTabsOfEveryLivePane)
     CUITabbedControlBar first, second;
     ASSERT_TRUE(first.CreateTabbed(CRect(0, 0, 200, 120), frame, 0xE8A0));
     ASSERT_TRUE(second.CreateTabbed(CRect(0, 0, 200, 120), frame, 0xE8A1));
-    ASSERT_EQ(first.GetUnderlinedWindow()->GetTabBorderSize(), -1);
+    // The base look leaves the border to the tab window: -1, stored as 2.
+    ASSERT_EQ(first.GetUnderlyingWindow()->GetTabBorderSize(), 2);
 
     CUIVisualManager::SelectLook(RUNTIME_CLASS(CWideTabLook));
-    EXPECT_EQ(first.GetUnderlinedWindow()->GetTabBorderSize(), 3) << "the first pane kept its old tab style";
-    EXPECT_EQ(second.GetUnderlinedWindow()->GetTabBorderSize(), 3) << "the second pane kept its old tab style";
+    EXPECT_EQ(first.GetUnderlyingWindow()->GetTabBorderSize(), 3) << "the first pane kept its old tab style";
+    EXPECT_EQ(second.GetUnderlyingWindow()->GetTabBorderSize(), 3) << "the second pane kept its old tab style";
 
     second.DestroyWindow();
     CUIVisualManager::SelectLook(nullptr);
-    EXPECT_EQ(first.GetUnderlinedWindow()->GetTabBorderSize(), -1) << "going back to the base look left the wide tabs";
-    EXPECT_EQ(second.GetUnderlinedWindow()->GetTabBorderSize(), 3) << "a destroyed pane was still restyled";
+    EXPECT_EQ(first.GetUnderlyingWindow()->GetTabBorderSize(), 2) << "going back to the base look left the wide tabs";
+    EXPECT_EQ(second.GetUnderlyingWindow()->GetTabBorderSize(), 3) << "a destroyed pane was still restyled";
     first.DestroyWindow();
 }
 

@@ -472,7 +472,7 @@ TEST_F(DockingPaneTest, PanesDroppedAsTabsShareOneTabbedPane)
     ASSERT_NE(tabbed, nullptr);
     ASSERT_TRUE(tabbed->IsKindOf(RUNTIME_CLASS(CUITabbedControlBar)));
     CUIBaseTabbedBar* tabs = static_cast<CUIBaseTabbedBar*>(tabbed);
-    EXPECT_EQ(tabs->GetTabsNum(), 2);
+    EXPECT_EQ(tabs->GetTabCount(), 2);
     EXPECT_TRUE(browse.IsTabbed());
     EXPECT_TRUE(basket.IsTabbed());
     EXPECT_EQ(browse.GetParentTabbedBar(), tabs);
@@ -486,7 +486,7 @@ TEST_F(DockingPaneTest, PanesDroppedAsTabsShareOneTabbedPane)
     CUIDockingControlBar* again = nullptr;
     EXPECT_EQ(preview.AttachAsTab(&browse, UIDM_RECENT, TRUE, again), &preview);
     EXPECT_EQ(again, tabbed);
-    EXPECT_EQ(tabs->GetTabsNum(), 3);
+    EXPECT_EQ(tabs->GetTabCount(), 3);
 
     // Tabbing a tabbed pane to another moves its tabs and ends it.
     CUIDockingControlBar extra;
@@ -500,7 +500,7 @@ TEST_F(DockingPaneTest, PanesDroppedAsTabsShareOneTabbedPane)
     EXPECT_EQ(result, survivor) << "the surviving tabbed pane is the answer";
     EXPECT_FALSE(::IsWindow(source)) << "the dropped tabbed pane was not destroyed";
     ASSERT_TRUE(survivor->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)));
-    EXPECT_EQ(static_cast<CUIBaseTabbedBar*>(survivor)->GetTabsNum(), 4);
+    EXPECT_EQ(static_cast<CUIBaseTabbedBar*>(survivor)->GetTabCount(), 4);
     EXPECT_EQ(browse.GetParentTabbedBar(), survivor);
 
     // A tabbed pane whose last tab goes leaves the layout and ends.
@@ -596,7 +596,7 @@ TEST_F(DockingPaneTest, RenamingATabRenamesOnlyItsTab)
     CUIDockingControlBar* tabbed = nullptr;
     ASSERT_NE(preview.AttachAsTab(&browse, UIDM_RECENT, TRUE, tabbed), nullptr);
     ASSERT_NE(tabbed, nullptr);
-    CUIBaseTabWnd* tabs = static_cast<CUIBaseTabbedBar*>(tabbed)->GetUnderlinedWindow();
+    CUIBaseTabWnd* tabs = static_cast<CUIBaseTabbedBar*>(tabbed)->GetUnderlyingWindow();
     CString caption;
     tabbed->GetWindowText(caption);
     EXPECT_STREQ(caption, "Preview") << "the tabbed pane's caption follows its active tab";
@@ -604,7 +604,9 @@ TEST_F(DockingPaneTest, RenamingATabRenamesOnlyItsTab)
     browse.SetWindowText("Folders");
     const int index = tabs->GetTabFromHwnd(browse.GetSafeHwnd());
     ASSERT_GE(index, 0);
-    EXPECT_STREQ(tabs->GetTabLabel(index), "Folders");
+    CString label;
+    ASSERT_TRUE(tabs->GetTabLabel(index, label));
+    EXPECT_STREQ(label, "Folders");
     tabbed->GetWindowText(caption);
     EXPECT_STREQ(caption, "Preview") << "renaming a tab renamed its tabbed pane";
 }

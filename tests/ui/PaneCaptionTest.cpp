@@ -237,7 +237,7 @@ TEST_F(PaneCaptionTest, APaneDroppedOnAnotherPanesCaptionBecomesItsTab)
     CUIBaseTabbedBar* tabbed = preview.GetParentTabbedBar();
     ASSERT_NE(tabbed, nullptr);
     EXPECT_EQ(browse.GetParentTabbedBar(), tabbed);
-    EXPECT_EQ(tabbed->GetTabsNum(), 2);
+    EXPECT_EQ(tabbed->GetTabCount(), 2);
     EXPECT_TRUE(tabbed->IsWindowVisible());
     EXPECT_EQ(InFrame(*tabbed).left, slot.left) << "the tabbed pane is not where Browse was";
     EXPECT_EQ(InFrame(*tabbed).top, slot.top);

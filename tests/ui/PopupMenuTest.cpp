@@ -23,7 +23,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
+#include "ui/looks/UIDialog.h"
 
 using namespace uitest;
 

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <string.h>
+#include <algorithm>
 #include <stdio.h>
 #include <string>
 #include <vector>
 
 #include "framework/App.h"
+#include "framework/Wnd.h"
 
 namespace uitest {
 
@@ -117,6 +120,67 @@ protected:
 
     std::string m_title;
     CWinApp m_app;
+};
+
+// A window's client area as the screen shows it, read back pixel by pixel.
+struct ClientShot
+{
+    explicit ClientShot(const CWnd& wnd)
+    {
+        CRect client;
+        wnd.GetClientRect(&client);
+        width = client.Width();
+        height = client.Height();
+        pixels.assign((size_t)width * height, 0);
+        HDC dc = ::GetDC(wnd.GetSafeHwnd());
+        HDC memory = ::CreateCompatibleDC(dc);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(memory, dib);
+        ::BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+        ::SelectObject(memory, old);
+        ::DeleteObject(dib);
+        ::DeleteDC(memory);
+        ::ReleaseDC(wnd.GetSafeHwnd(), dc);
+    }
+    COLORREF At(int x, int y) const
+    {
+        const DWORD p = pixels[(size_t)y * width + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // Pixels of that colour in the rectangle (the whole client area).
+    int Count(const CRect& r, COLORREF color) const
+    {
+        int n = 0;
+        for (int y = std::max(0, (int)r.top); y < std::min(height, (int)r.bottom); y++)
+            for (int x = std::max(0, (int)r.left); x < std::min(width, (int)r.right); x++)
+                n += At(x, y) == color;
+        return n;
+    }
+    int Count(COLORREF color) const { return Count(CRect(0, 0, width, height), color); }
+    // Rows of the rectangle holding a pixel of that colour.
+    int InkHeight(const CRect& r, COLORREF ink) const
+    {
+        int top = -1, bottom = -1;
+        for (int y = std::max(0, (int)r.top); y < std::min(height, (int)r.bottom); y++)
+            for (int x = std::max(0, (int)r.left); x < std::min(width, (int)r.right); x++)
+                if (At(x, y) == ink) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    }
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels;
 };
 
 // Writes the window's screen area as a 24-bit BMP.

@@ -19,7 +19,7 @@
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/extras/CaptionBar.h"
-#include "ui/extras/OutlookBarPane.h"
+#include "ui/looks/OutlookBarPane.h"
 
 using looktest::Rgb;
 using looktest::Surface;
@@ -448,7 +448,7 @@ public:
 class CPaintingPane : public CUIOutlookBarPane
 {
 public:
-    void PaintPaneBackground(CDC* dc, CRect client) override
+    void FillBackground(CDC* dc, CRect client) override
     {
         painted = client;
         dc->FillSolidRect(&client, RGB(9, 99, 199));

@@ -305,7 +305,7 @@ BOOL CUIBarContainerManager::KnowsBar(CUIBaseControlBar* pBar)
 {
     if (IsLiveWindow(pBar)) {
         if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar))) {
-            if (static_cast<CUIBaseTabbedBar*>(static_cast<CUIControlBar*>(pBar))->GetTabsNum() > 0)
+            if (static_cast<CUIBaseTabbedBar*>(static_cast<CUIControlBar*>(pBar))->GetTabCount() > 0)
                 return TRUE;
         } else if (pBar->GetDlgCtrlID() != -1) {
             return TRUE;

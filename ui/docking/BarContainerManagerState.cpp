@@ -79,8 +79,8 @@ void CUIBarContainerManager::Serialize(CArchive& ar)
             if (!pPane->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)))
                 continue;  // a plain pane without an id cannot be found again
             CUIBaseTabbedBar* pTabbed = static_cast<CUIBaseTabbedBar*>(static_cast<CUIControlBar*>(pPane));
-            CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlinedWindow();
-            if (pTabWnd == nullptr || pTabWnd->GetTabsNum() == 0)
+            CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlyingWindow();
+            if (pTabWnd == nullptr || pTabWnd->GetTabCount() == 0)
                 continue;
             CWnd* pFirstTab = pTabWnd->GetTabWnd(0);
             entries.push_back(-1);

@@ -100,7 +100,7 @@ void CUIBarContainer::SerializeSide(CArchive& ar, BOOL leftSide)
             id = pBar->GetDlgCtrlID();
             if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar))) {
                 pTabbed = static_cast<CUIBaseTabbedBar*>(static_cast<CUIControlBar*>(pBar));
-                if (pTabbed->GetTabsNum() == 0)
+                if (pTabbed->GetTabCount() == 0)
                     id = 0;
             }
         }
@@ -191,8 +191,8 @@ void CUIBarContainer::Serialize(CArchive& ar)
 // window style, and its tab window's record.
 void CUIBarContainer::WriteTabbedPaneRecord(CArchive& ar, CUIBaseTabbedBar* pTabbed)
 {
-    CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlinedWindow();
-    const int count = pTabWnd != nullptr ? pTabWnd->GetTabsNum() : 0;
+    CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlyingWindow();
+    const int count = pTabWnd != nullptr ? pTabWnd->GetTabCount() : 0;
     ar << (UINT)count;
     for (int i = 0; i < count; i++) {
         CWnd* pTab = pTabWnd->GetTabWnd(i);
@@ -240,11 +240,11 @@ CUIDockingControlBar* CUIBarContainer::ReadTabbedPaneRecord(CArchive& ar, std::v
         created = pPane->CreatePane("", pFrame, pPane->GetRecentPlacement().recentDockedRect, TRUE, (UINT)-1,
                                     windowStyle);
     if (!created) {
-        // The tabs' record is still read, into a scratch tab window, so that
-        // the rest of the archive stays in step; the side stays empty.
+        // The tabs' record is still read past, so that the rest of the
+        // archive stays in step; the side stays empty.
         Discarded().panes.push_back(pTabbed);
-        CUITabWnd scratch;
-        scratch.Serialize(ar);
+        TabStateBlock skipped;
+        ReadTabStateBlock(ar, skipped);
         return nullptr;
     }
     // Nobody else holds a tabbed pane read from a layout: it goes with its
@@ -252,11 +252,11 @@ CUIDockingControlBar* CUIBarContainer::ReadTabbedPaneRecord(CArchive& ar, std::v
     pTabbed->SetAutoDestroy(TRUE);
     if (manager != nullptr)
         manager->NoteLoadedTabbedPane(pPane);
-    if (CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlinedWindow())
+    if (CUIBaseTabWnd* pTabWnd = pTabbed->GetUnderlyingWindow())
         pTabWnd->Serialize(ar);
     else {
-        CUITabWnd scratch;
-        scratch.Serialize(ar);
+        TabStateBlock skipped;
+        ReadTabStateBlock(ar, skipped);
     }
     return pPane;
 }

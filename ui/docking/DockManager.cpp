@@ -65,10 +65,10 @@ CUIBaseControlBar* PaneOfSlider(CUIBaseControlBar* pSlider)
 // The tab of a tabbed pane with that control id.
 CWnd* FindTabById(CUIBaseTabbedBar* pTabbed, UINT id)
 {
-    CUIBaseTabWnd* pTabs = pTabbed->GetUnderlinedWindow();
+    CUIBaseTabWnd* pTabs = pTabbed->GetUnderlyingWindow();
     if (!IsLiveWindow(pTabs))
         return nullptr;
-    for (int i = 0; i < pTabs->GetTabsNum(); i++) {
+    for (int i = 0; i < pTabs->GetTabCount(); i++) {
         CWnd* pTab = pTabs->GetTabWnd(i);
         if (IsLiveWindow(pTab) && (UINT)pTab->GetDlgCtrlID() == id)
             return pTab;

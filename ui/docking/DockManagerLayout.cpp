@@ -82,8 +82,8 @@ CUIDockingControlBar* AutoHidePane(CUIBaseControlBar* pEntry)
 // The control id of a tabbed pane's first tab, or 0 without tabs.
 int FirstTabId(CUIBaseTabbedBar* pTabbed)
 {
-    CUIBaseTabWnd* pTabs = pTabbed->GetUnderlinedWindow();
-    CWnd* pFirst = pTabs != nullptr && pTabs->GetTabsNum() > 0 ? pTabs->GetTabWnd(0) : nullptr;
+    CUIBaseTabWnd* pTabs = pTabbed->GetUnderlyingWindow();
+    CWnd* pFirst = pTabs != nullptr && pTabs->GetTabCount() > 0 ? pTabs->GetTabWnd(0) : nullptr;
     return pFirst != nullptr ? pFirst->GetDlgCtrlID() : 0;
 }
 
@@ -288,7 +288,7 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
         const std::vector<CUIBaseControlBar*> registered = bars;
         for (CUIBaseControlBar* pBar : registered) {
             CUIBaseTabbedBar* pTabbed = DYNAMIC_DOWNCAST(CUIBaseTabbedBar, pBar);
-            if (IsLiveWindow(pTabbed) && pTabbed->GetTabsNum() == 0 && pTabbed->CanFloat())
+            if (IsLiveWindow(pTabbed) && pTabbed->GetTabCount() == 0 && pTabbed->CanFloat())
                 pTabbed->Undock(TRUE);
         }
         for (CUIMiniFrameWnd* pFrame : miniFrames) {
@@ -305,11 +305,10 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
         ar << (int)tabStates.size();
         for (CUIBaseTabbedBar* pTabbed : tabStates) {
             ar << (int)pTabbed->GetDlgCtrlID();
-            if (CUIBaseTabWnd* pTabs = pTabbed->GetUnderlinedWindow()) {
+            if (CUIBaseTabWnd* pTabs = pTabbed->GetUnderlyingWindow()) {
                 pTabs->Serialize(ar);
             } else {
-                CUIBaseTabWnd none;
-                none.Serialize(ar);
+                WriteTabStateBlock(ar, TabStateBlock());
             }
         }
 
@@ -412,7 +411,7 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
             int id = 0;
             ar >> id;
             CUIBaseTabbedBar* pTabbed = DYNAMIC_DOWNCAST(CUIBaseTabbedBar, LookupBarById((UINT)id, TRUE));
-            CUIBaseTabWnd* pTabs = pTabbed != nullptr ? pTabbed->GetUnderlinedWindow() : nullptr;
+            CUIBaseTabWnd* pTabs = pTabbed != nullptr ? pTabbed->GetUnderlyingWindow() : nullptr;
             if (pTabs != nullptr) {
                 pTabs->Serialize(ar);
                 if (std::find(loadedTabbedBars.begin(), loadedTabbedBars.end(), pTabbed) == loadedTabbedBars.end())
@@ -420,8 +419,8 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
             } else {
                 // The tabbed pane is gone: its record still has to be read
                 // past, and it carries no length of its own.
-                CUIBaseTabWnd scratch;
-                scratch.Serialize(ar);
+                TabStateBlock skipped;
+                ReadTabStateBlock(ar, skipped);
             }
         }
 
@@ -685,7 +684,7 @@ void CUIFrameDockManager::ApplyLoadedLayout()
                 pTab->AttachAsTab(pPane, 0, FALSE, pHolder);
             }
         }
-        if (pTabbed->GetTabsNum() > 0) {
+        if (pTabbed->GetTabCount() > 0) {
             pTabbed->ApplyRestoredTabs(FALSE);
             pTabbed->RecordCurrentPosition();
         }
@@ -737,7 +736,7 @@ void CUIFrameDockManager::ApplyLoadedLayout()
             continue;
         }
         CUIBaseTabbedBar* pTabbed = DYNAMIC_DOWNCAST(CUIBaseTabbedBar, pBar);
-        if (pTabbed != nullptr && pTabbed->GetTabsNum() == 0 && pTabbed->CanFloat()) {
+        if (pTabbed != nullptr && pTabbed->GetTabCount() == 0 && pTabbed->CanFloat()) {
             pTabbed->Undock(TRUE);
             pTabbed->DestroyWindow();
         }

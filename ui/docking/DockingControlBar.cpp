@@ -334,7 +334,7 @@ void CUIDockingControlBar::ShowBar(BOOL show, BOOL delay, BOOL activate)
         if (CUIBaseTabWnd* pTabs = GetParentTabWindow(&hTab)) {
             int index = pTabs->GetTabFromHwnd(hTab);
             if (index >= 0)
-                pTabs->SetActiveTab(index);
+                pTabs->ActivateTab(index);
         }
     }
 }

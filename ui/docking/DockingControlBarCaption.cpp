@@ -429,8 +429,9 @@ LRESULT CUIDockingControlBar::OnSetText(WPARAM, LPARAM lParam)
         CUIBaseTabWnd* pTabs = GetParentTabWindow(&hTab);
         if (pTabs != nullptr && GetParentTabbedBar() != nullptr) {
             const int index = pTabs->GetTabFromHwnd(hTab);
-            if (index >= 0 && pTabs->GetTabLabel(index) != CString(text != nullptr ? text : ""))
-                pTabs->SetTabLabel(index, text);
+            CString label;
+            if (index >= 0 && pTabs->GetTabLabel(index, label) && label != CString(text != nullptr ? text : ""))
+                pTabs->SetTabLabel(index, text != nullptr ? text : "");
         }
     } else if (CUIMiniFrameWnd* pFrame = GetParentMiniFrame()) {
         pFrame->SetWindowPos(nullptr, 0, 0, 0, 0,

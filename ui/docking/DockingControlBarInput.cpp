@@ -157,8 +157,9 @@ void CUIDockingControlBar::OnMouseMove(UINT nFlags, CPoint point)
                 dragArmed = 0;
                 movedIn = 0;
                 if (IsTabbed()) {
-                    if (CUIBaseTabWnd* pTabs = GetParentTabWindow())
-                        pTabs->TearOffTab(this, -1, 0);
+                    HWND hTab = nullptr;
+                    if (CUIBaseTabWnd* pTabs = GetParentTabWindow(&hTab))
+                        pTabs->TearOffTab(UITAB_TEAROFF_MOUSE, pTabs->GetTabFromHwnd(hTab), FALSE);
                 } else {
                     FloatBar(recentPlacement.recentFloatRect, UIDM_MOUSE, true);
                 }

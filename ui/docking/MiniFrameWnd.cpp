@@ -270,7 +270,7 @@ void CUIMiniFrameWnd::ValidateDockedBar()
     }
     if (pBar->GetDlgCtrlID() != -1)
         return;
-    if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) && static_cast<CUIBaseTabbedBar*>(pBar)->GetTabsNum() > 0)
+    if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) && static_cast<CUIBaseTabbedBar*>(pBar)->GetTabCount() > 0)
         return;
     barWindow = nullptr;
 }
@@ -432,7 +432,7 @@ void CUIMiniFrameWnd::UpdateFloatingBarIndex(CUIBaseControlBar* pBar, BOOL add)
     if (pBar->GetDlgCtrlID() != -1) {
         entries.push_back(pBar);
     } else if (CUIBaseTabbedBar* pTabbed = UI_PERMANENT_AS(CUIBaseTabbedBar, pBar->m_hWnd)) {
-        for (int i = 0; i < pTabbed->GetTabsNum(); i++) {
+        for (int i = 0; i < pTabbed->GetTabCount(); i++) {
             CWnd* pTab = pTabbed->GetTabBar(i);
             if (pTab != nullptr && pTab->GetSafeHwnd() != nullptr && pTab->GetDlgCtrlID() != -1)
                 entries.push_back(pTab);

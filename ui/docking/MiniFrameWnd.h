@@ -64,6 +64,8 @@ public:
     virtual BOOL CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD style, const CRect& rect, CWnd* pParent);
 
     void BeginMove(BOOL flag = TRUE);
+    // Nothing to reset while the frame draws no caption buttons.
+    void ResetCaptionButtonStates() {}
     virtual BOOL CanCloseFrame();
     virtual void CloseFrame();
     void DockBarBack();

@@ -48,7 +48,7 @@ void CUIMultiMiniFrameWnd::ValidateDockedBar()
         if (pBar == nullptr)
             continue;
         if (pBar->GetDlgCtrlID() == -1 && !(pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) &&
-                                            static_cast<CUIBaseTabbedBar*>(pBar)->GetTabsNum() > 0))
+                                            static_cast<CUIBaseTabbedBar*>(pBar)->GetTabCount() > 0))
             continue;
         kept.push_back(hBar);
     }

@@ -4,14 +4,10 @@
 #include "framework/Archive.h"
 #include "framework/Controls.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/ControlBar.h"
 #include "ui/frame/VisualManager.h"
 
-IMPLEMENT_DYNCREATE(CUIBaseTabWnd, CWnd)
-IMPLEMENT_DYNCREATE(CUITabWnd, CUIBaseTabWnd)
-IMPLEMENT_DYNCREATE(CUITabStripButton, CWnd)
-IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CWnd)
-
-int CUIBaseTabWnd::s_textMargin = 4;
+IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CUIDockingControlBar)
 IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIDockingControlBar)
 IMPLEMENT_SERIAL(CUITabbedControlBar, CUIBaseTabbedBar, VERSIONABLE_SCHEMA | 2)
 
@@ -31,292 +27,67 @@ void ForgetTabbedPane(CUITabbedControlBar* pane)
 
 } // namespace
 
-BOOL CUIBaseTabWnd::Create(const CRect& rect, CWnd* pParent, UINT id)
-{
-    LPCSTR className = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
-                                           (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1));
-    return CreateEx(0, className, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, pParent, id);
-}
+// ---- The docking wrapper ----
 
-int CUIBaseTabWnd::AddTab(CWnd* pWnd, BOOL detachable)
-{
-    tabs.push_back(Tab{pWnd->GetSafeHwnd(), TRUE, detachable, (COLORREF)-1, (COLORREF)-1, CString(), nullptr, -1});
-    if (activeTab < 0)
-        activeTab = (int)tabs.size() - 1;
-    return (int)tabs.size() - 1;
-}
+CRect CUIDockingCBWrapper::s_rememberedRect(0, 0, 200, 150);
 
-void CUIBaseTabWnd::RemoveTab(int index)
+BEGIN_MESSAGE_MAP(CUIDockingCBWrapper, CUIDockingControlBar)
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+void CUIDockingCBWrapper::SetWrappedWnd(CWnd* pWnd)
 {
-    if (index < 0 || index >= (int)tabs.size())
+    wrapped = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+    if (wrapped == nullptr || m_hWnd == nullptr)
         return;
-    tabs.erase(tabs.begin() + index);
-    if (activeTab > index || activeTab >= (int)tabs.size())
-        activeTab--;
-    if (activeTab < 0 && !tabs.empty())
-        activeTab = 0;
-    // The next visible tab takes the place of a hidden active one.
-    if (activeTab >= 0 && !tabs[activeTab].visible) {
-        for (size_t i = 0; i < tabs.size(); i++) {
-            if (tabs[i].visible) {
-                activeTab = (int)i;
-                break;
-            }
-        }
-    }
-}
-
-void CUIBaseTabWnd::SetActiveTab(int index)
-{
-    activeTab = index;
-    if (m_hWnd != nullptr)
-        LayoutTabs();
-}
-
-void CUIBaseTabWnd::LayoutTabs()
-{
-    if (m_hWnd == nullptr)
-        return;
+    ::SetParent(wrapped, m_hWnd);
     CRect client;
     GetClientRect(&client);
-    for (size_t i = 0; i < tabs.size(); i++) {
-        if (!::IsWindow(tabs[i].window))
-            continue;
-        ::SetWindowPos(tabs[i].window, nullptr, client.left, client.top, client.Width(), client.Height(),
+    ::SetWindowPos(wrapped, nullptr, 0, 0, client.Width(), client.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+CWnd* CUIDockingCBWrapper::GetWrappedWnd() const
+{
+    return wrapped != nullptr && ::IsWindow(wrapped) ? CWnd::FromHandle(wrapped) : nullptr;
+}
+
+void CUIDockingCBWrapper::RestoreRemembered()
+{
+    if (!s_rememberedRect.IsRectEmpty())
+        GetRecentPlacement().recentFloatRect = s_rememberedRect;
+}
+
+CSize CUIDockingCBWrapper::CalcLayoutSize(BOOL stretch, BOOL horizontal)
+{
+    CWnd* inner = GetWrappedWnd();
+    if (inner != nullptr && inner->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)))
+        return static_cast<CUIBaseControlBar*>(inner)->CalcLayoutSize(stretch, horizontal);
+    return CUIDockingControlBar::CalcLayoutSize(stretch, horizontal);
+}
+
+void CUIDockingCBWrapper::PostNcDestroy()
+{
+    CUIDockingControlBar::PostNcDestroy();
+    delete this;
+}
+
+void CUIDockingCBWrapper::OnSize(UINT nType, int cx, int cy)
+{
+    CUIDockingControlBar::OnSize(nType, cx, cy);
+    CRect client;
+    GetClientRect(&client);
+    if (wrapped != nullptr && ::IsWindow(wrapped))
+        ::SetWindowPos(wrapped, nullptr, client.left, client.top, client.Width(), client.Height(),
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        const BOOL shown = (int)i == activeTab && tabs[i].visible;
-        ::ShowWindow(tabs[i].window, shown ? SW_SHOWNOACTIVATE : SW_HIDE);
-    }
 }
 
-BOOL CUIBaseTabWnd::TearOffTab(CWnd* pBar, int index, BOOL)
+void CUIDockingCBWrapper::OnSetFocus(CWnd* pOldWnd)
 {
-    if (pBar != nullptr)
-        index = GetTabFromHwnd(pBar->GetSafeHwnd());
-    if (!IsTabDetachable(index))
-        return FALSE;
-    CUIBaseTabbedBar* pPane = UI_PERMANENT_AS(CUIBaseTabbedBar, ::GetParent(m_hWnd));
-    if (pPane == nullptr)
-        return FALSE;
-    return pPane->DetachControlBar(GetTabWnd(index), index, UIDM_MOUSE);
-}
-
-CRect CUIBaseTabWnd::GetTabStripRect() const
-{
-    CRect strip = tabArea;
-    if (m_hWnd != nullptr && !strip.IsRectEmpty())
-        ClientToScreen(&strip);
-    return strip;
-}
-
-int CUIBaseTabWnd::GetVisibleTabsNum() const
-{
-    int count = 0;
-    for (const Tab& tab : tabs) {
-        if (tab.visible)
-            count++;
-    }
-    return count;
-}
-
-int CUIBaseTabWnd::GetTabFromHwnd(HWND hWnd) const
-{
-    for (size_t i = 0; i < tabs.size(); i++) {
-        if (tabs[i].window == hWnd)
-            return (int)i;
-    }
-    return -1;
-}
-
-CWnd* CUIBaseTabWnd::GetTabWnd(int index) const
-{
-    if (index < 0 || index >= (int)tabs.size())
-        return nullptr;
-    return CWnd::FromHandle(tabs[index].window);
-}
-
-BOOL CUIBaseTabWnd::IsTabVisible(int index) const
-{
-    return index >= 0 && index < (int)tabs.size() && tabs[index].visible;
-}
-
-BOOL CUIBaseTabWnd::IsTabDetachable(int index) const
-{
-    return index >= 0 && index < (int)tabs.size() && tabs[index].detachable;
-}
-
-void CUIBaseTabWnd::ShowTab(int index, BOOL show, BOOL)
-{
-    if (index < 0 || index >= (int)tabs.size())
-        return;
-    tabs[index].visible = show;
-    // A hidden active tab gives way to the first visible one.
-    if (!show && index == activeTab) {
-        for (size_t i = 0; i < tabs.size(); i++) {
-            if (tabs[i].visible) {
-                activeTab = (int)i;
-                break;
-            }
-        }
-    }
-    for (size_t i = 0; i < tabs.size(); i++)
-        ::ShowWindow(tabs[i].window, (int)i == activeTab && tabs[i].visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-}
-
-void CUIBaseTabWnd::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        ar << (int)tabs.size();
-        for (const Tab& tab : tabs) {
-            ar << tab.label;
-            ar << (int)(tab.visible ? 1 : 0);
-            ar << (int)(tab.window != nullptr ? ::GetDlgCtrlID(tab.window) : 0);
-            ar << (int)(tab.detachable ? 1 : 0);
-            ar << (UINT)tab.textColor;
-            ar << (UINT)tab.backColor;
-        }
-        ar << activeTab;
-        ar << (int)(tabsAtTop ? 1 : 0);
-        return;
-    }
-    int count = 0;
-    ar >> count;
-    std::vector<TabStateRecord> records;
-    // A damaged count ends in the archive's end-of-file error, not in a
-    // reservation of its size.
-    for (int i = 0; i < count; i++) {
-        TabStateRecord record;
-        int visible = 0, detachable = 0;
-        UINT text = 0, back = 0;
-        ar >> record.label;
-        ar >> visible;
-        ar >> record.controlId;
-        ar >> detachable;
-        ar >> text;
-        ar >> back;
-        record.visible = visible != 0;
-        record.detachable = detachable != 0;
-        record.textColor = (COLORREF)text;
-        record.backColor = (COLORREF)back;
-        records.push_back(record);
-    }
-    int active = -1, location = 0;
-    ar >> active;
-    ar >> location;
-    restoredTabs.swap(records);
-    restoredActiveTab = active;
-    restoredLocation = location;
-}
-
-void CUIBaseTabWnd::ApplyRestoredTabState(BOOL)
-{
-    std::vector<Tab> ordered;
-    std::vector<Tab> rest = tabs;
-    for (const TabStateRecord& record : restoredTabs) {
-        for (size_t i = 0; i < rest.size(); i++) {
-            if (!::IsWindow(rest[i].window) || ::GetDlgCtrlID(rest[i].window) != record.controlId)
-                continue;
-            Tab tab = rest[i];
-            tab.label = record.label;
-            tab.visible = record.visible;
-            tab.detachable = record.detachable;
-            tab.textColor = record.textColor;
-            tab.backColor = record.backColor;
-            ordered.push_back(tab);
-            rest.erase(rest.begin() + (std::ptrdiff_t)i);
-            break;
-        }
-    }
-    ordered.insert(ordered.end(), rest.begin(), rest.end());
-    tabs.swap(ordered);
-    tabsAtTop = restoredLocation != 0;
-    activeTab = restoredActiveTab >= 0 && restoredActiveTab < (int)tabs.size() ? restoredActiveTab
-                                                                                : (tabs.empty() ? -1 : 0);
-    LayoutTabs();
-}
-
-void CUIBaseTabWnd::SetTabBorderSize(int size, BOOL repaint)
-{
-    tabBorderSize = size;
-    if (repaint && m_hWnd != nullptr)
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-const CUIBaseTabWnd::Tab* CUIBaseTabWnd::TabAt(int index) const
-{
-    return index >= 0 && index < (int)tabs.size() ? &tabs[index] : nullptr;
-}
-
-COLORREF CUIBaseTabWnd::GetTabBkColor(int index) const
-{
-    const Tab* tab = TabAt(index);
-    return tab ? tab->backColor : (COLORREF)-1;
-}
-
-COLORREF CUIBaseTabWnd::GetTabTextColor(int index) const
-{
-    const Tab* tab = TabAt(index);
-    return tab ? tab->textColor : (COLORREF)-1;
-}
-
-void CUIBaseTabWnd::SetTabColors(int index, COLORREF back, COLORREF text)
-{
-    if (TabAt(index)) {
-        tabs[index].backColor = back;
-        tabs[index].textColor = text;
-    }
-}
-
-CString CUIBaseTabWnd::GetTabLabel(int index) const
-{
-    const Tab* tab = TabAt(index);
-    return tab ? tab->label : CString();
-}
-
-void CUIBaseTabWnd::SetTabLabel(int index, LPCSTR label)
-{
-    if (TabAt(index))
-        tabs[index].label = label;
-}
-
-HICON CUIBaseTabWnd::GetTabHicon(int index) const
-{
-    const Tab* tab = TabAt(index);
-    return tab ? tab->icon : nullptr;
-}
-
-void CUIBaseTabWnd::SetTabIcon(int index, HICON icon)
-{
-    if (TabAt(index))
-        tabs[index].icon = icon;
-}
-
-int CUIBaseTabWnd::GetTabImage(int index) const
-{
-    const Tab* tab = TabAt(index);
-    return tab ? tab->image : -1;
-}
-
-void CUIBaseTabWnd::SetTabImage(int index, int image)
-{
-    if (TabAt(index))
-        tabs[index].image = image;
-}
-
-BOOL CUIBaseTabWnd::HasTabIcon(int index) const
-{
-    const Tab* tab = TabAt(index);
-    if (!tab)
-        return FALSE;
-    return tab->icon != nullptr || (imageList != nullptr && imageList->GetSafeHandle() != nullptr && tab->image >= 0);
-}
-
-CSize CUIBaseTabWnd::GetImageSize() const
-{
-    int cx = 0, cy = 0;
-    if (imageList != nullptr && imageList->GetSafeHandle() != nullptr && imageList->GetIconSize(&cx, &cy))
-        return CSize(cx, cy);
-    return CSize(GetGlobalData().smallIconWidth, GetGlobalData().smallIconHeight);
+    CUIDockingControlBar::OnSetFocus(pOldWnd);
+    if (wrapped != nullptr && ::IsWindow(wrapped))
+        ::SetFocus(wrapped);
 }
 
 namespace {
@@ -336,9 +107,11 @@ UINT EmptyCheckMessage()
 
 BEGIN_MESSAGE_MAP(CUIBaseTabbedBar, CUIDockingControlBar)
     ON_REGISTERED_MESSAGE(s_emptyCheckMessage, OnCheckEmpty)
+    ON_REGISTERED_MESSAGE(UIM_ONCHANGE_ACTIVE_TAB, OnChangeActiveTab)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
+    ON_WM_SETFOCUS()
     ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
@@ -366,14 +139,21 @@ int CUIBaseTabbedBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CUIDockingControlBar::OnCreate(lpCreateStruct) == -1)
         return -1;
-    tabWnd = new CUITabWnd;
+    CUITabWnd* strip = new CUITabWnd;
+    tabWnd = strip;
     CRect client;
     GetClientRect(&client);
-    if (!tabWnd->Create(client, this, 101)) {
+    if (!strip->CreateTabWindow(0, CRect(0, 0, client.Width(), client.Height()), this, 101, 0)) {
         delete tabWnd;
         tabWnd = nullptr;
         return -1;
     }
+    tabWnd->EnableRightClickActivate(TRUE);
+    // The panes' windows belong to the panes, not to the tab window.
+    tabWnd->SetAutoDestroy(FALSE);
+    tabWnd->SetHideSingleTab(TRUE);
+    tabWnd->SetTabBorderSize(GetVisualManager()->GetDockingTabBorderSize(), FALSE);
+    tabWnd->EnableWrapWindows(TRUE);
     return 0;
 }
 
@@ -389,6 +169,21 @@ void CUIBaseTabbedBar::OnSize(UINT nType, int cx, int cy)
 BOOL CUIBaseTabbedBar::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+void CUIBaseTabbedBar::OnSetFocus(CWnd* pOldWnd)
+{
+    CUIDockingControlBar::OnSetFocus(pOldWnd);
+    if (tabWnd != nullptr && ::IsWindow(tabWnd->GetSafeHwnd()))
+        tabWnd->SetFocus();
+}
+
+LRESULT CUIBaseTabbedBar::OnChangeActiveTab(WPARAM wParam, LPARAM)
+{
+    CString label;
+    if (captionFromTab && tabWnd != nullptr && tabWnd->GetTabLabel((int)wParam, label) && !label.IsEmpty())
+        SetWindowText(label);
+    return 0;
 }
 
 void CUIBaseTabbedBar::OnNcDestroy()
@@ -415,14 +210,19 @@ void CUIBaseTabbedBar::GetTabDropAreas(CRect& upper, CRect& lower)
 {
     upper.SetRectEmpty();
     lower.SetRectEmpty();
-    if (tabWnd == nullptr)
+    if (tabWnd == nullptr || tabWnd->GetSafeHwnd() == nullptr)
         return;
-    (TabsAtBottom() ? lower : upper) = tabWnd->GetTabStripRect();
+    CRect strip;
+    tabWnd->TabStripRect(strip);
+    if (strip.IsRectEmpty())
+        return;
+    tabWnd->ClientToScreen(&strip);
+    (TabsAtBottom() ? lower : upper) = strip;
 }
 
 BOOL CUIBaseTabbedBar::TabsAtBottom()
 {
-    return tabWnd == nullptr || !tabWnd->tabsAtTop;
+    return tabWnd == nullptr || tabWnd->TabLocation() == 0;
 }
 
 BOOL CUIBaseTabbedBar::IsSinglePane() const
@@ -436,19 +236,19 @@ BOOL CUIBaseTabbedBar::AddBarAsTab(CUIBaseControlBar* pBar, BOOL visible, BOOL a
         return FALSE;
     if (pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar))) {
         CUIBaseTabbedBar* pSource = static_cast<CUIBaseTabbedBar*>(pBar);
-        CUIBaseTabWnd* pSourceTabs = pSource->GetUnderlinedWindow();
+        CUIBaseTabWnd* pSourceTabs = pSource->GetUnderlyingWindow();
         const BOOL inFrame = GetParentMiniFrame() != nullptr;
         std::vector<HWND> moved;
         std::vector<BOOL> shown, loose;
-        for (int i = 0; pSourceTabs != nullptr && i < pSourceTabs->GetTabsNum(); i++) {
-            moved.push_back(pSourceTabs->GetTabWnd(i)->GetSafeHwnd());
+        for (int i = 0; pSourceTabs != nullptr && i < pSourceTabs->TabCount(); i++) {
+            moved.push_back(pSourceTabs->GetTabWindow(i)->GetSafeHwnd());
             shown.push_back(pSourceTabs->IsTabVisible(i));
-            loose.push_back(pSourceTabs->IsTabDetachable(i));
+            loose.push_back(pSourceTabs->CanTearOffTab(i));
         }
         // The source forgets its tabs before they move, so that it does not
         // go away with the first one.
-        while (pSourceTabs != nullptr && pSourceTabs->GetTabsNum() > 0)
-            pSourceTabs->RemoveTab(pSourceTabs->GetTabsNum() - 1);
+        if (pSourceTabs != nullptr && pSourceTabs->TabCount() > 0)
+            pSourceTabs->DeleteAllTabs();
         for (size_t i = 0; i < moved.size(); i++) {
             CUIBaseControlBar* pTab = UI_PERMANENT_AS(CUIBaseControlBar, moved[i]);
             if (pTab == nullptr)
@@ -470,19 +270,17 @@ BOOL CUIBaseTabbedBar::AddBarAsTab(CUIBaseControlBar* pBar, BOOL visible, BOOL a
     pBar->OnFloatStateChanged(pOldParent);
     pBar->EnableCaption(FALSE);
 
-    const int index = tabWnd->AddTab(pBar, detachable);
     CString label;
     pBar->GetWindowText(label);
-    tabWnd->SetTabLabel(index, label);
+    const int index = tabWnd->AppendTab(pBar, label, -1, detachable);
+    if (index < 0)
+        return FALSE;
     tabWnd->SetTabIcon(index, (HICON)pBar->SendMessage(WM_GETICON, ICON_SMALL, 0));
     if (!visible)
-        tabWnd->ShowTab(index, FALSE, TRUE);
+        tabWnd->ShowTab(index, FALSE, TRUE, FALSE);
     else if (activate)
-        tabWnd->SetActiveTab(index);
+        tabWnd->ActivateTab(index);
     tabWnd->LayoutTabs();
-    // The pane's caption follows its active tab.
-    if (visible && activate)
-        SetWindowText(label);
     return TRUE;
 }
 
@@ -490,21 +288,20 @@ void CUIBaseTabbedBar::RemoveControlBar(CUIBaseControlBar* pBar)
 {
     if (tabWnd == nullptr || pBar == nullptr)
         return;
-    const int index = tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd());
+    const int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
     if (index < 0)
         return;
-    tabWnd->RemoveTab(index);
-    tabWnd->LayoutTabs();
+    tabWnd->DeleteTab(index, TRUE);
     // Often called while the tab's window is being destroyed: the pane looks
     // again once that is over, and goes if it is still empty then (a layout
     // being applied may have given it tabs again).
-    if (tabWnd->GetTabsNum() == 0 && m_hWnd != nullptr)
+    if (tabWnd->TabCount() == 0 && m_hWnd != nullptr)
         PostMessage(EmptyCheckMessage());
 }
 
 LRESULT CUIBaseTabbedBar::OnCheckEmpty(WPARAM, LPARAM)
 {
-    if (GetTabsNum() > 0)
+    if (GetTabCount() > 0)
         return 0;
     ShowWindow(SW_HIDE);
     Undock(FALSE);
@@ -520,44 +317,80 @@ void CUIBaseTabbedBar::ApplyRestoredTabs(BOOL flag)
 
 CWnd* CUIBaseTabbedBar::FindTabBarById(UINT id) const
 {
-    for (int i = 0; i < GetTabsNum(); i++) {
-        CWnd* pTab = tabWnd->GetTabWnd(i);
+    for (int i = 0; i < GetTabCount(); i++) {
+        CWnd* pTab = tabWnd->GetTabWindow(i);
         if (pTab != nullptr && (UINT)pTab->GetDlgCtrlID() == id)
             return pTab;
     }
     return nullptr;
 }
 
-BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL)
+BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL activate)
 {
     if (tabWnd == nullptr || pBar == nullptr)
         return FALSE;
-    int index = tabWnd->GetTabFromHwnd(pBar->GetSafeHwnd());
+    int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
     if (index < 0)
         return FALSE;
-    tabWnd->ShowTab(index, show, !delay);
+    tabWnd->ShowTab(index, show, !delay, activate);
     return TRUE;
 }
 
-bool CUIBaseTabbedBar::DetachControlBar(CWnd* pBar, int index, DWORD dockMethod)
+BOOL CUIBaseTabbedBar::DetachTab(CWnd* pBar, int index, int dockMethod, BOOL flag)
 {
-    if (tabWnd == nullptr || pBar == nullptr || !tabWnd->IsTabDetachable(index))
-        return false;
-    CUIControlBar* pControlBar =
-        pBar->IsKindOf(RUNTIME_CLASS(CUIControlBar)) ? static_cast<CUIControlBar*>(pBar) : nullptr;
-    CString label = tabWnd->GetTabLabel(index);
+    if (tabWnd == nullptr || pBar == nullptr || tabWnd->GetTabWindow(index) != pBar)
+        return FALSE;
+    CString label;
+    tabWnd->GetTabLabel(index, label);
     CString text;
     pBar->GetWindowText(text);
     if (text.IsEmpty() && !label.IsEmpty())
         pBar->SetWindowText(label);
-    tabWnd->RemoveTab(index);
-    tabWnd->LayoutTabs();
-    if (pControlBar == nullptr)
-        return false;
+    tabWnd->DeleteTab(index, TRUE);
+    if (dockMethod == UIDM_MOUSE)
+        tabWnd->SendMessage(WM_LBUTTONUP, 0, 0);
+    if (!pBar->IsKindOf(RUNTIME_CLASS(CUIControlBar)))
+        return FALSE;
+    CUIControlBar* pControlBar = static_cast<CUIControlBar*>(pBar);
     if (pControlBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)))
         static_cast<CUIDockingControlBar*>(pControlBar)->RecordTabbedPosition();
     pControlBar->EnableCaption(TRUE);
-    return pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, (int)dockMethod, true) != 0;
+    if (!pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, dockMethod, !flag))
+        return FALSE;
+    if (tabWnd->TabCount() == 0 && m_hWnd != nullptr)
+        PostMessage(EmptyCheckMessage());
+    return TRUE;
+}
+
+void CUIBaseTabbedBar::ReplaceByLastTab()
+{
+    if (tabWnd == nullptr || tabWnd->TabCount() != 1)
+        return;
+    CWnd* pLast = tabWnd->GetTabWindow(0);
+    if (pLast == nullptr || !pLast->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)))
+        return;
+    CUIDockingControlBar* pBar = static_cast<CUIDockingControlBar*>(pLast);
+    CWnd* pParent = GetParent();
+    if (pParent == nullptr)
+        return;
+    CRect rect;
+    GetWindowRect(&rect);
+    pParent->ScreenToClient(&rect);
+    CString caption;
+    GetWindowText(caption);
+    // The pane's place in its group or floating frame goes to the bar first;
+    // when that is refused the pane keeps its single tab.
+    if (!ReplaceWithBar(pBar, 0, TRUE))
+        return;
+    tabWnd->DeleteTab(0, FALSE);
+    if (!caption.IsEmpty())
+        pBar->SetWindowText(caption);
+    pBar->SetParent(pParent);
+    pBar->EnableCaption(TRUE);
+    pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ShowWindow(SW_HIDE);
+    PostMessage(EmptyCheckMessage());
 }
 
 BEGIN_MESSAGE_MAP(CUITabbedControlBar, CUIBaseTabbedBar)
@@ -592,7 +425,7 @@ void CUITabbedControlBar::ApplyTabLookToAll()
         return;
     const int border = GetVisualManager()->GetDockingTabBorderSize();
     for (CUITabbedControlBar* pane : TabbedPanes()) {
-        CUIBaseTabWnd* tabs = pane->GetUnderlinedWindow();
+        CUIBaseTabWnd* tabs = pane->GetUnderlyingWindow();
         if (tabs != nullptr && ::IsWindow(tabs->GetSafeHwnd()))
             tabs->SetTabBorderSize(border);
     }

@@ -299,7 +299,7 @@ BOOL CUIBaseControlBar::IsBarVisible() const
     if (pTabWnd == nullptr || (pTabWnd->GetStyle() & WS_VISIBLE) == 0)
         return FALSE;
     int index = pTabWnd->GetTabFromHwnd(hTab);
-    if (index < 0 || index > pTabWnd->GetTabsNum() - 1)
+    if (index < 0 || index > pTabWnd->GetTabCount() - 1)
         return FALSE;
     return pTabWnd->IsTabVisible(index);
 }
@@ -408,7 +408,7 @@ BOOL CUIBaseControlBar::CanFloat() const
     int index = pTabWnd->GetTabFromHwnd(hTab);
     if (index < 0)
         return byFlag;
-    return pTabWnd->IsTabDetachable(index);
+    return pTabWnd->CanTearOffTab(index);
 }
 
 BOOL CUIBaseControlBar::CanResize() const
@@ -499,8 +499,8 @@ void CUIBaseControlBar::ShowBar(BOOL show, BOOL delay, BOOL activate)
         if (pPane != nullptr) {
             BOOL paneVisible = (pPane->GetStyle() & WS_VISIBLE) != 0;
             pPane->ShowTab(CWnd::FromHandle(hTab), show, delay, activate);
-            CUIBaseTabWnd* pPaneTabs = pPane->GetUnderlinedWindow();
-            int visibleTabs = pPaneTabs != nullptr ? pPaneTabs->GetVisibleTabsNum() : 0;
+            CUIBaseTabWnd* pPaneTabs = pPane->GetUnderlyingWindow();
+            int visibleTabs = pPaneTabs != nullptr ? pPaneTabs->GetVisibleTabCount() : 0;
             if ((show && !paneVisible) || (!show && visibleTabs == 0))
                 pPane->ShowBar(show, delay, activate);
         } else if (pTabWnd != nullptr) {
@@ -718,7 +718,7 @@ CUIBaseTabWnd* CUIBaseControlBar::GetParentTabWindow(HWND* pTabHandle) const
     CUIBaseTabWnd* pTabWnd = UI_PERMANENT_AS(CUIBaseTabWnd, hParent);
     if (pTabWnd == nullptr) {
         if (CUIBaseTabbedBar* pPane = UI_PERMANENT_AS(CUIBaseTabbedBar, hParent))
-            pTabWnd = pPane->GetUnderlinedWindow();
+            pTabWnd = pPane->GetUnderlyingWindow();
     }
     if (pTabWnd != nullptr && pTabHandle != nullptr)
         *pTabHandle = hSelf;

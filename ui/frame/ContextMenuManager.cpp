@@ -8,7 +8,8 @@
 #include "ui/frame/PopupMenuBar.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
+#include "ui/looks/PropertyPage.h"
+#include "ui/looks/UIDialog.h"
 
 namespace {
 

@@ -813,11 +813,11 @@ void CUIControlBar::ExecuteBarMenuCommand(int command)
         CUIBaseTabbedBar* pPane = IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)) ? static_cast<CUIBaseTabbedBar*>(this)
                                                                             : GetParentTabbedBar();
         if (pPane != nullptr) {
-            CUIBaseTabWnd* pTabWnd = pPane->GetUnderlinedWindow();
+            CUIBaseTabWnd* pTabWnd = pPane->GetUnderlyingWindow();
             int active = pTabWnd != nullptr ? pTabWnd->GetActiveTab() : -1;
-            if (active >= 0 && pTabWnd->IsTabDetachable(active))
-                pPane->DetachControlBar(pTabWnd->GetTabWnd(active), active, 0);
-            if (pTabWnd != nullptr && pTabWnd->GetVisibleTabsNum() == 0)
+            if (active >= 0 && pTabWnd->CanTearOffTab(active))
+                pPane->DetachTab(pTabWnd->GetTabWnd(active), active, 0, FALSE);
+            if (pTabWnd != nullptr && pTabWnd->GetVisibleTabCount() == 0)
                 pPane->ShowBar(FALSE, FALSE, FALSE);
         } else {
             FloatBar(recentPlacement.recentFloatRect, UIDM_CONTEXT_MENU, true);

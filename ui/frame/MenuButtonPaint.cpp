@@ -123,6 +123,15 @@ void CUIToolbarMenuButton::PaintAsMenuItem(CDC* dc, const CRect& rect, CUIImageS
         }
     }
     if (!imageDrawn && !noImage) {
+        // A row of a tab strip's open-tabs list shows its window's icon.
+        if (HICON icon = FindTabListMenuIcon(m_nID)) {
+            const CSize size(data.smallIconWidth, data.smallIconHeight);
+            imageDrawn = ::DrawIconEx(dc->GetSafeHdc(), image.left + (image.Width() - size.cx) / 2,
+                                      image.top + (image.Height() - size.cy) / 2, icon, size.cx, size.cy, 0, nullptr,
+                                      DI_NORMAL);
+        }
+    }
+    if (!imageDrawn && !noImage) {
         CWnd* frame = TopLevelFrameOverride;
         if (!frame && m_parentBar)
             frame = m_parentBar->GetTopLevelFrame();

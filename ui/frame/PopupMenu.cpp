@@ -22,7 +22,8 @@
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
+#include "ui/looks/PropertyPage.h"
+#include "ui/looks/UIDialog.h"
 #include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_SERIAL(CUIPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)

@@ -12,6 +12,7 @@
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/OffscreenDC.h"
 #include "ui/frame/UIReBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
@@ -630,18 +631,8 @@ void CUIToolBar::PaintContent(CDC* pDC)
     CRect client;
     GetClientRect(&client);
 
-    // Double buffering: paint into a memory bitmap, then copy the clip box.
-    CDC memory;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ oldBitmap = nullptr;
-    CDC* dc = pDC;
-    if (s_doubleBuffer && memory.Attach(::CreateCompatibleDC(pDC->GetSafeHdc()))) {
-        bitmap = ::CreateCompatibleBitmap(pDC->GetSafeHdc(), client.Width() + 1, client.Height() + 1);
-        if (bitmap) {
-            oldBitmap = ::SelectObject(memory.GetSafeHdc(), bitmap);
-            dc = &memory;
-        }
-    }
+    COffscreenDC buffer(pDC, client, s_doubleBuffer);
+    CDC* dc = buffer.Target();
 
     // A transparent bar shows its parent behind the items.
     if (GetStyle() & 0x8000)
@@ -737,15 +728,6 @@ void CUIToolBar::PaintContent(CDC* pDC)
     }
     if (s_customizeMode && m_insertionIndex >= 0 && !m_locked)
         PaintInsertionMark(dc);
-
-    if (dc == &memory) {
-        pDC->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &memory, clip.left, clip.top, SRCCOPY);
-        ::SelectObject(memory.GetSafeHdc(), oldBitmap);
-    }
-    if (bitmap)
-        ::DeleteObject(bitmap);
-    if (memory.GetSafeHdc())
-        ::DeleteDC(memory.Detach());
 }
 
 void CUIToolBar::RefreshButtonFonts()

@@ -28,6 +28,7 @@ class CUICaptionBar;
 class CUICaptionBarButton;
 class CUIBaseTabWnd;
 class CUITabStripButton;
+class CUITabWnd;
 class CUIMiniFrameWnd;
 class CUIHeaderCtrl;
 class CUITasksGroup;
@@ -128,7 +129,7 @@ public:
                                   CUIBaseTabWnd* tabs);
     virtual void PaintTabLabel(CDC* dc, CRect rect, int index, BOOL active, CUIBaseTabWnd* tabs,
                                COLORREF textColor);
-    virtual void PaintTabButtonBackground(CDC* dc, CRect rect, BOOL unused1, BOOL unused2);
+    virtual void PaintTabButtonBackground(CDC* dc, CRect rect, CUITabStripButton* button, CUITabWnd* tabs);
     virtual void PaintTabButtonBorder(CDC* dc, CRect& rect, CUITabStripButton* button, UINT stateBits,
                                       BOOL unused);
     virtual void GetTabColors(CUIBaseTabWnd* tabs, COLORREF& dark, COLORREF& black, COLORREF& highlight,

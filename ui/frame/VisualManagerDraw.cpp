@@ -16,7 +16,7 @@
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarButton.h"
 #include "ui/extras/CaptionBar.h"
-#include "ui/extras/OutlookBarPane.h"
+#include "ui/looks/OutlookBarPane.h"
 
 using namespace lookdraw;
 
@@ -81,7 +81,7 @@ BOOL IsCustomizing()
 void CUIVisualManager::PaintBarBackground(CDC* dc, CUIBaseControlBar* bar, CRect client, CRect clip, BOOL)
 {
     if (bar && bar->IsKindOf(RUNTIME_CLASS(CUIOutlookBarPane))) {
-        static_cast<CUIOutlookBarPane*>(bar)->PaintPaneBackground(dc, client);
+        static_cast<CUIOutlookBarPane*>(bar)->FillBackground(dc, client);
         return;
     }
     if (bar && bar->IsKindOf(RUNTIME_CLASS(CUICaptionBar))) {

@@ -266,13 +266,15 @@ void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIB
         return;
     CGlobalUIData& d = GetGlobalData();
     HDC hdc = dc->GetSafeHdc();
-    const BOOL atTop = tabs->tabsAtTop;
+    const BOOL atTop = tabs->GetLocation() == 1;
     const COLORREF ownBack = tabs->GetTabBkColor(index);
     const COLORREF ownText = tabs->GetTabTextColor(index);
-    const CRect area = tabs->tabArea;
+    CRect area;
+    tabs->GetTabsRect(area);
 
-    if (tabs->IsFlatStyle()) {
-        const int s = tabs->tabHeight / 2;
+    // Styles 1 and 2 draw trapezoids.
+    if (tabs->Is3DStyle()) {
+        const int s = tabs->GetTabsHeight() / 2;
         POINT points[4];
         if (atTop) {
             points[0] = {tab.left + s, tab.top + 1};
@@ -303,11 +305,10 @@ void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIB
             tab.bottom -= 1;
         }
     } else {
-        const BOOL sloped = tabs->IsSlopedStyle();
-        const int style = tabs->tabStyle;
+        const BOOL sloped = tabs->IsFlatStyle4() || tabs->IsFlatStyle5();
         const CRect original = tab;
         // Sloped tabs of style 4 slide under their left neighbour.
-        if (style == CUIBaseTabWnd::StyleSloped && index != tabs->firstVisibleTab && !active)
+        if (tabs->IsFlatStyle4() && index != tabs->GetFirstShownTab() && !active)
             tab.left -= tab.Height();
         if (area.right - tab.left < 10)
             return;
@@ -357,7 +358,13 @@ void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIB
         if (sloped) {
             {
                 SavedDC saved(dc);
-                const CRect page = tabs->pageArea;
+                // The windows' area: the client area beside the tab area.
+                CRect page;
+                tabs->GetClientRect(&page);
+                if (atTop)
+                    page.top = area.bottom;
+                else
+                    page.bottom = area.top;
                 ::ExcludeClipRect(hdc, page.left, page.top, page.right, page.bottom);
                 if (tab.left != original.left)
                     ::ExcludeClipRect(hdc, tab.left, tab.top, original.left, tab.bottom);
@@ -435,11 +442,14 @@ void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIB
         }
 
         if (sloped) {
-            const BOOL wideActive = active && style == CUIBaseTabWnd::StyleSlopedWide;
+            const BOOL wideActive = active && tabs->IsFlatStyle5();
             const int margin = CUIBaseTabWnd::s_textMargin;
-            tab.left += wideActive ? h * 3 / 4 : h;
+            // The label starts past the slope of the tab's own place: a style 4
+            // tab drawn under its left neighbour would otherwise hide its
+            // icon beneath that neighbour.
+            tab.left = original.left + (wideActive ? h * 3 / 4 : h);
             tab.right -= wideActive ? margin * 3 / 4 : margin;
-            if (wideActive && tabs->HasTabIcon(index))
+            if (wideActive && tabs->HasTabImage(index))
                 tab.left += margin;
             tab.right = std::min(tab.right, (int)area.right - 2);
         }
@@ -455,7 +465,7 @@ void CUIVisualManager::PaintTab(CDC* dc, CRect tab, int index, BOOL active, CUIB
 void CUIVisualManager::PaintTabInterior(CDC* dc, CRect rect, CBrush* brush, int index, BOOL active,
                                         CUIBaseTabWnd* tabs)
 {
-    if (tabs && active && tabs->IsSlopedStyle() && tabs->GetTabBkColor(index) == kNone) {
+    if (tabs && active && (tabs->IsFlatStyle4() || tabs->IsFlatStyle5()) && tabs->GetTabBkColor(index) == kNone) {
         FillColor(dc, rect, RGB(255, 255, 255));
         return;
     }
@@ -469,35 +479,35 @@ void CUIVisualManager::PaintTabLabel(CDC* dc, CRect rect, int index, BOOL, CUIBa
     if (!tabs)
         return;
     HDC hdc = dc->GetSafeHdc();
-    const CString label = tabs->GetTabLabel(index);
-    const UINT noPrefix = tabs->labelsNoPrefix ? DT_NOPREFIX : 0;
+    CString label;
+    tabs->GetTabLabel(index, label);
+    const UINT noPrefix = tabs->HasLiteralAmpersands() ? DT_NOPREFIX : 0;
     if (textColor != kNone)
         dc->SetTextColor(textColor);
-    if (tabs->IsFlatStyle()) {
+    if (tabs->Is3DStyle()) {
         ::DrawTextA(hdc, label, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | noPrefix);
         return;
     }
-    const BOOL hasImage = tabs->HasTabIcon(index);
+    const BOOL hasImage = tabs->HasTabImage(index);
     const CSize image = hasImage ? tabs->GetImageSize() : CSize(0, 0);
     if (rect.Width() < CUIBaseTabWnd::s_textMargin + image.cx)
         return;
     if (hasImage) {
         const CPoint at(rect.left + 4, rect.top + (rect.Height() - image.cy) / 2);
-        if (HICON icon = tabs->GetTabHicon(index))
+        if (HICON icon = tabs->GetTabIcon(index))
             ::DrawStateA(hdc, nullptr, nullptr, (LPARAM)icon, 0, at.x, at.y, image.cx, image.cy, DST_ICON);
-        else
-            ::ImageList_Draw(tabs->imageList->GetSafeHandle(), tabs->GetTabImage(index), hdc, at.x, at.y,
-                             ILD_TRANSPARENT);
+        else if (CImageList* images = tabs->GetImageList())
+            ::ImageList_Draw(images->GetSafeHandle(), tabs->GetTabImage(index), hdc, at.x, at.y, ILD_TRANSPARENT);
     }
     CRect text = rect;
     text.left += image.cx + 6;
     UINT format = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | noPrefix;
-    if (tabs->IsSlopedStyle())
+    if (tabs->IsFlatStyle4() || tabs->IsFlatStyle5())
         format |= DT_CENTER;
     ::DrawTextA(hdc, label, -1, &text, format);
 }
 
-void CUIVisualManager::PaintTabButtonBackground(CDC* dc, CRect rect, BOOL, BOOL)
+void CUIVisualManager::PaintTabButtonBackground(CDC* dc, CRect rect, CUITabStripButton*, CUITabWnd*)
 {
     Fill(dc, rect, GetGlobalData().brushBarFace);
 }
@@ -505,7 +515,7 @@ void CUIVisualManager::PaintTabButtonBackground(CDC* dc, CRect rect, BOOL, BOOL)
 void CUIVisualManager::PaintTabButtonBorder(CDC* dc, CRect& rect, CUITabStripButton* button, UINT stateBits, BOOL)
 {
     CGlobalUIData& d = GetGlobalData();
-    const BOOL pushed = (button && button->pushed && button->highlighted) || (stateBits & 1);
+    const BOOL pushed = (button && button->IsPushed() && button->IsHighlighted()) || (stateBits & 1);
     if (pushed) {
         Frame(dc, rect, d.colorBarDarkShadow, d.colorBarHighlight);
         rect.left += 2;
@@ -525,7 +535,7 @@ void CUIVisualManager::GetTabColors(CUIBaseTabWnd* tabs, COLORREF& dark, COLORRE
     black = d.colorBarText;
     highlight = d.colorBarHighlight;
     face = d.colorBarFace;
-    if (tabs && tabs->tabStyle == CUIBaseTabWnd::StyleSloped) {
+    if (tabs && tabs->IsFlatStyle4()) {
         const COLORREF own = tabs->GetTabBkColor(tabs->GetActiveTab());
         if (own != kNone)
             face = own;

@@ -1,0 +1,3 @@
+#include "ui/docking/TabbedToolbar.h"
+
+IMPLEMENT_DYNCREATE(CUITabbedToolbar, CUIToolBar)

@@ -1,0 +1,663 @@
+#include "ui/looks/ShellTree.h"
+
+#include <vector>
+#include "framework/App.h"
+#include "ui/frame/ShellHelper.h"
+#include "ui/frame/Workspace.h"
+#include "ui/looks/ShellList.h"
+
+// What a child's attributes are asked for: has sub-folders, folder, the
+// display-attribute bits (ghosted, link, share, read-only) and can-rename.
+static const ULONG kChildAttributeQuery = SFGAO_HASSUBFOLDER | SFGAO_FOLDER | 0x000F0000UL | SFGAO_CANRENAME;
+// Shell context-menu command ids run from 1; the verb offset is id - 1.
+static const UINT kFirstShellCommand = 1;
+static const UINT kLastShellCommand = 0x7FFF;
+static const UINT kScrollTimeMs = 100;
+
+IContextMenu2* CUIShellTree::s_openMenu = nullptr;
+BOOL CUIShellTree::s_menuTracking = FALSE;
+
+// ---- Item data ---------------------------------------------------------
+
+ShellItemData* AllocShellItemData()
+{
+    return static_cast<ShellItemData*>(::GlobalAlloc(GPTR, sizeof(ShellItemData)));
+}
+
+void FreeShellItemIdList(LPITEMIDLIST list)
+{
+    if (list == nullptr)
+        return;
+    // The helper's allocator is the shell's task allocator; without the
+    // helper the same memory is freed through COM directly.
+    if (g_shellHelper != nullptr)
+        g_shellHelper->FreeItemIdList(list);
+    else
+        ::CoTaskMemFree(list);
+}
+
+void FreeShellItemData(ShellItemData* data)
+{
+    if (data == nullptr)
+        return;
+    FreeShellItemIdList(data->absoluteList);
+    FreeShellItemIdList(data->relativeList);
+    if (data->parentFolder != nullptr)
+        data->parentFolder->Release();
+    ::GlobalFree(data);
+}
+
+ShellItemData* NewChildItemData(IShellFolder* folder, LPITEMIDLIST child, LPCITEMIDLIST parentAbsoluteList)
+{
+    ShellItemData* data = AllocShellItemData();
+    if (data == nullptr) {
+        FreeShellItemIdList(child);
+        return nullptr;
+    }
+    folder->AddRef();
+    data->parentFolder = folder;
+    data->relativeList = child;
+    data->absoluteList = g_shellHelper->ConcatItemIdLists(parentAbsoluteList, child);
+    if (data->absoluteList == nullptr) {
+        FreeShellItemData(data);
+        return nullptr;
+    }
+    return data;
+}
+
+HRESULT BindShellItemFolder(const ShellItemData* data, IShellFolder** folder)
+{
+    *folder = nullptr;
+    if (data == nullptr)
+        return E_INVALIDARG;
+    if (data->parentFolder == nullptr)
+        return ::SHGetDesktopFolder(folder);
+    HRESULT hr = data->parentFolder->BindToObject(data->relativeList, nullptr, IID_IShellFolder,
+                                                  reinterpret_cast<void**>(folder));
+    if (SUCCEEDED(hr) && *folder == nullptr)
+        hr = E_FAIL;
+    return hr;
+}
+
+BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name)
+{
+    SHFILEINFOA info = {};
+    if (absoluteList == nullptr ||
+        ::SHGetFileInfoA(reinterpret_cast<LPCSTR>(absoluteList), 0, &info, sizeof(info),
+                         SHGFI_PIDL | SHGFI_DISPLAYNAME) == 0) {
+        name.Empty();
+        return FALSE;
+    }
+    name = info.szDisplayName;
+    return TRUE;
+}
+
+// ---- The tree ----------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CUIShellTree, CTreeCtrl)
+
+BEGIN_MESSAGE_MAP(CUIShellTree, CTreeCtrl)
+    ON_WM_CREATE()
+    ON_WM_CONTEXTMENU()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CUIShellTree::CUIShellTree()
+    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS)
+{
+}
+
+CUIShellTree::~CUIShellTree()
+{
+}
+
+BOOL CUIShellTree::IsShellMenuOpen()
+{
+    return s_menuTracking;
+}
+
+ShellItemData* CUIShellTree::GetShellItemData(HTREEITEM item) const
+{
+    if (item == nullptr)
+        return nullptr;
+    return reinterpret_cast<ShellItemData*>(GetItemData(item));
+}
+
+void CUIShellTree::SetRelatedList(CUIShellList* list)
+{
+    m_hRelatedList = list != nullptr ? list->GetSafeHwnd() : nullptr;
+    if (list != nullptr)
+        list->SetRelatedTree(this);
+}
+
+// ---- Creation ----------------------------------------------------------
+
+void CUIShellTree::PreSubclassWindow()
+{
+    CTreeCtrl::PreSubclassWindow();
+    // While the framework creates the window it is attached before its first
+    // message; WM_CREATE fills it then. A window that exists already (a
+    // dialog's control) is filled now.
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    BOOL inCreation = FALSE;
+    if (state->m_lpszInitClass != nullptr && !IS_INTRESOURCE(state->m_lpszInitClass)) {
+        char className[64] = "";
+        ::GetClassNameA(m_hWnd, className, sizeof(className));
+        inCreation = lstrcmpiA(className, state->m_lpszInitClass) == 0;
+    }
+    if (!inCreation && g_shellHelper != nullptr)
+        InitTree();
+}
+
+int CUIShellTree::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CTreeCtrl::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (g_shellHelper == nullptr)
+        return -1;
+    InitTree();
+    return 0;
+}
+
+void CUIShellTree::InitTree()
+{
+    HIMAGELIST images = CUIShellList::SystemImageList(FALSE);
+    if (images != nullptr)
+        SetImageList(images, TVSIL_NORMAL);
+    PopulateTree();
+}
+
+void CUIShellTree::PopulateTree()
+{
+    DeleteAllItems();
+
+    LPITEMIDLIST desktopList = nullptr;
+    IShellFolder* desktop = nullptr;
+    if (SUCCEEDED(::SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktopList)) && desktopList != nullptr &&
+        SUCCEEDED(::SHGetDesktopFolder(&desktop))) {
+        ShellItemData* data = AllocShellItemData();
+        LPITEMIDLIST copy = g_shellHelper != nullptr ? g_shellHelper->CopyItemIdList(desktopList) : nullptr;
+        if (data != nullptr && copy != nullptr) {
+            data->absoluteList = copy;
+            data->relativeList = desktopList;
+            desktopList = nullptr;
+            CString text = GetItemText(data);
+            TVINSERTSTRUCTA insert = {};
+            insert.hParent = TVI_ROOT;
+            insert.hInsertAfter = TVI_LAST;
+            insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+            insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
+            insert.item.iImage = GetItemIcon(data, FALSE);
+            insert.item.iSelectedImage = GetItemIcon(data, TRUE);
+            insert.item.cChildren = 1;
+            insert.item.lParam = reinterpret_cast<LPARAM>(data);
+            HTREEITEM root = InsertItem(&insert);
+            if (root != nullptr)
+                Expand(root, TVE_EXPAND);
+            else
+                FreeShellItemData(data);
+        } else {
+            FreeShellItemIdList(copy);
+            if (data != nullptr)
+                ::GlobalFree(data);
+        }
+    }
+    FreeShellItemIdList(desktopList);
+    if (desktop != nullptr)
+        desktop->Release();
+
+    SendMessage(TVM_SETSCROLLTIME, kScrollTimeMs);
+}
+
+// ---- Text, icons and children ------------------------------------------
+
+CString CUIShellTree::GetItemText(const ShellItemData* data)
+{
+    CString name;
+    if (data == nullptr || !GetShellDisplayName(data->absoluteList, name))
+        name = "???";
+    return name;
+}
+
+int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
+{
+    if (data == nullptr || data->absoluteList == nullptr)
+        return -1;
+    UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
+    if (selected) {
+        flags |= SHGFI_OPENICON;
+    } else if (data->parentFolder != nullptr) {
+        // Only links are asked for the link overlay: Wine lays it over any
+        // item's icon asked with it and loses the icon underneath.
+        ULONG attributes = SFGAO_LINK;
+        LPCITEMIDLIST relative = data->relativeList;
+        if (SUCCEEDED(data->parentFolder->GetAttributesOf(1, &relative, &attributes)) &&
+            (attributes & SFGAO_LINK) != 0)
+            flags |= SHGFI_LINKOVERLAY;
+    }
+    SHFILEINFOA info = {};
+    if (::SHGetFileInfoA(reinterpret_cast<LPCSTR>(data->absoluteList), 0, &info, sizeof(info), flags) == 0)
+        return -1;
+    return info.iIcon;
+}
+
+HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList)
+{
+    if (g_shellHelper == nullptr)
+        return E_FAIL;
+    IEnumIDList* enumerator = nullptr;
+    HRESULT hr = folder->EnumObjects(nullptr, m_enumFlags, &enumerator);
+    // S_FALSE without an enumerator: nothing to list (or access refused).
+    if (FAILED(hr) || enumerator == nullptr)
+        return hr;
+
+    LPITEMIDLIST child = nullptr;
+    ULONG fetched = 0;
+    while (enumerator->Next(1, &child, &fetched) == S_OK && fetched == 1 && child != nullptr) {
+        ShellItemData* data = NewChildItemData(folder, child, parentAbsoluteList);
+        if (data == nullptr)
+            continue;
+
+        CString text = GetItemText(data);
+        TVINSERTSTRUCTA insert = {};
+        insert.hParent = parentItem;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+        insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
+        insert.item.iImage = GetItemIcon(data, FALSE);
+        insert.item.iSelectedImage = GetItemIcon(data, TRUE);
+        insert.item.lParam = reinterpret_cast<LPARAM>(data);
+
+        ULONG attributes = kChildAttributeQuery;
+        LPCITEMIDLIST childList = child;
+        if (FAILED(folder->GetAttributesOf(1, &childList, &attributes)))
+            attributes = 0;
+        insert.item.cChildren = (attributes & SFGAO_HASSUBFOLDER) != 0 ? 1 : 0;
+        if ((attributes & SFGAO_SHARE) != 0) {
+            insert.item.mask |= TVIF_STATE;
+            insert.item.state = INDEXTOOVERLAYMASK(1);
+            insert.item.stateMask = TVIS_OVERLAYMASK;
+        }
+        if (InsertItem(&insert) == nullptr)
+            FreeShellItemData(data);
+    }
+    enumerator->Release();
+    return S_OK;
+}
+
+// The folder's own order (column 0); the low 16 bits of CompareIDs' result
+// are the signed answer.
+static int CALLBACK CompareShellItems(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    IShellFolder* folder = reinterpret_cast<IShellFolder*>(lParamSort);
+    const ShellItemData* a = reinterpret_cast<const ShellItemData*>(lParam1);
+    const ShellItemData* b = reinterpret_cast<const ShellItemData*>(lParam2);
+    if (folder == nullptr || a == nullptr || b == nullptr)
+        return 0;
+    HRESULT hr = folder->CompareIDs(0, a->relativeList, b->relativeList);
+    if (FAILED(hr))
+        return 0;
+    return (short)HRESULT_CODE(hr);
+}
+
+BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
+{
+    CWaitCursor wait;
+    SetRedraw(FALSE);
+    const ShellItemData* data = GetShellItemData(item);
+    IShellFolder* folder = nullptr;
+    if (data == nullptr || FAILED(BindShellItemFolder(data, &folder))) {
+        SetRedraw(TRUE);
+        return FALSE;
+    }
+    EnumObjects(item, folder, data->absoluteList);
+
+    TVSORTCB sort = {};
+    sort.hParent = item;
+    sort.lpfnCompare = &CompareShellItems;
+    sort.lParam = reinterpret_cast<LPARAM>(folder);
+    SortChildrenCB(&sort);
+
+    SetRedraw(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    folder->Release();
+    return TRUE;
+}
+
+// ---- Notifications -----------------------------------------------------
+
+BOOL CUIShellTree::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_NOTIFY) {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        // The tree-view part of NMTREEVIEWA and NMTREEVIEWW is laid out alike;
+        // only the text pointers differ, and they are not read here.
+        const NMTREEVIEWA* info = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+        LRESULT ignored = 0;
+        LRESULT* result = pResult != nullptr ? pResult : &ignored;
+        switch (header->code) {
+        case TVN_ITEMEXPANDINGA:
+        case TVN_ITEMEXPANDINGW:
+            OnItemExpanding(info, result);
+            return TRUE;
+        case TVN_DELETEITEMA:
+        case TVN_DELETEITEMW:
+            OnDeleteItem(info);
+            *result = 0;
+            return TRUE;
+        case TVN_SELCHANGEDA:
+        case TVN_SELCHANGEDW:
+            if (OnSelectionChanged(info)) {
+                *result = 0;
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return CTreeCtrl::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
+{
+    *pResult = 0;
+    HTREEITEM item = info->itemNew.hItem;
+    if (item == nullptr)
+        return;
+    switch (info->action & (TVE_COLLAPSE | TVE_EXPAND)) {
+    case TVE_COLLAPSE:
+        CollapseAndForget(item);
+        break;
+    case TVE_EXPAND:
+        ExpandFolderItem(item);
+        if (GetChildItem(item) == nullptr) {
+            TVITEMA tvi = {};
+            tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+            tvi.hItem = item;
+            tvi.cChildren = 0;
+            SetItem(&tvi);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// A collapsed folder forgets its children, so that the next expansion
+// enumerates afresh; a selection inside it moves up to the folder first.
+void CUIShellTree::CollapseAndForget(HTREEITEM item)
+{
+    HTREEITEM selected = GetSelectedItem();
+    if (selected != nullptr && IsBelow(selected, item))
+        SelectItem(item);
+    Expand(item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+}
+
+BOOL CUIShellTree::IsBelow(HTREEITEM item, HTREEITEM ancestor) const
+{
+    for (HTREEITEM parent = GetParentItem(item); parent != nullptr; parent = GetParentItem(parent))
+        if (parent == ancestor)
+            return TRUE;
+    return FALSE;
+}
+
+void CUIShellTree::OnDeleteItem(const NMTREEVIEWA* info)
+{
+    FreeShellItemData(reinterpret_cast<ShellItemData*>(info->itemOld.lParam));
+}
+
+BOOL CUIShellTree::OnSelectionChanged(const NMTREEVIEWA* info)
+{
+    if (m_hRelatedList == nullptr || m_inSelect)
+        return FALSE;
+    CUIShellList* list = DYNAMIC_DOWNCAST(CUIShellList, CWnd::FromHandlePermanent(m_hRelatedList));
+    if (list == nullptr)
+        return FALSE;
+    list->SetFromTree(TRUE);
+    list->DisplayFolder(reinterpret_cast<const ShellItemData*>(info->itemNew.lParam));
+    list->SetFromTree(FALSE);
+    return TRUE;
+}
+
+// ---- Selecting by path -------------------------------------------------
+
+BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
+{
+    if (g_shellHelper == nullptr || path == nullptr)
+        return FALSE;
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(g_shellHelper->ParsePath(path, &list)) || list == nullptr)
+        return FALSE;
+    BOOL found = SelectFolderByIdList(list);
+    g_shellHelper->FreeItemIdList(list);
+    return found;
+}
+
+BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
+{
+    if (g_shellHelper == nullptr || list == nullptr)
+        return FALSE;
+    SetRedraw(FALSE);
+
+    // The chain from the shortest ancestor (one item) to the list itself.
+    std::vector<LPITEMIDLIST> chain;
+    if (g_shellHelper->CountItemIds(list) > 0) {
+        LPITEMIDLIST copy = g_shellHelper->CopyItemIdList(list);
+        if (copy != nullptr)
+            chain.push_back(copy);
+        while (!chain.empty()) {
+            LPITEMIDLIST parent = nullptr;
+            int count = g_shellHelper->GetParentItemIdList(chain.front(), &parent);
+            if (count <= 0) {
+                if (count == 0)
+                    FreeShellItemIdList(parent);  // the desktop's own list
+                break;
+            }
+            chain.insert(chain.begin(), parent);
+        }
+    }
+
+    HTREEITEM current = GetRootItem();
+    for (LPITEMIDLIST level : chain) {
+        if (current != nullptr) {
+            if (GetChildItem(current) == nullptr)
+                Expand(current, TVE_EXPAND);
+            CString wanted;
+            GetShellDisplayName(level, wanted);
+            HTREEITEM match = nullptr;
+            for (HTREEITEM child = GetChildItem(current); child != nullptr; child = GetNextSiblingItem(child)) {
+                const ShellItemData* data = GetShellItemData(child);
+                CString name;
+                if (data != nullptr)
+                    GetShellDisplayName(data->absoluteList, name);
+                if (lstrcmpA(name, wanted) == 0) {
+                    match = child;
+                    break;
+                }
+            }
+            current = match;
+        }
+        FreeShellItemIdList(level);
+    }
+
+    BOOL found = FALSE;
+    if (current != nullptr) {
+        m_inSelect = TRUE;
+        SelectItem(current);
+        if (GetChildItem(current) == nullptr)
+            Expand(current, TVE_EXPAND);
+        EnsureVisible(current);
+        m_inSelect = FALSE;
+        found = TRUE;
+    }
+    SetRedraw(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    return found;
+}
+
+BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
+{
+    path.Empty();
+    if (item == nullptr)
+        item = GetSelectedItem();
+    const ShellItemData* data = GetShellItemData(item);
+    if (data == nullptr || data->absoluteList == nullptr || data->relativeList == nullptr)
+        return FALSE;
+    IShellFolder* folder = nullptr;
+    if (FAILED(BindShellItemFolder(data, &folder)))
+        return FALSE;
+    folder->Release();
+
+    ULONG attributes = SFGAO_FILESYSTEM;
+    if (data->parentFolder != nullptr) {
+        LPCITEMIDLIST relative = data->relativeList;
+        if (FAILED(data->parentFolder->GetAttributesOf(1, &relative, &attributes)))
+            attributes = 0;
+    }
+    if ((attributes & SFGAO_FILESYSTEM) == 0)
+        return FALSE;
+    char buffer[MAX_PATH] = "";
+    if (!::SHGetPathFromIDListA(data->absoluteList, buffer))
+        return FALSE;
+    path = buffer;
+    return TRUE;
+}
+
+// ---- Mouse and context menu ------------------------------------------
+
+void CUIShellTree::OnRButtonDown(UINT /*nFlags*/, CPoint point)
+{
+    SetFocus();
+    UINT flags = 0;
+    HTREEITEM item = HitTest(point, &flags);
+    SelectItem((flags & TVHT_ONITEM) != 0 ? item : nullptr);
+}
+
+void CUIShellTree::OnContextMenu(CWnd* /*pWnd*/, CPoint point)
+{
+    if (!m_contextMenuEnabled) {
+        Default();
+        return;
+    }
+    if (s_menuTracking)
+        return;
+
+    HTREEITEM item = nullptr;
+    CPoint at = point;
+    if (point.x == -1 && point.y == -1) {
+        item = GetSelectedItem();
+        // From the keyboard: under the item's label rather than at the
+        // screen's corner.
+        CRect label;
+        if (item != nullptr && GetItemRect(item, &label, TRUE)) {
+            at = CPoint(label.left, label.bottom);
+            ClientToScreen(&at);
+        }
+    } else {
+        CPoint client = point;
+        ScreenToClient(&client);
+        UINT flags = 0;
+        item = HitTest(client, &flags);
+        if ((flags & TVHT_ONITEM) == 0)
+            item = nullptr;
+    }
+    if (item != nullptr)
+        TrackShellMenu(item, at);
+}
+
+void CUIShellTree::TrackShellMenu(HTREEITEM item, CPoint screen)
+{
+    const ShellItemData* data = GetShellItemData(item);
+    if (data == nullptr || data->relativeList == nullptr)
+        return;
+    IShellFolder* folder = data->parentFolder;
+    if (folder != nullptr)
+        folder->AddRef();
+    else if (FAILED(::SHGetDesktopFolder(&folder)))
+        return;
+
+    const HWND self = m_hWnd;
+    const HWND parent = ::GetParent(self);
+    IContextMenu* menu = nullptr;
+    LPCITEMIDLIST relative = data->relativeList;
+    HRESULT hr = folder->GetUIObjectOf(parent, 1, &relative, IID_IContextMenu, nullptr,
+                                       reinterpret_cast<void**>(&menu));
+    folder->Release();
+    if (FAILED(hr) || menu == nullptr)
+        return;
+
+    HMENU popup = ::CreatePopupMenu();
+    if (popup != nullptr &&
+        SUCCEEDED(menu->QueryContextMenu(popup, 0, kFirstShellCommand, kLastShellCommand, CMF_EXPLORE))) {
+        IContextMenu2* menu2 = nullptr;
+        if (FAILED(menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&menu2))))
+            menu2 = nullptr;
+        s_openMenu = menu2;
+        s_menuTracking = TRUE;
+        const UINT command =
+            (UINT)::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, self, nullptr);
+        // The shared menu is given up whatever happened to this tree while
+        // the menu was open; only the steps below need the tree.
+        s_openMenu = nullptr;
+        s_menuTracking = FALSE;
+        if (menu2 != nullptr)
+            menu2->Release();
+
+        if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this) {
+            if (command != 0) {
+                CWaitCursor wait;
+                CMINVOKECOMMANDINFO invoke = {};
+                invoke.cbSize = sizeof(invoke);
+                invoke.hwnd = parent;
+                invoke.lpVerb = MAKEINTRESOURCEA(command - kFirstShellCommand);
+                invoke.nShow = SW_SHOWNORMAL;
+                if (SUCCEEDED(menu->InvokeCommand(&invoke)))
+                    ::SendMessageA(parent, CShellHelper::GetAfterShellCommandMessage(), command, 0);
+            }
+            SetFocus();
+        }
+    }
+    if (popup != nullptr)
+        ::DestroyMenu(popup);
+    menu->Release();
+}
+
+LRESULT CUIShellTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (s_openMenu != nullptr &&
+        (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_INITMENUPOPUP)) {
+        s_openMenu->HandleMenuMsg(message, wParam, lParam);
+        return 0;
+    }
+    return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+// ---- Destruction -------------------------------------------------------
+
+// Frees every item's data before the control deletes its items, so that
+// nothing leaks when the parent does not reflect the deletions.
+void CUIShellTree::FreeAllItemData(HTREEITEM first)
+{
+    for (HTREEITEM item = first; item != nullptr; item = GetNextSiblingItem(item)) {
+        FreeAllItemData(GetChildItem(item));
+        ShellItemData* data = GetShellItemData(item);
+        if (data != nullptr) {
+            SetItemData(item, 0);
+            FreeShellItemData(data);
+        }
+    }
+}
+
+void CUIShellTree::OnDestroy()
+{
+    if (m_hRelatedList != nullptr) {
+        CUIShellList* list = DYNAMIC_DOWNCAST(CUIShellList, CWnd::FromHandlePermanent(m_hRelatedList));
+        if (list != nullptr)
+            list->ForgetRelatedTree();
+        m_hRelatedList = nullptr;
+    }
+    FreeAllItemData(GetRootItem());
+    CTreeCtrl::OnDestroy();
+}

@@ -1,0 +1,128 @@
+// CUIShellTree: a tree control showing the shell's namespace from the
+// desktop down. Folders are enumerated when their item is first expanded
+// and dropped again when it collapses; items show the system icons, are
+// sorted the way their parent folder sorts them, and offer the shell's own
+// context menu. Works on item-id lists through the process's CShellHelper,
+// which must exist before the window is created and outlive it.
+//
+// Tree notifications arrive in the A or the W form, depending on what the
+// parent answered to WM_NOTIFYFORMAT; both are handled.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+#include "framework/Controls.h"
+#include "framework/String.h"
+
+class CUIShellList;
+
+// What a shell tree or list item holds as its item data (LPARAM). Allocated
+// zero-filled from the global heap and owned by the item: the two lists are
+// freed through the shell allocator and the folder released when the item
+// is deleted.
+struct ShellItemData
+{
+    IShellFolder* parentFolder;  // one reference; null for the desktop itself
+    LPITEMIDLIST absoluteList;   // from the desktop
+    LPITEMIDLIST relativeList;   // relative to parentFolder
+};
+
+// A zero-filled record; null when the heap is exhausted.
+ShellItemData* AllocShellItemData();
+// The record of a folder's child: takes the child's relative list, adds a
+// reference to the folder and joins the parent's absolute list with the
+// child's. Null (with everything freed) when memory runs out.
+ShellItemData* NewChildItemData(IShellFolder* folder, LPITEMIDLIST child, LPCITEMIDLIST parentAbsoluteList);
+// Frees both lists, releases the folder and frees the record; null is fine.
+void FreeShellItemData(ShellItemData* data);
+// Frees a list the shell allocated (through the shell helper while it exists).
+void FreeShellItemIdList(LPITEMIDLIST list);
+// The folder an item stands for: its parent folder bound to its relative
+// list, or the desktop folder for the desktop itself. The caller releases it.
+HRESULT BindShellItemFolder(const ShellItemData* data, IShellFolder** folder);
+// The shell's display name of an absolute list; FALSE when the shell has none.
+BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name);
+
+class CUIShellTree : public CTreeCtrl
+{
+    DECLARE_DYNAMIC(CUIShellTree)
+public:
+    CUIShellTree();
+    ~CUIShellTree() override;
+
+    // Parses the path into an id list and selects the matching item; FALSE
+    // when the path cannot be parsed or no item matches.
+    BOOL SelectFolderByPath(LPCSTR path);
+    // Walks down from the desktop item, expanding as it goes, comparing
+    // display names case-sensitively at each level; an empty list selects
+    // the desktop item. FALSE when some level has no matching child.
+    BOOL SelectFolderByIdList(LPCITEMIDLIST list);
+    // The file-system path of the item (0: the selected item); FALSE with an
+    // empty string for items that are no file-system folder.
+    BOOL ItemFileSystemPath(CString& path, HTREEITEM item = nullptr);
+    // Deletes every item, adds and expands the desktop item.
+    void PopulateTree();
+    // The small system image list as the normal image list, then the items.
+    void InitTree();
+    // Enumerates and sorts the item's children; FALSE when its folder cannot
+    // be bound.
+    BOOL ExpandFolderItem(HTREEITEM item);
+
+    // A right click shows the shell's context menu (on by default).
+    void EnableShellContextMenu(BOOL enable) { m_contextMenuEnabled = enable; }
+    BOOL IsShellContextMenuEnabled() const { return m_contextMenuEnabled; }
+    // What folder enumeration returns (SHCONTF_*; SHCONTF_FOLDERS by default).
+    void SetEnumFlags(DWORD flags) { m_enumFlags = flags; }
+    DWORD GetEnumFlags() const { return m_enumFlags; }
+    // A folder list that shows the selected folder; null detaches it.
+    void SetRelatedList(CUIShellList* list);
+    HWND GetRelatedListHwnd() const { return m_hRelatedList; }
+    // Cleared by the related list when it goes away.
+    void ForgetRelatedList() { m_hRelatedList = nullptr; }
+
+    // The item data of an item (null for none).
+    ShellItemData* GetShellItemData(HTREEITEM item) const;
+    // Whether a shell tree or list is tracking a shell context menu; while
+    // one is, no other opens.
+    static BOOL IsShellMenuOpen();
+
+    using CTreeCtrl::GetItemText;
+    // The display name of the item's absolute list, "???" when the shell has none.
+    virtual CString GetItemText(const ShellItemData* data);
+    // The system image index of the item's small icon (the open icon when
+    // selected, else with the link overlay); -1 on failure.
+    virtual int GetItemIcon(const ShellItemData* data, BOOL selected);
+    // Inserts the children of parentItem that the folder enumerates.
+    virtual HRESULT EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList);
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    void OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult);
+    void OnDeleteItem(const NMTREEVIEWA* info);
+    BOOL OnSelectionChanged(const NMTREEVIEWA* info);
+    void CollapseAndForget(HTREEITEM item);
+    BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
+    void FreeAllItemData(HTREEITEM first);
+    void TrackShellMenu(HTREEITEM item, CPoint screen);
+
+    BOOL m_contextMenuEnabled;
+    HWND m_hRelatedList;
+    BOOL m_inSelect;
+    DWORD m_enumFlags;
+
+    // The second menu interface of the shell context menu being tracked
+    // (null when none is, or when the menu has no such interface) and the
+    // tracking mark itself; shared by all shell trees and lists.
+    static IContextMenu2* s_openMenu;
+    static BOOL s_menuTracking;
+    friend class CUIShellList;
+};
