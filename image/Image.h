@@ -92,9 +92,9 @@ public:
     // the last of rowCount rows.
     void ReportRowProgress(int32_t row, int32_t rowCount);
     // Row loops of the decoders test this before each row.
-    bool IsAborted() const { return m_abort != 0; }
+    bool IsAborted() const { return m_abort != 0 || (m_abortSource && *m_abortSource != 0); }
     // Row loops of the processing operations test this (abort or escape).
-    bool IsStopRequested() const { return m_abort != 0 || m_info.escape != 0; }
+    bool IsStopRequested() const { return IsAborted() || m_info.escape != 0; }
 
     // ---- Bitmap access ----
     uint8_t* RowPointer(int32_t row) const;
@@ -371,6 +371,10 @@ public:
     // Set from another thread to stop the running operation; read without a
     // lock on every row.
     volatile uint8_t m_abort;
+    // A load decodes into a codec object of its own: this points it at the
+    // abort byte of the image the caller holds, so a stop set there during
+    // the decode reaches the decoder's row loops.
+    const volatile uint8_t* m_abortSource = nullptr;
     int16_t m_progressStep;
     ImageProgressProc m_progressProc;
 

@@ -220,7 +220,7 @@ void CPxImage::BitfieldsToRgb(const uint8_t* source, uint16_t redMask, uint16_t 
     const bool lastFirst = dstStride >= srcStride;
     int32_t step = m_progressStep > 0 ? m_progressStep : 1;
     for (int32_t i = 0; i < height; ++i) {
-        if (m_abort) break;
+        if (IsAborted()) break;
         int32_t y = lastFirst ? height - 1 - i : i;
         memcpy(row.data(), source + size_t(y) * srcStride, srcStride);
         uint8_t* dst = m_info.bits + size_t(y) * dstStride;

@@ -249,6 +249,7 @@ Attempt DecodeAs(uint32_t type, uint32_t familyMember, CPxImage& target, CPxStre
         typedef typename decltype(tag)::Type Codec;
         return RunCodec<Codec>(target, failed, [&](Codec& codec) {
             codec.CopyInfoFrom(target);
+            codec.m_abortSource = &target.m_abort;
             // Only the codec's own reason may come back: a codec that fails
             // without one must not hand on the caller's old message.
             codec.SetLastError("");
@@ -489,6 +490,9 @@ bool CPxImage::LoadFromFile(const char* path, uint32_t type)
                 return true;
         }
         typedMessage = m_info.lastError;
+        // A stopped decode is not started over by every other decoder.
+        if (IsAborted())
+            return false;
     }
 
     FILE* file = PxOpenFile(path, "rb");

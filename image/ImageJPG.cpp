@@ -345,7 +345,7 @@ bool CPxImageJPG::Decode(CPxStream* stream)
     // The first scanline is the top of the picture: the last bitmap row.
     int32_t row = Height() - 1;
     while (cinfo.output_scanline < cinfo.output_height) {
-        if (m_abort)
+        if (IsAborted())
             break;
         if (m_info.escape) {
             jpeg_destroy_decompress(&cinfo);

@@ -134,9 +134,9 @@ TEST_F(FrameTest, LoadFrameTakesMenuAcceleratorsIconAndTitleFromOneId)
     EXPECT_STREQ((LPCSTR)title, "Orvane");
     CMenu* pMenu = m_pFrame->GetMenu();
     ASSERT_NE(pMenu, nullptr) << "no menu from the frame's resource id";
-    ASSERT_EQ(pMenu->GetMenuItemCount(), 3u);
-    const char* popups[] = {"&File", "&View", "&Help"};
-    for (UINT i = 0; i < 3; i++)
+    ASSERT_EQ(pMenu->GetMenuItemCount(), 5u);
+    const char* popups[] = {"&File", "&Edit", "&View", "Tools", "&Help"};
+    for (UINT i = 0; i < 5; i++)
     {
         CString text;
         pMenu->GetMenuString(i, text, MF_BYPOSITION);
@@ -172,7 +172,7 @@ TEST_F(FrameTest, StatusBarCommandTogglesTheBarAndItsMenuCheck)
 {
     AddBars();
     SetClientSize(300, 200);
-    CMenu* pView = m_pFrame->GetMenu()->GetSubMenu(1);
+    CMenu* pView = m_pFrame->GetMenu()->GetSubMenu(2);
     ASSERT_NE(pView, nullptr);
     struct Step
     {
@@ -184,7 +184,7 @@ TEST_F(FrameTest, StatusBarCommandTogglesTheBarAndItsMenuCheck)
         m_pFrame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
         EXPECT_EQ((m_pStatusBar->GetStyle() & WS_VISIBLE) != 0, s.bVisible);
         EXPECT_EQ(ChildRect(m_pFrame->GetActiveView()).bottom, s.viewBottom) << "layout not redone after the toggle";
-        m_pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pView->m_hMenu), MAKELPARAM(1, FALSE));
+        m_pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pView->m_hMenu), MAKELPARAM(2, FALSE));
         UINT state = pView->GetMenuState(ID_VIEW_STATUS_BAR, MF_BYCOMMAND);
         EXPECT_EQ((state & MF_CHECKED) != 0, s.bVisible) << "menu check does not follow the bar";
         EXPECT_EQ(state & MF_GRAYED, 0u) << "the status bar item was disabled";

@@ -1,0 +1,812 @@
+// Filling, item records, focus and selection handling, tooltips and sorting
+// of the thumbnail list base. The worker threads are in
+// ThumbnailListCtrlLoader.cpp.
+#include "app/ThumbnailListCtrl.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <algorithm>
+#include <cctype>
+
+#include "app/EnvManager.h"
+#include "app/ThumbnailGeometry.h"
+
+int32_t g_thumbWidth = 120;
+int32_t g_thumbHeight = 90;
+int32_t g_thumbMargin = 6;
+int32_t g_thumbCaptionHeight = 12;
+CAppImage g_folderPicture;
+
+// Sent to the parent with the folder text when a folder is shown.
+static const UINT kWatchFolderMessage = 0xAFF;
+static const UINT kFolderPictureResource = 190;
+
+static CEnvManager* s_settings = nullptr;
+
+CEnvManager* GetThumbnailSettings()
+{
+    if (s_settings)
+        return s_settings;
+    static CEnvManager defaults;
+    return &defaults;
+}
+
+void SetThumbnailSettings(CEnvManager* settings)
+{
+    s_settings = settings;
+}
+
+UINT GetSelChangedMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("WM_SELCHANGED");
+    return message;
+}
+
+UINT GetCompletePreparingMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("complete preparing data");
+    return message;
+}
+
+// A ShowFolder or RemoveAllItems asked for while the list waits for its
+// worker is carried out after the wait, from the queue.
+static const UINT s_deferredShowMessage = ::RegisterWindowMessageA("OrvaneThumbnailListDeferredShow");
+
+// Sent by the workers to fetch a batch of records (wParam the first list
+// index, lParam a RowBatch).
+static const UINT s_fetchRowsMessage = ::RegisterWindowMessageA("OrvaneThumbnailListFetchRows");
+
+UINT CThumbnailListCtrl::FetchRowsMessage()
+{
+    return s_fetchRowsMessage;
+}
+
+UINT CThumbnailListCtrl::DeferredShowMessage()
+{
+    return s_deferredShowMessage;
+}
+
+IMPLEMENT_DYNAMIC(CThumbnailListCtrl, CCustomDrawListCtrl)
+
+BEGIN_MESSAGE_MAP(CThumbnailListCtrl, CCustomDrawListCtrl)
+    ON_WM_DESTROY()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_KEYDOWN()
+    ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGING, OnItemChanging)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
+    ON_NOTIFY_REFLECT_EX(LVN_GETDISPINFOA, OnGetDispInfo)
+    ON_NOTIFY_REFLECT_EX(LVN_ODCACHEHINT, OnCacheHint)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+    ON_REGISTERED_MESSAGE(s_deferredShowMessage, OnDeferredShow)
+    ON_REGISTERED_MESSAGE(s_fetchRowsMessage, OnFetchRows)
+END_MESSAGE_MAP()
+
+CThumbnailListCtrl::CThumbnailListCtrl()
+    : m_hLoaderThread(nullptr), m_loaderThreadId(0), m_loaderRunning(0), m_stopLoader(0), m_loaderFinished(0),
+      m_visibleFirst(0), m_visibleLast(0), m_systemLargeIcons(nullptr), m_systemSmallIcons(nullptr),
+      m_captionFits(1), m_focusItem(-1), m_selChangeCount(0), m_redrawLock(0), m_tipWidthSet(0),
+      m_thumbnailMode(1), m_decodingImage(nullptr), m_orderGeneration(0), m_waitingForWorker(0),
+      m_deferredShow(FALSE)
+{
+    GetSelChangedMessage();
+    GetCompletePreparingMessage();
+}
+
+CThumbnailListCtrl::~CThumbnailListCtrl()
+{
+    // A list destroyed without its window's destruction still must not leave
+    // a worker reading freed records.
+    StopLoader();
+    for (ThumbnailItem* item : m_items)
+        delete item;
+}
+
+// ---- Hooks ----
+
+void CThumbnailListCtrl::FillItemColumns(HWND, int, ThumbnailItem*) {}
+int CThumbnailListCtrl::GetTipText(int, CString&) { return 0; }
+void CThumbnailListCtrl::OnFolderShown() {}
+void CThumbnailListCtrl::OnFolderEntry(int, int) {}
+void CThumbnailListCtrl::OnItemCountChanged() {}
+
+// ---- Records ----
+
+int CThumbnailListCtrl::ItemCount() const
+{
+    CSingleLock lock(&m_itemLock, TRUE);
+    return static_cast<int>(m_items.size());
+}
+
+ThumbnailItem* CThumbnailListCtrl::ItemAt(int index) const
+{
+    CSingleLock lock(&m_itemLock, TRUE);
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return nullptr;
+    return m_items[static_cast<size_t>(index)];
+}
+
+ThumbnailItem* CThumbnailListCtrl::ItemOfRow(int row) const
+{
+    if (!m_hWnd || row < 0)
+        return nullptr;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!::SendMessageA(m_hWnd, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
+        return nullptr;
+    return reinterpret_cast<ThumbnailItem*>(item.lParam);
+}
+
+bool CThumbnailListCtrl::IsLiveItem(const ThumbnailItem* item) const
+{
+    return item && m_liveItems.count(item) != 0;
+}
+
+int CThumbnailListCtrl::AppendItem(ThumbnailItem* item)
+{
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        m_items.push_back(item);
+        m_liveItems.insert(item);
+    }
+    LVITEMA row = {};
+    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+    row.iItem = GetItemCount();
+    // The label is asked for when shown, so a rename of the record shows
+    // without touching the list.
+    row.pszText = LPSTR_TEXTCALLBACKA;
+    row.iImage = item->iconIndex;
+    row.lParam = reinterpret_cast<LPARAM>(item);
+    return InsertItem(&row);
+}
+
+int CThumbnailListCtrl::FindItemByPath(LPCSTR path) const
+{
+    if (!path || !m_hWnd)
+        return -1;
+    const ThumbnailItem* match = nullptr;
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        for (const ThumbnailItem* item : m_items) {
+            if (item->path.CompareNoCase(path) == 0) {
+                match = item;
+                break;
+            }
+        }
+    }
+    if (!match)
+        return -1;
+    LVFINDINFOA find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(match);
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(&find)));
+}
+
+BOOL CThumbnailListCtrl::RemoveFileItem(int index)
+{
+    ThumbnailItem* item = ItemOfRow(index);
+    if (!item)
+        return FALSE;
+    DeleteItem(index);
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        if (!IsLiveItem(item))
+            return TRUE;
+        m_liveItems.erase(item);
+        m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+    }
+    ::InterlockedIncrement(&m_orderGeneration);
+    // No worker can reach the record any more: it is neither in the list
+    // view nor among the live records the workers check under the lock.
+    delete item;
+    return TRUE;
+}
+
+// ---- Shell facts ----
+
+void CThumbnailListCtrl::QueryShellFacts(LPCSTR path, BOOL folder, int* iconIndex, CString* typeName)
+{
+    // Wine's shell takes milliseconds per call; files of one extension get
+    // the same answer, except icons and cursors, whose own picture is the
+    // icon, and folders.
+    std::string key;
+    const int32_t type = folder ? -1 : ImageTypeFromExtension(path);
+    if (!folder && type != IMAGE_TYPE_ICO) {
+        CString extension = GetFileExtension(path);
+        key = "." + std::string(static_cast<LPCSTR>(extension));
+        for (char& c : key)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        auto found = m_shellCache.find(key);
+        if (found != m_shellCache.end()) {
+            *iconIndex = found->second.iconIndex;
+            *typeName = found->second.typeName;
+            return;
+        }
+    }
+    SHFILEINFOA info = {};
+    ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
+    *iconIndex = info.iIcon;
+    *typeName = info.szTypeName;
+    if (!key.empty())
+        m_shellCache[key] = ShellAnswer{info.iIcon, CString(info.szTypeName)};
+}
+
+// ---- Filling ----
+
+void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
+{
+    if (m_waitingForWorker) {
+        m_deferredFolder = folder ? folder : "";
+        m_deferredShow = TRUE;
+        return;
+    }
+    const CString shown = folder ? folder : "";
+    RemoveAllItems();
+    OnItemCountChanged();
+    UpdateWindow();
+    if (shown.IsEmpty())
+        return;
+
+    m_currentFolder = shown;
+    HWND parent = ::GetParent(m_hWnd);
+    if (parent)
+        ::SendMessageA(parent, kWatchFolderMessage, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
+
+    CString base = shown;
+    if (base[base.GetLength() - 1] != '\\')
+        base += '\\';
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA(base + "*.*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+
+    SuspendRedraw(FALSE);
+    OnFolderShown();
+    m_shellCache.clear();
+    do {
+        OnFolderEntry(0, 0);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+            continue;
+        const BOOL folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folderEntry && (strcmp(entry.cFileName, ".") == 0 || strcmp(entry.cFileName, "..") == 0))
+            continue;
+        const int32_t type = folderEntry ? kFolderImageType : ImageTypeFromExtension(entry.cFileName);
+        if (type < 0)
+            continue;
+
+        ThumbnailItem* item = new ThumbnailItem;
+        item->isFolder = folderEntry;
+        item->imageType = static_cast<uint8_t>(type);
+        item->name = entry.cFileName;
+        item->path = base + entry.cFileName;
+        QueryShellFacts(item->path, folderEntry, &item->iconIndex, &item->typeName);
+        // Size and times come with the search; only the image header is read.
+        SetItemFileTimes(item, entry.ftCreationTime, entry.ftLastWriteTime,
+                         folderEntry ? 0 : (entry.nFileSizeHigh ? UINT32_MAX : entry.nFileSizeLow));
+        if (!folderEntry)
+            ReadImageHeader(item->path, item);
+        const int index = AppendItem(item);
+        FillItemColumns(m_hWnd, index, item);
+    } while (::FindNextFileA(search, &entry));
+    m_shellCache.clear();
+
+    SortKeepingDirection(2);
+    SuspendRedraw(TRUE);
+    OnItemCountChanged();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    m_focusItem = 0;
+    ::FindClose(search);
+
+    if (m_thumbnailMode) {
+        m_thumbFolder = shown;
+        m_loaderFinished = 0;
+        StartWorker(&CThumbnailListCtrl::ThumbnailLoaderThread);
+    } else {
+        m_thumbFolder.Empty();
+    }
+}
+
+LRESULT CThumbnailListCtrl::OnDeferredShow(WPARAM, LPARAM)
+{
+    if (!m_deferredShow || m_waitingForWorker)
+        return 0;
+    m_deferredShow = FALSE;
+    const CString folder = m_deferredFolder;
+    m_deferredFolder.Empty();
+    ShowFolder(folder);
+    return 0;
+}
+
+void CThumbnailListCtrl::RemoveAllItems()
+{
+    if (m_waitingForWorker) {
+        m_deferredFolder.Empty();
+        m_deferredShow = TRUE;
+        return;
+    }
+    StopLoader();
+    if (m_hWnd)
+        DeleteAllItems();
+    m_visibleFirst = 0;
+    m_visibleLast = 0;
+    std::vector<ThumbnailItem*> records;
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        records.swap(m_items);
+        m_liveItems.clear();
+    }
+    ::InterlockedIncrement(&m_orderGeneration);
+    for (ThumbnailItem* item : records)
+        delete item;
+}
+
+int CThumbnailListCtrl::AddFileItem(LPCSTR path)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = path ? ::FindFirstFileA(path, &entry) : INVALID_HANDLE_VALUE;
+    if (search == INVALID_HANDLE_VALUE)
+        return -1;
+    ::FindClose(search);
+    // Listed as ShowFolder lists: no hidden entries, no files of no image type.
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+        return -1;
+    const BOOL folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const int32_t type = folderEntry ? kFolderImageType : ImageTypeFromExtension(path);
+    if (type < 0)
+        return -1;
+
+    ThumbnailItem* item = new ThumbnailItem;
+    item->isFolder = folderEntry;
+    item->imageType = static_cast<uint8_t>(type);
+    item->path = path;
+    // The entry's own name, as ShowFolder labels it (the shell's display
+    // name may drop the extension).
+    item->name = entry.cFileName;
+    SHFILEINFOA info = {};
+    ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
+    item->iconIndex = info.iIcon;
+    item->typeName = info.szTypeName;
+    SetItemFileTimes(item, entry.ftCreationTime, entry.ftLastWriteTime,
+                     folderEntry ? 0 : (entry.nFileSizeHigh ? UINT32_MAX : entry.nFileSizeLow));
+    if (!folderEntry)
+        ReadImageHeader(path, item);
+
+    CAppImage image;
+    if (folderEntry)
+        BuildFolderThumbnail(path, g_thumbWidth, g_thumbHeight, image);
+    else
+        DecodeThumbnail(path, type, item->width, item->height, g_thumbWidth, g_thumbHeight, kListCanvas, image);
+    item->thumbWidth = image.Width();
+    item->thumbHeight = image.Height();
+    if (image.HasPixels())
+        item->thumbnail.TakeOver(image);
+
+    const int index = AppendItem(item);
+    FillItemColumns(m_hWnd, index, item);
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        item->thumbReady = 1;
+    }
+    return index;
+}
+
+void CThumbnailListCtrl::RefreshItem(LPCSTR path)
+{
+    const int row = FindItemByPath(path);
+    ThumbnailItem* item = ItemOfRow(row);
+    if (!item)
+        return;
+    CAppImage image;
+    if (item->isFolder) {
+        BuildFolderThumbnail(item->path, g_thumbWidth, g_thumbHeight, image);
+    } else {
+        // Read into a scratch record: a worker may be reading this one's
+        // recorded size under the lock.
+        ThumbnailItem facts;
+        facts.imageType = item->imageType;
+        const int read = ReadImageFileInfo(item->path, &facts);
+        DecodeThumbnail(item->path, item->imageType, facts.width, facts.height, g_thumbWidth, g_thumbHeight,
+                        kListCanvas, image);
+        if (image.Width() <= 0 || image.Height() <= 0)
+            return;
+        CSingleLock lock(&m_itemLock, TRUE);
+        item->width = facts.width;
+        item->height = facts.height;
+        item->bitsPerPixel = facts.bitsPerPixel;
+        item->frameCount = facts.frameCount;
+        if (read) {
+            item->fileSize = facts.fileSize;
+            item->creationTime = facts.creationTime;
+            item->createdText = facts.createdText;
+            item->modifiedText = facts.modifiedText;
+        }
+    }
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        item->thumbWidth = image.Width();
+        item->thumbHeight = image.Height();
+        if (image.HasPixels())
+            item->thumbnail.TakeOver(image);
+        else
+            item->thumbnail.FreeAll();
+    }
+    FillItemColumns(m_hWnd, row, item);
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        item->thumbReady = 1;
+    }
+    RedrawItems(row, row);
+}
+
+// ---- Thumbnail box ----
+
+int CThumbnailListCtrl::SetUpImageLists()
+{
+    // The list view would destroy the shell's system image lists (and the
+    // thumbnail boxes a second time) when it goes, unless it shares them.
+    ModifyStyle(0, LVS_SHAREIMAGELISTS);
+    const int cell = ThumbnailCellHeight(g_thumbWidth, g_thumbHeight, g_thumbMargin, g_thumbCaptionHeight,
+                                         &m_captionFits);
+    m_thumbBoxes.DeleteImageList();
+    if (!m_thumbBoxes.Create(g_thumbWidth, cell, ILC_COLOR16, 1, 1))
+        return -1;
+    m_smallImages.DeleteImageList();
+    if (!m_smallImages.Create(16, 16, ILC_COLOR16, 1, 1))
+        return -1;
+    SetImageList(m_thumbBoxes, LVSIL_NORMAL);
+    SetImageList(m_smallImages, LVSIL_SMALL);
+
+    char windows[MAX_PATH] = "";
+    ::GetWindowsDirectoryA(windows, sizeof(windows));
+    SHFILEINFOA info = {};
+    m_systemLargeIcons = reinterpret_cast<HIMAGELIST>(
+        ::SHGetFileInfoA(windows, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_LARGEICON));
+    m_systemSmallIcons = reinterpret_cast<HIMAGELIST>(
+        ::SHGetFileInfoA(windows, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+
+    // Loaded once per process: workers of every list read it.
+    if (!g_folderPicture.HasPixels()) {
+        HINSTANCE module = AfxGetResourceHandle();
+        HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(kFolderPictureResource), "PNG");
+        if (resource)
+            g_folderPicture.LoadFromResource(resource, IMAGE_TYPE_PNG, module);
+    }
+    return 0;
+}
+
+void CThumbnailListCtrl::SetThumbnailSize(int width, int height, BOOL regenerate)
+{
+    if (!m_loaderFinished || width < 1 || height < 1)
+        return;
+    uint8_t captionFits = 1;
+    const int cell = ThumbnailCellHeight(width, height, g_thumbMargin, g_thumbCaptionHeight, &captionFits);
+    m_captionFits = captionFits;
+
+    StopLoader();
+    DeleteAllItems();
+    SuspendRedraw(FALSE);
+    m_thumbBoxes.DeleteImageList();
+    m_thumbBoxes.Create(width, cell, ILC_COLOR16, 1, 1);
+    SetImageList(m_thumbBoxes, LVSIL_NORMAL);
+    SetImageList(m_thumbBoxes, LVSIL_SMALL);
+
+    std::vector<ThumbnailItem*> records;
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        records = m_items;
+    }
+    for (ThumbnailItem* item : records) {
+        {
+            CSingleLock lock(&m_itemLock, TRUE);
+            if (item->thumbReady && item->isFolder) {
+                item->thumbWidth = width;
+                item->thumbHeight = height;
+            } else if (item->thumbReady) {
+                int32_t fitWidth, fitHeight;
+                if (FitThumbnailSize(item->width, item->height, width, cell, &fitWidth, &fitHeight)) {
+                    item->thumbWidth = fitWidth;
+                    item->thumbHeight = fitHeight;
+                }
+            }
+        }
+        LVITEMA row = {};
+        row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
+        row.iItem = GetItemCount();
+        row.pszText = LPSTR_TEXTCALLBACKA;
+        row.iImage = item->iconIndex;
+        row.lParam = reinterpret_cast<LPARAM>(item);
+        const int index = InsertItem(&row);
+        FillItemColumns(m_hWnd, index, item);
+    }
+    SortKeepingDirection(2);
+    SuspendRedraw(TRUE);
+
+    const int32_t oldWidth = g_thumbWidth;
+    const int32_t oldHeight = g_thumbHeight;
+    g_thumbWidth = width;
+    g_thumbHeight = height;
+    if (width > oldWidth && height > oldHeight && regenerate)
+        StartWorker(&CThumbnailListCtrl::ThumbnailResizeThread);
+}
+
+// ---- Display ----
+
+void CThumbnailListCtrl::SuspendRedraw(BOOL resume)
+{
+    if (!resume) {
+        if (m_redrawLock++ <= 0)
+            SetRedraw(FALSE);
+        return;
+    }
+    if (--m_redrawLock <= 0) {
+        SetRedraw(TRUE);
+        m_redrawLock = 0;
+        Invalidate(TRUE);
+    }
+}
+
+BOOL CThumbnailListCtrl::IsInactiveSelected(int index) const
+{
+    for (INT_PTR i = 0; i < m_focusLostSelection.GetSize(); ++i) {
+        if (m_focusLostSelection[i] == index)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CThumbnailListCtrl::InvalidateLabelArea(int index)
+{
+    CRect bounds;
+    if (!GetItemRect(index, &bounds, LVIR_BOUNDS))
+        return;
+    ThumbnailItem* item = ItemOfRow(index);
+    CString text = item ? item->name : CString();
+
+    CClientDC dc(this);
+    CFont* font = GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    TEXTMETRICA metrics = {};
+    dc.GetTextMetrics(&metrics);
+    int perLine = metrics.tmAveCharWidth > 0 ? (bounds.Width() - 30) / metrics.tmAveCharWidth : 1;
+    if (perLine < 1)
+        perLine = 1;
+    CString broken;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (i > 0 && i % perLine == 0)
+            broken += '\n';
+        broken += text[i];
+    }
+    CRect measure(0, 0, 1, 0);
+    dc.DrawText(broken, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+    if (old)
+        dc.SelectObject(old);
+    bounds.bottom += measure.Height();
+    InvalidateRect(&bounds, TRUE);
+}
+
+// ---- Sorting ----
+
+void CThumbnailListCtrl::SortByColumn(int column, BOOL ascending, BOOL add)
+{
+    ::InterlockedIncrement(&m_orderGeneration);
+    CCustomDrawListCtrl::SortByColumn(column, ascending, add);
+}
+
+void CThumbnailListCtrl::SortKeepingDirection(int column)
+{
+    SortByColumn(column, GetSortAscending());
+}
+
+int CThumbnailListCtrl::GetSortColumn()
+{
+    return GetHeaderCtrl().SortedColumn();
+}
+
+BOOL CThumbnailListCtrl::GetSortAscending()
+{
+    return GetHeaderCtrl().IsSortAscending() ? TRUE : FALSE;
+}
+
+void CThumbnailListCtrl::SetSortDirection(BOOL ascending)
+{
+    const int column = GetSortColumn();
+    if (column >= 0)
+        SortByColumn(column, ascending);
+}
+
+// ---- Messages ----
+
+BOOL CThumbnailListCtrl::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style |= LVS_SHAREIMAGELISTS;
+    return CCustomDrawListCtrl::PreCreateWindow(cs);
+}
+
+void CThumbnailListCtrl::PreSubclassWindow()
+{
+    CCustomDrawListCtrl::PreSubclassWindow();
+    EnableToolTips(TRUE);
+}
+
+void CThumbnailListCtrl::OnDestroy()
+{
+    m_deferredShow = FALSE;
+    RemoveAllItems();
+    CCustomDrawListCtrl::OnDestroy();
+    m_thumbBoxes.DeleteImageList();
+    m_smallImages.DeleteImageList();
+    m_systemLargeIcons = nullptr;
+    m_systemSmallIcons = nullptr;
+}
+
+void CThumbnailListCtrl::OnKillFocus(CWnd* pNewWnd)
+{
+    CCustomDrawListCtrl::OnKillFocus(pNewWnd);
+    m_focusLostSelection.RemoveAll();
+    for (int index = GetNextItem(-1, LVNI_SELECTED); index >= 0; index = GetNextItem(index, LVNI_SELECTED)) {
+        m_focusLostSelection.Add(index);
+        InvalidateLabelArea(index);
+    }
+}
+
+void CThumbnailListCtrl::OnSetFocus(CWnd* pOldWnd)
+{
+    CCustomDrawListCtrl::OnSetFocus(pOldWnd);
+    for (INT_PTR i = 0; i < m_focusLostSelection.GetSize(); ++i)
+        InvalidateLabelArea(m_focusLostSelection[i]);
+    m_focusLostSelection.RemoveAll();
+}
+
+void CThumbnailListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000) && GetItemCount() > 0)
+        SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    CCustomDrawListCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CThumbnailListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CCustomDrawListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
+    if (m_loaderRunning)
+        ProbeVisibleRange();
+}
+
+BOOL CThumbnailListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    const BOOL handled = CCustomDrawListCtrl::OnMouseWheel(nFlags, zDelta, pt);
+    if (m_loaderRunning)
+        ProbeVisibleRange();
+    return handled;
+}
+
+void CThumbnailListCtrl::ProbeVisibleRange()
+{
+    CRect client;
+    GetClientRect(&client);
+    const int first = HitTest(CPoint(50, 0));
+    if (first >= 0)
+        m_visibleFirst = first;
+    const int last = HitTest(CPoint(50, client.bottom - 10));
+    if (last >= 0)
+        m_visibleLast = last;
+}
+
+BOOL CThumbnailListCtrl::OnItemChanging(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if ((change->uOldState | change->uNewState) & LVIS_FOCUSED)
+        InvalidateLabelArea(change->iItem);
+    *pResult = 0;
+    return FALSE;
+}
+
+BOOL CThumbnailListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    *pResult = 0;
+    if (!(change->uChanged & LVIF_STATE) || change->iItem < 0)
+        return FALSE;
+    if ((change->uOldState & LVIS_SELECTED) && !(change->uNewState & LVIS_SELECTED)) {
+        InvalidateLabelArea(change->iItem);
+        if (m_focusItem == -1)
+            m_focusItem = change->iItem;
+        m_selChangeCount = 0;
+    }
+    if ((change->uNewState & LVIS_FOCUSED) || (change->uOldState == 0 && (change->uNewState & LVIS_SELECTED))) {
+        CRect bounds;
+        if (m_focusItem >= 0 && GetItemRect(m_focusItem, &bounds, LVIR_BOUNDS))
+            InvalidateRect(&bounds, TRUE);
+        if (m_selChangeCount == 0)
+            m_focusItem = change->iItem;
+        ++m_selChangeCount;
+        HWND parent = ::GetParent(m_hWnd);
+        if (parent)
+            ::SendMessageA(parent, GetSelChangedMessage(), 0, 0);
+    }
+    return FALSE;
+}
+
+BOOL CThumbnailListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    NMLVDISPINFOA* info = reinterpret_cast<NMLVDISPINFOA*>(pNMHDR);
+    *pResult = 0;
+    if (!(info->item.mask & LVIF_TEXT) || info->item.iSubItem != 0 || !info->item.pszText ||
+        info->item.cchTextMax <= 0)
+        return FALSE;
+    // The record comes with the item's data; an index into m_items could
+    // name another record after a sort or a removal.
+    const ThumbnailItem* item = reinterpret_cast<const ThumbnailItem*>(info->item.lParam);
+    if (!item)
+        item = ItemOfRow(info->item.iItem);
+    if (!item)
+        return FALSE;
+    lstrcpynA(info->item.pszText, item->name, info->item.cchTextMax);
+    return TRUE;
+}
+
+BOOL CThumbnailListCtrl::OnCacheHint(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLVCACHEHINT* hint = reinterpret_cast<const NMLVCACHEHINT*>(pNMHDR);
+    m_visibleFirst = hint->iFrom;
+    m_visibleLast = hint->iTo;
+    *pResult = 0;
+    return FALSE;
+}
+
+INT_PTR CThumbnailListCtrl::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    CRect client;
+    ::GetClientRect(m_hWnd, &client);
+    if (!client.PtInRect(point))
+        return -1;
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    const int index = static_cast<int>(::SendMessageA(m_hWnd, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (index < 0 || !(hit.flags & LVHT_ONITEM))
+        return -1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = static_cast<UINT_PTR>(index) + 1;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+        RECT bounds = {};
+        bounds.left = LVIR_BOUNDS;
+        ::SendMessageA(m_hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
+        pTI->rect = bounds;
+    }
+    return index + 1;
+}
+
+BOOL CThumbnailListCtrl::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    const UINT_PTR id = pNMHDR->idFrom;
+    if (id == 0)
+        return FALSE;
+    if (!m_tipWidthSet) {
+        // Multi-line tips wrap at this width.
+        ::SendMessageA(pNMHDR->hwndFrom, TTM_SETMAXTIPWIDTH, 0, 600);
+        m_tipWidthSet = 1;
+    }
+    CString text;
+    if (!GetTipText(static_cast<int>(id - 1), text))
+        text.Empty();
+    m_tipTextAnsi = text;
+    if (pNMHDR->code == TTN_NEEDTEXTA) {
+        NMTTDISPINFOA* info = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
+        info->lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(m_tipTextAnsi));
+    } else {
+        NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+        const int length = ::MultiByteToWideChar(CP_ACP, 0, m_tipTextAnsi, -1, nullptr, 0);
+        m_tipTextWide.assign(static_cast<size_t>(length > 0 ? length : 1), 0);
+        if (length > 0)
+            ::MultiByteToWideChar(CP_ACP, 0, m_tipTextAnsi, -1, m_tipTextWide.data(), length);
+        info->lpszText = m_tipTextWide.data();
+    }
+    return TRUE;
+}

@@ -1,0 +1,43 @@
+// Resource and command identifiers of the program's own resources
+// (res/app.rc) that its code names.
+#pragma once
+
+#define IDR_MAINFRAME 128       // browser frame: menu, icon, title
+#define IDR_MYMENU 130          // context menu "My menu"
+#define IDR_EDITFRAME 156       // editor frame: menu, title
+
+// The framework prompt shown when OLE cannot be initialised; it has no text.
+#define IDP_OLE_INIT_FAILED 100
+
+// Browser menu commands
+#define ID_FILE_EMAIL_IMAGES 32978
+#define ID_EDIT_COPY_IMAGE 32942
+#define ID_EDIT_COPY_FILES 32925
+#define ID_EDIT_RENAME 32926
+#define ID_EDIT_DELETE_FILES 32927
+#define ID_EDIT_MOVE_TO 32928
+#define ID_EDIT_COPY_TO 32929
+#define ID_EDIT_SELECT_ALL_ITEMS 32993
+#define ID_EDIT_SELECT_INVERSE 32994
+#define ID_EDIT_DESELECT 32995
+#define ID_VIEW_TOOLBARS_PLACEHOLDER 32771
+#define ID_WALLPAPER_CENTERED 32939
+#define ID_WALLPAPER_TILED 32940
+#define ID_WALLPAPER_RESTORE 32941
+#define ID_WALLPAPER_STRETCHED 32943
+#define ID_TOOLS_OPTIONS 32979
+#define ID_TOOLS_FILE_ASSOCIATION 33027
+#define ID_VIEW_LOOK_2000 32833
+#define ID_VIEW_LOOK_XP 32834
+#define ID_VIEW_LOOK_2003 32835
+#define ID_VIEW_LOOK_WINXP 32836
+#define ID_VIEW_LOOK_VS2005 32837
+
+// Application commands of both frames (About is the framework's 57664)
+#define ID_HELP_CONTENTS 33030
+#define ID_HELP_SUPPORT 33032
+#define ID_HELP_WEBSITE 33033
+#define ID_HELP_DONATE 33034
+
+// Editor menu commands
+#define ID_EDITOR_FILE_CLOSE 57602
