@@ -5,7 +5,13 @@ jobs=$(nproc)
 build_winelib() {
   cmake -S "$top" -B "$top/build/wine" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/winelib.cmake" >/dev/null
-  cmake --build "$top/build/wine" -j "$jobs"
+  # Targets given: only those and what they need (the program alone builds
+  # far faster than every test binary).
+  if [ $# -gt 0 ]; then
+    cmake --build "$top/build/wine" -j "$jobs" --target "$@"
+  else
+    cmake --build "$top/build/wine" -j "$jobs"
+  fi
 }
 
 # Starts Xvfb on a free display unless one is given; sets DISPLAY.

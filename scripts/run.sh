@@ -6,7 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$top/scripts/setup.sh" || exit 1
-build_winelib || exit 1
+build_winelib Orvane || exit 1
 
 folder=${1:-}
 if [ -z "$folder" ]; then
@@ -46,8 +46,10 @@ shot="$top/build/screenshot.png"
 import -window root "$shot"
 echo "Screenshot: $shot"
 # Alt+F4 reaches the frame as the system Close command: a clean shut-down.
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win" 2>/dev/null
-xdotool key --window "$win" alt+F4
+# Without a window manager there is no activation to ask for: focus the
+# window and type the keys through XTEST, as a user would.
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key alt+F4 2>/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 if kill -0 $prog 2>/dev/null; then
   echo "The program did not close; stopping it." >&2
