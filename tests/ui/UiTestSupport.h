@@ -160,8 +160,8 @@ struct ClientShot
     int Count(const CRect& r, COLORREF color) const
     {
         int n = 0;
-        for (int y = std::max(0, (int)r.top); y < std::min(height, (int)r.bottom); y++)
-            for (int x = std::max(0, (int)r.left); x < std::min(width, (int)r.right); x++)
+        for (int y = (std::max)(0, (int)r.top); y < (std::min)(height, (int)r.bottom); y++)
+            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++)
                 n += At(x, y) == color;
         return n;
     }
@@ -170,8 +170,8 @@ struct ClientShot
     int InkHeight(const CRect& r, COLORREF ink) const
     {
         int top = -1, bottom = -1;
-        for (int y = std::max(0, (int)r.top); y < std::min(height, (int)r.bottom); y++)
-            for (int x = std::max(0, (int)r.left); x < std::min(width, (int)r.right); x++)
+        for (int y = (std::max)(0, (int)r.top); y < (std::min)(height, (int)r.bottom); y++)
+            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++)
                 if (At(x, y) == ink) {
                     if (top < 0)
                         top = y;
