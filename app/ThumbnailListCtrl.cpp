@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "app/EnvManager.h"
+#include "app/FolderEventSink.h"
 #include "app/ThumbnailGeometry.h"
 
 int32_t g_thumbWidth = 120;
@@ -17,24 +18,7 @@ int32_t g_thumbMargin = 6;
 int32_t g_thumbCaptionHeight = 12;
 CAppImage g_folderPicture;
 
-// Sent to the parent with the folder text when a folder is shown.
-static const UINT kWatchFolderMessage = 0xAFF;
 static const UINT kFolderPictureResource = 190;
-
-static CEnvManager* s_settings = nullptr;
-
-CEnvManager* GetThumbnailSettings()
-{
-    if (s_settings)
-        return s_settings;
-    static CEnvManager defaults;
-    return &defaults;
-}
-
-void SetThumbnailSettings(CEnvManager* settings)
-{
-    s_settings = settings;
-}
 
 UINT GetSelChangedMessage()
 {
@@ -112,6 +96,7 @@ int CThumbnailListCtrl::GetTipText(int, CString&) { return 0; }
 void CThumbnailListCtrl::OnFolderShown() {}
 void CThumbnailListCtrl::OnFolderEntry(int, int) {}
 void CThumbnailListCtrl::OnItemCountChanged() {}
+int CThumbnailListCtrl::AddItem(const ThumbnailItem*) { return -1; }
 
 // ---- Records ----
 
@@ -255,7 +240,7 @@ void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
     m_currentFolder = shown;
     HWND parent = ::GetParent(m_hWnd);
     if (parent)
-        ::SendMessageA(parent, kWatchFolderMessage, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
+        ::SendMessageA(parent, WM_WATCH_FOLDER, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
 
     CString base = shown;
     if (base[base.GetLength() - 1] != '\\')

@@ -38,12 +38,6 @@ extern int32_t g_thumbCaptionHeight;
 // PNG resource 190, loaded when the first list sets up its image lists.
 extern CAppImage g_folderPicture;
 
-// The settings record the lists read (folder thumbnails on or off, ...).
-// The application object installs its record; until then a record with the
-// default values answers.
-CEnvManager* GetThumbnailSettings();
-void SetThumbnailSettings(CEnvManager* settings);
-
 // "WM_SELCHANGED" and "complete preparing data", registered once per process.
 UINT GetSelChangedMessage();
 UINT GetCompletePreparingMessage();
@@ -70,6 +64,9 @@ public:
     virtual void OnFolderEntry(int a, int b);
     // Before and after a folder is filled.
     virtual void OnItemCountChanged();
+    // Takes a copy of another list's item (thumbnail included); the list
+    // index, or -1 when refused. Only the Image Basket's list takes copies.
+    virtual int AddItem(const ThumbnailItem* source);
 
     // ---- Filling ----
     // Lists the folder's image files and sub-folders and starts the loader

@@ -11,6 +11,7 @@
 
 #include "app/EnvManager.h"
 #include "app/ThumbnailGeometry.h"
+#include "app/ViewerApp.h"
 
 const PxRGBQuad kRegeneratedCanvas = {0, 0, 0, 0};
 // Behind the folder pictures when the program has no folder picture.
@@ -158,7 +159,7 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
     // Slider positions that leave no room for a picture cell give the
     // folder picture alone.
     const FolderCell cell = FolderPictureCell(boxWidth, boxHeight);
-    if (!GetThumbnailSettings()->m_folderThumbnails || !cell.usable || !thumbnail.HasPixels())
+    if (!AppSettings().m_folderThumbnails || !cell.usable || !thumbnail.HasPixels())
         return TRUE;
 
     CString base = folder;

@@ -5,6 +5,7 @@
 #define IDR_MAINFRAME 128       // browser frame: menu, icon, title
 #define IDR_MYMENU 130          // context menu "My menu"
 #define IDR_EDITFRAME 156       // editor frame: menu, title
+#define IDC_PREVIEW_ROTATE 192  // cursor of the preview control's rotation mode
 
 // The framework prompt shown when OLE cannot be initialised; it has no text.
 #define IDP_OLE_INIT_FAILED 100
@@ -41,3 +42,13 @@
 
 // Editor menu commands
 #define ID_EDITOR_FILE_CLOSE 57602
+
+// Browser thumbnail list: context menus (no selection, a selection holding a
+// folder, files only), its strings and its own commands
+#define IDR_THUMB_POPUP 155
+#define IDR_FOLDER_POPUP 192
+#define IDR_EMPTY_POPUP 213
+#define IDS_NO_ITEMS 61204
+#define IDS_ITEM_COUNT 61219
+#define ID_ADD_TO_BASKET 32844
+#define ID_EXTRACT_FRAMES 33012

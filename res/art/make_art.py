@@ -667,6 +667,31 @@ CURSORS = [
 ]
 
 
+def rotate_cursor():
+    """The preview control's rotation mode: a circular arrow, hot spot at
+    its centre."""
+    ring = [
+        "          ######",
+        "        ##oooooo##   #",
+        "       #oo######oo# #o#",
+        "      #o##      ##o#oo#",
+        "     #o#          #ooo#",
+        "     #o#         #oooo#",
+        "    #o#         #######",
+        "    #o#",
+        "    #o#",
+        "    #o#",
+        "    #o#           #o#",
+        "     #o#          #o#",
+        "     #o#         #o#",
+        "      #o##      ##o#",
+        "       #oo######oo#",
+        "        ##oooooo##",
+        "          ######",
+    ]
+    write_cursor(os.path.join(HERE, "rotate.cur"), (14, 15), overlay([], ring, 2, 7))
+
+
 def mono_masks(rows):
     """AND and XOR planes of a 32 x 32 cursor, rows bottom-up."""
     and_rows, xor_rows = [], []
@@ -745,6 +770,7 @@ def main():
     for name, hotspot, rows in CURSORS:
         write_cursor(os.path.join(HERE, name), hotspot, rows)
     write_icon(os.path.join(HERE, "toolkit.ico"))
+    rotate_cursor()
 
 
 if __name__ == "__main__":

@@ -8,20 +8,11 @@
 
 #include "app/ThumbnailGeometry.h"
 #include "app/ThumbnailItem.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace apptest;
 
 namespace {
-
-std::string FixturePath(const char* name)
-{
-    // The test's source folder through Wine's drive for the Unix root.
-    std::string file = __FILE__;
-    file = file.substr(0, file.find_last_of('/'));
-    std::string path = "Z:" + file + "/fixtures/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 TEST(ThumbnailDecodeScale, FirstRowOfTheTableThatTheListedSizeExceedsWins)
 {

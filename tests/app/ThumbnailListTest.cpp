@@ -19,34 +19,16 @@
 
 #include "app/EnvManager.h"
 #include "app/ThumbnailListCtrl.h"
+#include "app/ViewerApp.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace uitest;
+
+using namespace apptest;
 
 namespace {
 
 const UINT kWatchFolder = 0xAFF;
-
-std::string FixturePath(const char* name)
-{
-    std::string file = __FILE__;
-    file = file.substr(0, file.find_last_of('/'));
-    std::string path = "Z:" + file + "/fixtures/" + name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        Pump(5);
-    }
-    return true;
-}
 
 // A temporary folder tree, removed at the end.
 class TempTree
@@ -234,7 +216,7 @@ protected:
     }
     void TearDown() override
     {
-        SetThumbnailSettings(nullptr);
+        AppSettings().m_folderThumbnails = CEnvManager().m_folderThumbnails;
         if (::IsWindow(host.GetSafeHwnd()))
             host.DestroyWindow();
         g_thumbWidth = 120;
@@ -370,9 +352,8 @@ TEST_F(ThumbnailListTest, ListsImagesAndFoldersAndMakesEveryThumbnail)
 TEST_F(ThumbnailListTest, FolderThumbnailsWithoutPicturesWhenTheSettingIsOffOrTheBoxIsTooSmall)
 {
     const std::string folder = MakeSample();
-    CEnvManager settings;
+    CEnvManager& settings = AppSettings();
     settings.m_folderThumbnails = 0;
-    SetThumbnailSettings(&settings);
     CAppImage off, on, tiny;
     ASSERT_TRUE(list.BuildFolderThumbnail((folder + "\\five").c_str(), 120, 90, off));
     settings.m_folderThumbnails = 1;

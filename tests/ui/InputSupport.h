@@ -26,6 +26,19 @@ inline void Pump(DWORD ms = 0)
     } while ((int)(::GetTickCount() - end) < 0);
 }
 
+// Pumps until `done` answers true; false when the time ran out first.
+template <class Done>
+inline bool PumpUntil(Done done, DWORD timeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    while (!done()) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
+        Pump(2);
+    }
+    return true;
+}
+
 inline INPUT MouseMoveInput(CPoint screen)
 {
     INPUT in = {};

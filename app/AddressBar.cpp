@@ -1,0 +1,341 @@
+#include "app/AddressBar.h"
+
+#include <shellapi.h>
+#include <string.h>
+
+#include "framework/App.h"
+#include "framework/Archive.h"
+#include "framework/File.h"
+#include "framework/Gdi.h"
+#include "ui/frame/DrawHelper.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/frame/VisualManager.h"
+
+const char kAddressHistorySection[] = "Recent Visited Path";
+const char kAddressHistoryEntry[] = "Visited Path";
+
+namespace {
+
+// The bar's window class. It stays registered for the process: the
+// framework hands out one class per style and caches its name, and other
+// controls share the same class, so unregistering it after the last bar
+// would make the next creation fail and pull it from under those controls.
+LPCSTR g_addressBarClass = nullptr;
+CAddressBar* g_browserAddressBar = nullptr;
+CPathSelector* g_pathSelector = nullptr;
+
+// The look's pair of toolbar gradient colours. No look present so far
+// carries one; each paints its bar face.
+void ToolbarGradientColors(CUIVisualManager* /*look*/, COLORREF& first, COLORREF& second)
+{
+    first = second = GetGlobalData().colorBarFace;
+}
+
+int SmallIconIndex(LPCSTR path)
+{
+    SHFILEINFOA info = {};
+    if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON) == 0)
+        return 0;
+    return info.iIcon;
+}
+
+} // namespace
+
+// ---- History ----
+
+std::vector<BYTE> StoreAddressHistory(const CStringList& history)
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        const_cast<CStringList&>(history).Serialize(ar);
+        ar.Close();
+    }
+    const UINT size = (UINT)file.GetLength();
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + size);
+    free(data);
+    return bytes;
+}
+
+BOOL LoadAddressHistory(const BYTE* data, UINT size, CStringList& history)
+{
+    history.RemoveAll();
+    if (data == nullptr || size == 0)
+        return FALSE;
+    std::vector<BYTE> buffer(data, data + size);
+    CMemFile file(buffer.data(), (UINT)buffer.size());
+    CStringList loaded;
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        loaded.Serialize(ar);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    history.AddTail(&loaded);
+    return TRUE;
+}
+
+void DropVanishedAddresses(CStringList& history, BOOL (*exists)(LPCSTR path))
+{
+    for (POSITION pos = history.GetHeadPosition(); pos != nullptr;) {
+        const POSITION current = pos;
+        const CString& path = history.GetNext(pos);
+        if (!exists(path))
+            history.RemoveAt(current);
+    }
+}
+
+BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped)
+{
+    for (POSITION pos = history.GetHeadPosition(); pos != nullptr;)
+        if (history.GetNext(pos).CompareNoCase(path) == 0)
+            return FALSE;
+    while (history.GetCount() >= CAddressBar::MaxHistory) {
+        CString tail = history.RemoveTail();
+        if (dropped != nullptr)
+            *dropped = tail;
+    }
+    history.AddHead(path);
+    return TRUE;
+}
+
+BOOL AddressPathExists(LPCSTR path)
+{
+    return path != nullptr && path[0] != '\0' && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// ---- The window ----
+
+IMPLEMENT_DYNAMIC(CAddressBar, CWnd)
+
+BEGIN_MESSAGE_MAP(CAddressBar, CWnd)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+    ON_NOTIFY(CBEN_ENDEDITA, CAddressBar::ComboId, OnEndEdit)
+    ON_NOTIFY(CBEN_ENDEDITW, CAddressBar::ComboId, OnEndEditW)
+    ON_CBN_SELCHANGE(CAddressBar::ComboId, OnSelChange)
+END_MESSAGE_MAP()
+
+CAddressBar::CAddressBar()
+{
+    if (g_addressBarClass == nullptr)
+        g_addressBarClass = AfxRegisterWndClass(0, nullptr, nullptr, nullptr);
+}
+
+CAddressBar::~CAddressBar()
+{
+    // While the object is still whole, so that the closing messages (and
+    // with them the storing of the history) find it.
+    if (GetSafeHwnd() != nullptr)
+        DestroyWindow();
+    if (g_browserAddressBar == this)
+        g_browserAddressBar = nullptr;
+}
+
+BOOL CAddressBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    return CWnd::Create(g_addressBarClass, nullptr, style, rect, parent, id, nullptr);
+}
+
+CAddressBar* CAddressBar::GetBrowserAddressBar()
+{
+    return g_browserAddressBar;
+}
+
+void CAddressBar::SetPathSelector(CPathSelector* selector)
+{
+    g_pathSelector = selector;
+}
+
+CPathSelector* CAddressBar::GetPathSelector()
+{
+    return g_pathSelector;
+}
+
+int CAddressBar::OnCreate(LPCREATESTRUCT createStruct)
+{
+    if (CWnd::OnCreate(createStruct) == -1)
+        return -1;
+    if (!m_combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, CRect(0, 0, 100, 200), this, ComboId))
+        return -1;
+
+    // The shell's system list of small icons; shared, never destroyed here.
+    SHFILEINFOA info = {};
+    HIMAGELIST icons =
+        (HIMAGELIST)::SHGetFileInfoA("C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    if (icons != nullptr)
+        m_combo.SetImageList(icons);
+
+    LoadHistory();
+    // The combo lists the history oldest first: every entry goes in on top.
+    for (POSITION pos = m_history.GetHeadPosition(); pos != nullptr;)
+        InsertComboItem(m_history.GetNext(pos));
+
+    g_browserAddressBar = this;
+    return 0;
+}
+
+void CAddressBar::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (m_combo.GetSafeHwnd() != nullptr)
+        m_combo.MoveWindow(10, 5, cx - 20, 200);
+}
+
+void CAddressBar::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    COLORREF first, second;
+    ToolbarGradientColors(GetVisualManager(), first, second);
+    CDrawHelper(&dc).FillGradient(client, first, second, TRUE, 25, 0);
+}
+
+void CAddressBar::OnDestroy()
+{
+    StoreHistory();
+    m_history.RemoveAll();
+    if (m_combo.GetSafeHwnd() != nullptr)
+        m_combo.DestroyWindow();
+    if (g_browserAddressBar == this)
+        g_browserAddressBar = nullptr;
+    CWnd::OnDestroy();
+}
+
+void CAddressBar::SetPath(LPCSTR path)
+{
+    if (path == nullptr)
+        path = "";
+    if (m_combo.GetSafeHwnd() != nullptr)
+        m_combo.SetWindowText(path);
+    Record(path);
+}
+
+void CAddressBar::Record(LPCSTR path)
+{
+    CString dropped;
+    const INT_PTR before = m_history.GetCount();
+    if (!RecordAddress(m_history, path, &dropped))
+        return;
+    if (m_combo.GetSafeHwnd() == nullptr)
+        return;
+    if (m_history.GetCount() == before) {
+        // The tail left the history: its item leaves the list too.
+        const int count = m_combo.GetCount();
+        for (int i = 0; i < count; i++) {
+            if (ItemText(i).CompareNoCase(dropped) == 0) {
+                m_combo.DeleteItem(i);
+                break;
+            }
+        }
+    }
+    InsertComboItem(path);
+    m_combo.SetCurSel(0);
+}
+
+void CAddressBar::InsertComboItem(LPCSTR path)
+{
+    const int icon = SmallIconIndex(path);
+    COMBOBOXEXITEMA item = {};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+    item.iItem = 0;
+    item.pszText = const_cast<LPSTR>(path);
+    item.iImage = icon;
+    item.iSelectedImage = icon;
+    m_combo.InsertItem(&item);
+}
+
+void CAddressBar::OnEndEdit(NMHDR* header, LRESULT* result)
+{
+    const NMCBEENDEDITA* edit = reinterpret_cast<const NMCBEENDEDITA*>(header);
+    char text[CBEMAXSTRLEN + 1];
+    memcpy(text, edit->szText, CBEMAXSTRLEN);
+    text[CBEMAXSTRLEN] = '\0';
+    EndEdit(edit->iWhy, CString(text));
+    *result = 0;
+}
+
+void CAddressBar::OnEndEditW(NMHDR* header, LRESULT* result)
+{
+    // The control notifies in UTF-16 when its parent asks for that; the
+    // text is the same either way.
+    const NMCBEENDEDITW* edit = reinterpret_cast<const NMCBEENDEDITW*>(header);
+    WCHAR wide[CBEMAXSTRLEN + 1];
+    memcpy(wide, edit->szText, sizeof(WCHAR) * CBEMAXSTRLEN);
+    wide[CBEMAXSTRLEN] = 0;
+    char text[CBEMAXSTRLEN * 2 + 1];
+    const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)sizeof(text), nullptr, nullptr);
+    if (n <= 0)
+        text[0] = '\0';
+    EndEdit(edit->iWhy, CString(text));
+    *result = 0;
+}
+
+void CAddressBar::EndEdit(int why, const CString& text)
+{
+    if (why != CBENF_RETURN)
+        return;
+    if (!AddressPathExists(text)) {
+        AfxMessageBox("Please enter a valid path", MB_OK);
+        return;
+    }
+    if (g_pathSelector != nullptr)
+        g_pathSelector->SelectPath(text, TRUE);
+    Record(text);
+}
+
+CString CAddressBar::ItemText(int index)
+{
+    char text[CBEMAXSTRLEN + 1] = {};
+    COMBOBOXEXITEMA item = {};
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = text;
+    item.cchTextMax = CBEMAXSTRLEN;
+    if (!m_combo.GetItem(&item))
+        return CString();
+    return CString(text);
+}
+
+void CAddressBar::OnSelChange()
+{
+    const int index = m_combo.GetCurSel();
+    if (index < 0)
+        return;
+    const CString text = ItemText(index);
+    if (g_pathSelector != nullptr)
+        g_pathSelector->SelectPath(text, TRUE);
+}
+
+void CAddressBar::LoadHistory()
+{
+    m_history.RemoveAll();
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    BYTE* data = nullptr;
+    UINT size = 0;
+    if (!app->GetProfileBinary(kAddressHistorySection, kAddressHistoryEntry, &data, &size))
+        return;
+    LoadAddressHistory(data, size, m_history);
+    delete[] data;
+    DropVanishedAddresses(m_history, AddressPathExists);
+    // A value written by hand or by another program may hold more than the
+    // bar ever keeps; the newest ten stay.
+    while (m_history.GetCount() > MaxHistory)
+        m_history.RemoveTail();
+}
+
+void CAddressBar::StoreHistory()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    std::vector<BYTE> bytes = StoreAddressHistory(m_history);
+    app->WriteProfileBinary(kAddressHistorySection, kAddressHistoryEntry, bytes.data(), (UINT)bytes.size());
+}

@@ -1,0 +1,153 @@
+// Watches folders with the system's directory change reports, completed on
+// one I/O completion port and serviced by one worker thread. Reports reach
+// the caller's sink on the caller's thread through each watch's event poster.
+//
+// Threading: callers (AddFolder, RemoveFolder, RemoveAll ...) run on one
+// thread, the one whose relay window delivers the events. Only the worker
+// issues, re-issues or cancels reads on a directory handle; requests reach it
+// as completion packets. A watch whose read fails is given up by the worker
+// and removed by the caller's thread when its read-error event arrives.
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "framework/String.h"
+
+class CFolderEventSink;
+class CFolderEventPoster;
+class CWinThread;
+
+const DWORD kChangeBufferSize = 4096;
+
+// One change read from a change buffer; kind as FolderEvent's (1 added,
+// 2 removed, 3 modified, 4 renamed).
+struct FolderChange
+{
+    int kind;
+    std::string path;
+    std::string newPath;
+};
+
+struct ChangeBufferWalk
+{
+    std::vector<FolderChange> changes;
+    // An old-name record that ended the buffer without its new name: the
+    // next read is issued behind it so that the pair can be completed.
+    DWORD keptOffset = 0;
+    DWORD keptBytes = 0; // 0 when nothing is kept
+};
+
+// Walks the FILE_NOTIFY_INFORMATION records in the first validBytes of the
+// buffer (never beyond: the rest holds stale records of earlier reads). A
+// zero next-entry offset, one leaving the valid bytes, or a record that does
+// not fit ends the walk. Full paths are the folder, '\' and the record's
+// name in the process code page (names cut at 260 UTF-16 units).
+ChangeBufferWalk ParseChangeBuffer(const BYTE* pBuffer, DWORD validBytes, const char* pszFolder);
+
+// Moves a kept old-name record to the start of the buffer and links it to
+// the next read; returns where that read starts (4-byte aligned).
+DWORD KeepPendingRename(BYTE* pBuffer, DWORD keptOffset, DWORD keptBytes);
+
+// What the next completion packet of a watch means.
+enum
+{
+    WATCH_OP_START = 1,
+    WATCH_OP_STOP_REQUESTED = 2,
+    WATCH_OP_STOPPING = 3,
+    WATCH_OP_READ_PENDING = 5,
+    // The worker gave the watch up after a read error and closed its handle;
+    // no packet of it is left in the port.
+    WATCH_OP_FAILED = 6,
+    // The folder vanished without the read completing (Wine reports nothing
+    // when a watched folder is removed): the handle is closed and the one
+    // packet of the cancelled read is still to come.
+    WATCH_OP_VANISHING = 7
+};
+
+class CFolderMonitor;
+
+struct MonitoredFolder
+{
+    MonitoredFolder(CFolderMonitor* pMonitor, LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEventSink* pSink,
+                    BOOL bWatchSubtree, LPCSTR pszInclude, LPCSTR pszExclude, HANDLE hDir);
+    ~MonitoredFolder();
+    MonitoredFolder(const MonitoredFolder&) = delete;
+    MonitoredFolder& operator=(const MonitoredFolder&) = delete;
+
+    CFolderEventPoster* poster; // one reference, released at the end
+    HANDLE hDirectory;
+    DWORD notifyFilter;
+    BOOL watchSubtree;
+    CString path;
+    alignas(8) BYTE buffer[kChangeBufferSize];
+    DWORD bytesReturned;
+    OVERLAPPED overlapped;
+    DWORD lastError;
+    CRITICAL_SECTION lock; // pendingOp
+    HANDLE done;           // manual reset: a start or stop request was handled
+    int pendingOp;
+    CFolderEventSink* sink; // one reference
+    DWORD readOffset;       // where the pending read writes (behind a kept record)
+};
+
+class CFolderMonitor
+{
+public:
+    // nPosterFlags 0 means 8 (patterns see file names).
+    explicit CFolderMonitor(BOOL bRelayOnWindow = TRUE, int nPosterFlags = 0);
+    virtual ~CFolderMonitor();
+    CFolderMonitor(const CFolderMonitor&) = delete;
+    CFolderMonitor& operator=(const CFolderMonitor&) = delete;
+
+    // 0 or an error code, also left as the thread's last error: 87 for an
+    // empty path, a zero filter or no sink, 161 when the path is no folder.
+    DWORD AddFolder(LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEventSink* pSink, BOOL bWatchSubtree,
+                    LPCSTR pszInclude = nullptr, LPCSTR pszExclude = nullptr);
+    BOOL RemoveFolder(LPCSTR pszPath);
+    BOOL RemoveSinkFolders(CFolderEventSink* pSink);
+    BOOL IsWatching(LPCSTR pszPath);
+    // Ends every watch and the worker; FALSE when no worker ran.
+    BOOL RemoveAll();
+
+    // Called on the receiving thread when a watch's read-error event has
+    // been delivered.
+    void RemoveFailedFolder(CFolderEventPoster* pPoster);
+
+    BOOL IsWorkerRunning();
+
+protected:
+    virtual void OnWorkerStart() {}
+    virtual void OnWorkerEnd() {}
+
+private:
+    friend struct MonitoredFolder; // its poster takes the relay kind and flags
+
+    static UINT WorkerProc(LPVOID pParam);
+    void WorkerLoop();
+    void HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeued, DWORD dwDequeueError);
+    void GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError);
+    // Checks that the folders with a pending read still exist.
+    void CheckArmedFolders();
+    void Disarm(MonitoredFolder* pFolder);
+    // Issues the read into the buffer behind readOffset; under the record's lock.
+    BOOL IssueRead(MonitoredFolder* pFolder);
+
+    DWORD StartWatch(MonitoredFolder* pFolder);
+    void StopWatch(MonitoredFolder* pFolder);
+    // Stops, detaches and deletes records already taken out of m_folders.
+    void EndWatches(const std::vector<MonitoredFolder*>& folders);
+
+    HANDLE m_hPort;
+    HANDLE m_hWorker;
+    DWORD m_workerId;
+    CWinThread* m_pWorker; // not auto-deleting, so m_hWorker outlives the thread
+    std::vector<MonitoredFolder*> m_folders;
+    // The worker's own list of watches with a read pending; a watch leaves it
+    // before the worker lets anyone delete the record.
+    std::vector<MonitoredFolder*> m_armed;
+    CRITICAL_SECTION m_lock;
+    BOOL m_relayOnWindow;
+    int m_posterFlags;
+};

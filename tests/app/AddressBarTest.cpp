@@ -1,0 +1,540 @@
+// The address bar: its stored history as bytes and its rules (ten entries,
+// letter case, vanished folders, damaged values) without windows; then the
+// bar in a small owner window driven by the real keyboard and mouse: a typed
+// folder or file with Enter, a bad path, a pick from the drop-down list, and
+// the history carried from one bar to the next through the registry.
+#include "../ui/InputSupport.h"
+#include "../ui/UiTestSupport.h"
+
+#include <stdlib.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/AddressBar.h"
+#include "framework/App.h"
+#include "ui/frame/GlobalUIData.h"
+
+using namespace uitest;
+
+namespace {
+
+void Fill(CStringList& list, const std::vector<std::string>& entries)
+{
+    list.RemoveAll();
+    for (const std::string& e : entries)
+        list.AddTail(e.c_str());
+}
+
+Bytes StoredOf(const std::vector<std::string>& entries)
+{
+    CStringList list;
+    Fill(list, entries);
+    return StoreAddressHistory(list);
+}
+
+std::vector<std::string> Entries(const CStringList& list)
+{
+    std::vector<std::string> out;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        out.push_back((LPCSTR)list.GetNext(pos));
+    return out;
+}
+
+std::vector<std::string> Reversed(std::vector<std::string> v)
+{
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes Chars(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+// ---- The history, without windows ----
+
+TEST(AddressHistoryBytes, StoredFormIsTheArchivedStringList)
+{
+    const std::string longPath = "C:\\" + std::string(297, 'x'); // 300 characters
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> entries;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}, {0x00, 0x00}},
+        {"one", {"C:\\a"}, Cat({{0x01, 0x00, 0x04}, Chars("C:\\a")})},
+        {"head first",
+         {"C:\\new", "D:\\old"},
+         Cat({{0x02, 0x00, 0x06}, Chars("C:\\new"), {0x06}, Chars("D:\\old")})},
+        {"300 characters", {longPath}, Cat({{0x01, 0x00, 0xFF, 0x2C, 0x01}, Chars(longPath)})},
+    };
+    for (const auto& c : cases) {
+        const Bytes stored = StoredOf(c.entries);
+        EXPECT_EQ(Hex(c.bytes), Hex(stored)) << c.what;
+        EXPECT_EQ(c.bytes.size(), stored.size()) << c.what;
+
+        CStringList loaded;
+        Fill(loaded, {"C:\\left over"});
+        EXPECT_TRUE(LoadAddressHistory(c.bytes.data(), (UINT)c.bytes.size(), loaded)) << c.what;
+        EXPECT_EQ(c.entries, Entries(loaded)) << c.what;
+    }
+}
+
+TEST(AddressHistoryBytes, AValueThatCannotBeReadLeavesTheHistoryEmpty)
+{
+    const Bytes good = StoredOf({"C:\\one", "C:\\two"});
+    std::vector<std::pair<std::string, Bytes>> cases = {
+        {"no bytes", {}},
+        {"half a count", {0x01}},
+        {"count 2, one entry", Cat({{0x02, 0x00, 0x03}, Chars("C:\\")})},
+        {"length beyond the end", Cat({{0x01, 0x00, 0x40}, Chars("C:\\short")})},
+        {"escaped count, nothing after", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (size_t cut = 1; cut < good.size(); cut++)
+        cases.push_back({"cut at byte " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
+    for (const auto& c : cases) {
+        CStringList history;
+        Fill(history, {"C:\\left over"});
+        EXPECT_FALSE(LoadAddressHistory(c.second.data(), (UINT)c.second.size(), history)) << c.first;
+        EXPECT_TRUE(history.IsEmpty()) << c.first;
+    }
+}
+
+TEST(AddressHistory, RecordingKeepsTheTenNewestAndIgnoresLetterCase)
+{
+    CStringList history;
+    CString dropped;
+    for (int i = 1; i <= 10; i++) {
+        const std::string path = "C:\\Folder " + std::to_string(i);
+        EXPECT_TRUE(RecordAddress(history, path.c_str(), &dropped)) << path;
+    }
+    EXPECT_TRUE(dropped.IsEmpty()) << "nothing leaves while there is room";
+    EXPECT_EQ(10, history.GetCount());
+
+    // The same folders in other letter cases are already there.
+    for (const char* again : {"c:\\folder 1", "C:\\FOLDER 10", "C:\\Folder 5"})
+        EXPECT_FALSE(RecordAddress(history, again, &dropped)) << again;
+    EXPECT_EQ("C:\\Folder 10", Entries(history).front()) << "a repeated visit does not move an entry";
+
+    EXPECT_TRUE(RecordAddress(history, "C:\\Folder 11", &dropped));
+    EXPECT_EQ("C:\\Folder 1", std::string((LPCSTR)dropped)) << "the oldest leaves";
+    const std::vector<std::string> expected = {"C:\\Folder 11", "C:\\Folder 10", "C:\\Folder 9", "C:\\Folder 8",
+                                               "C:\\Folder 7",  "C:\\Folder 6",  "C:\\Folder 5", "C:\\Folder 4",
+                                               "C:\\Folder 3",  "C:\\Folder 2"};
+    EXPECT_EQ(expected, Entries(history));
+
+    // The first folder is new again once it has left.
+    EXPECT_TRUE(RecordAddress(history, "C:\\FOLDER 1", &dropped));
+    EXPECT_EQ("C:\\Folder 2", std::string((LPCSTR)dropped));
+    EXPECT_EQ(10, history.GetCount());
+}
+
+BOOL ExistsUnlessGone(LPCSTR path)
+{
+    return strstr(path, "gone") == nullptr;
+}
+
+TEST(AddressHistory, VanishedFoldersAreDroppedInOrder)
+{
+    const struct
+    {
+        std::vector<std::string> before, after;
+    } cases[] = {
+        {{}, {}},
+        {{"C:\\a", "C:\\gone", "C:\\b"}, {"C:\\a", "C:\\b"}},
+        {{"C:\\gone 1", "C:\\gone 2"}, {}},
+        {{"C:\\gone", "C:\\a", "C:\\b", "C:\\gone too"}, {"C:\\a", "C:\\b"}},
+    };
+    for (const auto& c : cases) {
+        CStringList history;
+        Fill(history, c.before);
+        DropVanishedAddresses(history, ExistsUnlessGone);
+        EXPECT_EQ(c.after, Entries(history)) << c.before.size() << " entries";
+    }
+}
+
+// ---- In a small owner window, with the real keyboard and mouse ----
+
+// The owner stands where the Browse pane will: it hears what the bar asks
+// it to select.
+struct Selection
+{
+    std::string path;
+    BOOL record;
+};
+
+class RecordingSelector : public CPathSelector
+{
+public:
+    void SelectPath(LPCSTR path, BOOL record) override { calls.push_back({path, record}); }
+    std::vector<Selection> calls;
+};
+
+const CPoint kOwnerOrigin(60, 60);
+const int kOwnerWidth = 560;
+
+// Texts of the message boxes that came up, and whether one is up now.
+std::vector<std::string> g_boxTexts;
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM texts)
+{
+    char cls[32] = {}, text[256] = {};
+    ::GetClassNameA(child, cls, sizeof(cls));
+    if (lstrcmpiA(cls, "Static") == 0 && ::GetWindowTextA(child, text, sizeof(text)) > 0)
+        reinterpret_cast<std::vector<std::string>*>(texts)->push_back(text);
+    return TRUE;
+}
+
+BOOL CALLBACK FindDialog(HWND wnd, LPARAM found)
+{
+    char cls[16] = {};
+    ::GetClassNameA(wnd, cls, sizeof(cls));
+    if (strcmp(cls, "#32770") == 0 && ::IsWindowVisible(wnd)) {
+        *reinterpret_cast<HWND*>(found) = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for a message box of the user-interface thread, keeps its text and
+// answers it with the Enter key, as a user would.
+DWORD WINAPI AnswerMessageBox(LPVOID uiThread)
+{
+    for (int i = 0; i < 200; i++) {
+        HWND box = nullptr;
+        ::EnumThreadWindows((DWORD)(UINT_PTR)uiThread, FindDialog, (LPARAM)&box);
+        if (box != nullptr) {
+            ::Sleep(150);
+            ::EnumChildWindows(box, CollectStatic, (LPARAM)&g_boxTexts);
+            ::SetForegroundWindow(box);
+            INPUT keys[2] = {KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
+            ::SendInput(2, keys, sizeof(INPUT));
+            return 0;
+        }
+        ::Sleep(25);
+    }
+    return 1;
+}
+
+void TypeText(const std::string& text)
+{
+    for (char ch : text) {
+        INPUT in[2] = {};
+        for (int i = 0; i < 2; i++) {
+            in[i].type = INPUT_KEYBOARD;
+            in[i].ki.wScan = (WORD)(BYTE)ch;
+            in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+        }
+        ::SendInput(2, in, sizeof(INPUT));
+        Pump(5);
+    }
+    Pump(50);
+}
+
+class AddressBarWindow : public RegistryFixture
+{
+protected:
+    AddressBarWindow() : RegistryFixture("OrvaneAddressBar") {}
+
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+
+        char temp[MAX_PATH];
+        ::GetTempPathA(sizeof(temp), temp);
+        m_root = std::string(temp) + "orvane-address-" + std::to_string(::GetCurrentProcessId());
+        ::CreateDirectoryA(m_root.c_str(), nullptr);
+        for (int i = 1; i <= 12; i++) {
+            m_folders.push_back(m_root + "\\Folder " + std::to_string(i));
+            ::CreateDirectoryA(m_folders.back().c_str(), nullptr);
+        }
+        m_file = m_root + "\\picture.bmp";
+        HANDLE f = ::CreateFileA(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ::CloseHandle(f);
+
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
+        wc.hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+        wc.lpszClassName = "OrvaneAddressOwner";
+        ::RegisterClassA(&wc);
+        m_owner = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, kOwnerOrigin.x,
+                                    kOwnerOrigin.y, kOwnerWidth, 260, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_TRUE(m_owner != nullptr);
+        ::SetForegroundWindow(m_owner);
+        CAddressBar::SetPathSelector(&m_selector);
+        Pump(50);
+    }
+
+    void TearDown() override
+    {
+        CAddressBar::SetPathSelector(nullptr);
+        delete m_bar;
+        m_bar = nullptr;
+        ::DestroyWindow(m_owner);
+        Pump(20);
+        ::DeleteFileA(m_file.c_str());
+        for (const std::string& f : m_folders)
+            ::RemoveDirectoryA(f.c_str());
+        ::RemoveDirectoryA(m_root.c_str());
+        AfxDeleteTempMaps();
+        RegistryFixture::TearDown();
+    }
+
+    // A bar as the browser window makes it: a child of id 125 across the
+    // top, 30 high.
+    void MakeBar()
+    {
+        m_bar = new CAddressBar;
+        ASSERT_TRUE(m_bar->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kOwnerWidth, 30), CWnd::FromHandle(m_owner),
+                                  CAddressBar::BrowserBarId));
+        ::UpdateWindow(m_owner);
+        Pump(100);
+    }
+    void DestroyBar()
+    {
+        delete m_bar;
+        m_bar = nullptr;
+        Pump(20);
+    }
+
+    Bytes StoredValue()
+    {
+        return ReadRaw(Base() + "\\Recent Visited Path", "Visited Path").bytes;
+    }
+
+    std::vector<std::string> ComboItems()
+    {
+        std::vector<std::string> out;
+        const int count = m_bar->GetCombo().GetCount();
+        for (int i = 0; i < count; i++) {
+            char text[MAX_PATH] = {};
+            COMBOBOXEXITEMA item = {};
+            item.mask = CBEIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            m_bar->GetCombo().GetItem(&item);
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    std::string EditText()
+    {
+        char text[MAX_PATH] = {};
+        ::GetWindowTextA(m_bar->GetCombo().GetEditCtrl(), text, sizeof(text));
+        return text;
+    }
+
+    // Empties the edit field, clicks into it and types the text.
+    void TypeIntoEdit(const std::string& text)
+    {
+        HWND edit = m_bar->GetCombo().GetEditCtrl();
+        ::SetWindowTextA(edit, "");
+        CRect r;
+        ::GetWindowRect(edit, &r);
+        Click(r.CenterPoint());
+        ASSERT_EQ(edit, ::GetFocus());
+        TypeText(text);
+    }
+
+    std::vector<std::string> Folders(int first, int last)
+    {
+        // Newest first: the folders last down to first.
+        std::vector<std::string> out;
+        for (int i = last; i >= first; i--)
+            out.push_back(m_folders[i - 1]);
+        return out;
+    }
+
+    std::string m_root, m_file;
+    std::vector<std::string> m_folders;
+    HWND m_owner = nullptr;
+    CAddressBar* m_bar = nullptr;
+    RecordingSelector m_selector;
+};
+
+TEST_F(AddressBarWindow, EnterOnAnExistingPathSelectsItAndRecordsIt)
+{
+    MakeBar();
+    ASSERT_EQ(m_bar, CAddressBar::GetBrowserAddressBar());
+    m_bar->SetPath(m_folders[0].c_str());
+    EXPECT_EQ(m_folders[0], EditText());
+
+    std::string otherCase = m_folders[0];
+    for (char& ch : otherCase)
+        ch = (char)toupper((unsigned char)ch);
+    const struct
+    {
+        const char* what;
+        std::string typed;
+        std::vector<std::string> history;
+    } cases[] = {
+        {"a folder", m_folders[1], {m_folders[1], m_folders[0]}},
+        {"a file", m_file, {m_file, m_folders[1], m_folders[0]}},
+        {"a known folder in capitals", otherCase, {m_file, m_folders[1], m_folders[0]}},
+    };
+    for (const auto& c : cases) {
+        m_selector.calls.clear();
+        TypeIntoEdit(c.typed);
+        EXPECT_TRUE(m_selector.calls.empty()) << c.what << ": typing alone selects nothing";
+        Key(VK_RETURN);
+        ASSERT_EQ(1u, m_selector.calls.size()) << c.what;
+        EXPECT_EQ(c.typed, m_selector.calls[0].path) << c.what;
+        EXPECT_TRUE(m_selector.calls[0].record) << c.what;
+        EXPECT_EQ(c.history, Entries(m_bar->GetHistory())) << c.what;
+        EXPECT_EQ(c.history, ComboItems()) << c.what << ": the list shows the history newest first";
+    }
+    EXPECT_TRUE(g_boxTexts.empty());
+
+    // Shown as the Browse pane gives it, recorded once.
+    m_bar->SetPath(otherCase.c_str());
+    EXPECT_EQ(otherCase, EditText());
+    EXPECT_EQ(cases[2].history, Entries(m_bar->GetHistory()));
+}
+
+TEST_F(AddressBarWindow, EnterOnAPathThatDoesNotExistComplainsAndChangesNothing)
+{
+    MakeBar();
+    m_bar->SetPath(m_folders[0].c_str());
+    for (const std::string& bad : {m_root + "\\No Such Folder", std::string("Q:\\nowhere at all")}) {
+        m_selector.calls.clear();
+        g_boxTexts.clear();
+        TypeIntoEdit(bad);
+        HANDLE answer = ::CreateThread(nullptr, 0, AnswerMessageBox, (LPVOID)(UINT_PTR)::GetCurrentThreadId(), 0,
+                                       nullptr);
+        Key(VK_RETURN);
+        for (int i = 0; i < 100 && ::WaitForSingleObject(answer, 0) == WAIT_TIMEOUT; i++)
+            Pump(20);
+        DWORD code = 1;
+        ::GetExitCodeThread(answer, &code);
+        ::CloseHandle(answer);
+        Pump(100);
+        EXPECT_EQ(0u, code) << bad << ": no message box came up";
+        EXPECT_EQ(std::vector<std::string>{"Please enter a valid path"}, g_boxTexts) << bad;
+        EXPECT_TRUE(m_selector.calls.empty()) << bad;
+        EXPECT_EQ(std::vector<std::string>{m_folders[0]}, Entries(m_bar->GetHistory())) << bad;
+        EXPECT_EQ(std::vector<std::string>{m_folders[0]}, ComboItems()) << bad;
+    }
+}
+
+TEST_F(AddressBarWindow, PickingFromTheDropDownListSelectsThatFolder)
+{
+    MakeBar();
+    for (int i = 0; i < 4; i++)
+        m_bar->SetPath(m_folders[i].c_str());
+    ASSERT_EQ(Folders(1, 4), ComboItems());
+
+    HWND combo = m_bar->GetCombo().GetComboBoxCtrl();
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+    // Each round opens the list with the arrow and clicks an entry.
+    for (int index : {2, 3, 0}) {
+        m_selector.calls.clear();
+        CPoint arrow = CRect(info.rcButton).CenterPoint();
+        ::ClientToScreen(combo, &arrow);
+        Click(arrow);
+        Pump(100);
+        ASSERT_TRUE(::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the list did not open";
+        CRect item;
+        ::SendMessageA(info.hwndList, LB_GETITEMRECT, index, (LPARAM)&item);
+        CPoint target = item.CenterPoint();
+        ::ClientToScreen(info.hwndList, &target);
+        Click(target);
+        Pump(100);
+        EXPECT_FALSE(::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        const std::string picked = Folders(1, 4)[index];
+        ASSERT_FALSE(m_selector.calls.empty()) << "item " << index;
+        EXPECT_EQ(picked, m_selector.calls.back().path) << "item " << index;
+        EXPECT_TRUE(m_selector.calls.back().record);
+        EXPECT_EQ(picked, EditText());
+    }
+    EXPECT_EQ(Folders(1, 4), Entries(m_bar->GetHistory())) << "a pick records nothing by itself";
+
+    // Around the combo the strip shows the look's bar colours (every look
+    // present paints its bar face).
+    const ClientShot strip(*m_bar);
+    EXPECT_EQ(GetGlobalData().colorBarFace, strip.At(3, 15));
+    EXPECT_EQ(GetGlobalData().colorBarFace, strip.At(kOwnerWidth - 4, 2));
+
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    const std::string shot = std::string(dir ? dir : ".") + "/address_bar.bmp";
+    CPoint arrow = CRect(info.rcButton).CenterPoint();
+    ::ClientToScreen(combo, &arrow);
+    Click(arrow);
+    Pump(150);
+    EXPECT_TRUE(SaveScreenArea(m_owner, shot));
+    Key(VK_ESCAPE);
+}
+
+TEST_F(AddressBarWindow, TheHistoryOutlivesTheBar)
+{
+    // Eleven folders as the Browse pane shows them: the first one leaves.
+    MakeBar();
+    for (int i = 0; i < 11; i++)
+        m_bar->SetPath(m_folders[i].c_str());
+    EXPECT_EQ(Folders(2, 11), ComboItems());
+    DestroyBar();
+    EXPECT_EQ(nullptr, CAddressBar::GetBrowserAddressBar());
+
+    Bytes stored = StoredValue();
+    ASSERT_FALSE(stored.empty()) << "nothing stored";
+    EXPECT_EQ(Hex(StoredOf(Folders(2, 11))), Hex(stored));
+    EXPECT_EQ(0x0A, stored[0]);
+    EXPECT_EQ(0x00, stored[1]);
+
+    // A folder deleted between two runs is not shown and is gone from the
+    // value stored at the next end.
+    ::RemoveDirectoryA(m_folders[5].c_str());
+    MakeBar();
+    std::vector<std::string> expected = Folders(2, 11);
+    expected.erase(std::find(expected.begin(), expected.end(), m_folders[5]));
+    EXPECT_EQ(expected, Entries(m_bar->GetHistory()));
+    // Loaded entries go in on top one after the other: the oldest ends first.
+    EXPECT_EQ(Reversed(expected), ComboItems());
+    DestroyBar();
+    EXPECT_EQ(Hex(StoredOf(expected)), Hex(StoredValue()));
+
+    // A damaged value gives an empty bar, which stores an empty history.
+    ASSERT_TRUE(WriteRaw(Base() + "\\Recent Visited Path", "Visited Path", REG_BINARY, {0x05, 0x00, 0x09, 'C'}));
+    MakeBar();
+    EXPECT_TRUE(m_bar->GetHistory().IsEmpty());
+    EXPECT_TRUE(ComboItems().empty());
+    DestroyBar();
+    EXPECT_EQ(Hex({0x00, 0x00}), Hex(StoredValue()));
+}
+
+TEST_F(AddressBarWindow, AnOverlongStoredHistoryKeepsItsNewestTen)
+{
+    std::vector<std::string> twelve = Folders(1, 12);
+    ASSERT_TRUE(WriteRaw(Base() + "\\Recent Visited Path", "Visited Path", REG_BINARY,
+                         StoredOf(twelve)));
+    MakeBar();
+    const std::vector<std::string> ten(twelve.begin(), twelve.begin() + 10);
+    EXPECT_EQ(ten, Entries(m_bar->GetHistory()));
+    EXPECT_EQ(Reversed(ten), ComboItems());
+    // The next visit still drops exactly the oldest, from the list too.
+    m_bar->SetPath(m_file.c_str());
+    std::vector<std::string> after = {m_file};
+    after.insert(after.end(), ten.begin(), ten.begin() + 9);
+    EXPECT_EQ(after, Entries(m_bar->GetHistory()));
+    std::vector<std::string> listed = Reversed(std::vector<std::string>(ten.begin(), ten.begin() + 9));
+    listed.insert(listed.begin(), m_file);
+    EXPECT_EQ(listed, ComboItems());
+}
+
+} // namespace

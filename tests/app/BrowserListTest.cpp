@@ -1,0 +1,784 @@
+// The browser's thumbnail list. Without windows: label shortening, the size
+// and tooltip texts, the row comparison and the picture placement. In a
+// plain window over folders made for each run, pumped until "complete
+// preparing data": the cell pixels read back from the screen, the view
+// modes, sorting by a real header click, the context menus chosen with the
+// real mouse and keyboard, the window title; screenshots of each mode and
+// of a cut item.
+#include "tests/ui/InputSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/BrowserListCtrl.h"
+#include "app/EnvManager.h"
+#include "app/ViewerApp.h"
+#include "res/app_ids.h"
+#include "ui/frame/ContextMenuManager.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/PopupMenuBar.h"
+#include "ui/frame/ToolbarButton.h"
+#include "ui/frame/Workspace.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace uitest;
+
+using namespace apptest;
+
+namespace {
+
+// ---------------------------------------------------------------- headless
+
+// One pixel per character: widths are lengths.
+int Length(const CString& text)
+{
+    return text.GetLength();
+}
+
+TEST(BrowserListText, LabelsAreShortenedInTheMiddleUntilTheyFitOrNothingIsLeft)
+{
+    struct Case
+    {
+        const char* name;
+        int room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // Fits after the dots alone are added: nothing taken away.
+        {"holiday.jpg", 20, "holiday...jpg"},
+        // Taken away just before the dots; the last character before them stays.
+        {"abcdefghij.jpg", 10, "abcj...jpg"},
+        {"abcdefghij.jpg", 12, "abcdej...jpg"},
+        // A 40-character name keeps its start, its last character before the
+        // dots and its extension.
+        {"a-very-long-file-name-for-a-thumbnail-x.jpg", 20, "a-very-long-fx...jpg"},
+        // Only the text before the last '.' is ever shortened.
+        {"archive.tar.gz", 9, "arcr...gz"},
+        // Nothing is left to take away: the loop ends, the rest stays too wide
+        // (the painter ends it with an ellipsis).
+        {"ab.jpg", 3, "b...jpg"},
+        {".jpg", 2, "...jpg"},
+        {"x.verylongextension", 5, "x...verylongextension"},
+        // No '.': only the two dots in front.
+        {"README", 3, "..README"},
+        {"", 0, ".."},
+    };
+    for (const Case& c : cases) {
+        const CString shown = ShortenLabel(c.name, c.room, Length);
+        EXPECT_STREQ(c.shown, (LPCSTR)shown) << c.name << " in " << c.room;
+    }
+}
+
+TEST(BrowserListText, SelectedLabelsGetABlankEveryFewCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        int perLine;
+        const char* broken;
+    };
+    const Case cases[] = {
+        {"abcdefgh", 3, "abc def gh"},
+        {"abcdef", 3, "abc def"},
+        {"abc", 0, "a b c"},  // at least one character a line
+        {"ab", 10, "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.broken, (LPCSTR)BreakLabel(c.name, c.perLine)) << c.name;
+}
+
+TEST(BrowserListText, SizeTextsOfColumnAndTooltip)
+{
+    struct Case
+    {
+        uint32_t size;
+        const char* column;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, "0 Bytes", "0 Bytes"},
+        {1023, "1023 Bytes", "1023 Bytes"},
+        {1024, "1.00 KB", "1.00 KB"},
+        {1048575, "1024.00 KB", "1024.00 KB"},
+        {1048576, "1.00 MBs", "1.00 MB"},
+        {4294967295u, "4096.00 MBs", "4096.00 MB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.column, (LPCSTR)FormatSizeColumn(c.size)) << c.size;
+        EXPECT_STREQ(c.tip, (LPCSTR)FormatSizeTip(c.size)) << c.size;
+    }
+}
+
+TEST(BrowserListText, TooltipOfAFile)
+{
+    ThumbnailItem item;
+    item.name = "photo.jpg";
+    item.width = 320;
+    item.height = 240;
+    item.bitsPerPixel = 24;
+    item.fileSize = 1048576;
+    item.frameCount = 3;
+    item.createdText = "Mon Jan  6 10:00:00 2020\n";
+    EXPECT_STREQ("File Name     : photo.jpg \n"
+                 "Resolution    : 320 x 240 x 24 bits \n"
+                 "File Size     : 1.00 MB \n"
+                 "Frames        : 3 \n"
+                 "Creation Date : Mon Jan  6 10:00:00 2020\n ",
+                 (LPCSTR)FormatItemTip(item));
+}
+
+// The sign the comparison gives when the second item's key is the larger:
+// positive means the first row sorts after the second, so the toolkit's
+// "ascending" (the result used as it is) runs from the largest key down.
+TEST(BrowserListSort, ComparesTheSecondItemWithTheFirst)
+{
+    struct Keys
+    {
+        const char* name;
+        uint32_t size;
+        const char* type;
+        int32_t width;
+        int32_t frames;
+        int32_t created;
+        const char* createdText;
+    };
+    struct Case
+    {
+        int column;
+        Keys first, second;
+        int sign;
+    };
+    // 2020-01-01 was a Wednesday, 2020-01-06 a Monday: the text order of
+    // the dates is the reverse of their time order.
+    const Keys early = {"a.jpg", 10, "BMP", 100, 1, 1577872800, "Wed Jan  1 10:00:00 2020\n"};
+    const Keys late = {"b.jpg", 20, "JPEG", 200, 2, 1578304800, "Mon Jan  6 10:00:00 2020\n"};
+    const Case cases[] = {
+        {0, early, late, 1}, {0, late, early, -1}, {0, early, early, 0},
+        {1, early, late, 1}, {2, early, late, 1},  {3, early, late, 1},
+        {4, early, late, 1}, {5, early, late, 1},  {5, late, early, -1},
+        // Columns the list does not have compare equal.
+        {6, early, late, 0}, {-1, early, late, 0},
+        // Width as an unsigned number: a width read as -1 is the largest.
+        {3, {"a", 0, "", -1, 1, 0, ""}, {"b", 0, "", 5, 1, 0, ""}, -1},
+        // Frames as a signed number.
+        {4, {"a", 0, "", 0, -1, 0, ""}, {"b", 0, "", 0, 1, 0, ""}, 1},
+        // Size unsigned: 3 GB is larger than 1 byte.
+        {1, {"a", 3000000000u, "", 0, 1, 0, ""}, {"b", 1, "", 0, 1, 0, ""}, -1},
+        // Byte-wise names: upper case before lower case, bytes above 127 last.
+        {0, {"B", 0, "", 0, 1, 0, ""}, {"a", 0, "", 0, 1, 0, ""}, 1},
+        {0, {"\xE9", 0, "", 0, 1, 0, ""}, {"z", 0, "", 0, 1, 0, ""}, -1},
+    };
+    for (const Case& c : cases) {
+        ThumbnailItem first, second;
+        for (auto pair : {std::make_pair(&first, &c.first), std::make_pair(&second, &c.second)}) {
+            pair.first->name = pair.second->name;
+            pair.first->fileSize = pair.second->size;
+            pair.first->typeName = pair.second->type;
+            pair.first->width = pair.second->width;
+            pair.first->frameCount = pair.second->frames;
+            pair.first->creationTime = pair.second->created;
+            pair.first->createdText = pair.second->createdText;
+        }
+        const int result = CompareBrowserItems(first, second, c.column);
+        const int sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
+        EXPECT_EQ(c.sign, sign) << "column " << c.column << ": " << c.first.name << " vs " << c.second.name;
+    }
+}
+
+TEST(BrowserListPaint, PicturesAreCentredOrRefittedInsideTheMargin)
+{
+    // The default cell: 132 x 114 with a caption row of 12 and margin 6.
+    const CRect cell(10, 20, 142, 134);
+    struct Case
+    {
+        int caption, width, height;
+        CRect placed;
+    };
+    const Case cases[] = {
+        {12, 120, 90, CRect(16, 26, 136, 116)},   // the full box
+        {12, 40, 30, CRect(56, 56, 96, 86)},      // small: centred, not enlarged
+        {0, 120, 90, CRect(16, 32, 136, 122)},    // no caption row: centred in the whole cell
+        {12, 50, 200, CRect(65, 26, 87, 116)},    // too tall: refitted to 102 - 12 high
+        {12, 300, 40, CRect(16, 63, 136, 79)},    // too wide: refitted to 132 - 12 wide
+        {12, 0, 90, CRect()},
+        {12, 120, 0, CRect()},
+    };
+    for (const Case& c : cases) {
+        const CRect placed = PlaceThumbnail(cell, c.caption, 6, c.width, c.height);
+        EXPECT_EQ(c.placed, placed) << c.width << " x " << c.height << " caption " << c.caption;
+    }
+}
+
+// ---------------------------------------------------------------- windows
+
+const COLORREF kBackground = RGB(250, 250, 250);
+const COLORREF kYellow = RGB(255, 255, 0);
+
+std::string ShotPath(const char* name)
+{
+    const char* dir = getenv("ORVANE_SCREENSHOT_DIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                ::DeleteFileA(path.c_str());
+        } while (::FindNextFileA(search, &entry));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+// A solid picture saved as a BMP, so its colour shows exactly.
+void MakeSolid(const std::string& path, int32_t width, int32_t height, COLORREF color)
+{
+    CAppImage image;
+    ASSERT_TRUE(image.AllocateDib((uint32_t)width, height, 24, IMAGE_TYPE_BMP));
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = image.RowPointer(y);
+        for (int32_t x = 0; x < width; ++x) {
+            row[3 * x] = GetBValue(color);
+            row[3 * x + 1] = GetGValue(color);
+            row[3 * x + 2] = GetRValue(color);
+        }
+    }
+    ASSERT_TRUE(image.SaveToFile(path.c_str(), IMAGE_TYPE_BMP)) << path;
+}
+
+class CTestBrowserList : public CBrowserListCtrl
+{
+public:
+    int completed = 0;
+
+protected:
+    LRESULT OnComplete(WPARAM wParam, LPARAM lParam)
+    {
+        ++completed;
+        return CBrowserListCtrl::OnCompletePreparing(wParam, lParam);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+static const UINT s_completeMessage = GetCompletePreparingMessage();
+
+BEGIN_MESSAGE_MAP(CTestBrowserList, CBrowserListCtrl)
+    ON_REGISTERED_MESSAGE(s_completeMessage, OnComplete)
+END_MESSAGE_MAP()
+
+// The list's parent: records the commands posted to it.
+class CListHost : public CWnd
+{
+public:
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && lParam == 0) {
+            commands.push_back(LOWORD(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class BrowserListTest : public RegistryFixture
+{
+protected:
+    BrowserListTest() : RegistryFixture("BrowserListTest") {}
+
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        ::InitCommonControls();
+        g_thumbWidth = 120;
+        g_thumbHeight = 90;
+        char temp[MAX_PATH];
+        ::GetTempPathA(sizeof(temp), temp);
+        char name[64];
+        snprintf(name, sizeof(name), "browser-%lu-%lu", (unsigned long)::GetCurrentProcessId(),
+                 (unsigned long)::GetTickCount());
+        root = std::string(temp) + name;
+        ::CreateDirectoryA(root.c_str(), nullptr);
+
+        LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                                               (HBRUSH)(COLOR_WINDOW + 1));
+        ASSERT_TRUE(host.CreateEx(0, className, "Browser", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 760, 560,
+                                  nullptr, nullptr));
+        m_app.m_pMainWnd = &host;
+        CRect client;
+        host.GetClientRect(&client);
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                client, &host, 100));
+        ASSERT_EQ(1, list.SetUpThumbnailLists());
+        const char* titles[] = {"File Name", "Size", "Type", "Resolution", "Frames", "Creation Date"};
+        for (int i = 0; i < 6; ++i)
+            list.InsertColumn(i, titles[i], LVCFMT_LEFT, i == 0 ? 180 : 100);
+        ::SetForegroundWindow(host.GetSafeHwnd());
+        list.SetFocus();
+        Pump(100);
+    }
+    void TearDown() override
+    {
+        m_app.m_pMainWnd = nullptr;
+        g_basketList = nullptr;
+        if (::IsWindow(host.GetSafeHwnd()))
+            host.DestroyWindow();
+        AppSettings().CopyValuesFrom(CEnvManager());
+        RemoveTree(root);
+        RegistryFixture::TearDown();
+    }
+
+    std::string Folder(const char* relative)
+    {
+        const std::string path = root + "\\" + relative;
+        ::CreateDirectoryA(path.c_str(), nullptr);
+        return path;
+    }
+    // Two solid pictures, a folder of one picture, and files of three sizes.
+    std::string MakeSample()
+    {
+        const std::string folder = Folder("sample");
+        MakeSolid(folder + "\\a-red.bmp", 200, 150, RGB(220, 30, 30));
+        MakeSolid(folder + "\\b-blue.bmp", 200, 150, RGB(30, 30, 220));
+        MakeSolid(folder + "\\c-small.bmp", 10, 10, RGB(30, 160, 30));
+        MakeSolid(folder + "\\d-a-rather-long-name-of-a-picture-to-shorten.bmp", 60, 40, RGB(200, 200, 30));
+        const std::string sub = Folder("sample\\pictures");
+        MakeSolid(sub + "\\inner.bmp", 40, 30, RGB(220, 30, 30));
+        return folder;
+    }
+    bool ShowAndWait(const std::string& folder)
+    {
+        const int before = list.completed;
+        list.ShowFolder(folder.c_str());
+        return PumpUntil([&] { return list.completed > before && !list.IsLoaderRunning(); }, 30000);
+    }
+    int RowNamed(const char* name)
+    {
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            ThumbnailItem* item = list.ItemOfRow(row);
+            if (item && item->name == name)
+                return row;
+        }
+        return -1;
+    }
+    // The cell and the picture of a row as the painter places them.
+    CRect Cell(int row)
+    {
+        CRect icon;
+        list.GetItemRect(row, &icon, LVIR_ICON);
+        const int width = g_thumbWidth + 2 * g_thumbMargin;
+        const int left = icon.left + (icon.Width() - width) / 2;
+        return CRect(left, icon.top, left + width, icon.bottom);
+    }
+    CRect Picture(int row)
+    {
+        ThumbnailItem* item = list.ItemOfRow(row);
+        const int caption = list.m_detailThumbView ? 0 : g_thumbCaptionHeight;
+        return PlaceThumbnail(Cell(row), caption, g_thumbMargin, item->thumbWidth, item->thumbHeight);
+    }
+    void Redraw()
+    {
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump(100);
+    }
+    void Screenshot(const char* name) { SaveScreenArea(host.GetSafeHwnd(), ShotPath(name)); }
+
+    std::string root;
+    CListHost host;
+    CTestBrowserList list;
+};
+
+static bool Darker(COLORREF color, COLORREF than)
+{
+    return GetRValue(color) < GetRValue(than) && GetGValue(color) < GetGValue(than) &&
+           GetBValue(color) < GetBValue(than);
+}
+
+TEST_F(BrowserListTest, CellPixelsShowBackgroundHighlightYellowLabelPictureAndShadow)
+{
+    ASSERT_TRUE(ShowAndWait(MakeSample()));
+    ASSERT_EQ(5, list.GetItemCount());
+    const int red = RowNamed("a-red.bmp");
+    const int blue = RowNamed("b-blue.bmp");
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(red, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Redraw();
+    Screenshot("browserlist-thumbnails.bmp");
+
+    ClientShot shot(list);
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_EQ(kBackground, shot.At(client.right - 5, client.bottom - 5)) << "background";
+
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const CRect redCell = Cell(red);
+    const CRect redPicture = Picture(red);
+    ASSERT_FALSE(redPicture.IsRectEmpty());
+    EXPECT_EQ(highlight, shot.At(redCell.left + 1, redCell.top + 1)) << "highlight of the selected cell";
+    EXPECT_EQ(RGB(220, 30, 30), shot.At(redPicture.CenterPoint().x, redPicture.CenterPoint().y)) << "picture";
+    const CRect redLabel(redCell.left, redCell.bottom, redCell.right, redCell.bottom + 30);
+    EXPECT_GT(shot.Count(redLabel, kYellow), 5) << "yellow label text on the highlight";
+    EXPECT_GT(shot.Count(redLabel, highlight), 20) << "highlight behind the label";
+
+    // The unselected picture: a plain cell, a black label, and the shadow
+    // along its right and bottom edges over the list's background.
+    const CRect blueCell = Cell(blue);
+    const CRect bluePicture = Picture(blue);
+    EXPECT_EQ(kBackground, shot.At(blueCell.left + 1, blueCell.top + 1));
+    EXPECT_EQ(0, shot.Count(CRect(blueCell.left, blueCell.bottom, blueCell.right, blueCell.bottom + 30), kYellow));
+    const CPoint rightShadow(bluePicture.right + 4, bluePicture.CenterPoint().y);
+    const CPoint bottomShadow(bluePicture.CenterPoint().x, bluePicture.bottom + 4);
+    EXPECT_TRUE(Darker(shot.At(rightShadow.x, rightShadow.y), kBackground)) << std::hex << shot.At(rightShadow.x, rightShadow.y);
+    EXPECT_TRUE(Darker(shot.At(bottomShadow.x, bottomShadow.y), kBackground)) << std::hex << shot.At(bottomShadow.x, bottomShadow.y);
+
+    // Without the shadow setting the same places show the background.
+    AppSettings().m_thumbShadow = 0;
+    Redraw();
+    ClientShot flat(list);
+    EXPECT_EQ(kBackground, flat.At(rightShadow.x, rightShadow.y));
+    EXPECT_EQ(kBackground, flat.At(bottomShadow.x, bottomShadow.y));
+}
+
+TEST_F(BrowserListTest, ACutItemIsDrawnDithered)
+{
+    ASSERT_TRUE(ShowAndWait(MakeSample()));
+    const int blue = RowNamed("b-blue.bmp");
+    ASSERT_GE(blue, 0);
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    Redraw();
+    const CRect picture = Picture(blue);
+    ClientShot before(list);
+    ASSERT_EQ(RGB(30, 30, 220), before.At(picture.CenterPoint().x, picture.CenterPoint().y));
+
+    list.ItemOfRow(blue)->cutMark = 1;
+    Redraw();
+    Screenshot("browserlist-cut.bmp");
+    ClientShot after(list);
+    const int untouched = after.Count(picture, RGB(30, 30, 220));
+    EXPECT_LT(untouched, picture.Width() * picture.Height() * 3 / 4) << "the cut picture is overdrawn";
+    EXPECT_GT(after.Count(picture, RGB(255, 255, 255)), 0) << "the dither's white";
+}
+
+TEST_F(BrowserListTest, TheThreeModesAndTheLoaderStartOnTheFirstSwitchToThumbnails)
+{
+    const std::string folder = MakeSample();
+    // Shown in Details first: no thumbnails are made.
+    list.SetViewMode(CBrowserListCtrl::kModeDetails);
+    EXPECT_EQ(LVS_REPORT, (int)(list.GetStyle() & LVS_TYPEMASK));
+    EXPECT_EQ(CBrowserListCtrl::kModeDetails, list.GetViewMode());
+    list.ShowFolder(folder.c_str());
+    Pump(200);
+    EXPECT_FALSE(list.IsLoaderRunning());
+    EXPECT_EQ(0, list.completed);
+    Redraw();
+    Screenshot("browserlist-details.bmp");
+    const int red = RowNamed("a-red.bmp");
+    ASSERT_GE(red, 0);
+    EXPECT_STREQ("200 x 150 x 24", (LPCSTR)list.GetItemText(red, 3));
+    EXPECT_STREQ("1", (LPCSTR)list.GetItemText(red, 4));
+    const int sub = RowNamed("pictures");
+    ASSERT_GE(sub, 0);
+    EXPECT_STREQ("", (LPCSTR)list.GetItemText(sub, 1)) << "folders have no size";
+    EXPECT_STREQ("", (LPCSTR)list.GetItemText(sub, 3));
+    CString tip;
+    EXPECT_EQ(0, list.GetTipText(sub, tip)) << "no tip for a folder";
+    EXPECT_EQ(1, list.GetTipText(red, tip));
+    AppSettings().m_infoTips = 0;
+    EXPECT_EQ(0, list.GetTipText(red, tip)) << "info tips turned off";
+
+    // The first switch into a thumbnail mode makes the thumbnails.
+    list.SetViewMode(CBrowserListCtrl::kModeThumbnails);
+    EXPECT_EQ(LVS_ICON, (int)(list.GetStyle() & LVS_TYPEMASK));
+    EXPECT_EQ(CBrowserListCtrl::kModeThumbnails, list.GetViewMode());
+    ASSERT_TRUE(PumpUntil([&] { return list.completed == 1 && !list.IsLoaderRunning(); }, 30000));
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_EQ(1, list.ItemOfRow(row)->thumbReady) << row;
+
+    // Back and forth again: no second run.
+    list.SetViewMode(CBrowserListCtrl::kModeDetails);
+    list.SetViewMode(CBrowserListCtrl::kModeDetailThumbnails);
+    EXPECT_EQ(LVS_REPORT, (int)(list.GetStyle() & LVS_TYPEMASK));
+    EXPECT_EQ(CBrowserListCtrl::kModeDetailThumbnails, list.GetViewMode());
+    Pump(300);
+    EXPECT_EQ(1, list.completed);
+    EXPECT_FALSE(list.IsLoaderRunning());
+
+    // Detail + Thumbnails paints the picture in the row and the columns beside it.
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    Redraw();
+    Screenshot("browserlist-detail-thumbnails.bmp");
+    ClientShot shot(list);
+    const int blue = RowNamed("b-blue.bmp");
+    const CRect picture = Picture(blue);
+    EXPECT_EQ(RGB(30, 30, 220), shot.At(picture.CenterPoint().x, picture.CenterPoint().y));
+    CRect row;
+    list.GetItemRect(blue, &row, LVIR_BOUNDS);
+    EXPECT_GT(shot.Count(CRect(picture.right + 10, row.top, row.right, row.bottom), RGB(0, 0, 0)), 20)
+        << "label and column texts";
+
+    // The other modes: style bits only.
+    for (int mode : {CBrowserListCtrl::kModeIcon, CBrowserListCtrl::kModeList, CBrowserListCtrl::kModeSmallIcon}) {
+        list.SetViewMode(mode);
+        EXPECT_EQ(mode, (int)(list.GetStyle() & LVS_TYPEMASK));
+        EXPECT_EQ(mode, list.GetViewMode());
+        EXPECT_EQ(0, list.m_thumbnailMode);
+    }
+}
+
+TEST_F(BrowserListTest, AnEmptyFolderShowsItsTextOnlyInThumbnailModes)
+{
+    const std::string empty = Folder("empty");
+    ASSERT_TRUE(ShowAndWait(empty));
+    EXPECT_EQ(0, list.GetItemCount());
+    Redraw();
+    CRect client;
+    list.GetClientRect(&client);
+    const CRect band(0, 8, client.right, 30);
+    ClientShot thumbnails(list);
+    EXPECT_GT(thumbnails.Count(band, RGB(0, 0, 0)), 20) << "the empty-folder text";
+
+    list.SetViewMode(CBrowserListCtrl::kModeList);
+    Redraw();
+    ClientShot plain(list);
+    EXPECT_EQ(0, plain.Count(band, RGB(0, 0, 0)));
+}
+
+TEST_F(BrowserListTest, AHeaderClickSortsFromTheSmallestAndAscendingFromTheLargest)
+{
+    // (Wine keeps no creation time of its own on this file system, so the
+    // creation-date order is left to the comparison's table above.)
+    const std::string folder = MakeSample();
+    list.SetViewMode(CBrowserListCtrl::kModeDetails);
+    list.ShowFolder(folder.c_str());
+    Pump(200);
+
+    auto keys = [&](int column) {
+        std::vector<int64_t> values;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            ThumbnailItem* item = list.ItemOfRow(row);
+            if (item->isFolder)
+                continue;
+            values.push_back(column == 1 ? (int64_t)item->fileSize : (int64_t)(uint32_t)item->width);
+        }
+        return values;
+    };
+    struct Case
+    {
+        int column;
+    };
+    for (Case c : {Case{1}, Case{3}}) {
+        CUIHeaderCtrl& header = list.GetHeaderCtrl();
+        CRect item;
+        ASSERT_TRUE(header.GetItemRect(c.column, &item));
+        header.ClientToScreen(&item);
+        Click(item.CenterPoint());
+        Pump(300);
+        EXPECT_EQ(c.column, list.GetSortColumn());
+        const std::vector<int64_t> up = keys(c.column);
+        ASSERT_EQ(4u, up.size());
+        EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "column " << c.column << " from the smallest";
+
+        list.SetSortDirection(TRUE);
+        const std::vector<int64_t> down = keys(c.column);
+        EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend())) << "column " << c.column << " from the largest";
+        EXPECT_NE(up, down);
+    }
+}
+
+// What the user does while the context menu is tracked: the tracking loop
+// is modal, so a thread timer that the loop dispatches waits for the popup,
+// records its first command and whether "Extract Frames" is available, and
+// clicks the first item with the real mouse.
+struct MenuHand
+{
+    int step = 0;
+    int idleTicks = 0;
+    UINT click = 0;  // the command to click, 0 the first item
+    UINT firstCommand = 0;
+    int extractEnabled = -1;
+    CPoint target;
+};
+MenuHand g_menuHand;
+
+void CALLBACK MenuHandTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    CUIPopupMenu* popup = ActivePopupMenu;
+    switch (g_menuHand.step) {
+    case 0: {
+        if (!Alive(popup) || !popup->IsWindowVisible())
+            return;
+        CUIPopupMenuBar* items = popup->GetItemsBar();
+        g_menuHand.firstCommand = items->GetItemId(0);
+        const int extract = items->FindCommandIndex(ID_EXTRACT_FRAMES);
+        if (extract >= 0)
+            g_menuHand.extractEnabled = (items->GetButtonStyle(extract) & UITB_DISABLED) ? 0 : 1;
+        const int clicked = g_menuHand.click ? items->FindCommandIndex(g_menuHand.click) : 0;
+        if (clicked < 0)
+            return;
+        CPoint p = items->GetButton(clicked)->m_rect.CenterPoint();
+        items->ClientToScreen(&p);
+        g_menuHand.target = p;
+        Send(MouseMoveInput(CPoint(p.x - 3, p.y)));
+        g_menuHand.step = 1;
+        return;
+    }
+    case 1:
+        Send(MouseMoveInput(g_menuHand.target));
+        g_menuHand.step = 2;
+        return;
+    case 2:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
+        g_menuHand.step = 3;
+        return;
+    case 3:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
+        g_menuHand.step = 9;
+        return;
+    default:
+        // A popup the hand could not close fails the test instead of hanging it.
+        if (++g_menuHand.idleTicks == 40 && Alive(popup))
+            popup->SendMessage(WM_CLOSE);
+        return;
+    }
+}
+
+TEST_F(BrowserListTest, TheContextMenuFitsTheSelectionAndPostsTheChosenCommand)
+{
+    CContextMenuManager manager;
+    const std::string folder = MakeSample();
+    const std::string pages = folder + "\\pages.tif";
+    ASSERT_TRUE(::CopyFileA(FixturePath("three-pages.tif").c_str(), pages.c_str(), FALSE));
+    ASSERT_TRUE(ShowAndWait(folder));
+    const int file = RowNamed("a-red.bmp");
+    const int multi = RowNamed("pages.tif");
+    const int sub = RowNamed("pictures");
+    ASSERT_GE(file, 0);
+    ASSERT_GE(multi, 0);
+    ASSERT_GE(sub, 0);
+    struct Case
+    {
+        int select;       // the row clicked, -1 empty space
+        UINT first;       // the menu's first command, posted to the parent
+        int extract;      // "Extract Frames" available (1), unavailable (0), absent (-1)
+    };
+    const Case cases[] = {
+        {file, 32843, 0},   // one image: "View / Edit...", one frame
+        {multi, 32843, 1},  // a three-page TIFF
+        {sub, 32944, -1},   // a folder: "Browse"
+        {-1, 32993, -1},    // nothing selected: "Select All"
+    };
+    for (const Case& c : cases) {
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        if (c.select >= 0)
+            list.SetItemState(c.select, LVIS_SELECTED, LVIS_SELECTED);
+        Pump(50);
+        CRect client;
+        list.GetClientRect(&client);
+        CPoint at(client.right - 30, client.bottom - 30);
+        if (c.select >= 0)
+            at = Picture(c.select).CenterPoint();
+        list.ClientToScreen(&at);
+        host.commands.clear();
+        g_menuHand = MenuHand();
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
+        MoveTo(at);
+        // Both halves of the click before any pumping: the list view's
+        // button-down handler waits in its own loop for the button-up.
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
+        PumpUntil([&] { return !host.commands.empty(); }, 8000);
+        ::KillTimer(nullptr, timer);
+        Pump(100);
+        EXPECT_EQ(c.first, g_menuHand.firstCommand) << "row " << c.select;
+        EXPECT_EQ(c.extract, g_menuHand.extractEnabled) << "row " << c.select;
+        ASSERT_EQ(1u, host.commands.size()) << "row " << c.select;
+        EXPECT_EQ(c.first, host.commands[0]) << "row " << c.select;
+    }
+}
+
+// The Image Basket's list as the browser sees it: it takes copies.
+class CTestBasketList : public CThumbnailListCtrl
+{
+public:
+    std::vector<std::string> added;
+    int AddItem(const ThumbnailItem* source) override
+    {
+        added.push_back((LPCSTR)source->path);
+        return (int)added.size() - 1;
+    }
+};
+
+TEST_F(BrowserListTest, AddToBasketFromTheContextMenuHandsOverEverySelectedItem)
+{
+    CContextMenuManager manager;
+    CTestBasketList basket;
+    ASSERT_TRUE(basket.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 100, 100), &host, 101));
+    g_basketList = &basket;
+    const std::string folder = MakeSample();
+    ASSERT_TRUE(ShowAndWait(folder));
+    const int red = RowNamed("a-red.bmp");
+    const int blue = RowNamed("b-blue.bmp");
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(red, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(blue, LVIS_SELECTED, LVIS_SELECTED);
+    Pump(50);
+
+    g_menuHand = MenuHand();
+    g_menuHand.click = ID_ADD_TO_BASKET;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
+    CPoint at = Picture(blue).CenterPoint();
+    list.ClientToScreen(&at);
+    MoveTo(at);
+    Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
+    Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
+    PumpUntil([&] { return !basket.added.empty(); }, 8000);
+    ::KillTimer(nullptr, timer);
+    Pump(100);
+    g_basketList = nullptr;
+    const std::vector<std::string> expected = {folder + "\\a-red.bmp", folder + "\\b-blue.bmp"};
+    EXPECT_EQ(expected, basket.added);
+    EXPECT_TRUE(host.commands.empty()) << "handled by the list, not posted";
+}
+
+TEST_F(BrowserListTest, TheTitleNamesTheShownFolderAndTheSizeBarWaitsForTheThumbnails)
+{
+    // The browser toolbar holding the size slider (child id 124).
+    CWnd toolbar, slider;
+    ASSERT_TRUE(toolbar.Create("STATIC", "", WS_CHILD, CRect(0, 0, 200, 20), &host, 300));
+    ASSERT_TRUE(slider.Create("STATIC", "", WS_CHILD, CRect(0, 0, 100, 20), &toolbar, CBrowserListCtrl::kSizeSliderId));
+    const std::string folder = MakeSample();
+    const int before = list.completed;
+    list.ShowFolder(folder.c_str());
+    EXPECT_FALSE(toolbar.IsWindowEnabled()) << "while the thumbnails are made";
+    ASSERT_TRUE(PumpUntil([&] { return list.completed > before && !list.IsLoaderRunning(); }, 30000));
+    EXPECT_TRUE(toolbar.IsWindowEnabled()) << "once they are complete";
+    char title[MAX_PATH + 32] = "";
+    host.GetWindowText(title, sizeof(title));
+    EXPECT_EQ("Orvane - " + folder, std::string(title));
+
+    AppSettings().m_showFullPath = 0;
+    ASSERT_TRUE(ShowAndWait(folder + "\\pictures"));
+    host.GetWindowText(title, sizeof(title));
+    EXPECT_STREQ("Orvane - pictures", title);
+}
+
+} // namespace
