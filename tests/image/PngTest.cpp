@@ -1386,5 +1386,7 @@ TEST(PngReducedDecode, PeakMemoryIsAboutTheReducedPicture)
     ASSERT_TRUE(reduced.ran && reduced.decoded) << reduced.error;
     EXPECT_EQ(512, reduced.width);
     EXPECT_EQ(384, reduced.height);
-    EXPECT_LT(reduced.peakGrowthKb, 4 * 1024) << "peak rose by " << reduced.peakGrowthKb << " KB";
+    // Half the full picture: well above the reduced one with the sanitizers'
+    // shadow memory and allocator slack, well below a full-size row buffer.
+    EXPECT_LT(reduced.peakGrowthKb, 6 * 1024) << "peak rose by " << reduced.peakGrowthKb << " KB";
 }
