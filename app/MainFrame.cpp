@@ -4,18 +4,24 @@
 #include "app/SharedInstanceData.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
+#include "res/app_ids.h"
+#include "ui/docking/DockManager.h"
+#include "ui/frame/VisualManager.h"
+#include "ui/frame/Workspace.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CUIFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CUIFrameWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-END_MESSAGE_MAP()
+CStringList BackHistory(10);
+CStringList ForwardHistory(10);
 
 namespace {
 
 const char kDirectorySection[] = "Directory";
 const char kLastDirectoryEntry[] = "Last Directory";
+const char kLookEntry[] = "ApplicationLook";
+
+const UINT kIndicators[CMainFrame::StatusPaneCount] = {0, 128, 61207, 61208, 61209, 59137, 59138, 59139};
+const int kPaneWidths[] = {100, 100, 150, 180};
 
 BOOL IsExistingFolder(LPCSTR path)
 {
@@ -31,6 +37,23 @@ CString MyPicturesFolder()
     return CString(path);
 }
 
+// A string resource, or FALSE when it does not load.
+BOOL LoadResourceString(UINT id, CString& text)
+{
+    char buffer[256] = "";
+    if (::LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer) <= 0)
+        return FALSE;
+    text = buffer;
+    return TRUE;
+}
+
+void TitleFromString(CWnd& wnd, UINT id)
+{
+    CString text;
+    if (::IsWindow(wnd.GetSafeHwnd()) && LoadResourceString(id, text))
+        wnd.SetWindowText(text);
+}
+
 } // namespace
 
 CString ChooseStartFolder(BOOL startInLastFolder, const CString& startFolder, const CString& lastFolder,
@@ -41,39 +64,190 @@ CString ChooseStartFolder(BOOL startInLastFolder, const CString& startFolder, co
     return isFolder(startFolder) ? startFolder : lastFolder;
 }
 
-CMainFrame::CMainFrame() = default;
+CString FolderTitleText(const CString& folder, BOOL fullPath)
+{
+    if (fullPath)
+        return folder;
+    CString trimmed = folder;
+    while (trimmed.GetLength() > 3 && trimmed[trimmed.GetLength() - 1] == '\\')
+        trimmed = trimmed.Left(trimmed.GetLength() - 1);
+    const int backslash = trimmed.ReverseFind('\\');
+    if (backslash >= 0 && backslash + 1 < trimmed.GetLength())
+        return trimmed.Mid(backslash + 1);
+    return folder;
+}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::CMainFrame() : m_buttonSize(0, 0), m_imageSize(0, 0), m_lookId(kDefaultLook)
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace != nullptr)
+        m_lookId = (UINT)workspace->ReadInt(kLookEntry, kDefaultLook);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (CBrowserWnd::GetHost() == this)
+        CBrowserWnd::SetHost(nullptr);
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CUIFrameWnd::OnCreate(cs) == -1)
         return -1;
+    const HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    if (icon != nullptr)
+        SetIcon(icon, TRUE);
+    ApplyLook(m_lookId);
+
+    CBrowserWnd::SetHost(this);
+    if (!m_browser.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, ClientId))
+        return -1;
+    if (!CreateBars() || !CreatePanes())
+        return -1;
+
+    g_basketPane = &m_basketPane;
+    OpenSourceManager(m_hWnd);
     SharedInstanceData::SetBrowserWindow(m_hWnd);
     return 0;
 }
 
+BOOL CMainFrame::CreateBars()
+{
+    if (!m_menuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM |
+                                       CBRS_HIDE_INPLACE, MenuBarId))
+        return FALSE;
+    CUIToolBar::SetMenuSizes(CSize(22, 22), CSize(16, 16));
+    m_menuBar.SetBarStyle(m_menuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
+
+    if (!m_toolBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM |
+                                       CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC, ToolBarId))
+        return FALSE;
+    ToolbarImageIds images;
+    images.main = IDB_STANDARD_TOOLBAR;
+    images.menu = IDB_STANDARD_TOOLBAR;
+    images.cold = IDB_STANDARD_TOOLBAR;
+    if (!m_toolBar.LoadFromResource(IDR_MAINFRAME, images, TRUE))
+        return FALSE;
+    m_toolBar.SetTextLabels(FALSE);
+    TitleFromString(m_toolBar, IDS_STANDARD_TOOLBAR);
+
+    m_buttonSize = m_toolBar.GetCurrentButtonSize();
+    m_imageSize = m_toolBar.GetCurrentImageSize();
+
+    if (!m_statusBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, StatusBarId))
+        return FALSE;
+    if (!m_statusBar.SetIndicators(kIndicators, StatusPaneCount))
+        return FALSE;
+    // The sizing texts only size: the panes start empty until the browser
+    // window writes into them.
+    for (int i = 0; i < 4; i++) {
+        m_statusBar.SetPaneWidth(i + 1, kPaneWidths[i]);
+        m_statusBar.SetPaneText(i + 1, "", FALSE);
+    }
+    return TRUE;
+}
+
+BOOL CMainFrame::CreatePanes()
+{
+    const DWORD paneStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM | CBRS_FLOAT_MULTI;
+    if (!m_previewPane.CreatePane("Preview", this, CRect(0, 0, 150, 150), TRUE, IDC_PREVIEW_PANE, paneStyle, 0x20,
+                                  0x0F))
+        return FALSE;
+    // The panes' small icons: 0 a folder, 2 a basket.
+    const BOOL icons = m_paneIcons.Create(IDB_PANE_ICONS, 16, 0, RGB(255, 0, 255));
+    if (!m_browsePane.CreatePane("Browse", this, CRect(0, 0, 200, 200), TRUE, IDC_BROWSE_PANE,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_LEFT |
+                                     CBRS_FLOAT_MULTI,
+                                 0x20, 0x0F))
+        return FALSE;
+    if (icons)
+        m_browsePane.SetIcon(m_paneIcons.ExtractIcon(0), FALSE);
+    if (!m_basketPane.CreatePane("Image Basket", this, CRect(0, 0, 150, 150), TRUE, IDC_BASKET_PANE, paneStyle,
+                                 0x20, 0x0F))
+        return FALSE;
+    if (icons)
+        m_basketPane.SetIcon(m_paneIcons.ExtractIcon(2), FALSE);
+
+    TitleFromString(m_browsePane, IDS_BROWSE_PANE);
+    TitleFromString(m_toolBar, IDS_STANDARD_TITLE);
+    TitleFromString(m_basketPane, IDS_BASKET_PANE);
+    TitleFromString(m_previewPane, IDS_PREVIEW_PANE);
+
+    m_menuBar.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    m_toolBar.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    m_browsePane.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    m_basketPane.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    m_previewPane.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    EnableDockingSides(CBRS_ALIGN_ANY);
+    DockBar(&m_menuBar);
+    DockBar(&m_toolBar);
+    DockBar(&m_browsePane);
+    DockBar(&m_basketPane);
+    DockBar(&m_previewPane);
+    m_previewPane.DockBesidePane(&m_browsePane, CBRS_ALIGN_BOTTOM, nullptr);
+    return TRUE;
+}
+
 void CMainFrame::OnDestroy()
 {
-    if (!m_folder.IsEmpty())
-        AfxGetApp()->WriteProfileString(kDirectorySection, kLastDirectoryEntry, m_folder);
     CUIFrameWnd::OnDestroy();
+    CloseSourceManager();
+    if (g_basketPane == &m_basketPane)
+        g_basketPane = nullptr;
+}
+
+void CMainFrame::OnSetFocus(CWnd*)
+{
+    if (!::IsWindow(m_browser.GetSafeHwnd()))
+        return;
+    m_browser.SetFocus();
+    m_browser.RefreshModifiedFiles();
+}
+
+void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CUIFrameWnd::OnActivate(state, other, minimized);
+    if (state != WA_INACTIVE && m_buttonSize.cx > 0)
+        CUIToolBar::SetDefaultSizes(m_buttonSize, m_imageSize);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if (::IsWindow(m_browser.GetSafeHwnd()) && m_browser.OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return CUIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg)
+{
+    if (FilterTwainMessage(msg))
+        return TRUE;
+    return CUIFrameWnd::PreTranslateMessage(msg);
 }
 
 void CMainFrame::SelectStartFolder(LPCSTR folder)
 {
     if (folder != nullptr) {
-        SelectFolder(folder);
+        SelectFolder(folder, FALSE);
         return;
     }
     const CString pictures = MyPicturesFolder();
     const CString last = AfxGetApp()->GetProfileString(kDirectorySection, kLastDirectoryEntry, pictures);
     const CEnvManager& settings = AppSettings();
     SelectFolder(ChooseStartFolder(settings.m_startInLastFolder, settings.m_startFolder, last, pictures,
-                                   IsExistingFolder));
+                                   IsExistingFolder),
+                 FALSE);
 }
 
-void CMainFrame::SelectFolder(LPCSTR folder)
+void CMainFrame::SelectFolder(LPCSTR folder, BOOL record)
+{
+    if (::IsWindow(m_browsePane.GetSafeHwnd()))
+        m_browsePane.SelectPath(folder != nullptr ? folder : "", record);
+    else
+        OnFolderSelected(folder);
+}
+
+void CMainFrame::OnFolderSelected(LPCSTR folder)
 {
     m_folder = folder != nullptr ? folder : "";
     UpdateTitle();
@@ -81,19 +255,62 @@ void CMainFrame::SelectFolder(LPCSTR folder)
 
 void CMainFrame::UpdateTitle()
 {
-    CString shown = m_folder;
-    if (!AppSettings().m_showFullPath) {
-        CString trimmed = m_folder;
-        while (trimmed.GetLength() > 3 && trimmed[trimmed.GetLength() - 1] == '\\')
-            trimmed = trimmed.Left(trimmed.GetLength() - 1);
-        const int backslash = trimmed.ReverseFind('\\');
-        if (backslash >= 0 && backslash + 1 < trimmed.GetLength())
-            shown = trimmed.Mid(backslash + 1);
-    }
+    const CString shown = FolderTitleText(m_folder, AppSettings().m_showFullPath);
     CString title = AfxGetAppName();
     if (!shown.IsEmpty())
         title += " - " + shown;
     SetTitle(title);
     if (m_hWnd != nullptr)
         SetWindowText(title);
+}
+
+BOOL CMainFrame::ShowPreview(LPCSTR path)
+{
+    if (!::IsWindow(m_previewPane.GetSafeHwnd()))
+        return FALSE;
+    m_previewPane.ShowImage(path);
+    return TRUE;
+}
+
+void CMainFrame::SetStatusText(int pane, LPCSTR text)
+{
+    if (!::IsWindow(m_statusBar.GetSafeHwnd()))
+        return;
+    m_statusBar.SetPaneText(pane, text, TRUE);
+    m_statusBar.UpdateWindow();
+}
+
+void CMainFrame::SaveFrameState()
+{
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace != nullptr)
+        workspace->SaveState(nullptr, &m_helper);
+}
+
+void CMainFrame::HideBrowserFrame()
+{
+    ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::ApplyLook(UINT lookId)
+{
+    CUIFrameDockManager::SetGlobalDockingMode(0x80);
+    m_lookId = lookId;
+    // Only the base look exists in the program so far: every look id
+    // selects it; the stored id and the radio mark still follow the user.
+    if (lookId >= kLookFirst && lookId <= kLookLast) {
+        CUIVisualManager::SelectLook(nullptr);
+        // Selecting a look drops smart docking; the Visual Studio 2005 look
+        // keeps it.
+        if (lookId == kLookLast)
+            CUIFrameDockManager::SetGlobalDockingMode(0x80);
+    }
+    if (m_hWnd != nullptr) {
+        m_dockManager.RecalcBarLayouts(TRUE);
+        RecalcLayout();
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace != nullptr)
+        workspace->WriteInt(kLookEntry, (int)lookId);
 }

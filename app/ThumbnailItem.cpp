@@ -52,7 +52,7 @@ CString FormatCtimeText(const SYSTEMTIME& time)
     const int day = time.wDayOfWeek < 7 ? time.wDayOfWeek : 0;
     const int month = time.wMonth >= 1 && time.wMonth <= 12 ? time.wMonth - 1 : 0;
     CString text;
-    text.Format("%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays + 3 * day, kMonths + 3 * month, (int)time.wDay,
+    text.Format("%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays + 3 * day, kMonths + 3 * month, (int)time.wDay,
                 (int)time.wHour, (int)time.wMinute, (int)time.wSecond, (int)time.wYear);
     return text;
 }

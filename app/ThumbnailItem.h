@@ -63,5 +63,6 @@ void SetItemFileTimes(ThumbnailItem* item, const FILETIME& created, const FILETI
 // Seconds since 1970 of a UTC FILETIME, clamped to the int32 range.
 int32_t FileTimeToUnixSeconds(const FILETIME& time);
 
-// "Www Mmm dd hh:mm:ss yyyy\n" (ctime's form) of a broken-down time.
+// "Www Mmm dd hh:mm:ss yyyy" (ctime's form without its line end, which
+// would show as a box in the list and the status bar) of a broken-down time.
 CString FormatCtimeText(const SYSTEMTIME& time);

@@ -6,6 +6,8 @@
 #define IDR_MYMENU 130          // context menu "My menu"
 #define IDR_EDITFRAME 156       // editor frame: menu, title
 #define IDC_PREVIEW_ROTATE 192  // cursor of the preview control's rotation mode
+#define IDB_PANE_ICONS 147      // image list of the browser frame's pane icons
+#define IDR_FOLDER_PICTURE 190  // PNG: the folder thumbnail's picture
 
 // The framework prompt shown when OLE cannot be initialised; it has no text.
 #define IDP_OLE_INIT_FAILED 100
@@ -52,3 +54,34 @@
 #define IDS_ITEM_COUNT 61219
 #define ID_ADD_TO_BASKET 32844
 #define ID_EXTRACT_FRAMES 33012
+
+// Browser frame: standard toolbar, bars menu, panes and their titles
+#define IDR_BARS_MENU 131            // first submenu: the bars and panes
+#define IDR_SLIDE_SHOW_MENU 216      // drop-down of the Slide Show button
+#define IDB_STANDARD_TOOLBAR 221     // toolbar 128's images
+#define IDC_PREVIEW_PANE 120
+#define IDC_BROWSE_PANE 32803
+#define IDC_BASKET_PANE 32804
+#define ID_GO_BACK 32905
+#define ID_GO_FORWARD 32906
+#define ID_GO_UP 32907
+#define ID_ACQUIRE 32908
+#define ID_FRAME_NOTHING 32909
+#define ID_SLIDE_SHOW 32910
+#define ID_SLIDE_SHOW_CONFIGURE 32998
+#define ID_FILE_PRINT_IMAGES 57607
+#define ID_VIEW_STANDARD_TOOLBAR 59392
+#define IDS_BROWSE_PANE 61220
+#define IDS_PREVIEW_PANE 61221
+#define IDS_BASKET_PANE 61222
+#define IDS_STANDARD_TITLE 61223
+#define IDS_STANDARD_TOOLBAR 61224
+#define IDS_SLIDE_SHOW 61227
+
+// The folder browser window's own toolbar (images 28 x 20) and the menus of
+// its two menu buttons.
+#define IDR_VIEW_STYLE_MENU 191
+#define IDR_BROWSER_TOOLBAR 195
+#define IDR_SORT_MENU 217
+#define ID_VIEW_STYLE_BUTTON 32945
+#define ID_SORT_BUTTON 33006

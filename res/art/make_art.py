@@ -764,6 +764,305 @@ def write_icon(path):
         f.write(directory + entry + image)
 
 
+PANE_ICONS = [
+    ("folder", """
+................
+................
+.ooooo..........
+o#####o.........
+o######oooooooo.
+o##############o
+oyyyyyyyyyyyyyyo
+oy############yo
+oy############yo
+oy############yo
+oy############yo
+oy############yo
+oy############yo
+oooooooooooooooo
+................
+................
+"""),
+    ("picture", """
+................
+oooooooooooooooo
+owwwwwwwwwwwwwwo
+owccccccccccyywo
+owccccccccccyywo
+owccccccccccccwo
+owcccccgccccccwo
+owccccgggcccccwo
+owcccgggggcccgwo
+owccgggggggcggwo
+owcgggggggggggwo
+owggggggggggggwo
+owwwwwwwwwwwwwwo
+oooooooooooooooo
+................
+................
+"""),
+    ("basket", """
+................
+.....oooooo.....
+....o......o....
+...o........o...
+...o........o...
+oooooooooooooooo
+o##############o
+.o#y#y#y#y#y#yo.
+.o############o.
+.o#y#y#y#y#y#yo.
+..o##########o..
+..o#y#y#y#y#yo..
+..o##########o..
+...oooooooooo...
+................
+................
+"""),
+]
+
+PANE_ICON_COLOURS = {"o": BLACK, "#": 3, "y": YELLOW, "w": WHITE, "c": 14, "g": 2}
+
+
+def pane_icons():
+    """Image list 147 of the browser frame's panes: 16 x 16 images on
+    magenta, 0 the folder (Browse), 1 a picture (Preview), 2 the basket
+    (Image Basket)."""
+    pics = [[r.ljust(16, ".")[:16] for r in picture(p)] for (_, p) in PANE_ICONS]
+    for (name, _), p in zip(PANE_ICONS, pics):
+        assert len(p) == 16, name
+
+    def pixel(x, y):
+        return PANE_ICON_COLOURS.get(pics[x // 16][y][x % 16], MAGENTA)
+
+    write_bmp(os.path.join(HERE, "pane_icons.bmp"), 16 * len(pics), 16, pixel)
+
+
+def write_png(path, width, height, pixel):
+    """An 8-bit RGB PNG without interlacing; pixel(x, y) gives (r, g, b)."""
+    import zlib
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw += bytes(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def folder_picture():
+    """PNG 190, the picture a folder's thumbnail is drawn on: a manila
+    folder filling a 120 x 90 box. The thumbnail list scales it to the box
+    and places up to four of the folder's pictures on the front panel, in
+    cells from (10, 20) to (W - 10, H - 10)."""
+    W, H = 120, 90
+    back = (214, 168, 74)
+    front = (246, 208, 112)
+    light = (255, 232, 168)
+    edge = (150, 108, 36)
+    paper = (252, 252, 246)
+    ground = (250, 250, 250)
+
+    def in_round(x, y, left, top, right, bottom, r):
+        if not (left <= x <= right and top <= y <= bottom):
+            return False
+        cx = min(max(x, left + r), right - r)
+        cy = min(max(y, top + r), bottom - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+    def on_edge(x, y, shape):
+        return shape(x, y) and not all(shape(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+
+    def back_shape(x, y):
+        return in_round(x, y, 3, 12, 116, 86, 4) or in_round(x, y, 3, 3, 46, 18, 4)
+
+    def paper_shape(x, y):
+        return 9 <= x <= 110 and 9 <= y <= 22
+
+    def front_shape(x, y):
+        return in_round(x, y, 3, 16, 116, 86, 4)
+
+    def pixel(x, y):
+        if front_shape(x, y):
+            if on_edge(x, y, front_shape):
+                return edge
+            if y <= 18:
+                return light
+            # A soft shading towards the bottom of the front panel.
+            t = (y - 19) / (86 - 19)
+            return tuple(int(c * (1.0 - 0.10 * t)) for c in front)
+        if paper_shape(x, y):
+            return edge if on_edge(x, y, paper_shape) else paper
+        if back_shape(x, y):
+            return edge if on_edge(x, y, back_shape) else back
+        return ground
+
+    write_png(os.path.join(HERE, "folder.png"), W, H, pixel)
+
+
+# The browser's standard toolbar (bitmap 221): 16 x 15 images in toolbar
+# order: back, forward, up, scanner, mail, slide show, printer, about, help.
+# Light grey is the toolbar's transparent colour.
+TOOLBAR_SIZE = (16, 15)
+
+
+def _toolbar_back(x, y):
+    if 7 <= y <= 8 and 4 <= x <= 13:
+        return 2
+    if x <= 7 and abs(y - 7.5) <= (x - 1) and x >= 2 and abs(y - 7.5) <= 5.5:
+        return 2 if abs(y - 7.5) < (x - 1) - 0.5 else 0
+    return None
+
+
+def _toolbar_forward(x, y):
+    return _toolbar_back(15 - x, y)
+
+
+def _toolbar_up(x, y):
+    # A folder with an arrow pointing up out of it.
+    if 8 <= y <= 13 and 1 <= x <= 13:
+        return 0 if y in (8, 13) or x in (1, 13) else YELLOW
+    if 6 <= y <= 7 and 1 <= x <= 5:
+        return 0 if y == 6 or x in (1, 5) else YELLOW
+    if 6 <= x <= 7 and 3 <= y <= 10:
+        return 2
+    if y <= 5 and abs(x - 6.5) <= (y - 0.5) and y >= 1:
+        return 2
+    return None
+
+
+def _toolbar_scanner(x, y):
+    if 7 <= y <= 12 and 1 <= x <= 14:
+        if y in (7, 12) or x in (1, 14):
+            return 0
+        return 12 if y == 9 else GREY
+    if 2 <= y <= 6 and x == 12 - (y - 2):
+        return 0
+    return None
+
+
+def _toolbar_mail(x, y):
+    if 3 <= y <= 11 and 1 <= x <= 14:
+        if y in (3, 11) or x in (1, 14):
+            return 0
+        if abs(x - 7.5) - 0.5 == 7 - (y - 3) * 7 / 6 // 1:
+            return 0
+        return WHITE
+    return None
+
+
+def _toolbar_slide_show(x, y):
+    if 1 <= y <= 10 and 1 <= x <= 14:
+        if y in (1, 10) or x in (1, 14):
+            return 0
+        return 14 if y < 6 else 2
+    if 11 <= y <= 13 and x in (5, 10):
+        return 0
+    if y == 13 and 3 <= x <= 12:
+        return 0
+    return None
+
+
+def _toolbar_printer(x, y):
+    if 1 <= y <= 5 and 4 <= x <= 11:
+        return 0 if y == 1 or x in (4, 11) else WHITE
+    if 6 <= y <= 11 and 1 <= x <= 14:
+        if y in (6, 11) or x in (1, 14):
+            return 0
+        return 10 if (y == 8 and x == 12) else GREY
+    if 12 <= y <= 13 and 4 <= x <= 11:
+        return 0 if y == 13 or x in (4, 11) else WHITE
+    return None
+
+
+def _toolbar_about(x, y):
+    d = (x - 7.5) ** 2 + (y - 7) ** 2
+    if d <= 42:
+        if d >= 30:
+            return 4
+        if (x in (7, 8) and (y in (3, 4) or 6 <= y <= 11)):
+            return WHITE
+        return 12
+    return None
+
+
+HELP_MARK = ["..####..", ".##..##.", ".....##.", "....##..", "...##...", "...##...",
+             "........", "...##..."]
+
+
+def _toolbar_help(x, y):
+    d = (x - 7.5) ** 2 + (y - 7) ** 2
+    if d <= 42:
+        if d >= 30:
+            return 4
+        mx, my = x - 4, y - 3
+        if 0 <= mx < 8 and 0 <= my < 8 and HELP_MARK[my][mx] == "#":
+            return WHITE
+        return 12
+    return None
+
+
+TOOLBAR_IMAGES = [_toolbar_back, _toolbar_forward, _toolbar_up, _toolbar_scanner, _toolbar_mail,
+                  _toolbar_slide_show, _toolbar_printer, _toolbar_about, _toolbar_help]
+
+
+def standard_toolbar():
+    w, h = TOOLBAR_SIZE
+
+    def pixel(x, y):
+        v = TOOLBAR_IMAGES[x // w](x % w, y)
+        return LIGHT if v is None else v
+    write_bmp(os.path.join(HERE, "standard_toolbar.bmp"), w * len(TOOLBAR_IMAGES), h, pixel)
+
+
+# The browser window's toolbar (bitmap 195): 28 x 20 images for the view
+# style and sort menu buttons. Light grey is the transparent colour.
+BROWSER_TOOLBAR_SIZE = (28, 20)
+
+
+def _browser_view_style(x, y):
+    # Four thumbnail frames, two by two.
+    for left in (3, 15):
+        for top in (2, 11):
+            if left <= x <= left + 9 and top <= y <= top + 6:
+                if x in (left, left + 9) or y in (top, top + 6):
+                    return 0
+                return 12 if y < top + 4 else 2
+    return None
+
+
+def _browser_sort(x, y):
+    # Three bars of growing length beside a downward arrow.
+    for i, top in enumerate((3, 8, 13)):
+        if top <= y <= top + 2 and 3 <= x <= 8 + 5 * i:
+            return 4
+    if 22 <= x <= 23 and 2 <= y <= 13:
+        return 0
+    if 14 <= y <= 17 and abs(x - 22.5) <= 17.5 - y:
+        return 0
+    return None
+
+
+BROWSER_TOOLBAR_IMAGES = [_browser_view_style, _browser_sort]
+
+
+def browser_toolbar():
+    w, h = BROWSER_TOOLBAR_SIZE
+
+    def pixel(x, y):
+        v = BROWSER_TOOLBAR_IMAGES[x // w](x % w, y)
+        return LIGHT if v is None else v
+    write_bmp(os.path.join(HERE, "browser_toolbar.bmp"), w * len(BROWSER_TOOLBAR_IMAGES), h, pixel)
+
+
 def main():
     glyph_strip()
     help_bitmap()
@@ -771,6 +1070,10 @@ def main():
         write_cursor(os.path.join(HERE, name), hotspot, rows)
     write_icon(os.path.join(HERE, "toolkit.ico"))
     rotate_cursor()
+    pane_icons()
+    folder_picture()
+    standard_toolbar()
+    browser_toolbar()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Helpers shared by the program's tests.
 #pragma once
 
+#include <windows.h>
 #include <string>
 
 namespace apptest {
@@ -16,6 +17,28 @@ inline std::string FixturePath(const char* name)
         if (c == '/')
             c = '\\';
     return path;
+}
+
+// Deletes a folder with everything in it (read-only files too).
+inline void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                ::DeleteFileA(path.c_str());
+        } while (::FindNextFileA(search, &entry));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 } // namespace apptest

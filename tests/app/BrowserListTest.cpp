@@ -225,26 +225,6 @@ std::string ShotPath(const char* name)
     return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
 }
 
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string path = folder + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                ::DeleteFileA(path.c_str());
-        } while (::FindNextFileA(search, &entry));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-}
-
 // A solid picture saved as a BMP, so its colour shows exactly.
 void MakeSolid(const std::string& path, int32_t width, int32_t height, COLORREF color)
 {

@@ -115,7 +115,7 @@ std::string NameOf(const std::string& path)
     return Lower(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// The browser's stand-in: a window that keeps what the forwarder tells it,
+// In the browser's place: a window that keeps what the forwarder tells it,
 // and lists the folder again when changes were lost.
 struct Received
 {

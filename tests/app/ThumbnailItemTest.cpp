@@ -148,9 +148,9 @@ TEST(ItemTimes, CtimeTextAndSecondsSince1970)
         SYSTEMTIME time;
         const char* text;
     } texts[] = {
-        {{2026, 1, 4, 1, 9, 5, 7, 0}, "Thu Jan  1 09:05:07 2026\n"},
-        {{1999, 12, 5, 31, 23, 59, 59, 0}, "Fri Dec 31 23:59:59 1999\n"},
-        {{2024, 2, 4, 29, 0, 0, 0, 0}, "Thu Feb 29 00:00:00 2024\n"},
+        {{2026, 1, 4, 1, 9, 5, 7, 0}, "Thu Jan  1 09:05:07 2026"},
+        {{1999, 12, 5, 31, 23, 59, 59, 0}, "Fri Dec 31 23:59:59 1999"},
+        {{2024, 2, 4, 29, 0, 0, 0, 0}, "Thu Feb 29 00:00:00 2024"},
     };
     for (const TextCase& c : texts)
         EXPECT_STREQ(c.text, static_cast<LPCSTR>(FormatCtimeText(c.time)));
@@ -204,10 +204,9 @@ TEST(ReadImageFileInfo, HeaderFactsOfEveryListedFormat)
         EXPECT_EQ(c.bits, item.bitsPerPixel) << c.name;
         EXPECT_EQ(c.frames, item.frameCount) << c.name;
         EXPECT_EQ(c.size, item.fileSize) << c.name;
-        // ctime's form: 24 characters and the newline.
-        EXPECT_EQ(25, item.createdText.GetLength()) << c.name;
-        EXPECT_EQ(25, item.modifiedText.GetLength()) << c.name;
-        EXPECT_EQ('\n', item.modifiedText[24]) << c.name;
+        // ctime's form, 24 characters, without its line end.
+        EXPECT_EQ(24, item.createdText.GetLength()) << c.name;
+        EXPECT_EQ(24, item.modifiedText.GetLength()) << c.name;
         EXPECT_GT(item.creationTime, 1500000000) << c.name;
     }
 }

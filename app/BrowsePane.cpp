@@ -1,0 +1,136 @@
+#include "app/BrowsePane.h"
+
+#include "app/BrowserListCtrl.h"
+#include "app/MainFrame.h"
+#include "framework/App.h"
+#include "framework/Gdi.h"
+
+IMPLEMENT_DYNAMIC(CBrowsePane, CUIDockingControlBar)
+
+CBrowsePane* g_browsePane = nullptr;
+
+namespace {
+
+const char kDirectorySection[] = "Directory";
+const char kLastDirectoryEntry[] = "Last Directory";
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+    ON_NOTIFY(TVN_SELCHANGINGA, TreeId, OnSelChanging)
+    ON_NOTIFY(TVN_SELCHANGEDA, TreeId, OnSelChanged)
+END_MESSAGE_MAP()
+
+CBrowsePane::CBrowsePane() : m_record(TRUE) {}
+
+CBrowsePane::~CBrowsePane()
+{
+    if (g_browsePane == this)
+        g_browsePane = nullptr;
+    if (CAddressBar::GetPathSelector() == this)
+        CAddressBar::SetPathSelector(nullptr);
+}
+
+int CBrowsePane::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CUIDockingControlBar::OnCreate(cs) == -1)
+        return -1;
+    if (!m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                       CRect(0, 0, 0, 0), this, TreeId))
+        return -1;
+    const HTREEITEM root = m_tree.GetRootItem();
+    if (root != nullptr)
+        m_tree.Expand(root, TVE_EXPAND);
+    g_browsePane = this;
+    CAddressBar::SetPathSelector(this);
+    return 0;
+}
+
+void CBrowsePane::OnSize(UINT type, int cx, int cy)
+{
+    CUIDockingControlBar::OnSize(type, cx, cy);
+    if (::IsWindow(m_tree.GetSafeHwnd()))
+        m_tree.SetWindowPos(nullptr, 1, 1, cx - 2, cy - 2, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void CBrowsePane::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!::IsWindow(m_tree.GetSafeHwnd()))
+        return;
+    CRect rect;
+    m_tree.GetWindowRect(rect);
+    ScreenToClient(rect);
+    rect.InflateRect(1, 1);
+    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    dc.Draw3dRect(rect, shadow, shadow);
+}
+
+void CBrowsePane::OnDestroy()
+{
+    CString path;
+    GetSelectedPath(path);
+    AfxGetApp()->WriteProfileString(kDirectorySection, kLastDirectoryEntry, path);
+    CUIDockingControlBar::OnDestroy();
+}
+
+void CBrowsePane::GetSelectedPath(CString& path)
+{
+    path.Empty();
+    if (::IsWindow(m_tree.GetSafeHwnd()) && m_tree.GetSelectedItem() != nullptr)
+        m_tree.ItemFileSystemPath(path);
+}
+
+void CBrowsePane::OnSelChanging(NMHDR*, LRESULT* result)
+{
+    if (m_record) {
+        CString previous;
+        GetSelectedPath(previous);
+        if (m_tree.GetSelectedItem() != nullptr)
+            BackHistory.AddTail(previous);
+    }
+    *result = 0;
+}
+
+void CBrowsePane::OnSelChanged(NMHDR*, LRESULT* result)
+{
+    CString path;
+    GetSelectedPath(path);
+    m_record = TRUE;
+    if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd())) {
+        CAddressBar* address = CAddressBar::GetBrowserAddressBar();
+        if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
+            address->SetPath(path);
+        g_browserList->ShowFolder(path);
+    }
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(GetTopLevelFrame());
+    if (frame != nullptr)
+        frame->OnFolderSelected(path);
+    *result = 0;
+}
+
+void CBrowsePane::SelectPath(LPCSTR path, BOOL record)
+{
+    m_record = record;
+    if (!::IsWindow(m_tree.GetSafeHwnd()))
+        return;
+    const HTREEITEM selected = m_tree.GetSelectedItem();
+    if (selected != nullptr) {
+        CString current;
+        m_tree.ItemFileSystemPath(current, selected);
+        if (current.CompareNoCase(path) == 0)
+            return;
+        m_tree.Expand(selected, TVE_COLLAPSE | TVE_COLLAPSERESET);
+    }
+    m_tree.SelectFolderByPath(path);
+    const HTREEITEM now = m_tree.GetSelectedItem();
+    if (now != nullptr)
+        m_tree.Expand(now, TVE_EXPAND);
+    CAddressBar* address = CAddressBar::GetBrowserAddressBar();
+    if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
+        address->SetPath(path);
+}

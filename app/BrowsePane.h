@@ -1,0 +1,46 @@
+// CBrowsePane: the docking pane with the shell folder tree that drives the
+// browser. A selection shows the folder in the address bar and the
+// thumbnail list; a user selection (record flag set) puts the folder it
+// leaves on the Back history. It is the address bar's path selector.
+#pragma once
+
+#include <windows.h>
+#include "app/AddressBar.h"
+#include "framework/String.h"
+#include "ui/docking/DockingControlBar.h"
+#include "ui/looks/ShellTree.h"
+
+class CBrowsePane : public CUIDockingControlBar, public CPathSelector
+{
+    DECLARE_DYNAMIC(CBrowsePane)
+public:
+    enum { TreeId = 109 };
+
+    CBrowsePane();
+    ~CBrowsePane() override;
+
+    // Selects the folder in the tree; nothing but the record flag changes
+    // when it is selected already (letter case ignored).
+    void SelectPath(LPCSTR path, BOOL record) override;
+    // The file-system path of the selected item; empty for items that are
+    // no folder (the computer) or without a selection.
+    void GetSelectedPath(CString& path);
+    CUIShellTree& GetTree() { return m_tree; }
+    BOOL GetRecordFlag() const { return m_record; }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg void OnDestroy();
+    afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
+    afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+
+private:
+    CUIShellTree m_tree;
+    BOOL m_record;
+};
+
+// The Browse pane of the browser frame, or null.
+extern CBrowsePane* g_browsePane;

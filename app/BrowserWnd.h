@@ -1,0 +1,181 @@
+// CBrowserWnd: the client window of the browser frame. Top to bottom: the
+// address bar (child 125), the browser toolbar (view style, sort order,
+// thumbnail size; child 131) and the thumbnail list (child 108). It watches
+// the shown folder for changes and turns the folder events into list
+// updates, shows the selection in the Preview pane and the status bar, and
+// carries the commands on the selected items. The frame routes every command
+// here first, so this window's command map wins over the frame's.
+//
+// User-interface thread only; folder events arrive as sent messages.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <vector>
+
+#include "app/BrowserListCtrl.h"
+#include "app/BrowserToolBar.h"
+#include "app/AddressBar.h"
+#include "app/FolderEventForwarder.h"
+#include "app/FolderMonitor.h"
+#include "framework/Collections.h"
+#include "framework/String.h"
+#include "framework/Wnd.h"
+
+// What the browser window asks of the frame that hosts it. The frame
+// registers itself with CBrowserWnd::SetHost; without a host (a test
+// window) the preview and status texts go nowhere.
+class CBrowserHost
+{
+public:
+    virtual ~CBrowserHost() {}
+    // The Preview pane shows that file, or nothing for a null path. FALSE
+    // when there is no Preview pane.
+    virtual BOOL ShowPreview(LPCSTR path) = 0;
+    // Status panes 2, 3 and 4 (the frame's 61207, 61208, 61209).
+    virtual void SetStatusText(int pane, LPCSTR text) = 0;
+    // Saves the frame's toolkit state before the editor takes over.
+    virtual void SaveFrameState() {}
+    // Hides the browser frame once the editor frame is shown.
+    virtual void HideBrowserFrame() {}
+    // Before a move: the Browse pane's selected tree item is collapsed and
+    // its children dropped (TVE_COLLAPSE | TVE_COLLAPSERESET).
+    virtual void CollapseBrowseSelection() {}
+};
+
+// ---- Pure computations (no window needed) ----
+
+// Status pane 2 for a file size: "%.2f MB" from 1,048,576 bytes up,
+// "%d Bytes" below 1,024, else "%.2f KB".
+CString FormatStatusSize(uint32_t size);
+// Status pane 3: "%dx%dx%d %s", the extension in lower case.
+CString FormatStatusImage(const ThumbnailItem& item);
+// The part of a path before its last backslash (the path itself when it
+// has none).
+CString ParentOfPath(const CString& path);
+// The rename of a label edit: old path (a folder's without trailing
+// backslashes), its directory and the new text. Empty when no file
+// operation is to run (the same name).
+CString RenameTarget(const CString& oldPath, LPCSTR newText);
+// Why a new name is refused; empty when it is acceptable. The directory is
+// the one the new name goes into (with its trailing backslash).
+CString CheckNewName(const CString& directory, LPCSTR newText);
+// The shell's source list for a file operation: every path followed by a
+// NUL, the whole closed by a second NUL (sum of (length + 1) plus 1 bytes).
+std::vector<char> BuildFileList(const std::vector<CString>& paths);
+
+class CBrowserWnd : public CWnd
+{
+    DECLARE_DYNAMIC(CBrowserWnd)
+public:
+    enum { AddressBarId = 125, ToolBarId = 131, ListId = 108 };
+    enum { AddressBarHeight = 30 };
+
+    CBrowserWnd();
+    ~CBrowserWnd() override;
+
+    // Registers the window class (CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
+    // arrow cursor, window-colour background) and creates the child.
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    static void SetHost(CBrowserHost* host);
+    static CBrowserHost* GetHost();
+
+    CBrowserListCtrl& GetList() { return m_list; }
+    CBrowserToolBar& GetToolBar() { return m_toolBar; }
+    CAddressBar& GetAddressBar() { return m_addressBar; }
+    const CString& GetWatchedFolder() const { return m_watchedFolder; }
+    // Changed image files waiting for the frame to regain the focus; the
+    // frame refreshes them and empties the list.
+    CStringList& GetModifiedFiles() { return m_modifiedFiles; }
+    void RefreshModifiedFiles();
+
+    // The selected list indices in list order (the list view keeps no
+    // selection order), and the paths of their items.
+    std::vector<int> GetSelectedIndices();
+    std::vector<CString> GetSelectedPaths();
+
+    // ---- Commands ----
+    afx_msg void OnViewEdit();
+    afx_msg void OnBrowse();
+    afx_msg void OnSelectAll();
+    afx_msg void OnSelectInverse();
+    afx_msg void OnDeselect();
+    afx_msg void OnViewStyle(UINT id);
+    afx_msg void OnUpdateViewStyle(CCmdUI* pCmdUI);
+    afx_msg void OnSortKey(UINT id);
+    afx_msg void OnUpdateSortKey(CCmdUI* pCmdUI);
+    afx_msg void OnSortDirection(UINT id);
+    afx_msg void OnUpdateSortDirection(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLaterService(CCmdUI* pCmdUI);
+    // File operations and clipboard (BrowserWndFileOps.cpp).
+    afx_msg void OnCopyTo();
+    afx_msg void OnMoveTo();
+    afx_msg void OnDeleteFiles();
+    afx_msg void OnRename();
+    afx_msg void OnCopyFiles();
+    afx_msg void OnCutFiles();
+    afx_msg void OnPasteFiles();
+    afx_msg void OnCopyImage();
+    afx_msg void OnUpdateCopyImage(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePaste(CCmdUI* pCmdUI);
+
+    // The file operations, callable without the folder dialog (the
+    // commands ask for the folder first). Each returns the shell's result.
+    int CopyOrMoveTo(LPCSTR folder, BOOL move);
+    int DeleteSelected(BOOL permanent);
+    // Renames the item at a list index to a new label text; the shell's
+    // result, 0 when nothing was to be done, -1 when the name was refused.
+    int RenameItem(int index, LPCSTR newText);
+    // Copy (TRUE) or Cut (FALSE) of the selection onto the clipboard.
+    BOOL PutSelectionOnClipboard(BOOL copy);
+    // CF_DIB of the first selected file; FALSE when nothing was placed.
+    BOOL CopyImageToClipboard();
+    // Pastes CF_HDROP files into the shown folder (copy, or move for a
+    // drop effect of 2); the shell's result, -1 when nothing to paste.
+    int PasteFromClipboard();
+
+protected:
+    // Runs the shell file operation and shows its error (nothing for a
+    // user cancel); the shell's result.
+    int RunFileOperation(UINT func, const std::vector<char>& from, LPCSTR to, FILEOP_FLAGS flags,
+                         LPCSTR progressTitle);
+    void ShowOperationError(int code);
+    // Selects a folder in the Browse pane, or shows it in the list when no
+    // Browse pane is registered.
+    void SelectFolder(LPCSTR folder, BOOL record);
+    void LayoutChildren(int cx, int cy);
+    void InsertReportColumns();
+    void ReplaceMenuButtons();
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnDestroy();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnSelChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWatchFolder(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFolderFileAdded(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFolderFileModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFolderFileRemoved(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFolderFileRenamed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFolderChangesLost(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    CAddressBar m_addressBar;
+    CBrowserToolBar m_toolBar;
+    CStringList m_modifiedFiles;
+    CString m_watchedFolder;
+    // Reference counted: the watches and the events still queued hold
+    // their own references, so the window releases its one when it is
+    // destroyed and a late event finds a forwarder without target.
+    CFolderEventForwarder* m_forwarder;
+    CFolderMonitor m_monitor;
+    CBrowserListCtrl m_list;
+};

@@ -1,0 +1,230 @@
+// The browser window's list notifications and folder events.
+#include "app/BrowserWnd.h"
+
+#include "framework/App.h"
+#include "image/ImageType.h"
+
+// ---- List notifications ----
+
+void CBrowserWnd::OnItemChanged(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 1;
+    CBrowserHost* host = GetHost();
+    if (!host || m_list.GetSelectedCount() > 1)
+        return;
+    const std::vector<int> selected = GetSelectedIndices();
+    const ThumbnailItem* item = selected.empty() ? nullptr : m_list.ItemOfRow(selected[0]);
+    if (item && !item->isFolder) {
+        const CString path = item->path;
+        host->ShowPreview(path);
+    } else {
+        host->ShowPreview(nullptr);
+    }
+}
+
+LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
+{
+    CBrowserHost* host = GetHost();
+    if (!host || m_list.GetSelectedCount() > 1)
+        return 0;
+    const std::vector<int> selected = GetSelectedIndices();
+    const ThumbnailItem* item = selected.empty() ? nullptr : m_list.ItemOfRow(selected[0]);
+    if (!item) {
+        host->ShowPreview(nullptr);
+        return 0;
+    }
+    if (item->isFolder) {
+        if (!host->ShowPreview(nullptr))
+            return 0;
+        host->SetStatusText(2, "");
+        host->SetStatusText(3, item->typeName);
+        host->SetStatusText(4, "");
+        return 0;
+    }
+    const CString path = item->path;
+    if (!host->ShowPreview(path))
+        return 0;
+    host->SetStatusText(2, FormatStatusSize(item->fileSize));
+    host->SetStatusText(3, FormatStatusImage(*item));
+    host->SetStatusText(4, item->createdText);
+    return 0;
+}
+
+void CBrowserWnd::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMITEMACTIVATE* activate = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
+    const ThumbnailItem* item = activate->iItem >= 0 ? m_list.ItemOfRow(activate->iItem) : nullptr;
+    if (!item) {
+        *pResult = 0;
+        return;
+    }
+    *pResult = 1;
+    if (item->isFolder) {
+        // The list is refilled by the selection: keep the path, not the item.
+        const CString path = item->path;
+        SelectFolder(path, TRUE);
+    } else {
+        OnViewEdit();
+    }
+}
+
+void CBrowserWnd::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+}
+
+void CBrowserWnd::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLVDISPINFOA* info = reinterpret_cast<const NMLVDISPINFOA*>(pNMHDR);
+    // The list never takes the edited text itself: the new name comes back
+    // through the folder event of the rename.
+    *pResult = 0;
+    if (info->item.iItem < 0 || !info->item.pszText)
+        return;
+    const CString text = info->item.pszText;
+    RenameItem(info->item.iItem, text);
+}
+
+// ---- Folder events ----
+
+LRESULT CBrowserWnd::OnWatchFolder(WPARAM, LPARAM lParam)
+{
+    const char* folder = reinterpret_cast<const char*>(lParam);
+    if (!m_watchedFolder.IsEmpty()) {
+        m_monitor.RemoveFolder(m_watchedFolder);
+        ::Sleep(10);
+    }
+    m_watchedFolder.Empty();
+    if (folder && *folder && m_forwarder) {
+        m_monitor.AddFolder(folder, 0x13, m_forwarder, FALSE);
+        m_watchedFolder = folder;
+    }
+    return 0;
+}
+
+LRESULT CBrowserWnd::OnFolderFileAdded(WPARAM wParam, LPARAM)
+{
+    const char* path = reinterpret_cast<const char*>(wParam);
+    if (!path)
+        return 0;
+    CWaitCursor wait;
+    const CString added = path;
+    const int index = m_list.AddFileItem(added);
+    if (index >= 0) {
+        const ThumbnailItem* item = m_list.ItemOfRow(index);
+        if (item && item->isFolder && CAddressBar::GetPathSelector())
+            CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(added), FALSE);
+    }
+    return 0;
+}
+
+LRESULT CBrowserWnd::OnFolderFileModified(WPARAM wParam, LPARAM)
+{
+    const char* path = reinterpret_cast<const char*>(wParam);
+    if (!path || ImageTypeFromExtension(path) == 0)
+        return 0;
+    for (POSITION pos = m_modifiedFiles.GetHeadPosition(); pos;)
+        if (m_modifiedFiles.GetNext(pos).CompareNoCase(path) == 0)
+            return 0;
+    m_modifiedFiles.AddTail(path);
+    return 0;
+}
+
+void CBrowserWnd::RefreshModifiedFiles()
+{
+    CStringList paths;
+    for (POSITION pos = m_modifiedFiles.GetHeadPosition(); pos;)
+        paths.AddTail(m_modifiedFiles.GetNext(pos));
+    m_modifiedFiles.RemoveAll();
+    for (POSITION pos = paths.GetHeadPosition(); pos;) {
+        const CString path = paths.GetNext(pos);
+        m_list.RefreshItem(path);
+    }
+}
+
+LRESULT CBrowserWnd::OnFolderFileRemoved(WPARAM wParam, LPARAM)
+{
+    const char* path = reinterpret_cast<const char*>(wParam);
+    if (!path)
+        return 0;
+    const int index = m_list.FindItemByPath(path);
+    if (index >= 0)
+        m_list.RemoveFileItem(index);
+    return 0;
+}
+
+namespace {
+
+CString ShellDisplayName(const CString& path)
+{
+    SHFILEINFOA info = {};
+    if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+        return info.szDisplayName;
+    const int slash = path.ReverseFind('\\');
+    return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+void RenameInList(CThumbnailListCtrl& list, int index, const CString& newPath, const CString& name)
+{
+    ThumbnailItem* item = list.ItemOfRow(index);
+    if (!item)
+        return;
+    {
+        CSingleLock lock(&list.ItemLock(), TRUE);
+        item->path = newPath;
+        item->name = name;
+    }
+    list.SetItemText(index, 0, name);
+    list.RedrawItems(index, index);
+}
+
+} // namespace
+
+LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
+{
+    const char* oldPath = reinterpret_cast<const char*>(wParam);
+    const char* newPathText = reinterpret_cast<const char*>(lParam);
+    if (!oldPath || !newPathText)
+        return 0;
+    const CString newPath = newPathText;
+    const CString name = ShellDisplayName(newPath);
+
+    const int index = m_list.FindItemByPath(oldPath);
+    if (index >= 0) {
+        RenameInList(m_list, index, newPath, name);
+    } else if (m_list.FindItemByPath(newPath) >= 0) {
+        // A file written elsewhere and renamed over a listed one (how
+        // programs save safely): the listed file has changed.
+        OnFolderFileModified(reinterpret_cast<WPARAM>(static_cast<LPCSTR>(newPath)), 0);
+    } else {
+        // A file that was not listed (a temporary name) now has a picture's
+        // name: it appears.
+        OnFolderFileAdded(reinterpret_cast<WPARAM>(static_cast<LPCSTR>(newPath)), 0);
+        return 0;
+    }
+
+    if (g_basketList && ::IsWindow(g_basketList->GetSafeHwnd())) {
+        const int count = g_basketList->GetItemCount();
+        for (int i = 0; i < count; ++i) {
+            const ThumbnailItem* item = g_basketList->ItemOfRow(i);
+            if (item && item->path.CompareNoCase(oldPath) == 0)
+                RenameInList(*g_basketList, i, newPath, name);
+        }
+    }
+
+    if (index >= 0) {
+        const ThumbnailItem* item = m_list.ItemOfRow(index);
+        if (item && item->isFolder && CAddressBar::GetPathSelector())
+            CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(newPath), FALSE);
+    }
+    return 0;
+}
+
+LRESULT CBrowserWnd::OnFolderChangesLost(WPARAM, LPARAM)
+{
+    // The system dropped changes: the shown folder is listed afresh.
+    const CString folder = m_list.m_currentFolder;
+    if (!folder.IsEmpty())
+        m_list.ShowFolder(folder);
+    return 0;
+}

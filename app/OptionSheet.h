@@ -1,0 +1,34 @@
+// COptionSheet: the modal "Application Options" sheet of both frames. Its
+// four pages, in this order, are General (dialog 218, "General Options"),
+// Thumbnail (217, "Thumbnail View Options"), Viewer (219, "Viewer / Edtitor
+// Options") and File Association (221, "File Association").
+//
+// The pages are added together with their dialog templates; until those
+// exist the sheet has no page, and the browser frame keeps "Options..."
+// (32979) and "File &Association..." (33027) disabled.
+#pragma once
+
+#include "ui/looks/PropertySheet.h"
+
+// Page indices of the sheet.
+enum OptionPageIndex
+{
+    kOptionPageGeneral = 0,
+    kOptionPageThumbnail = 1,
+    kOptionPageViewer = 2,
+    kOptionPageFileAssociation = 3,
+    kOptionPageCount = 4
+};
+
+class COptionSheet : public CUIPropertySheet
+{
+    DECLARE_DYNAMIC(COptionSheet)
+public:
+    // Callers pass the caption "Application Options", their parent (none from
+    // the browser) and the page to start on.
+    COptionSheet(LPCSTR caption, CWnd* parent, UINT startPage);
+    ~COptionSheet() override;
+
+    // Whether the sheet has its pages and can be shown.
+    BOOL HasPages() const;
+};

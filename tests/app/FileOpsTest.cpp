@@ -1,0 +1,576 @@
+// The browser's file operations and clipboard. Without windows: the shell's
+// source lists, the CF_HDROP block, the rename checks. In the browser
+// window over temporary files: Copy and Cut read back from the clipboard by
+// a separate reader, Copy Image, Copy To, Move To, Delete to the recycle
+// bin and with Shift held, and Rename by editing a label with the keyboard.
+// The shell's confirmations and the program's messages are answered by a
+// helper thread that records what they said.
+#include "tests/app/BrowserWndTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "app/FileClipboard.h"
+
+using namespace uitest;
+using namespace browsertest;
+
+namespace {
+
+// ---------------------------------------------------------------- headless
+
+TEST(FileOpsLists, SourceListsAreDoubleNulTerminatedWithoutPadding)
+{
+    struct Case
+    {
+        std::vector<CString> paths;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"C:\\a.jpg"}, std::string("C:\\a.jpg\0\0", 10)},
+        {{"C:\\a.jpg", "D:\\bb.png"}, std::string("C:\\a.jpg\0D:\\bb.png\0\0", 20)},
+        {{}, std::string("\0\0", 2)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<char> list = BuildFileList(c.paths);
+        EXPECT_EQ(c.bytes, std::string(list.begin(), list.end()));
+    }
+    // A path of 259 characters and more than one of them: no 260-byte slots.
+    const CString longPath = "C:\\" + CString(std::string(256, 'x').c_str());
+    const std::vector<char> list = BuildFileList({longPath, longPath});
+    EXPECT_EQ(2u * (259 + 1) + 1, list.size());
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+}
+
+TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
+{
+    const char names[] = "C:\\caf\xe9.jpg\0D:\\b.png\0"; // both NULs of the end counted below
+    const std::vector<uint8_t> block = BuildDropFilesBlock(names, sizeof(names));
+    ASSERT_GE(block.size(), 20u);
+    EXPECT_EQ(20u, U32(block, 0));  // list offset
+    EXPECT_EQ(0u, U32(block, 4));   // drop point
+    EXPECT_EQ(0u, U32(block, 8));
+    EXPECT_EQ(0u, U32(block, 12));  // non-client flag
+    EXPECT_EQ(1u, U32(block, 16));  // wide characters
+    const size_t units = (block.size() - 20) / 2;
+    std::vector<uint16_t> wide(units);
+    memcpy(wide.data(), &block[20], units * 2);
+    const std::vector<uint16_t> expected = {'C', ':', '\\', 'c', 'a', 'f', 0xE9, '.', 'j', 'p', 'g', 0,
+                                            'D', ':', '\\', 'b', '.', 'p', 'n', 'g', 0,   0};
+    EXPECT_EQ(expected, wide);
+
+    const std::vector<CString> back = ReadDropFilesBlock(block.data(), block.size());
+    ASSERT_EQ(2u, back.size());
+    EXPECT_STREQ("C:\\caf\xe9.jpg", (LPCSTR)back[0]);
+    EXPECT_STREQ("D:\\b.png", (LPCSTR)back[1]);
+}
+
+TEST(FileOpsLists, DamagedDropFilesBlocksGiveNoPaths)
+{
+    const char names[] = "C:\\a.jpg\0";
+    std::vector<uint8_t> block = BuildDropFilesBlock(names, sizeof(names));
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> cut(block.begin(), block.begin() + 26); // list without its terminator
+    std::vector<uint8_t> badOffset = block;
+    badOffset[0] = 0xF0;
+    const Case cases[] = {
+        {"shorter than the header", std::vector<uint8_t>(block.begin(), block.begin() + 12)},
+        {"list cut short", cut},
+        {"offset beyond the block", badOffset},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(ReadDropFilesBlock(c.bytes.data(), c.bytes.size()).empty()) << c.what;
+}
+
+TEST(FileOpsRename, TargetsOfALabelEdit)
+{
+    struct Case
+    {
+        const char* old;
+        const char* text;
+        const char* target; // empty: no file operation
+    };
+    const Case cases[] = {
+        {"C:\\p\\a.jpg", "b.jpg", "C:\\p\\b.jpg"},
+        {"C:\\p\\a.jpg", "a.jpg", ""},            // the name it already has
+        {"C:\\p\\a.jpg", "A.jpg", "C:\\p\\A.jpg"}, // case counts
+        {"C:\\p\\folder\\", "other", "C:\\p\\other"},
+        {"C:\\p\\folder\\\\", "folder", ""},
+        {"C:\\p\\a.jpg", nullptr, ""}, // edit cancelled
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.target, (LPCSTR)RenameTarget(c.old, c.text)) << c.old << " -> " << (c.text ? c.text : "null");
+}
+
+TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
+{
+    const CString dir = "C:\\p\\";
+    const std::string fits(MAX_PATH - 1 - dir.GetLength(), 'n');
+    const std::string tooLong(MAX_PATH - dir.GetLength(), 'n');
+    struct Case
+    {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"b.jpg", false}, {"with space.jpg", false}, {"", true},       {"sub\\b.jpg", true},
+        {"sub/b.jpg", true}, {"a:b.jpg", true},      {"a?.jpg", true}, {"a*.jpg", true},
+        {"a<b>.jpg", true}, {"a|b.jpg", true},       {"a\"b.jpg", true}, {"tab\t.jpg", true},
+        {fits.c_str(), false}, {tooLong.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        const CString reason = CheckNewName(dir, c.text);
+        EXPECT_EQ(c.refused, !reason.IsEmpty()) << "\"" << c.text << "\": " << (LPCSTR)reason;
+    }
+}
+
+// ---------------------------------------------------------------- windows
+
+// Answers the dialogs of this process from its own thread: the shell's
+// confirmations with Yes (or No), message boxes with OK, and records their
+// titles and texts.
+class DialogHand
+{
+public:
+    DialogHand() : m_stop(false), m_confirm(IDYES)
+    {
+        m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~DialogHand()
+    {
+        m_stop = true;
+        ::WaitForSingleObject(m_thread, 5000);
+        ::CloseHandle(m_thread);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_seen.clear();
+    }
+    void SetConfirmAnswer(int answer) { m_confirm = answer; }
+    std::vector<std::string> Seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+    bool SawTitle(const char* title)
+    {
+        for (const std::string& s : Seen())
+            if (s.compare(0, strlen(title), title) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    static BOOL CALLBACK CollectText(HWND child, LPARAM param)
+    {
+        char cls[32] = "";
+        ::GetClassNameA(child, cls, sizeof(cls));
+        if (lstrcmpiA(cls, "Static") == 0) {
+            char text[1024] = "";
+            ::GetWindowTextA(child, text, sizeof(text));
+            if (*text)
+                *reinterpret_cast<std::string*>(param) += std::string(" | ") + text;
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK Visit(HWND wnd, LPARAM param)
+    {
+        DialogHand* self = reinterpret_cast<DialogHand*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(wnd, &pid);
+        char cls[32] = "";
+        ::GetClassNameA(wnd, cls, sizeof(cls));
+        if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(wnd) || strcmp(cls, "#32770") != 0)
+            return TRUE;
+        if (self->m_answered.count(wnd))
+            return TRUE;
+        char title[256] = "";
+        ::GetWindowTextA(wnd, title, sizeof(title));
+        std::string seen = title;
+        ::EnumChildWindows(wnd, CollectText, reinterpret_cast<LPARAM>(&seen));
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_seen.push_back(seen);
+        }
+        self->m_answered.insert(wnd);
+        const bool confirm = strncmp(title, "Confirm", 7) == 0;
+        ::PostMessageA(wnd, WM_COMMAND, confirm ? (WPARAM)self->m_confirm.load() : IDOK, 0);
+        return TRUE;
+    }
+    static DWORD WINAPI Run(LPVOID param)
+    {
+        DialogHand* self = static_cast<DialogHand*>(param);
+        while (!self->m_stop) {
+            ::Sleep(100);
+            ::EnumWindows(Visit, reinterpret_cast<LPARAM>(param));
+        }
+        return 0;
+    }
+
+    HANDLE m_thread;
+    std::atomic<bool> m_stop;
+    std::atomic<int> m_confirm;
+    std::mutex m_mutex;
+    std::vector<std::string> m_seen;
+    std::set<HWND> m_answered;
+};
+
+// What a paste in the shell would find on the clipboard, read on a thread
+// of its own with nothing but the raw formats.
+struct ClipboardFiles
+{
+    bool hasDrop = false;
+    std::vector<std::string> files;
+    uint32_t wideFlag = 0;
+    uint32_t effect = 0;
+    bool hasEffect = false;
+    bool hasDib = false;
+    int32_t dibWidth = 0, dibHeight = 0;
+    uint32_t dibFirstPixel = 0;
+    std::string text;
+
+    static DWORD WINAPI Read(LPVOID param)
+    {
+        ClipboardFiles* out = static_cast<ClipboardFiles*>(param);
+        if (!::OpenClipboard(nullptr))
+            return 1;
+        if (HGLOBAL h = ::GetClipboardData(CF_HDROP)) {
+            const uint8_t* p = static_cast<const uint8_t*>(::GlobalLock(h));
+            const size_t size = ::GlobalSize(h);
+            out->hasDrop = p != nullptr;
+            if (p && size >= 20) {
+                uint32_t offset, wide;
+                memcpy(&offset, p, 4);
+                memcpy(&wide, p + 16, 4);
+                out->wideFlag = wide;
+                std::string current;
+                for (size_t at = offset; at + 1 < size; at += 2) {
+                    const uint16_t unit = (uint16_t)(p[at] | (p[at + 1] << 8));
+                    if (unit == 0) {
+                        if (current.empty())
+                            break;
+                        out->files.push_back(current);
+                        current.clear();
+                    } else {
+                        current += (char)unit; // the test's paths are ASCII
+                    }
+                }
+            }
+            ::GlobalUnlock(h);
+        }
+        if (HGLOBAL h = ::GetClipboardData(::RegisterClipboardFormatA("Preferred DropEffect"))) {
+            if (const void* p = ::GlobalLock(h)) {
+                memcpy(&out->effect, p, 4);
+                out->hasEffect = true;
+                ::GlobalUnlock(h);
+            }
+        }
+        if (HGLOBAL h = ::GetClipboardData(CF_DIB)) {
+            if (const BITMAPINFOHEADER* bi = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(h))) {
+                out->hasDib = true;
+                out->dibWidth = bi->biWidth;
+                out->dibHeight = bi->biHeight;
+                const uint8_t* bits = reinterpret_cast<const uint8_t*>(bi) + bi->biSize +
+                                      (bi->biBitCount <= 8 ? (4u << bi->biBitCount) : 0);
+                out->dibFirstPixel = bits[0] | (bits[1] << 8) | (bits[2] << 16);
+                ::GlobalUnlock(h);
+            }
+        }
+        if (HGLOBAL h = ::GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
+                out->text = p;
+                ::GlobalUnlock(h);
+            }
+        }
+        ::CloseClipboard();
+        return 0;
+    }
+    static ClipboardFiles Now()
+    {
+        ClipboardFiles result;
+        HANDLE thread = ::CreateThread(nullptr, 0, Read, &result, 0, nullptr);
+        // Pump while the reader works: the owner may be asked to render.
+        PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 5000);
+        ::CloseHandle(thread);
+        return result;
+    }
+};
+
+void PutText(const char* text)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+    memcpy(::GlobalLock(h), text, strlen(text) + 1);
+    ::GlobalUnlock(h);
+    ::SetClipboardData(CF_TEXT, h);
+    ::CloseClipboard();
+}
+
+class FileOpsTest : public BrowserWndFixture
+{
+protected:
+    FileOpsTest() : BrowserWndFixture("FileOpsTest") {}
+
+    void SetUp() override
+    {
+        BrowserWndFixture::SetUp();
+        // The recycle bin is $XDG_DATA_HOME/Trash.
+        trashHome = Folder("xdg");
+        const std::string unixRoot = UnixPath(trashHome);
+        setenv("XDG_DATA_HOME", unixRoot.c_str(), 1);
+        ::SetEnvironmentVariableA("XDG_DATA_HOME", unixRoot.c_str());
+        folder = Folder("files");
+        ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 200, 150, RGB(220, 30, 30)));
+        ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(30, 30, 220)));
+        ASSERT_TRUE(MakeSolid(folder + "\\c.bmp", 40, 30, RGB(30, 220, 30)));
+        ASSERT_TRUE(ShowAndWait(folder));
+    }
+
+    // The Unix path of a folder under Wine's drive for the Unix root.
+    static std::string UnixPath(const std::string& windowsPath)
+    {
+        char full[MAX_PATH] = "";
+        ::GetFullPathNameA(windowsPath.c_str(), sizeof(full), full, nullptr);
+        typedef char*(CDECL * ToUnix)(LPCWSTR);
+        WCHAR wide[MAX_PATH];
+        ::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH);
+        ToUnix toUnix = reinterpret_cast<ToUnix>(
+            ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+        if (!toUnix)
+            return full;
+        char* unixName = toUnix(wide);
+        std::string result = unixName ? unixName : full;
+        ::HeapFree(::GetProcessHeap(), 0, unixName);
+        return result;
+    }
+
+    std::vector<int> Rows(std::initializer_list<const char*> names)
+    {
+        std::vector<int> rows;
+        for (const char* name : names)
+            rows.push_back(RowOf(folder + "\\" + name));
+        return rows;
+    }
+    int CutMarks()
+    {
+        int marks = 0;
+        for (int i = 0; i < browser.GetList().GetItemCount(); ++i)
+            if (const ThumbnailItem* item = browser.GetList().ItemOfRow(i))
+                marks += item->cutMark != 0;
+        return marks;
+    }
+    std::string Trash(const char* name) { return trashHome + "\\Trash\\files\\" + name; }
+
+    std::string trashHome;
+    std::string folder;
+};
+
+TEST_F(FileOpsTest, CutThenCopyLeavesOnlyTheCopiedFileWithEffect1)
+{
+    SelectOnly(Rows({"a.bmp", "b.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32924); // Cut
+    EXPECT_EQ(2, CutMarks());
+    ClipboardFiles cut = ClipboardFiles::Now();
+    ASSERT_TRUE(cut.hasDrop);
+    EXPECT_EQ(1u, cut.wideFlag);
+    const std::vector<std::string> both = {folder + "\\a.bmp", folder + "\\b.bmp"};
+    EXPECT_EQ(both, cut.files);
+    ASSERT_TRUE(cut.hasEffect);
+    EXPECT_EQ(2u, cut.effect) << "a paste in the shell moves";
+
+    SelectOnly(Rows({"c.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32925); // Copy
+    EXPECT_EQ(0, CutMarks());
+    ClipboardFiles copy = ClipboardFiles::Now();
+    const std::vector<std::string> third = {folder + "\\c.bmp"};
+    EXPECT_EQ(third, copy.files);
+    EXPECT_EQ(1u, copy.effect);
+}
+
+TEST_F(FileOpsTest, PasteCopiesOrMovesTheClipboardFilesIntoTheShownFolder)
+{
+    const std::string target = Folder("files\\target");
+    SelectOnly(Rows({"a.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32925); // Copy
+    SelectOnly(Rows({"b.bmp"}));
+    ASSERT_TRUE(ShowAndWait(target));
+    browser.SendMessage(WM_COMMAND, 57637); // Paste
+    EXPECT_TRUE(Exists(target + "\\a.bmp"));
+    EXPECT_TRUE(Exists(folder + "\\a.bmp"));
+
+    ASSERT_TRUE(ShowAndWait(folder));
+    SelectOnly(Rows({"b.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32924); // Cut
+    ASSERT_TRUE(ShowAndWait(target));
+    browser.SendMessage(WM_COMMAND, 57637);
+    EXPECT_TRUE(Exists(target + "\\b.bmp"));
+    EXPECT_FALSE(Exists(folder + "\\b.bmp")) << "a cut file is moved";
+}
+
+TEST_F(FileOpsTest, CopyImagePlacesADibAndAnUndecodableFileNothing)
+{
+    SelectOnly(Rows({"a.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32942);
+    ClipboardFiles shot = ClipboardFiles::Now();
+    ASSERT_TRUE(shot.hasDib);
+    EXPECT_EQ(200, shot.dibWidth);
+    EXPECT_EQ(150, std::abs(shot.dibHeight));
+    EXPECT_EQ(0xDC1E1Eu, shot.dibFirstPixel) << "red, stored blue first";
+
+    // A file that passes for a BMP but cannot be decoded.
+    ASSERT_TRUE(WriteText(folder + "\\broken.bmp", "BM this is no bitmap"));
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(folder + "\\broken.bmp") >= 0; }, 5000));
+    PutText("kept");
+    SelectOnly({RowOf(folder + "\\broken.bmp")});
+    EXPECT_FALSE(browser.CopyImageToClipboard());
+    ClipboardFiles after = ClipboardFiles::Now();
+    EXPECT_FALSE(after.hasDib);
+    EXPECT_EQ("kept", after.text) << "the clipboard is left alone";
+}
+
+TEST_F(FileOpsTest, CopyToAndMoveToAFolder)
+{
+    CRecordingHost recorder;
+    CBrowserWnd::SetHost(&recorder);
+    DialogHand hand;
+    const std::string target = Folder("elsewhere");
+
+    SelectOnly(Rows({"a.bmp", "b.bmp"}));
+    EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), FALSE));
+    EXPECT_TRUE(Exists(target + "\\a.bmp") && Exists(target + "\\b.bmp"));
+    EXPECT_TRUE(Exists(folder + "\\a.bmp") && Exists(folder + "\\b.bmp"));
+    EXPECT_EQ(0, recorder.collapses);
+
+    // Again: the shell asks before overwriting.
+    EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), FALSE));
+    EXPECT_TRUE(hand.SawTitle("Confirm file overwrite"));
+
+    SelectOnly(Rows({"c.bmp"}));
+    EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), TRUE));
+    EXPECT_TRUE(Exists(target + "\\c.bmp"));
+    EXPECT_FALSE(Exists(folder + "\\c.bmp"));
+    EXPECT_EQ(1, recorder.collapses) << "the Browse pane drops the moved folders' children";
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\c.bmp") < 0; }, 5000)) << "the folder event removes it";
+}
+
+TEST_F(FileOpsTest, DeleteGoesToTheRecycleBinAndWithShiftForGood)
+{
+    DialogHand hand;
+    SelectOnly(Rows({"a.bmp"}));
+    browser.SendMessage(WM_COMMAND, 32927);
+    EXPECT_FALSE(Exists(folder + "\\a.bmp"));
+    EXPECT_TRUE(Exists(Trash("a.bmp"))) << "recycled";
+    EXPECT_TRUE(hand.SawTitle("Confirm file deletion"));
+
+    SelectOnly(Rows({"b.bmp"}));
+    KeyEvent(VK_SHIFT, TRUE);
+    browser.SendMessage(WM_COMMAND, 32927);
+    KeyEvent(VK_SHIFT, FALSE);
+    EXPECT_FALSE(Exists(folder + "\\b.bmp"));
+    EXPECT_FALSE(Exists(Trash("b.bmp"))) << "deleted without the recycle bin";
+    EXPECT_TRUE(PumpUntil([&] { return browser.GetList().GetItemCount() == 1; }, 5000));
+}
+
+TEST_F(FileOpsTest, RenameByEditingTheLabelWithTheKeyboard)
+{
+    DialogHand hand;
+    const int place = RowOf(folder + "\\b.bmp");
+    SelectOnly({place});
+    browser.GetList().SetFocus();
+    browser.SendMessage(WM_COMMAND, 32926);
+    Pump(100);
+    HWND edit = ListView_GetEditControl(browser.GetList().m_hWnd);
+    ASSERT_TRUE(edit != nullptr);
+    Chord(VK_CONTROL, 'A');
+    for (char c : std::string("NEW"))
+        Key((WORD)c);
+    Key(VK_OEM_PERIOD);
+    for (char c : std::string("BMP"))
+        Key((WORD)c);
+    Key(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\new.bmp"); }, 5000));
+    EXPECT_FALSE(Exists(folder + "\\b.bmp"));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\new.bmp") == place; }, 5000))
+        << "the folder event renames the item in its place";
+    EXPECT_TRUE(hand.Seen().empty());
+}
+
+TEST_F(FileOpsTest, RefusedNamesShowAMessageAndTouchNothing)
+{
+    DialogHand hand;
+    const int row = RowOf(folder + "\\a.bmp");
+    const char* refused[] = {"", "sub\\x.bmp", "sub/x.bmp", "x?.bmp", "x:y.bmp"};
+    for (const char* name : refused) {
+        hand.Clear();
+        EXPECT_EQ(-1, browser.RenameItem(row, name)) << name;
+        EXPECT_TRUE(PumpUntil([&] { return hand.SawTitle("Rename"); }, 3000)) << name;
+        EXPECT_TRUE(Exists(folder + "\\a.bmp"));
+    }
+    const std::string tooLong(MAX_PATH, 'n');
+    hand.Clear();
+    EXPECT_EQ(-1, browser.RenameItem(row, tooLong.c_str()));
+    EXPECT_TRUE(hand.SawTitle("Rename"));
+
+    // The same name: no file operation, no message.
+    hand.Clear();
+    EXPECT_EQ(0, browser.RenameItem(row, "a.bmp"));
+    Pump(300);
+    EXPECT_TRUE(hand.Seen().empty());
+}
+
+TEST_F(FileOpsTest, AShellFailureShowsItsOwnErrorCode)
+{
+    DialogHand hand;
+    hand.SetConfirmAnswer(IDNO);
+    // c.bmp's file vanishes behind the list's back.
+    ASSERT_TRUE(::MoveFileA((folder + "\\c.bmp").c_str(), (root + "\\c-away.bmp").c_str()));
+    struct Case
+    {
+        const char* item;
+        const char* newName;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"c.bmp", "d.bmp", "the source is gone"},
+        {"a.bmp", "b.bmp", "the new name is taken"},
+    };
+    for (const Case& c : cases) {
+        hand.Clear();
+        const int result = browser.RenameItem(RowOf(folder + "\\" + c.item), c.newName);
+        EXPECT_NE(0, result) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return hand.SawTitle("Error"); }, 3000)) << c.what;
+        bool codeShown = false;
+        for (const std::string& s : hand.Seen())
+            codeShown |= s.find("error " + std::to_string(result)) != std::string::npos;
+        EXPECT_TRUE(codeShown) << c.what << ": the shell's own code " << result;
+    }
+    EXPECT_TRUE(Exists(folder + "\\a.bmp") && Exists(folder + "\\b.bmp"));
+    EXPECT_FALSE(Exists(folder + "\\d.bmp"));
+}
+
+TEST_F(FileOpsTest, RenamingAFolderWorksOnItsPath)
+{
+    const std::string sub = Folder("files\\sub");
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(sub) >= 0; }, 5000));
+    DialogHand hand;
+    EXPECT_EQ(0, browser.RenameItem(RowOf(sub), "renamed"));
+    EXPECT_TRUE(Exists(folder + "\\renamed"));
+    EXPECT_FALSE(Exists(sub));
+    EXPECT_TRUE(hand.Seen().empty());
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+// The browser frame driven as a user drives it: toolbar clicks through the
+// real message loop walk the folder history and update the title, the View
+// menu's "&Toolbars" submenu lists and toggles the panes, look commands move
+// the radio mark and the docking mode, and a second frame opened under the
+// same registry base gets back the look, the pane layout and the last
+// folder.
+#include "../ui/InputSupport.h"
+#include "../ui/UiTestSupport.h"
+#include "AppTestSupport.h"
+
+#include <string>
+
+#include "app/MainFrame.h"
+#include "app/ViewerApp.h"
+#include "framework/App.h"
+#include "res/app_ids.h"
+#include "ui/docking/DockManager.h"
+#include "ui/frame/MenuButton.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/PopupMenuBar.h"
+#include "ui/frame/Workspace.h"
+
+using namespace uitest;
+
+namespace {
+
+// Records what the frame's update handlers say about one command.
+class CStateProbe : public CCmdUI
+{
+public:
+    int enabled = -1;
+    int check = -1;
+    int radio = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int state) override { check = state; }
+    void SetRadio(BOOL on) override { radio = on ? 1 : 0; }
+    void SetText(LPCSTR) override {}
+};
+
+CStateProbe Probe(CMainFrame* frame, UINT id)
+{
+    CStateProbe probe;
+    probe.m_nID = id;
+    probe.DoUpdate(frame, FALSE);
+    return probe;
+}
+
+std::string Title(CWnd* wnd)
+{
+    CString text;
+    wnd->GetWindowText(text);
+    return (LPCSTR)text;
+}
+
+std::string TempFolder()
+{
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(sizeof temp, temp);
+    std::string path = temp;
+    if (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+CUIToolbarButton* FindButton(CUIToolBar& bar, UINT id)
+{
+    for (int i = 0; i < bar.GetButtonCount(); i++)
+        if (bar.GetButton(i)->m_nID == id)
+            return bar.GetButton(i);
+    return nullptr;
+}
+
+CUIToolbarMenuButton* FindTitle(CUIToolBar& bar, LPCSTR text)
+{
+    for (int i = 0; i < bar.GetButtonCount(); i++)
+        if (bar.GetButton(i)->m_strText == text)
+            return dynamic_cast<CUIToolbarMenuButton*>(bar.GetButton(i));
+    return nullptr;
+}
+
+class MainFrameTest : public RegistryFixture
+{
+protected:
+    MainFrameTest() : RegistryFixture("OrvaneMainFrameTest"), workspace(TRUE) {}
+
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        CUIPopupMenu::s_animationType = PopupAnimationNone;
+        // As the application sets itself up.
+        workspace.CreateContextMenuManager();
+        workspace.CreateKeyboardManager();
+        workspace.CreateShellHelper();
+        ::OleInitialize(nullptr);
+        workspace.SetRegistryBase("Browser");
+        root = TempFolder() + "\\" + m_title;
+        ::CreateDirectoryA(root.c_str(), nullptr);
+        for (const char* name : {"P", "Q", "R"})
+            ::CreateDirectoryA((root + "\\" + name).c_str(), nullptr);
+        // Titles show the folder's name; one case below turns the full path on.
+        AppSettings().m_showFullPath = FALSE;
+        BackHistory.RemoveAll();
+        ForwardHistory.RemoveAll();
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"P", "Q", "R"})
+            ::RemoveDirectoryA((root + "\\" + name).c_str());
+        ::RemoveDirectoryA(root.c_str());
+        AfxDeleteTempMaps();
+        RegistryFixture::TearDown();
+    }
+
+    CMainFrame* Open(LPCSTR folder)
+    {
+        CMainFrame* frame = new CMainFrame;
+        if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+            return nullptr;
+        frame->SetWindowPos(nullptr, 20, 20, 900, 640, SWP_NOZORDER);
+        frame->ShowWindow(SW_SHOW);
+        frame->SelectStartFolder(folder);
+        frame->UpdateWindow();
+        ::SetForegroundWindow(frame->GetSafeHwnd());
+        MoveTo(CPoint(1200, 1000));
+        Pump(200);
+        return frame;
+    }
+    void Close(CMainFrame* frame)
+    {
+        if (Alive(ActivePopupMenu))
+            ActivePopupMenu->SendMessage(WM_CLOSE);
+        frame->SendMessage(WM_CLOSE);
+        Pump(50);
+    }
+    std::string Sub(const char* name) const { return root + "\\" + name; }
+    // The frame's title for a folder text ("Orvane" in the program; the
+    // test process has its own application name).
+    static std::string Titled(const std::string& folder) { return std::string(AfxGetAppName()) + " - " + folder; }
+
+    CUIWorkspace workspace;
+    std::string root;
+};
+
+TEST_F(MainFrameTest, ToolbarWalksTheHistoryAndTheTitleFollows)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Title(frame), Titled(m_title));
+    // Three selections by the user (recorded), then Back, Forward and Up
+    // clicked on the toolbar.
+    for (const char* name : {"P", "Q", "R"})
+        frame->SelectFolder(Sub(name).c_str(), TRUE);
+    Pump(50);
+    EXPECT_EQ(Title(frame), Titled("R"));
+    EXPECT_EQ(Probe(frame, ID_GO_FORWARD).enabled, 0);
+
+    CUIToolBar& bar = frame->GetToolBar();
+    struct Step
+    {
+        UINT button;
+        const char* title;
+        int backCount, forwardCount;
+    } steps[] = {
+        {ID_GO_BACK, "Q", 2, 1}, // Q taken, R goes to Forward
+        {ID_GO_BACK, "P", 1, 2},
+        {ID_GO_FORWARD, "Q", 2, 1},
+        {ID_GO_UP, nullptr, 3, 1}, // Up is a recorded selection
+    };
+    // Before the steps the Back list holds root, P, Q.
+    ASSERT_EQ(BackHistory.GetCount(), 3);
+    for (const Step& s : steps) {
+        CUIToolbarButton* button = FindButton(bar, s.button);
+        ASSERT_NE(button, nullptr) << s.button;
+        ASSERT_EQ(Probe(frame, s.button).enabled, 1) << s.button;
+        Click(ScreenCentre(bar, button->m_rect));
+        Pump(150);
+        EXPECT_EQ(Title(frame), Titled(s.title ? s.title : m_title)) << s.button;
+        EXPECT_EQ(BackHistory.GetCount(), s.backCount) << s.button;
+        EXPECT_EQ(ForwardHistory.GetCount(), s.forwardCount) << s.button;
+    }
+    // A folder chosen by hand keeps the Forward entry.
+    frame->SelectFolder(Sub("R").c_str(), TRUE);
+    Pump(20);
+    EXPECT_EQ(ForwardHistory.GetCount(), 1);
+    EXPECT_EQ(BackHistory.GetCount(), 4);
+    // The selected folder is the same one: nothing is recorded.
+    frame->SelectFolder(Sub("R").c_str(), TRUE);
+    EXPECT_EQ(BackHistory.GetCount(), 4);
+    EXPECT_EQ(Title(frame), Titled("R"));
+    // With the settings' full path the title shows the whole path.
+    AppSettings().m_showFullPath = TRUE;
+    frame->SelectFolder(Sub("P").c_str(), TRUE);
+    EXPECT_EQ(Title(frame), Titled(Sub("P")));
+    // The tree's root (the desktop) has no parent: Up is disabled.
+    EXPECT_EQ(Probe(frame, ID_GO_UP).enabled, 1);
+    CUIShellTree& tree = frame->GetBrowsePane().GetTree();
+    tree.SelectItem(tree.GetRootItem());
+    Pump(50);
+    EXPECT_EQ(Probe(frame, ID_GO_UP).enabled, 0);
+    Close(frame);
+}
+
+// An editor of another process names a folder through "orvtemp.dat" in the
+// temporary folder and the registered message "Update image file".
+TEST_F(MainFrameTest, UpdateImageFileSelectsTheHandedFolder)
+{
+    CMainFrame* frame = Open(Sub("P").c_str());
+    ASSERT_NE(frame, nullptr);
+    const std::string file = TempFolder() + "\\orvtemp.dat";
+    const UINT message = ::RegisterWindowMessageA("Update image file");
+    struct Case
+    {
+        const char* content; // null: no file
+        const char* titleAfter;
+    } cases[] = {
+        {"%s\r\nsecond line\r\n", "Q"},
+        {nullptr, "Q"}, // nothing to read: the selection stays
+        {"", "Q"},
+    };
+    for (const Case& c : cases) {
+        ::DeleteFileA(file.c_str());
+        if (c.content != nullptr) {
+            char text[600];
+            snprintf(text, sizeof text, c.content, Sub("Q").c_str());
+            HANDLE h = ::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            ::WriteFile(h, text, (DWORD)strlen(text), &written, nullptr);
+            ::CloseHandle(h);
+        }
+        EXPECT_EQ(frame->SendMessage(message), 0);
+        Pump(30);
+        EXPECT_EQ(Title(frame), Titled(c.titleAfter)) << (c.content ? c.content : "no file");
+        EXPECT_EQ(::GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is consumed";
+    }
+    // The handed folder was a recorded selection.
+    ASSERT_EQ(BackHistory.GetCount(), 1);
+    EXPECT_STRCASEEQ((LPCSTR)BackHistory.GetTail(), Sub("P").c_str());
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, StatusBarHasTheEightPanesAndTakesTexts)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIStatusBar& status = frame->GetStatusBar();
+    const UINT ids[] = {0, 128, 61207, 61208, 61209, 59137, 59138, 59139};
+    ASSERT_EQ(status.GetPaneCount(), 8);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(status.GetPane(i)->id, ids[i]) << i;
+    const int widths[] = {100, 100, 150, 180};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(status.GetPane(i + 1)->textWidth, widths[i]) << i + 1;
+    for (UINT id : {128u, 61207u, 61208u, 61209u})
+        EXPECT_EQ(Probe(frame, id).enabled, 1) << id;
+    frame->SetStatusText(3, "640x480x24 jpg");
+    EXPECT_STREQ(status.GetPaneText(3), "640x480x24 jpg");
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIToolbarMenuButton* view = FindTitle(frame->GetMenuBar(), "&View");
+    ASSERT_NE(view, nullptr);
+    Click(ScreenCentre(frame->GetMenuBar(), view->m_rect));
+    ASSERT_TRUE(PumpUntil([&] { return view->GetPopup() != nullptr; }, 2000));
+    CUIPopupMenu* viewPopup = view->GetPopup();
+    CUIToolbarMenuButton* toolbars = dynamic_cast<CUIToolbarMenuButton*>(viewPopup->GetItem(0));
+    ASSERT_NE(toolbars, nullptr);
+    Click(ScreenCentre(*viewPopup->GetItemsBar(), toolbars->m_rect));
+    ASSERT_TRUE(PumpUntil([&] { return toolbars->GetPopup() != nullptr; }, 2000));
+    CUIPopupMenu* bars = toolbars->GetPopup();
+    Pump(100);
+
+    struct Entry
+    {
+        UINT id;
+        const char* text;
+    } entries[] = {{59392, "Standard Toolbar"}, {32803, "&Browse Folder"}, {120, "Image &Preview"},
+                   {32804, "Image &Basket"}};
+    ASSERT_EQ(bars->GetItemCount(), 4);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(bars->GetItem(i)->m_nID, entries[i].id) << i;
+        EXPECT_EQ(std::string((LPCSTR)bars->GetItem(i)->m_strText), entries[i].text) << i;
+        EXPECT_TRUE(bars->GetItem(i)->m_nStyle & UITB_CHECKED) << entries[i].text;
+    }
+    ASSERT_TRUE(frame->GetPreviewPane().IsBarVisible());
+    Click(ScreenCentre(*bars->GetItemsBar(), bars->GetItem(2)->m_rect));
+    Pump(200);
+    EXPECT_FALSE(frame->GetPreviewPane().IsBarVisible());
+    EXPECT_EQ(Probe(frame, 120).check, 0);
+    EXPECT_EQ(Probe(frame, 32803).check, 1);
+
+    // While toolbars are customised the submenu does not open.
+    CUIPopupMenu probe;
+    probe.InsertItem(CUIToolbarMenuButton(ID_VIEW_TOOLBARS_PLACEHOLDER, nullptr, -1, "Toolbars"));
+    CUIToolBar::SetCustomizeMode(TRUE);
+    EXPECT_FALSE(frame->OnShowPopupMenu(&probe));
+    EXPECT_EQ(probe.GetItemCount(), 1);
+    CUIToolBar::SetCustomizeMode(FALSE);
+    EXPECT_TRUE(frame->OnShowPopupMenu(&probe));
+    EXPECT_EQ(probe.GetItemCount(), 4);
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, LooksMoveTheRadioMarkAndTheDockingMode)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    // First start: Office 2003.
+    EXPECT_EQ(frame->GetLookId(), 32835u);
+    EXPECT_EQ(Probe(frame, 32835).radio, 1);
+    struct Case
+    {
+        UINT look;
+        DWORD dockingMode;
+    } cases[] = {{32837, 0x81}, {32834, 2}, {32833, 2}, {32836, 2}, {32837, 0x81}, {32835, 2}};
+    // Smart docking (0x80) is kept together with the immediate mode (1).
+    for (const Case& c : cases) {
+        frame->SendMessage(WM_COMMAND, c.look);
+        Pump(20);
+        EXPECT_EQ(CUIFrameDockManager::GetGlobalDockingMode(), c.dockingMode) << c.look;
+        for (UINT id = 32833; id <= 32837; id++)
+            EXPECT_EQ(Probe(frame, id).radio, id == c.look ? 1 : 0) << c.look << " " << id;
+        EXPECT_EQ(workspace.ReadInt("ApplicationLook", 0), (int)c.look);
+    }
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, LookLayoutAndFolderSurviveARestart)
+{
+    CMainFrame* frame = Open(Sub("Q").c_str());
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, 32834);
+    frame->SendMessage(WM_COMMAND, IDC_BASKET_PANE);
+    Pump(50);
+    ASSERT_FALSE(frame->GetBasketPane().IsBarVisible());
+    const CRect browseBefore = [&] {
+        CRect r;
+        frame->GetBrowsePane().GetWindowRect(r);
+        return r;
+    }();
+    Close(frame);
+
+    frame = Open(nullptr); // the start folder: the last one
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetLookId(), 32834u);
+    EXPECT_EQ(Probe(frame, 32834).radio, 1);
+    EXPECT_FALSE(frame->GetBasketPane().IsBarVisible());
+    EXPECT_TRUE(frame->GetPreviewPane().IsBarVisible());
+    CRect browseAfter;
+    frame->GetBrowsePane().GetWindowRect(browseAfter);
+    EXPECT_EQ(browseAfter.Width(), browseBefore.Width());
+    EXPECT_EQ(Title(frame), Titled("Q"));
+
+    // Preview docks below Browse: same column, lower down.
+    CRect preview;
+    frame->GetPreviewPane().GetWindowRect(preview);
+    EXPECT_EQ(preview.left, browseAfter.left);
+    EXPECT_GE(preview.top, browseAfter.bottom);
+
+    // The fixture folder with an image clicked, for the eye.
+    std::string fixtures = apptest::FixturePath("");
+    fixtures.pop_back();
+    frame->SelectFolder(fixtures.c_str(), TRUE);
+    Pump(2500);
+    CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
+    ASSERT_GT(list.GetItemCount(), 0);
+    CRect item;
+    list.GetItemRect(0, item, LVIR_BOUNDS);
+    Click(ScreenCentre(list, item));
+    Pump(1000);
+    EXPECT_EQ(Title(frame), Titled("fixtures"));
+    SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_frame.bmp");
+    Close(frame);
+}
+
+} // namespace
