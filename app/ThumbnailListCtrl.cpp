@@ -178,6 +178,7 @@ BOOL CThumbnailListCtrl::RemoveFileItem(int index)
     if (!item)
         return FALSE;
     DeleteItem(index);
+    OnItemCountChanged();
     {
         CSingleLock lock(&m_itemLock, TRUE);
         if (!IsLiveItem(item))
@@ -378,6 +379,7 @@ int CThumbnailListCtrl::AddFileItem(LPCSTR path)
         CSingleLock lock(&m_itemLock, TRUE);
         item->thumbReady = 1;
     }
+    OnItemCountChanged();
     return index;
 }
 
@@ -703,7 +705,12 @@ BOOL CThumbnailListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
             m_focusItem = change->iItem;
         m_selChangeCount = 0;
     }
-    if ((change->uNewState & LVIS_FOCUSED) || (change->uOldState == 0 && (change->uNewState & LVIS_SELECTED))) {
+    // On Wine an arrow key can hand the new item its focus before its
+    // selection: the notification sent for the focus then reads the old
+    // selection, so the selection gained notifies as well, or the parent
+    // keeps showing the previous item's facts.
+    const BOOL gainsSelection = !(change->uOldState & LVIS_SELECTED) && (change->uNewState & LVIS_SELECTED);
+    if ((change->uNewState & LVIS_FOCUSED) || gainsSelection) {
         CRect bounds;
         if (m_focusItem >= 0 && GetItemRect(m_focusItem, &bounds, LVIR_BOUNDS))
             InvalidateRect(&bounds, TRUE);

@@ -427,6 +427,17 @@ TEST_F(ThumbnailListTest, AddFileItemListsOnlyWhatShowFolderLists)
     }
     EXPECT_EQ(before + added, list.GetItemCount());
     EXPECT_EQ(list.GetItemCount(), list.ItemCount());
+
+    // Items that come and go after the listing are counted again too.
+    const int changesBefore = list.countChanges;
+    const int late = list.FindItemByPath((folder + "\\late.jpg").c_str());
+    ASSERT_GE(late, 0);
+    ASSERT_TRUE(list.RemoveFileItem(late));
+    EXPECT_EQ(changesBefore + 1, list.countChanges) << "a removal";
+    list.countChanges = 0;
+    for (const Case& c : cases)
+        list.AddFileItem((folder + "\\" + c.name).c_str());
+    EXPECT_EQ(added, list.countChanges) << "one per item listed, none for the refused";
 }
 
 TEST_F(ThumbnailListTest, RefreshItemRereadsAChangedFileAndKeepsAnUndecodableOnesThumbnail)
