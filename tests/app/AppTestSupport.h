@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <stdio.h>
 #include <string>
 
 namespace apptest {
@@ -17,6 +18,20 @@ inline std::string FixturePath(const char* name)
         if (c == '/')
             c = '\\';
     return path;
+}
+
+// A new empty folder under the temporary folder, named after the prefix,
+// the process and the time, so that parallel and repeated runs never meet.
+inline std::string MakeTempFolder(const char* prefix)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof(temp), temp);
+    char name[64];
+    snprintf(name, sizeof(name), "%s-%lu-%lu", prefix, (unsigned long)::GetCurrentProcessId(),
+             (unsigned long)::GetTickCount());
+    const std::string folder = std::string(temp) + name;
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
 }
 
 // Deletes a folder with everything in it (read-only files too).

@@ -72,13 +72,7 @@ protected:
         ::InitCommonControls();
         g_thumbWidth = 120;
         g_thumbHeight = 90;
-        char temp[MAX_PATH];
-        ::GetTempPathA(sizeof(temp), temp);
-        char name[64];
-        snprintf(name, sizeof(name), "basket-%lu-%lu", (unsigned long)::GetCurrentProcessId(),
-                 (unsigned long)::GetTickCount());
-        root = std::string(temp) + name;
-        ::CreateDirectoryA(root.c_str(), nullptr);
+        root = MakeTempFolder("basket");
 
         LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
                                                (HBRUSH)(COLOR_WINDOW + 1));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/EnvManager.h"
+#include "app/FolderEventSink.h"
 #include "app/ThumbnailListCtrl.h"
 #include "app/ViewerApp.h"
 #include "tests/app/AppTestSupport.h"
@@ -28,21 +29,13 @@ using namespace apptest;
 
 namespace {
 
-const UINT kWatchFolder = 0xAFF;
-
 // A temporary folder tree, removed at the end.
 class TempTree
 {
 public:
     TempTree()
     {
-        char temp[MAX_PATH];
-        ::GetTempPathA(sizeof(temp), temp);
-        char name[64];
-        snprintf(name, sizeof(name), "thumbs-%lu-%lu", (unsigned long)::GetCurrentProcessId(),
-                 (unsigned long)::GetTickCount());
-        root = std::string(temp) + name;
-        ::CreateDirectoryA(root.c_str(), nullptr);
+        root = MakeTempFolder("thumbs");
     }
     ~TempTree() { RemoveTree(root); }
 
@@ -166,7 +159,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == kWatchFolder) {
+        if (message == WM_WATCH_FOLDER) {
             watched.push_back(reinterpret_cast<LPCSTR>(lParam));
             return 0;
         }
