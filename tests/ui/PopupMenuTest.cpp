@@ -363,6 +363,91 @@ TEST_F(PopupMenuTest, KeysMoveTheHighlightWithWrapAndEnterChooses)
     EXPECT_FALSE(Alive(popup));
 }
 
+// A hand that jumps: the X server reports a quick move as one single motion,
+// and the user clicks the moment the pointer is there.
+TEST_F(PopupMenuTest, ItemUnderAPointerThatJustArrivedIsTheOneChosen)
+{
+    const CPoint button = ScreenCentre(bar, MenuButton()->m_rect);
+    struct Case
+    {
+        const char* gesture;
+        bool pressOnTheButton;   // press on the menu button, release on the item
+        bool click;              // else the pointer only rests there
+    } cases[] = {
+        {"one jump onto the item, then a click at once", false, true},
+        {"a press on the button, one jump onto the item, the release", true, true},
+        {"one jump onto the item, resting", false, false},
+    };
+    for (const Case& c : cases) {
+        frame->commands.clear();
+        Pump(::GetDoubleClickTime() + 50);   // no double click with the last case's click
+        CUIPopupMenu* popup = nullptr;
+        if (c.pressOnTheButton) {
+            MoveTo(button);
+            Button(TRUE);
+            popup = MenuButton()->GetPopup();
+        } else {
+            popup = OpenByClick();
+        }
+        ASSERT_TRUE(Alive(popup)) << c.gesture;
+        CUIPopupMenuBar* items = popup->GetItemsBar();
+        const CPoint save = ItemPoint(popup, kSave);
+        Send(MouseMoveInput(save));
+        if (c.pressOnTheButton) {
+            Button(FALSE);
+        } else if (c.click) {
+            Button(TRUE);
+            Button(FALSE);
+        } else {
+            Pump(100);
+            EXPECT_EQ(items->GetItemId(items->GetHotIndex()), (UINT)kSave) << c.gesture << ": highlighted";
+            Key(VK_ESCAPE);
+            EXPECT_TRUE(frame->commands.empty()) << c.gesture;
+            continue;
+        }
+        Pump(50);
+        EXPECT_EQ(frame->commands, std::vector<UINT>{kSave}) << c.gesture;
+        EXPECT_FALSE(Alive(popup)) << c.gesture << ": the choice closed the menu";
+    }
+}
+
+// The tooltip control delays its show; a press that comes before the delay
+// ran out must not let the tip appear later over the menu.
+TEST_F(PopupMenuTest, MenuButtonTooltipStaysAwayWhileItsMenuIsOpen)
+{
+    CUIToolBar::s_showTooltips = TRUE;
+    HWND tip = bar.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    const CPoint button = ScreenCentre(bar, MenuButton()->m_rect);
+    const CPoint away = ScreenCentre(*frame, CRect(500, 300, 500, 300));
+    auto tipShows = [&](DWORD ms) { return PumpUntil([&] { return ::IsWindowVisible(tip) != FALSE; }, ms); };
+    struct Case
+    {
+        const char* when;
+        bool waitForTheTip;
+    } cases[] = {{"pressed before the tip appeared", false}, {"pressed while the tip shows", true}};
+    for (const Case& c : cases) {
+        MoveTo(away);
+        Pump(::GetDoubleClickTime() + 50);
+        MoveTo(button);
+        if (c.waitForTheTip)
+            ASSERT_TRUE(tipShows(3000)) << c.when << ": the tip appears over a resting cursor";
+        Button(TRUE);
+        Button(FALSE);
+        CUIPopupMenu* popup = MenuButton()->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << c.when;
+        EXPECT_FALSE(::IsWindowVisible(tip)) << c.when << ": the press hides the tip";
+        MoveTo(CPoint(button.x + 2, button.y + 1));   // the hand still moves over the button
+        EXPECT_FALSE(tipShows(1500)) << c.when << ": the tip came back over the open menu";
+        EXPECT_TRUE(Alive(popup)) << c.when;
+        Key(VK_ESCAPE);
+        ASSERT_FALSE(Alive(popup)) << c.when;
+        MoveTo(away);
+        MoveTo(button);
+        EXPECT_TRUE(tipShows(3000)) << c.when << ": with the menu closed the tip works again";
+    }
+}
+
 // ---- Building ----
 
 class PopupBuildTest : public ::testing::Test

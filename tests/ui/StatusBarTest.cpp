@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "framework/App.h"
+#include "framework/Controls.h"
 #include "ui/frame/StatusBar.h"
 
 using namespace uitest;
@@ -341,6 +342,75 @@ TEST_F(StatusBarTest, PromptsOfHoveredItemsThenReady)
     Key(VK_RETURN);
     EXPECT_TRUE(WaitForPrompt("Ready", 2000)) << PaneText(0);
     EXPECT_EQ(frame->commands, std::vector<UINT>{ID_T_OPEN});
+}
+
+// A drop-down menu of a toolbar button, however it ends: the status line
+// says "Ready" again, the focus is back in the window that had it when the
+// menu opened, and the toolbar's prompts still give way to "Ready" when the
+// pointer leaves the bar.
+TEST_F(StatusBarTest, ToolbarMenuEndsWithReadyAndTheFocusBack)
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuA(menu, MF_STRING, ID_T_NEW, "&New");
+    ::AppendMenuA(menu, MF_STRING, ID_T_OPEN, "&Open...");
+    CUIToolBar& bar = frame->toolBar;
+    const int menuIndex = bar.InsertButton(new CUIToolbarMenuButton((UINT)-1, menu, -1, "&Pictures"));
+    ::DestroyMenu(menu);
+    ASSERT_GE(menuIndex, 0);
+    bar.AdjustLayout();
+    frame->RecalcLayout();
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(20, 200, 200, 226), frame, 1001));
+    Pump(50);
+    const CPoint empty = ScreenCentre(*frame, CRect(400, 220, 400, 220));
+    auto menuItem = [&] { return static_cast<CUIToolbarMenuButton*>(bar.GetButton(menuIndex)); };
+
+    enum Ending { Choose, Escape, ClickOutside };
+    struct Case
+    {
+        const char* how;
+        Ending ending;
+    } cases[] = {{"an item chosen", Choose}, {"Escape", Escape}, {"a click on an empty spot", ClickOutside}};
+    for (const Case& c : cases) {
+        edit.SetFocus();
+        MoveTo(empty);
+        Pump(::GetDoubleClickTime() + 50);
+        frame->commands.clear();
+        Click(ScreenCentre(bar, menuItem()->m_rect));
+        CUIPopupMenu* popup = menuItem()->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << c.how;
+        CUIPopupMenuBar* items = popup->GetItemsBar();
+        const CPoint open = ScreenCentre(*items, items->GetButton(items->FindCommandIndex(ID_T_OPEN))->m_rect);
+        // The toolbar's own leave says "Ready" once the pointer is off
+        // it: the prompt of the item hovered after that stays.
+        MoveTo(ScreenCentre(*items, items->GetButton(items->FindCommandIndex(ID_T_NEW))->m_rect));
+        Pump(300);
+        MoveTo(open);
+        EXPECT_TRUE(WaitForPrompt("Open a picture", 2000)) << c.how << ": " << PaneText(0);
+        switch (c.ending) {
+        case Choose:
+            Click(open);
+            break;
+        case Escape:
+            Key(VK_ESCAPE);
+            break;
+        case ClickOutside:
+            Click(empty);
+            break;
+        }
+        Pump(50);
+        EXPECT_FALSE(Alive(popup)) << c.how;
+        EXPECT_EQ(frame->commands, c.ending == Choose ? std::vector<UINT>{ID_T_OPEN} : std::vector<UINT>{}) << c.how;
+        EXPECT_TRUE(WaitForPrompt("Ready", 1000)) << c.how << ": " << PaneText(0);
+        EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << c.how;
+
+        MoveTo(ScreenCentre(bar, bar.GetButton(0)->m_rect));
+        EXPECT_TRUE(WaitForPrompt("Create a new picture", 2000)) << c.how << ": " << PaneText(0);
+        MoveTo(empty);
+        EXPECT_TRUE(WaitForPrompt("Ready", 2000)) << c.how << ": the pointer left the bar: " << PaneText(0);
+        EXPECT_EQ(bar.GetHotIndex(), -1) << c.how;
+    }
+    edit.DestroyWindow();
 }
 
 TEST_F(StatusBarTest, CapsLockIndicatorFollowsTheKey)

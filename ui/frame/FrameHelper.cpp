@@ -243,8 +243,11 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
             outermost = parent;
         CUIToolBar* bar = outermost->GetOpeningToolBar();
         if (IsLiveWindow(bar) && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) && !bar->IsFloating() &&
-            ::GetFocus() != bar->GetSafeHwnd() && CUIPopupMenu::s_focusOption)
+            ::GetFocus() != bar->GetSafeHwnd() && CUIPopupMenu::s_focusOption) {
+            const HWND before = ::GetFocus();
             bar->SetFocus();
+            bar->SaveFocusForMenu(before);
+        }
     }
     return TRUE;
 }

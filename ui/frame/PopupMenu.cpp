@@ -15,6 +15,7 @@
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/ShowAllButton.h"
@@ -293,6 +294,8 @@ BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lo
     }
     m_creating = FALSE;
     m_destroyedFlag = nullptr;
+    if (CUIToolBar* opening = GetOpeningToolBar())
+        opening->SuspendTooltip(TRUE);
 
     if (m_rightAligned) {
         m_anchor.x -= m_menuSize.cx - 1;
@@ -481,6 +484,9 @@ void CUIPopupMenu::OnDestroy()
     }
     CFrameWnd* frame = GetPopupFrame();
     CUIToolBar* opening = GetOpeningToolBar();
+    const BOOL outermost = GetParentPopupMenu() == nullptr;
+    if (opening && ::IsWindow(opening->GetSafeHwnd()))
+        opening->SuspendTooltip(FALSE);
     if (m_parentButton) {
         WriteBackEditedItems();
         CUIToolbarMenuButton* button = m_parentButton;
@@ -507,6 +513,15 @@ void CUIPopupMenu::OnDestroy()
     if (!CUIToolBar::IsCustomizeMode() && frame && !ActivePopupMenu && opening &&
         ::IsWindow(opening->GetSafeHwnd()) && ::GetFocus() != opening->GetSafeHwnd())
         opening->LeaveKeyboardMode();
+    if (outermost && !CUIToolBar::IsCustomizeMode() && !ActivePopupMenu) {
+        // The menu is over: the status line drops the last item's prompt,
+        // and a toolbar hands the focus it took for the menu back. The menu
+        // bar keeps it: Escape leaves it in keyboard mode, as menus do.
+        m_bar.ShowMenuIdlePrompt();
+        if (opening && ::IsWindow(opening->GetSafeHwnd()) && !opening->IsKindOf(RUNTIME_CLASS(CUIMenuBar)) &&
+            ::GetFocus() == opening->GetSafeHwnd())
+            opening->RestoreSavedFocus();
+    }
     CMiniFrameWnd::OnDestroy();
 }
 

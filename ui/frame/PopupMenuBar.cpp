@@ -92,9 +92,9 @@ int CUIPopupMenuBar::GetMenuShowDelay()
 
 CUIPopupMenuBar::CUIPopupMenuBar()
     : m_imagesSource(nullptr), m_defaultCommand(0), m_pendingOpen(nullptr), m_pendingClose(nullptr),
-      m_awaitingButtonDown(TRUE), m_ignoreNextMove(TRUE), m_firstVisibleRow(0), m_separatorIndents{0, 0},
-      m_allItemsShown(TRUE), m_itemWidthLimit(-1), m_hiddenMnemonics(10), m_commandInProgress(FALSE),
-      m_trackingMode(FALSE), m_acceptButtonUp(TRUE), m_paletteMode(FALSE), m_paletteRows(1),
+      m_awaitingButtonDown(TRUE), m_ignoreNextMove(TRUE), m_cursorAtCreate(-1, -1), m_firstVisibleRow(0),
+      m_separatorIndents{0, 0}, m_allItemsShown(TRUE), m_itemWidthLimit(-1), m_hiddenMnemonics(10),
+      m_commandInProgress(FALSE), m_trackingMode(FALSE), m_acceptButtonUp(TRUE), m_paletteMode(FALSE), m_paletteRows(1),
       m_indentsComputed(FALSE)
 {
     m_hiddenMnemonics.InitHashTable(17);
@@ -566,6 +566,7 @@ int CUIPopupMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CUIToolBar::OnCreate(lpCreateStruct) == -1)
         return -1;
+    ::GetCursorPos(&m_cursorAtCreate);
     GetMenuShowDelay();
     return 0;
 }
@@ -782,10 +783,14 @@ BOOL CUIPopupMenuBar::ForwardToBarAt(UINT message, UINT flags, CPoint clientPoin
 void CUIPopupMenuBar::OnMouseMove(UINT nFlags, CPoint point)
 {
     // The move that comes with the popup appearing under a resting cursor
-    // is not the user's.
+    // is not the user's. A pointer that has moved since is: X servers
+    // report a jump onto the popup as one single motion.
     if (m_ignoreNextMove) {
         m_ignoreNextMove = FALSE;
-        return;
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        if (screen == m_cursorAtCreate)
+            return;
     }
     CRect client;
     GetClientRect(&client);
@@ -793,6 +798,18 @@ void CUIPopupMenuBar::OnMouseMove(UINT nFlags, CPoint point)
         ForwardToBarAt(WM_MOUSEMOVE, nFlags, point);
         return;
     }
+    CUIToolBar::HandleMouseMove(nFlags, point);
+}
+
+// A click decides by where the pointer is, not by what the last tracked
+// move made hot: a press can arrive before any move was seen over its item
+// (the pointer jumped there, or the move was taken for the popup's own).
+void CUIPopupMenuBar::FollowPointer(UINT nFlags, CPoint point)
+{
+    if (HitTestButton(point) == m_hotIndex)
+        return;
+    m_ignoreNextMove = FALSE;
+    m_lastMousePoint = CPoint(-1, -1);
     CUIToolBar::HandleMouseMove(nFlags, point);
 }
 
@@ -809,6 +826,7 @@ void CUIPopupMenuBar::OnLButtonDown(UINT nFlags, CPoint point)
         ForwardToBarAt(WM_LBUTTONDOWN, nFlags, point);
         return;
     }
+    FollowPointer(nFlags, point);
     CUIToolBar::HandleLButtonDown(nFlags, point);
 }
 
@@ -819,8 +837,10 @@ void CUIPopupMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
     if (m_awaitingButtonDown) {
         // The press that opened the menu was elsewhere: the release over
         // an item chooses it, as dragging down a menu does.
-        if (!IsCustomizeMode())
+        if (!IsCustomizeMode()) {
+            FollowPointer(nFlags, point);
             m_pressedIndex = m_hotIndex;
+        }
     } else if (!IsCustomizeMode() && !client.PtInRect(point)) {
         if (::GetCapture() == m_hWnd)
             ::ReleaseCapture();
@@ -830,6 +850,8 @@ void CUIPopupMenuBar::OnLButtonUp(UINT nFlags, CPoint point)
                 popup->DestroyWindow();
         return;
     } else {
+        if (!IsCustomizeMode())
+            FollowPointer(nFlags, point);
         m_pressedIndex = m_hotIndex;
     }
     m_awaitingButtonDown = FALSE;
@@ -890,7 +912,7 @@ BOOL CUIPopupMenuBar::OfferToOptionsButton(CUIPopupMenu* popup, CUIToolbarButton
     return options && options->InvokeHiddenCommand(this, item);
 }
 
-void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
+void CUIPopupMenuBar::ShowMenuIdlePrompt()
 {
     CUIPopupMenu* popup = GetPopup();
     CWnd* promptTarget = popup ? popup->GetMessageWindow() : nullptr;
@@ -898,6 +920,12 @@ void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
         promptTarget = GetOwner() ? GetOwner() : GetParent();
     if (promptTarget && promptTarget->GetSafeHwnd())
         ::SendMessageA(promptTarget->GetSafeHwnd(), WM_SETMESSAGESTRING, kIdleMessage, 0);
+}
+
+void CUIPopupMenuBar::InvokeMenuCommand(UINT commandId, CUIToolbarButton* item)
+{
+    CUIPopupMenu* popup = GetPopup();
+    ShowMenuIdlePrompt();
 
     if (CUIToolBar* opening = GetOpeningBar())
         if (::IsWindow(opening->GetSafeHwnd()))

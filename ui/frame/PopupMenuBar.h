@@ -38,6 +38,8 @@ public:
 
     BOOL BuildFromMenu(HMENU menu, BOOL showAll);
     HMENU CreateMenuFromItems() const;
+    // The status line's idle text, where the menu's prompts went.
+    void ShowMenuIdlePrompt();
     void InvokeMenuCommand(UINT commandId, CUIToolbarButton* item);
     void ScheduleSubmenuOpen(CUIToolbarMenuButton* item, int delayFactor = 1);
     void CloseSubmenuNow();
@@ -135,6 +137,7 @@ protected:
     CUIToolbarMenuButton* MenuItemAt(int index) const;
     CUIToolBar* GetOpeningBar() const;
     BOOL OfferToOptionsButton(CUIPopupMenu* popup, CUIToolbarButton* item);
+    void FollowPointer(UINT nFlags, CPoint point);
 
     CUIToolBar* m_imagesSource;
     UINT m_defaultCommand;
@@ -142,6 +145,7 @@ protected:
     CUIToolbarMenuButton* m_pendingClose;
     BOOL m_awaitingButtonDown;
     BOOL m_ignoreNextMove;
+    CPoint m_cursorAtCreate;
     int m_firstVisibleRow;
     int m_separatorIndents[2];
     BOOL m_allItemsShown;

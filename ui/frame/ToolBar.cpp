@@ -285,7 +285,8 @@ CUIToolBar::CUIToolBar()
       m_labelRowHeight(0), m_ownButtonSize(23, 22), m_ownImageSize(16, 15), m_ownLargeButtonSize(23, 22),
       m_ownLargeImageSize(16, 15), m_pressedIndex(-1), m_hotIndex(-1), m_selectedIndex(-1), m_keyboardIndex(-1),
       m_modified(FALSE), m_keyboardNavigation(TRUE), m_dropTargetRegistered(FALSE), m_toolTip(nullptr),
-      m_toolCount(0), m_insertionIndex(-1), m_insertionMark(0, 0, 0, 0), m_markPen(nullptr), m_draggedItem(nullptr),
+      m_toolCount(0), m_tooltipSuspended(FALSE), m_insertionIndex(-1), m_insertionMark(0, 0, 0, 0), m_markPen(nullptr),
+      m_draggedItem(nullptr),
       m_dragStart(-1, -1), m_copyDrag(FALSE), m_resizing(FALSE), m_resizeRect(0, 0, 0, 0), m_resizeOutline(FALSE),
       m_imagesOffset(0),
       m_resourceId(0), m_trackingLeave(FALSE), m_lastMousePoint(-1, -1), m_menuImages(FALSE),
@@ -897,7 +898,18 @@ void CUIToolBar::MoveIntoSiblingRow(BOOL oneRow)
 
 // ---- Messages ----
 
-BOOL CUIToolBar::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CUIToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    // The background the painting draws first, so that a bar shown while
+    // its thread is busy is not left black until its WM_PAINT (its frame
+    // clips its children); the items follow in WM_PAINT.
+    if (pDC != nullptr && (GetStyle() & 0x8000) == 0) {
+        CRect client;
+        GetClientRect(&client);
+        GetVisualManager()->PaintBarBackground(pDC, this, client, client, FALSE);
+    }
+    return TRUE;
+}
 LRESULT CUIToolBar::OnNcHitTest(CPoint) { return HTCLIENT; }
 
 void CUIToolBar::OnSize(UINT nType, int cx, int cy)

@@ -247,6 +247,8 @@ public:
     void SetCommandsToFrame(BOOL on) { m_commandsToFrame = on; }
     void SetMaxStretchLength(int length) { m_maxStretchLength = length; }
     HWND GetToolTipWindow() const { return m_toolTip; }
+    // Keeps the bar's tooltip hidden while a menu it opened is on screen.
+    void SuspendTooltip(BOOL suspend);
     int GetToolCount() const { return m_toolCount; }
     CObList& GetOriginalItems() { return m_originalItems; }
     CObList& GetResetItems() { return m_resetItems; }
@@ -268,6 +270,9 @@ public:
     int GetSelectedIndex() const { return m_selectedIndex; }
     int GetKeyboardIndex() const { return m_keyboardIndex; }
     HWND GetSavedFocus() const { return m_savedFocus; }
+    // The window the focus goes back to when a menu the bar opened ends:
+    // kept unless the bar already holds one or the window is a bar's.
+    void SaveFocusForMenu(HWND focus);
     BOOL IsTrackingLeave() const { return m_trackingLeave; }
     BOOL IsResizing() const { return m_resizing; }
 
@@ -447,6 +452,7 @@ protected:
     BOOL m_dropTargetRegistered;
     HWND m_toolTip;
     int m_toolCount;
+    BOOL m_tooltipSuspended;   // a menu opened from the bar is on screen
     int m_insertionIndex;
     CRect m_insertionMark;
     HPEN m_markPen;

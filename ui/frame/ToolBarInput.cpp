@@ -663,6 +663,14 @@ void CUIToolBar::HandleSetFocus(CWnd* pOldWnd)
     m_savedFocus = old;
 }
 
+void CUIToolBar::SaveFocusForMenu(HWND focus)
+{
+    if (m_savedFocus || !focus || focus == m_hWnd || !::IsWindow(focus) || ToolbarOfWindow(focus) ||
+        ToolbarOfWindow(::GetParent(focus)))
+        return;
+    m_savedFocus = focus;
+}
+
 void CUIToolBar::HandleKillFocus(CWnd* pNewWnd)
 {
     CUIBaseToolBar::OnKillFocus(pNewWnd);
@@ -716,7 +724,7 @@ BOOL CUIToolBar::PreprocessMessage(MSG* pMsg)
         OnResetPrompt(pMsg->wParam, pMsg->lParam);
         return TRUE;
     }
-    if (IsTooltipRelayMessage(pMsg->message) && m_toolTip && ::IsWindow(m_toolTip))
+    if (IsTooltipRelayMessage(pMsg->message) && m_toolTip && !m_tooltipSuspended && ::IsWindow(m_toolTip))
         ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
     return CUIBaseToolBar::PreprocessMessage(pMsg);
 }

@@ -750,6 +750,8 @@ void CUIToolBar::RebuildTooltips()
         ::SendMessageA(m_toolTip, TTM_DELTOOLA, 0, (LPARAM)&ti);
     }
     m_toolCount = 0;
+    if (m_tooltipSuspended)
+        return;
     for (size_t i = 0; i < m_items.size(); i++) {
         CUIToolbarButton* item = m_items[i];
         if (item->m_nStyle == UITB_SEPARATOR)
@@ -766,6 +768,20 @@ void CUIToolBar::RebuildTooltips()
         ::SendMessageA(m_toolTip, TTM_ADDTOOLA, 0, (LPARAM)&ti);
         m_toolCount = (int)i + 1;
     }
+}
+
+void CUIToolBar::SuspendTooltip(BOOL suspend)
+{
+    if (suspend == m_tooltipSuspended)
+        return;
+    m_tooltipSuspended = suspend;
+    if (!m_toolTip || !::IsWindow(m_toolTip))
+        return;
+    // Hiding or deactivating is not enough: a tip whose show delay is still
+    // running when the press comes appears later over the menu. Without
+    // tools it has nothing to show.
+    ::SendMessageA(m_toolTip, TTM_POP, 0, 0);
+    RebuildTooltips();
 }
 
 BOOL CUIToolBar::AskFrameForTooltip(CUIToolbarButton* item, CString& text) const
