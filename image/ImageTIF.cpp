@@ -562,15 +562,6 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     if (orientation < 1 || orientation > 8)
         orientation = 1;
 
-    if (m_info.escape == -1) {
-        // The size as the decode would deliver it, turned when the file
-        // asks for a quarter turn.
-        const bool turned = orientation >= 5;
-        m_header.biWidth = static_cast<int32_t>(turned ? height : width);
-        m_header.biHeight = static_cast<int32_t>(turned ? width : height);
-        throw kDimensionsReturned;
-    }
-
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     float resolution = 0;
@@ -651,6 +642,16 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         depth = 24;
     }
 
+    if (m_info.escape == -1) {
+        // The size as the decode would deliver it, turned when the file
+        // asks for a quarter turn, and the depth of a full decode: listings
+        // show it beside the size.
+        const bool turned = orientation >= 5;
+        m_header.biWidth = static_cast<int32_t>(turned ? height : width);
+        m_header.biHeight = static_cast<int32_t>(turned ? width : height);
+        m_header.biBitCount = static_cast<uint16_t>(depth);
+        throw kDimensionsReturned;
+    }
     if (m_info.escape != 0)
         throw "Cancelled";
 

@@ -371,6 +371,13 @@ TEST_P(WritesFilesToolsRead, PixelsAndTagsSurvive)
     EXPECT_EQ(c.alpha, again.HasAlpha()) << c.name;
     EXPECT_EQ("", testutil::CompareRgba(before, testutil::ToRgba(again), c.tolerance, c.alpha)) << c.name
                                                                                                    << " read back";
+
+    // A folder listing reads only the header and shows its depth.
+    CAppImage header;
+    header.SetEscapeCode(-1);
+    ASSERT_TRUE(header.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << header.LastError();
+    EXPECT_FALSE(header.HasPixels());
+    EXPECT_EQ(again.BitsPerPixel(), header.BitsPerPixel()) << c.name << " header-only read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
