@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <string.h>
 
+#include "app/core/AddressHistory.h"
 #include "framework/App.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
@@ -43,61 +44,75 @@ int SmallIconIndex(LPCSTR path)
 
 // ---- History ----
 
+namespace {
+
+std::vector<std::string> HistoryEntries(const CStringList& history)
+{
+    std::vector<std::string> entries;
+    entries.reserve((size_t)history.GetCount());
+    for (POSITION pos = history.GetHeadPosition(); pos != nullptr;) {
+        const CString& entry = history.GetNext(pos);
+        entries.emplace_back((LPCSTR)entry, (size_t)entry.GetLength());
+    }
+    return entries;
+}
+
+void SetHistoryEntries(CStringList& history, const std::vector<std::string>& entries)
+{
+    history.RemoveAll();
+    for (const std::string& entry : entries)
+        history.AddTail(CString(entry.data(), (int)entry.size()));
+}
+
+// An entry stored in the wide form, in the process code page.
+CString NarrowAddress(const std::u16string& units)
+{
+    std::vector<WCHAR> wide(units.begin(), units.end());
+    wide.push_back(0);
+    return CString(wide.data());
+}
+
+} // namespace
+
 std::vector<BYTE> StoreAddressHistory(const CStringList& history)
 {
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store, 4096);
-        const_cast<CStringList&>(history).Serialize(ar);
-        ar.Close();
-    }
-    const UINT size = (UINT)file.GetLength();
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + size);
-    free(data);
-    return bytes;
+    return appcore::StoreAddressHistory(HistoryEntries(history));
 }
 
 BOOL LoadAddressHistory(const BYTE* data, UINT size, CStringList& history)
 {
     history.RemoveAll();
-    if (data == nullptr || size == 0)
+    std::vector<appcore::StoredAddress> loaded;
+    if (!appcore::LoadAddressHistory(data, size, loaded))
         return FALSE;
-    std::vector<BYTE> buffer(data, data + size);
-    CMemFile file(buffer.data(), (UINT)buffer.size());
-    CStringList loaded;
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
-        loaded.Serialize(ar);
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
-    history.AddTail(&loaded);
+    for (const appcore::StoredAddress& entry : loaded)
+        history.AddTail(entry.wide ? NarrowAddress(entry.units)
+                                   : CString(entry.narrow.data(), (int)entry.narrow.size()));
     return TRUE;
 }
 
 void DropVanishedAddresses(CStringList& history, BOOL (*exists)(LPCSTR path))
 {
-    for (POSITION pos = history.GetHeadPosition(); pos != nullptr;) {
-        const POSITION current = pos;
-        const CString& path = history.GetNext(pos);
-        if (!exists(path))
-            history.RemoveAt(current);
-    }
+    std::vector<std::string> entries = HistoryEntries(history);
+    appcore::DropVanishedAddresses(entries,
+                                   [exists](const std::string& path) { return exists(path.c_str()) != FALSE; });
+    SetHistoryEntries(history, entries);
 }
 
 BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped)
 {
-    for (POSITION pos = history.GetHeadPosition(); pos != nullptr;)
-        if (history.GetNext(pos).CompareNoCase(path) == 0)
-            return FALSE;
-    while (history.GetCount() >= CAddressBar::MaxHistory) {
-        CString tail = history.RemoveTail();
-        if (dropped != nullptr)
-            *dropped = tail;
-    }
-    history.AddHead(path);
+    std::vector<std::string> entries = HistoryEntries(history);
+    const size_t before = entries.size();
+    std::string tail;
+    // Letter case as the process code page folds it.
+    const auto same = [](const std::string& a, const std::string& b) {
+        return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+    };
+    if (!appcore::RecordAddress(entries, path != nullptr ? path : "", &tail, same))
+        return FALSE;
+    SetHistoryEntries(history, entries);
+    if (dropped != nullptr && entries.size() <= before)
+        *dropped = CString(tail.data(), (int)tail.size());
     return TRUE;
 }
 
@@ -110,14 +125,25 @@ BOOL AddressPathExists(LPCSTR path)
 
 IMPLEMENT_DYNAMIC(CAddressBar, CWnd)
 
+namespace {
+
+// Posted when the drop-down list closes: the focus check runs once the
+// combo has finished its own focus handling.
+const UINT kFocusEditMessage = WM_APP + 0x31;
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CAddressBar, CWnd)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
     ON_WM_DESTROY()
     ON_NOTIFY(CBEN_ENDEDITA, CAddressBar::ComboId, OnEndEdit)
     ON_NOTIFY(CBEN_ENDEDITW, CAddressBar::ComboId, OnEndEditW)
     ON_CBN_SELCHANGE(CAddressBar::ComboId, OnSelChange)
+    ON_CBN_CLOSEUP(CAddressBar::ComboId, OnCloseUp)
+    ON_MESSAGE(kFocusEditMessage, OnFocusEdit)
 END_MESSAGE_MAP()
 
 CAddressBar::CAddressBar()
@@ -189,11 +215,26 @@ void CAddressBar::OnSize(UINT type, int cx, int cy)
 void CAddressBar::OnPaint()
 {
     CPaintDC dc(this);
+    PaintBackground(&dc);
+}
+
+BOOL CAddressBar::OnEraseBkgnd(CDC* pDC)
+{
+    // The class has no background brush: without this the strip stays
+    // black (the frame clips its children) until the first WM_PAINT, which
+    // a long start-up (the Browse tree filling) holds back for seconds.
+    if (pDC != nullptr)
+        PaintBackground(pDC);
+    return TRUE;
+}
+
+void CAddressBar::PaintBackground(CDC* dc)
+{
     CRect client;
     GetClientRect(&client);
     COLORREF first, second;
     ToolbarGradientColors(GetVisualManager(), first, second);
-    CDrawHelper(&dc).FillGradient(client, first, second, TRUE, 25, 0);
+    CDrawHelper(dc).FillGradient(client, first, second, TRUE, 25, 0);
 }
 
 void CAddressBar::OnDestroy()
@@ -214,6 +255,16 @@ void CAddressBar::SetPath(LPCSTR path)
     if (m_combo.GetSafeHwnd() != nullptr)
         m_combo.SetWindowText(path);
     Record(path);
+    // A folder the history holds already (as written) is shown as its list
+    // item, with its icon: plain text in the edit shows none.
+    if (m_combo.GetSafeHwnd() != nullptr && ItemText(m_combo.GetCurSel()) != path) {
+        const int count = m_combo.GetCount();
+        for (int i = 0; i < count; i++)
+            if (ItemText(i) == path) {
+                m_combo.SetCurSel(i);
+                break;
+            }
+    }
 }
 
 void CAddressBar::Record(LPCSTR path)
@@ -310,6 +361,27 @@ void CAddressBar::OnSelChange()
     const CString text = ItemText(index);
     if (g_pathSelector != nullptr)
         g_pathSelector->SelectPath(text, TRUE);
+    PostMessage(kFocusEditMessage);
+}
+
+void CAddressBar::OnCloseUp()
+{
+    PostMessage(kFocusEditMessage);
+}
+
+LRESULT CAddressBar::OnFocusEdit(WPARAM, LPARAM)
+{
+    // A pick from the drop-down list can leave the focus on the inner combo
+    // box itself, whose window procedure swallows every system key (Alt+F4
+    // did nothing until the user clicked elsewhere). Its edit passes them on.
+    if (!::IsWindow(m_combo.GetSafeHwnd()))
+        return 0;
+    HWND inner = reinterpret_cast<HWND>(m_combo.SendMessage(CBEM_GETCOMBOCONTROL));
+    HWND edit = reinterpret_cast<HWND>(m_combo.SendMessage(CBEM_GETEDITCONTROL));
+    const HWND focus = ::GetFocus();
+    if (edit != nullptr && (focus == inner || focus == m_combo.GetSafeHwnd()))
+        ::SetFocus(edit);
+    return 0;
 }
 
 void CAddressBar::LoadHistory()

@@ -91,10 +91,14 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT createStruct);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    void PaintBackground(CDC* dc);
     afx_msg void OnDestroy();
     afx_msg void OnEndEdit(NMHDR* header, LRESULT* result);
     afx_msg void OnEndEditW(NMHDR* header, LRESULT* result);
     afx_msg void OnSelChange();
+    afx_msg void OnCloseUp();
+    afx_msg LRESULT OnFocusEdit(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -128,9 +128,28 @@ void CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     }
     m_tree.SelectFolderByPath(path);
     const HTREEITEM now = m_tree.GetSelectedItem();
-    if (now != nullptr)
+    if (now != nullptr) {
         m_tree.Expand(now, TVE_EXPAND);
+        ScrollToLabel(now);
+    }
     CAddressBar* address = CAddressBar::GetBrowserAddressBar();
     if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
         address->SetPath(path);
+}
+
+void CBrowsePane::ScrollToLabel(HTREEITEM item)
+{
+    // Making an item visible also scrolls the tree sideways to its label's
+    // end; a user expects the tree's left edge to stay in view while the
+    // selected folder's icon is, else the folder shown from its icon on.
+    CRect label, client;
+    if (!m_tree.GetItemRect(item, &label, TRUE))
+        return;
+    m_tree.GetClientRect(&client);
+    const int position = m_tree.GetScrollPos(SB_HORZ);
+    const int left = label.left + position;   // at scroll position 0
+    const int iconLeft = left - ::GetSystemMetrics(SM_CXSMICON) - 4;
+    const int wanted = iconLeft + 2 * ::GetSystemMetrics(SM_CXSMICON) <= client.Width() ? 0 : iconLeft;
+    if (wanted != position)
+        m_tree.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, wanted), 0);
 }

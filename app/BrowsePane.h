@@ -38,6 +38,10 @@ protected:
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
 
 private:
+    // Scrolls the tree sideways back to its left edge (or to the item's
+    // icon when that would be out of view).
+    void ScrollToLabel(HTREEITEM item);
+
     CUIShellTree m_tree;
     BOOL m_record;
 };

@@ -26,11 +26,13 @@ IMPLEMENT_DYNAMIC(CBrowserListCtrl, CThumbnailListCtrl)
 BEGIN_MESSAGE_MAP(CBrowserListCtrl, CThumbnailListCtrl)
     ON_WM_CREATE()
     ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
     ON_NOTIFY_REFLECT_EX(NM_RCLICK, OnRightClick)
     ON_REGISTERED_MESSAGE(s_completePreparingMessage, OnCompletePreparing)
 END_MESSAGE_MAP()
 
-CBrowserListCtrl::CBrowserListCtrl() : m_thumbView(1), m_detailThumbView(0)
+CBrowserListCtrl::CBrowserListCtrl()
+    : m_thumbView(1), m_detailThumbView(0), m_focusPass(-1), m_focusFrameItem(-1), m_focusFrameMode(-1)
 {
     m_labelFont.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
@@ -81,9 +83,9 @@ CFont* CBrowserListCtrl::GetItemFont(int, UINT, LPARAM)
     return &m_labelFont;
 }
 
-BOOL CBrowserListCtrl::IsDrawItem(int, UINT, LPARAM)
+BOOL CBrowserListCtrl::IsDrawItem(int item, UINT, LPARAM)
 {
-    return m_thumbView || m_detailThumbView;
+    return (m_thumbView || m_detailThumbView) && item != m_focusPass;
 }
 
 BOOL CBrowserListCtrl::IsNotifySubItemDraw(int, UINT, LPARAM)
@@ -243,7 +245,7 @@ void CBrowserListCtrl::SetViewMode(int mode)
     ModifyStyle(LVS_TYPEMASK, static_cast<DWORD>(mode) & LVS_TYPEMASK);
     Arrange(LVA_DEFAULT);
     SetRedraw(TRUE);
-    Invalidate(TRUE);
+    RedrawAll();
 
     const bool thumbnailsNow = m_thumbView || m_detailThumbView;
     m_thumbnailMode = thumbnailsNow ? 1 : 0;
@@ -352,4 +354,39 @@ BOOL CBrowserListCtrl::OnEraseBkgnd(CDC* pDC)
     GetClientRect(&client);
     pDC->FillSolidRect(&client, RGB(250, 250, 250));
     return TRUE;
+}
+
+void CBrowserListCtrl::OnPaint()
+{
+    PlaceFocusFrame();
+    Default();
+}
+
+void CBrowserListCtrl::PlaceFocusFrame()
+{
+    // The control notes its frame only while it has the focus.
+    if (!(m_thumbView || m_detailThumbView) || ::GetFocus() != m_hWnd)
+        return;
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    CRect bounds;
+    if (focused < 0 || !GetItemRect(focused, &bounds, LVIR_BOUNDS) || bounds.IsRectEmpty())
+        return;
+    const int mode = GetViewMode();
+    if (focused == m_focusFrameItem && bounds == m_focusFrameRect && mode == m_focusFrameMode)
+        return;
+    CClientDC screen(this);
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(&screen) || !bitmap.CreateCompatibleBitmap(&screen, bounds.Width(), bounds.Height()))
+        return;
+    CBitmap* old = memory.SelectObject(&bitmap);
+    // The bitmap covers the item alone: the control draws nothing else.
+    ::SetViewportOrgEx(memory.GetSafeHdc(), -bounds.left, -bounds.top, nullptr);
+    m_focusPass = focused;
+    SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()), PRF_CLIENT);
+    m_focusPass = -1;
+    memory.SelectObject(old);
+    m_focusFrameItem = focused;
+    m_focusFrameRect = bounds;
+    m_focusFrameMode = mode;
 }

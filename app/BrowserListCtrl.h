@@ -118,9 +118,21 @@ protected:
     void DrawCutOverlay(CDC* pDC, ThumbnailItem* record, const CRect& picture);
     void DrawLabel(CDC* pDC, int item, ThumbnailItem* record, const CRect& cell, const CRect& labelRect,
                    bool selected, bool inactive);
+    // Wine's list view draws its dotted focus frame, after every paint
+    // while it has the focus, where it last drew the focused item itself;
+    // in the thumbnail modes it never draws an item, so the frame stayed at
+    // the focused item's place in the previous view (across another cell).
+    // The control draws the focused item once off screen, so that its frame
+    // follows the item; again whenever the item or its place changes.
+    void PlaceFocusFrame();
+    int m_focusPass;       // the item the control draws itself, -1 none
+    int m_focusFrameItem;  // what the last pass placed the frame on
+    CRect m_focusFrameRect;
+    int m_focusFrameMode;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
     afx_msg BOOL OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnCompletePreparing(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()

@@ -1,60 +1,50 @@
 // Texts, comparisons and placement of the browser list that need no window.
 #include "app/BrowserListCtrl.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/core/BrowserListText.h"
+#include "app/core/BrowserSort.h"
+
+namespace {
+
+std::string Text(const CString& text)
+{
+    return std::string((LPCSTR)text, (size_t)text.GetLength());
+}
+
+CString Text(const std::string& text)
+{
+    return CString(text.data(), (int)text.size());
+}
+
+std::string_view View(const CString& text)
+{
+    return std::string_view((LPCSTR)text, (size_t)text.GetLength());
+}
+
+} // namespace
 
 CString ShortenLabel(const CString& name, int maxWidth, const std::function<int(const CString&)>& width)
 {
-    const int dot = name.ReverseFind('.');
-    if (dot < 0)
-        return ".." + name;
-    CString text = name.Left(dot) + ".." + name.Mid(dot);
-    // The last '.' now sits two places further right; the character before
-    // the three dots is the last one kept, the one before it goes.
-    int last = dot + 2;
-    while (width(text) > maxWidth) {
-        const int remove = last - 4;
-        if (remove < 0)
-            break;
-        text.Delete(remove, 1);
-        --last;
-    }
-    return text;
+    return Text(appcore::ShortenLabel(Text(name), maxWidth,
+                                      [&width](const std::string& text) { return width(Text(text)); }));
 }
 
 CString BreakLabel(const CString& name, int perLine)
 {
-    if (perLine < 1)
-        perLine = 1;
-    CString text;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        if (i > 0 && i % perLine == 0)
-            text += ' ';
-        text += name[i];
-    }
-    return text;
-}
-
-static CString FormatSize(uint32_t size, LPCSTR megabytes)
-{
-    CString text;
-    if (size < 1024)
-        text.Format("%d Bytes", static_cast<int>(size));
-    else if (size < 1048576)
-        text.Format("%.2f KB", size / 1024.0);
-    else
-        text.Format(megabytes, size / 1048576.0);
-    return text;
+    return Text(appcore::BreakLabel(Text(name), perLine));
 }
 
 CString FormatSizeColumn(uint32_t size)
 {
-    return FormatSize(size, "%.2f MBs");
+    return Text(appcore::FormatSizeColumn(size));
 }
 
 CString FormatSizeTip(uint32_t size)
 {
-    return FormatSize(size, "%.2f MB");
+    return Text(appcore::FormatSizeTip(size));
 }
 
 CString FormatItemTip(const ThumbnailItem& item)
@@ -73,31 +63,19 @@ CString FormatItemTip(const ThumbnailItem& item)
     return text;
 }
 
-template <typename T>
-static int Order(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 int CompareBrowserItems(const ThumbnailItem& first, const ThumbnailItem& second, int column)
 {
-    switch (column) {
-    case 0:
-        return strcmp(second.name, first.name);
-    case 1:
-        return Order<uint32_t>(second.fileSize, first.fileSize);
-    case 2:
-        return strcmp(second.typeName, first.typeName);
-    case 3:
-        return Order<uint32_t>(static_cast<uint32_t>(second.width), static_cast<uint32_t>(first.width));
-    case 4:
-        return Order<int32_t>(second.frameCount, first.frameCount);
-    case 5:
-        // By the time itself: the date text's order is its day name's.
-        return Order<int32_t>(second.creationTime, first.creationTime);
-    default:
-        return 0;
-    }
+    const auto keys = [](const ThumbnailItem& item) {
+        appcore::BrowserSortKeys k;
+        k.name = View(item.name);
+        k.typeName = View(item.typeName);
+        k.fileSize = item.fileSize;
+        k.width = item.width;
+        k.frameCount = item.frameCount;
+        k.creationTime = item.creationTime;
+        return k;
+    };
+    return appcore::CompareBrowserKeys(keys(first), keys(second), column);
 }
 
 CRect PlaceThumbnail(const CRect& cell, int captionHeight, int margin, int width, int height)

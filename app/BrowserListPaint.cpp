@@ -139,6 +139,9 @@ void CBrowserListCtrl::DrawLabel(CDC* pDC, int item, ThumbnailItem* record, cons
 
 BOOL CBrowserListCtrl::PaintItem(CDC* pDC, int item, UINT state, LPARAM lParam)
 {
+    // The pass that lets the control draw the focused item alone.
+    if (m_focusPass >= 0)
+        return TRUE;
     ThumbnailItem* record = reinterpret_cast<ThumbnailItem*>(lParam);
     if (!record)
         record = ItemOfRow(item);

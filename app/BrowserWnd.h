@@ -115,6 +115,8 @@ public:
     afx_msg void OnMoveTo();
     afx_msg void OnDeleteFiles();
     afx_msg void OnRename();
+    // Starts editing the label of the focused item (else the first selected).
+    void RenameFocused();
     afx_msg void OnCopyFiles();
     afx_msg void OnCutFiles();
     afx_msg void OnPasteFiles();
@@ -157,6 +159,11 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // Delete (Shift+Delete: without the recycle bin), F2 (rename the
+    // focused item), Ctrl+C (Copy) and Ctrl+X (Cut), as in the shell's own
+    // folder windows. On the list alone: the address bar's edit keeps its
+    // own Ctrl+C and Ctrl+X.
+    afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnSelChanged(WPARAM wParam, LPARAM lParam);

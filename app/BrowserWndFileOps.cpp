@@ -185,6 +185,31 @@ void CBrowserWnd::OnDeleteFiles()
     DeleteSelected(::GetKeyState(VK_SHIFT) < 0);
 }
 
+void CBrowserWnd::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLVKEYDOWN* key = reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR);
+    *pResult = 0;
+    const BOOL alone = ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0;
+    if (key->wVKey == VK_DELETE && alone)
+        DeleteSelected(::GetKeyState(VK_SHIFT) < 0);
+    else if (key->wVKey == VK_F2 && alone && ::GetKeyState(VK_SHIFT) >= 0)
+        RenameFocused();
+    else if ((key->wVKey == 'C' || key->wVKey == 'X') && ::GetKeyState(VK_CONTROL) < 0 &&
+             ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0)
+        PutSelectionOnClipboard(key->wVKey == 'C');
+}
+
+void CBrowserWnd::RenameFocused()
+{
+    int index = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (index < 0)
+        index = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED);
+    if (index < 0)
+        return;
+    m_list.SetFocus();
+    ListView_EditLabel(m_list.m_hWnd, index);
+}
+
 void CBrowserWnd::OnRename()
 {
     const std::vector<int> selected = GetSelectedIndices();

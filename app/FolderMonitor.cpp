@@ -6,40 +6,32 @@
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventRelay.h"
 #include "app/FolderEventSink.h"
+#include "app/core/ChangeBuffer.h"
 #include "framework/Thread.h"
 
 namespace {
 
-// FILE_NOTIFY_INFORMATION without the name.
-const DWORD kRecordHeader = 12;
-// Names are cut at this many UTF-16 units.
-const DWORD kMaxNameUnits = 260;
 // How often the worker looks for watched folders that vanished unreported.
 const DWORD kVanishCheckMs = 1000;
 
-DWORD ReadDword(const BYTE* p)
-{
-    DWORD value;
-    memcpy(&value, p, sizeof(value));
-    return value;
-}
-
-std::string JoinPath(const char* pszFolder, const BYTE* pName, DWORD nameBytes)
+// The folder, a backslash and the name in the process code page.
+std::string JoinPath(const char* pszFolder, const std::u16string& name)
 {
     std::string path = pszFolder != nullptr ? pszFolder : "";
     if (path.empty() || path.back() != '\\')
         path += '\\';
-    DWORD units = nameBytes / sizeof(WCHAR);
-    if (units > kMaxNameUnits)
-        units = kMaxNameUnits;
-    if (units == 0)
+    if (name.empty())
         return path;
-    WCHAR name[kMaxNameUnits];
-    memcpy(name, pName, units * sizeof(WCHAR));
-    char converted[kMaxNameUnits * 4];
-    const int len = ::WideCharToMultiByte(CP_ACP, 0, name, (int)units, converted, sizeof(converted), nullptr, nullptr);
+    std::vector<WCHAR> units(name.begin(), name.end());
+    const int needed =
+        ::WideCharToMultiByte(CP_ACP, 0, units.data(), (int)units.size(), nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return path;
+    std::vector<char> converted((size_t)needed);
+    const int len = ::WideCharToMultiByte(CP_ACP, 0, units.data(), (int)units.size(), converted.data(), needed,
+                                          nullptr, nullptr);
     if (len > 0)
-        path.append(converted, (size_t)len);
+        path.append(converted.data(), (size_t)len);
     return path;
 }
 
@@ -77,65 +69,22 @@ bool IsExistingFolder(LPCSTR pszPath)
 
 ChangeBufferWalk ParseChangeBuffer(const BYTE* pBuffer, DWORD validBytes, const char* pszFolder)
 {
+    appcore::ChangeBufferScan scan = appcore::ScanChangeBuffer(pBuffer, validBytes);
     ChangeBufferWalk walk;
-    if (pBuffer == nullptr)
-        return walk;
-    DWORD offset = 0;
-    std::string pendingOldPath;
-    bool oldNamePending = false;
-    while (validBytes >= kRecordHeader && offset <= validBytes - kRecordHeader) {
-        const BYTE* record = pBuffer + offset;
-        const DWORD next = ReadDword(record);
-        const DWORD action = ReadDword(record + 4);
-        const DWORD nameBytes = ReadDword(record + 8);
-        if (nameBytes > validBytes - offset - kRecordHeader)
-            break; // cut off at the end of what was read
-        const std::string path = JoinPath(pszFolder, record + kRecordHeader, nameBytes);
-
-        if (oldNamePending) {
-            // The record after an old name is its new name.
-            walk.changes.push_back({FOLDER_EVENT_RENAMED, pendingOldPath, path});
-            oldNamePending = false;
-        } else {
-            switch (action) {
-            case FILE_ACTION_ADDED:
-                walk.changes.push_back({FOLDER_EVENT_ADDED, path, std::string()});
-                break;
-            case FILE_ACTION_REMOVED:
-                walk.changes.push_back({FOLDER_EVENT_REMOVED, path, std::string()});
-                break;
-            case FILE_ACTION_MODIFIED:
-                walk.changes.push_back({FOLDER_EVENT_MODIFIED, path, std::string()});
-                break;
-            case FILE_ACTION_RENAMED_OLD_NAME:
-                if (next == 0 || next > validBytes - offset) {
-                    walk.keptOffset = offset;
-                    walk.keptBytes = kRecordHeader + nameBytes;
-                    return walk;
-                }
-                pendingOldPath = path;
-                oldNamePending = true;
-                break;
-            default: // a new name without its old one, or an unknown action
-                break;
-            }
-        }
-        if (next == 0 || next > validBytes - offset)
-            break;
-        offset += next;
+    walk.keptOffset = scan.keptOffset;
+    walk.keptBytes = scan.keptBytes;
+    walk.changes.reserve(scan.changes.size());
+    for (const appcore::NameChange& change : scan.changes) {
+        walk.changes.push_back({change.kind, JoinPath(pszFolder, change.name),
+                                change.kind == FOLDER_EVENT_RENAMED ? JoinPath(pszFolder, change.newName)
+                                                                    : std::string()});
     }
     return walk;
 }
 
 DWORD KeepPendingRename(BYTE* pBuffer, DWORD keptOffset, DWORD keptBytes)
 {
-    // The system wants the read 4-byte aligned; the two zero bytes end the name.
-    const DWORD readStart = (keptBytes + 2 + 3) & ~3u;
-    if (keptOffset != 0)
-        memmove(pBuffer, pBuffer + keptOffset, keptBytes);
-    memset(pBuffer + keptBytes, 0, readStart - keptBytes);
-    memcpy(pBuffer, &readStart, sizeof(readStart));
-    return readStart;
+    return appcore::KeepPendingRename(pBuffer, kChangeBufferSize, keptOffset, keptBytes);
 }
 
 // ---- Watch record ---------------------------------------------------------

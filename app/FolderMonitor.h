@@ -47,7 +47,8 @@ struct ChangeBufferWalk
 ChangeBufferWalk ParseChangeBuffer(const BYTE* pBuffer, DWORD validBytes, const char* pszFolder);
 
 // Moves a kept old-name record to the start of the buffer and links it to
-// the next read; returns where that read starts (4-byte aligned).
+// the next read; returns where that read starts (4-byte aligned), or 0 when
+// the record is too large to leave that read room (it is then dropped).
 DWORD KeepPendingRename(BYTE* pBuffer, DWORD keptOffset, DWORD keptBytes);
 
 // What the next completion packet of a watch means.

@@ -90,6 +90,14 @@ CMainFrame::~CMainFrame()
         CBrowserWnd::SetHost(nullptr);
 }
 
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CUIFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style |= WS_CLIPCHILDREN;
+    return TRUE;
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CUIFrameWnd::OnCreate(cs) == -1)
@@ -290,6 +298,17 @@ void CMainFrame::SaveFrameState()
 void CMainFrame::HideBrowserFrame()
 {
     ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::CollapseBrowseSelection()
+{
+    // A moved sub-folder must not stay behind as a child item of the tree.
+    if (!::IsWindow(m_browsePane.GetSafeHwnd()))
+        return;
+    CUIShellTree& tree = m_browsePane.GetTree();
+    const HTREEITEM selected = ::IsWindow(tree.GetSafeHwnd()) ? tree.GetSelectedItem() : nullptr;
+    if (selected != nullptr)
+        tree.Expand(selected, TVE_COLLAPSE | TVE_COLLAPSERESET);
 }
 
 void CMainFrame::ApplyLook(UINT lookId)

@@ -74,6 +74,7 @@ public:
     void SetStatusText(int pane, LPCSTR text) override;
     void SaveFrameState() override;
     void HideBrowserFrame() override;
+    void CollapseBrowseSelection() override;
 
     // ---- Replaced operations ----
     // The client's routing first, then the toolkit frame's.
@@ -85,6 +86,9 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+    // Adds WS_CLIPCHILDREN: bars, panes and the browser window cover the
+    // whole client, and the frame's own painting must not wipe them.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnDestroy();

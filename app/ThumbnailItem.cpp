@@ -27,8 +27,7 @@ void ReadImageHeader(LPCSTR path, ThumbnailItem* item)
     header.LoadFromFile(path, item->imageType);
     item->width = header.Width();
     item->height = header.Height();
-    // TIFF's header-only read and a failed read give no depth: the record
-    // keeps its 8.
+    // A failed read gives no depth: the record keeps its 8.
     if (header.BitsPerPixel() > 0)
         item->bitsPerPixel = static_cast<uint8_t>(header.BitsPerPixel());
     item->frameCount = header.FrameCount() < 1 ? 1 : header.FrameCount();

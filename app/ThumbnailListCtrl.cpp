@@ -195,6 +195,22 @@ BOOL CThumbnailListCtrl::RemoveFileItem(int index)
 
 // ---- Shell facts ----
 
+CString TypeNameOrFallback(LPCSTR shellTypeName, LPCSTR path, BOOL folder)
+{
+    if (folder || (shellTypeName != nullptr && *shellTypeName != 0))
+        return CString(shellTypeName != nullptr ? shellTypeName : "");
+    const char* name = path != nullptr ? path : "";
+    for (const char* p = name; *p != 0; p++)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    const char* dot = strrchr(name, '.');
+    if (dot == nullptr || dot[1] == 0)
+        return CString("File");
+    CString extension(dot + 1);
+    extension.MakeUpper();
+    return extension + " File";
+}
+
 void CThumbnailListCtrl::QueryShellFacts(LPCSTR path, BOOL folder, int* iconIndex, CString* typeName)
 {
     // Wine's shell takes milliseconds per call; files of one extension get
@@ -217,9 +233,9 @@ void CThumbnailListCtrl::QueryShellFacts(LPCSTR path, BOOL folder, int* iconInde
     SHFILEINFOA info = {};
     ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
     *iconIndex = info.iIcon;
-    *typeName = info.szTypeName;
+    *typeName = TypeNameOrFallback(info.szTypeName, path, folder);
     if (!key.empty())
-        m_shellCache[key] = ShellAnswer{info.iIcon, CString(info.szTypeName)};
+        m_shellCache[key] = ShellAnswer{info.iIcon, *typeName};
 }
 
 // ---- Filling ----
@@ -354,10 +370,7 @@ int CThumbnailListCtrl::AddFileItem(LPCSTR path)
     // The entry's own name, as ShowFolder labels it (the shell's display
     // name may drop the extension).
     item->name = entry.cFileName;
-    SHFILEINFOA info = {};
-    ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
-    item->iconIndex = info.iIcon;
-    item->typeName = info.szTypeName;
+    QueryShellFacts(path, folderEntry, &item->iconIndex, &item->typeName);
     SetItemFileTimes(item, entry.ftCreationTime, entry.ftLastWriteTime,
                      folderEntry ? 0 : (entry.nFileSizeHigh ? UINT32_MAX : entry.nFileSizeLow));
     if (!folderEntry)
@@ -476,6 +489,13 @@ void CThumbnailListCtrl::SetThumbnailSize(int width, int height, BOOL regenerate
     m_captionFits = captionFits;
 
     StopLoader();
+    // The rows are made again; the user's selection and focus stay with
+    // their records.
+    std::vector<ThumbnailItem*> selected;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        selected.push_back(ItemOfRow(i));
+    const int focusedRow = GetNextItem(-1, LVNI_FOCUSED);
+    ThumbnailItem* focused = focusedRow >= 0 ? ItemOfRow(focusedRow) : nullptr;
     DeleteAllItems();
     SuspendRedraw(FALSE);
     m_thumbBoxes.DeleteImageList();
@@ -512,6 +532,16 @@ void CThumbnailListCtrl::SetThumbnailSize(int width, int height, BOOL regenerate
         FillItemColumns(m_hWnd, index, item);
     }
     SortKeepingDirection(2);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        ThumbnailItem* item = ItemOfRow(i);
+        UINT state = 0;
+        if (item && std::find(selected.begin(), selected.end(), item) != selected.end())
+            state |= LVIS_SELECTED;
+        if (item && item == focused)
+            state |= LVIS_FOCUSED;
+        if (state)
+            SetItemState(i, state, state);
+    }
     SuspendRedraw(TRUE);
 
     const int32_t oldWidth = g_thumbWidth;
@@ -534,8 +564,15 @@ void CThumbnailListCtrl::SuspendRedraw(BOOL resume)
     if (--m_redrawLock <= 0) {
         SetRedraw(TRUE);
         m_redrawLock = 0;
-        Invalidate(TRUE);
+        RedrawAll();
     }
+}
+
+void CThumbnailListCtrl::RedrawAll()
+{
+    // Turning redrawing back on repaints only what the control invalidates
+    // itself: a scroll bar added while redrawing was off needs the frame.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 BOOL CThumbnailListCtrl::IsInactiveSelected(int index) const
@@ -672,14 +709,31 @@ BOOL CThumbnailListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     return handled;
 }
 
+// The item under (x, y) or, when that point falls between two rows, under
+// the nearest point further down (step > 0) or up (step < 0) that still
+// lies in the client's lines top..bottom - 1; -1 when the search meets no
+// item. An item answers a hit test only over its picture and label, not
+// over the spacing that separates its row from the next, so a scroll
+// position can put a probe line on no item at all. The step may be a few
+// pixels: a picture or a label is always taller than that.
+static int ItemOnRowFrom(const CListCtrl& list, int x, int y, int step, int top, int bottom)
+{
+    int index = list.HitTest(CPoint(x, y));
+    for (y += step; index < 0 && y >= top && y < bottom; y += step)
+        index = list.HitTest(CPoint(x, y));
+    return index;
+}
+
 void CThumbnailListCtrl::ProbeVisibleRange()
 {
+    // Each hit test walks the list's items; a scroll box drag probes often.
+    const int kStep = 4;
     CRect client;
     GetClientRect(&client);
-    const int first = HitTest(CPoint(50, 0));
+    const int first = ItemOnRowFrom(*this, 50, 0, kStep, client.top, client.bottom);
     if (first >= 0)
         m_visibleFirst = first;
-    const int last = HitTest(CPoint(50, client.bottom - 10));
+    const int last = ItemOnRowFrom(*this, 50, client.bottom - 10, -kStep, client.top, client.bottom);
     if (last >= 0)
         m_visibleLast = last;
 }

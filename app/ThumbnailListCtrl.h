@@ -42,6 +42,12 @@ extern CAppImage g_folderPicture;
 UINT GetSelChangedMessage();
 UINT GetCompletePreparingMessage();
 
+// The Type column's text of an entry: the shell's type name, or, where the
+// shell has none for a file (an extension registered without a name, as in
+// a fresh Wine prefix), what Explorer shows for an unregistered type: the
+// extension in upper case and " File" ("BMP File"), "File" without one.
+CString TypeNameOrFallback(LPCSTR shellTypeName, LPCSTR path, BOOL folder);
+
 // Light grey behind thumbnails made for visible items, grey for the others.
 const PxRGBQuad kVisibleCanvas = {230, 230, 230, 0};
 const PxRGBQuad kListCanvas = {200, 200, 200, 0};
@@ -104,6 +110,8 @@ public:
 
     // ---- Display ----
     void SuspendRedraw(BOOL resume);
+    // Invalidates the frame (border, scroll bars) and the whole client.
+    void RedrawAll();
     BOOL IsInactiveSelected(int index) const;
     CCriticalSection& ItemLock() { return m_itemLock; }
     int ItemCount() const;

@@ -274,6 +274,29 @@ bool TakeSnapshot(CCriticalSection& lock, const std::unordered_set<const Thumbna
     return true;
 }
 
+// The list's probe of its visible range gives, as its end, the item under
+// the bottom left corner: the first of the bottom row. The rest of that row
+// is on screen too; its items are found by their rectangles (a round trip
+// to the user-interface thread each, only when the range moved).
+LONG LastItemOnScreen(HWND hList, LONG last, int count)
+{
+    RECT client;
+    if (last < 0 || !::GetClientRect(hList, &client))
+        return last;
+    // A row holds far fewer items than this; the bound keeps a broken answer
+    // from walking the whole list.
+    const int kMostPerRow = 64;
+    for (int k = 0; k < kMostPerRow && last + 1 < count; ++k) {
+        RECT item = {};
+        item.left = LVIR_BOUNDS;
+        if (!::SendMessageA(hList, LVM_GETITEMRECT, static_cast<WPARAM>(last + 1), reinterpret_cast<LPARAM>(&item)) ||
+            item.top >= client.bottom)
+            break;
+        ++last;
+    }
+    return last;
+}
+
 }  // namespace
 
 DWORD WINAPI CThumbnailListCtrl::ThumbnailLoaderThread(LPVOID parameter)
@@ -291,17 +314,34 @@ DWORD WINAPI CThumbnailListCtrl::ThumbnailLoaderThread(LPVOID parameter)
         // round trip to the user-interface thread.
         LONG sweptFirst = -1, sweptLast = -1, sweptGeneration = -1;
         for (int j = 0; j < count && !list->m_stopLoader; ++j) {
-            const LONG first = list->m_visibleFirst;
-            const LONG generation = list->m_orderGeneration;
-            if (first != sweptFirst || list->m_visibleLast != sweptLast || generation != sweptGeneration) {
+            // The two ends are read together and the sweep starts over when
+            // either moves: while the scroll box is dragged the user-interface
+            // thread moves them one after the other, and a start left behind
+            // with a new end would sweep every row in between as visible.
+            for (;;) {
+                const LONG first = list->m_visibleFirst;
+                const LONG last = list->m_visibleLast;
+                const LONG generation = list->m_orderGeneration;
+                if (first == sweptFirst && last == sweptLast && generation == sweptGeneration)
+                    break;
+                const LONG shownLast = LastItemOnScreen(hList, last, count);
                 LONG i = first;
-                for (; i <= list->m_visibleLast && list->m_visibleLast < count && !list->m_stopLoader; ++i)
+                bool moved = false;
+                for (; i <= shownLast && last < count && !list->m_stopLoader; ++i) {
+                    if (list->m_visibleFirst != first || list->m_visibleLast != last) {
+                        moved = true;
+                        break;
+                    }
                     list->TreatItem(list->FetchItem(hList, static_cast<int>(i)), hList, static_cast<int>(i), pass,
                                     true, boxWidth, boxHeight);
-                if (!list->m_stopLoader && i > list->m_visibleLast) {
-                    sweptFirst = first;
-                    sweptLast = list->m_visibleLast;
-                    sweptGeneration = generation;
+                }
+                if (list->m_stopLoader || !moved) {
+                    if (!list->m_stopLoader) {
+                        sweptFirst = first;
+                        sweptLast = last;
+                        sweptGeneration = generation;
+                    }
+                    break;
                 }
             }
             if (list->m_stopLoader)

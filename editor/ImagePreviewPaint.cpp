@@ -100,7 +100,20 @@ BOOL PreviewRotationStep(float angle, CPoint last, CPoint point, CPoint centre, 
 
 // ---- Painting ----
 
-BOOL CImagePreviewCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CImagePreviewCtrl::OnEraseBkgnd(CDC* dc)
+{
+    // Without a picture the background is all the painting draws: paint it
+    // here too, so that the pane is not left black (its frame clips its
+    // children) while a long start-up holds back WM_PAINT. With a picture
+    // the painting covers everything, without a flash of background.
+    CAppImage* shown = m_shown;
+    if (dc != nullptr && (shown == nullptr || !shown->HasPixels())) {
+        CRect client;
+        GetClientRect(&client);
+        dc->FillSolidRect(&client, m_backColor);
+    }
+    return TRUE;
+}
 
 void CImagePreviewCtrl::OnPaint()
 {

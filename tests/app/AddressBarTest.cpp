@@ -1,12 +1,13 @@
-// The address bar: its stored history as bytes and its rules (ten entries,
-// letter case, vanished folders, damaged values) without windows; then the
-// bar in a small owner window driven by the real keyboard and mouse: a typed
-// folder or file with Enter, a bad path, a pick from the drop-down list, and
-// the history carried from one bar to the next through the registry.
+// The address bar: its history through the bar's list type (the rules and
+// the stored bytes run natively); then the bar in a small owner window
+// driven by the real keyboard and mouse: a typed folder or file with Enter,
+// a bad path, a pick from the drop-down list, and the history carried from
+// one bar to the next through the registry.
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -47,120 +48,38 @@ std::vector<std::string> Reversed(std::vector<std::string> v)
     return v;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+// ---- The history through the bar's list type ----
 
-Bytes Chars(const std::string& s)
-{
-    return Bytes(s.begin(), s.end());
-}
-
-// ---- The history, without windows ----
-
-TEST(AddressHistoryBytes, StoredFormIsTheArchivedStringList)
-{
-    const std::string longPath = "C:\\" + std::string(297, 'x'); // 300 characters
-    const struct
-    {
-        const char* what;
-        std::vector<std::string> entries;
-        Bytes bytes;
-    } cases[] = {
-        {"empty", {}, {0x00, 0x00}},
-        {"one", {"C:\\a"}, Cat({{0x01, 0x00, 0x04}, Chars("C:\\a")})},
-        {"head first",
-         {"C:\\new", "D:\\old"},
-         Cat({{0x02, 0x00, 0x06}, Chars("C:\\new"), {0x06}, Chars("D:\\old")})},
-        {"300 characters", {longPath}, Cat({{0x01, 0x00, 0xFF, 0x2C, 0x01}, Chars(longPath)})},
-    };
-    for (const auto& c : cases) {
-        const Bytes stored = StoredOf(c.entries);
-        EXPECT_EQ(Hex(c.bytes), Hex(stored)) << c.what;
-        EXPECT_EQ(c.bytes.size(), stored.size()) << c.what;
-
-        CStringList loaded;
-        Fill(loaded, {"C:\\left over"});
-        EXPECT_TRUE(LoadAddressHistory(c.bytes.data(), (UINT)c.bytes.size(), loaded)) << c.what;
-        EXPECT_EQ(c.entries, Entries(loaded)) << c.what;
-    }
-}
-
-TEST(AddressHistoryBytes, AValueThatCannotBeReadLeavesTheHistoryEmpty)
-{
-    const Bytes good = StoredOf({"C:\\one", "C:\\two"});
-    std::vector<std::pair<std::string, Bytes>> cases = {
-        {"no bytes", {}},
-        {"half a count", {0x01}},
-        {"count 2, one entry", Cat({{0x02, 0x00, 0x03}, Chars("C:\\")})},
-        {"length beyond the end", Cat({{0x01, 0x00, 0x40}, Chars("C:\\short")})},
-        {"escaped count, nothing after", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
-    };
-    for (size_t cut = 1; cut < good.size(); cut++)
-        cases.push_back({"cut at byte " + std::to_string(cut), Bytes(good.begin(), good.begin() + cut)});
-    for (const auto& c : cases) {
-        CStringList history;
-        Fill(history, {"C:\\left over"});
-        EXPECT_FALSE(LoadAddressHistory(c.second.data(), (UINT)c.second.size(), history)) << c.first;
-        EXPECT_TRUE(history.IsEmpty()) << c.first;
-    }
-}
-
-TEST(AddressHistory, RecordingKeepsTheTenNewestAndIgnoresLetterCase)
+// The rules and the bytes run natively (tests/app-core); here, what the
+// list wrappers add: entries carried both ways, a wide entry in the process
+// code page, the dropped tail, the existence probe.
+TEST(AddressHistory, TheListFunctionsCarryTheEntries)
 {
     CStringList history;
-    CString dropped;
-    for (int i = 1; i <= 10; i++) {
-        const std::string path = "C:\\Folder " + std::to_string(i);
-        EXPECT_TRUE(RecordAddress(history, path.c_str(), &dropped)) << path;
-    }
-    EXPECT_TRUE(dropped.IsEmpty()) << "nothing leaves while there is room";
-    EXPECT_EQ(10, history.GetCount());
+    const Bytes stored = StoredOf({"C:\\new", "D:\\old"});
+    ASSERT_TRUE(LoadAddressHistory(stored.data(), (UINT)stored.size(), history));
+    EXPECT_EQ((std::vector<std::string>{"C:\\new", "D:\\old"}), Entries(history));
 
-    // The same folders in other letter cases are already there.
-    for (const char* again : {"c:\\folder 1", "C:\\FOLDER 10", "C:\\Folder 5"})
-        EXPECT_FALSE(RecordAddress(history, again, &dropped)) << again;
-    EXPECT_EQ("C:\\Folder 10", Entries(history).front()) << "a repeated visit does not move an entry";
+    const Bytes wide = {0x01, 0x00, 0xFF, 0xFE, 0xFF, 0x03, 'C', 0x00, ':', 0x00, '\\', 0x00};
+    ASSERT_TRUE(LoadAddressHistory(wide.data(), (UINT)wide.size(), history));
+    EXPECT_EQ(std::vector<std::string>{"C:\\"}, Entries(history));
 
-    EXPECT_TRUE(RecordAddress(history, "C:\\Folder 11", &dropped));
-    EXPECT_EQ("C:\\Folder 1", std::string((LPCSTR)dropped)) << "the oldest leaves";
-    const std::vector<std::string> expected = {"C:\\Folder 11", "C:\\Folder 10", "C:\\Folder 9", "C:\\Folder 8",
-                                               "C:\\Folder 7",  "C:\\Folder 6",  "C:\\Folder 5", "C:\\Folder 4",
-                                               "C:\\Folder 3",  "C:\\Folder 2"};
-    EXPECT_EQ(expected, Entries(history));
+    const Bytes cut(stored.begin(), stored.end() - 1);
+    EXPECT_FALSE(LoadAddressHistory(cut.data(), (UINT)cut.size(), history));
+    EXPECT_TRUE(history.IsEmpty());
 
-    // The first folder is new again once it has left.
-    EXPECT_TRUE(RecordAddress(history, "C:\\FOLDER 1", &dropped));
-    EXPECT_EQ("C:\\Folder 2", std::string((LPCSTR)dropped));
-    EXPECT_EQ(10, history.GetCount());
-}
+    CString dropped = "untouched";
+    for (int i = 1; i <= 10; i++)
+        EXPECT_TRUE(RecordAddress(history, ("C:\\Folder " + std::to_string(i)).c_str(), &dropped));
+    EXPECT_STREQ("untouched", (LPCSTR)dropped) << "nothing leaves while there is room";
+    EXPECT_FALSE(RecordAddress(history, "c:\\FOLDER 3", &dropped));
+    EXPECT_TRUE(RecordAddress(history, "C:\\gone", &dropped));
+    EXPECT_STREQ("C:\\Folder 1", (LPCSTR)dropped);
+    EXPECT_EQ("C:\\gone", Entries(history).front());
 
-BOOL ExistsUnlessGone(LPCSTR path)
-{
-    return strstr(path, "gone") == nullptr;
-}
-
-TEST(AddressHistory, VanishedFoldersAreDroppedInOrder)
-{
-    const struct
-    {
-        std::vector<std::string> before, after;
-    } cases[] = {
-        {{}, {}},
-        {{"C:\\a", "C:\\gone", "C:\\b"}, {"C:\\a", "C:\\b"}},
-        {{"C:\\gone 1", "C:\\gone 2"}, {}},
-        {{"C:\\gone", "C:\\a", "C:\\b", "C:\\gone too"}, {"C:\\a", "C:\\b"}},
-    };
-    for (const auto& c : cases) {
-        CStringList history;
-        Fill(history, c.before);
-        DropVanishedAddresses(history, ExistsUnlessGone);
-        EXPECT_EQ(c.after, Entries(history)) << c.before.size() << " entries";
-    }
+    DropVanishedAddresses(history, [](LPCSTR path) -> BOOL { return strstr(path, "gone") == nullptr; });
+    EXPECT_EQ(9, history.GetCount());
+    EXPECT_EQ("C:\\Folder 10", Entries(history).front());
 }
 
 // ---- In a small owner window, with the real keyboard and mouse ----
@@ -239,6 +158,17 @@ void TypeText(const std::string& text)
         Pump(5);
     }
     Pump(50);
+}
+
+int s_closeRequests = 0;
+
+LRESULT CALLBACK CountCloseRequests(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+        ++s_closeRequests;
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
 class AddressBarWindow : public RegistryFixture
@@ -404,6 +334,11 @@ TEST_F(AddressBarWindow, EnterOnAnExistingPathSelectsItAndRecordsIt)
     m_bar->SetPath(otherCase.c_str());
     EXPECT_EQ(otherCase, EditText());
     EXPECT_EQ(cases[2].history, Entries(m_bar->GetHistory()));
+    // A folder of the history as written is shown as its item, icon and all
+    // (as after a restart in the last folder).
+    m_bar->SetPath(m_folders[1].c_str());
+    EXPECT_EQ(m_folders[1], EditText());
+    EXPECT_EQ(1, m_bar->GetCombo().GetCurSel());
 }
 
 TEST_F(AddressBarWindow, EnterOnAPathThatDoesNotExistComplainsAndChangesNothing)
@@ -438,6 +373,9 @@ TEST_F(AddressBarWindow, PickingFromTheDropDownListSelectsThatFolder)
         m_bar->SetPath(m_folders[i].c_str());
     ASSERT_EQ(Folders(1, 4), ComboItems());
 
+    // The owner counts the close requests instead of closing.
+    ::SetWindowLongPtrA(m_owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCloseRequests));
+
     HWND combo = m_bar->GetCombo().GetComboBoxCtrl();
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
@@ -462,6 +400,11 @@ TEST_F(AddressBarWindow, PickingFromTheDropDownListSelectsThatFolder)
         EXPECT_EQ(picked, m_selector.calls.back().path) << "item " << index;
         EXPECT_TRUE(m_selector.calls.back().record);
         EXPECT_EQ(picked, EditText());
+        // The keyboard still works after the pick: Alt+F4 reaches the window.
+        s_closeRequests = 0;
+        Chord(VK_MENU, VK_F4);
+        Pump(50);
+        EXPECT_EQ(1, s_closeRequests) << "Alt+F4 after picking item " << index;
     }
     EXPECT_EQ(Folders(1, 4), Entries(m_bar->GetHistory())) << "a pick records nothing by itself";
 

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -55,5 +57,78 @@ inline void RemoveTree(const std::string& folder)
     }
     ::RemoveDirectoryA(folder.c_str());
 }
+
+// The program built beside the tests, as a Windows path.
+inline std::string ProgramPath()
+{
+    const char* binary = getenv("ORVANE_BINARY_DIR");
+    std::string path = std::string("Z:") + (binary != nullptr ? binary : "") + "/app/Orvane.exe.so";
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The program started as a process of its own with these arguments; ended
+// by force if it still runs when the object goes.
+class ProgramProcess
+{
+public:
+    explicit ProgramProcess(const std::string& arguments)
+    {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        std::string line = "\"" + ProgramPath() + "\"";
+        if (!arguments.empty())
+            line += " " + arguments;
+        std::vector<char> buffer(line.begin(), line.end());
+        buffer.push_back('\0');
+        m_started = ::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &m_info) != FALSE;
+    }
+    ~ProgramProcess()
+    {
+        if (!m_started)
+            return;
+        if (!HasEnded())
+            ::TerminateProcess(m_info.hProcess, 99);
+        ::CloseHandle(m_info.hThread);
+        ::CloseHandle(m_info.hProcess);
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Started() const { return m_started; }
+    DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
+    bool HasEnded() const { return ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
+
+    // The process's visible top-level windows.
+    std::vector<HWND> Windows() const
+    {
+        Search search{m_info.dwProcessId, {}};
+        ::EnumWindows(CollectWindow, (LPARAM)&search);
+        return search.found;
+    }
+
+private:
+    struct Search
+    {
+        DWORD pid;
+        std::vector<HWND> found;
+    };
+    static BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
+    {
+        Search* s = reinterpret_cast<Search*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        if (pid == s->pid && ::IsWindowVisible(window))
+            s->found.push_back(window);
+        return TRUE;
+    }
+
+    PROCESS_INFORMATION m_info = {};
+    bool m_started = false;
+};
 
 } // namespace apptest

@@ -34,84 +34,16 @@ namespace {
 
 // ---------------------------------------------------------------- headless
 
-// One pixel per character: widths are lengths.
-int Length(const CString& text)
+// The texts and comparisons themselves run natively (tests/app-core); here,
+// what the list's wrappers add: the item's fields and the size text in the
+// tooltip, and each column reading its own field of the item.
+TEST(BrowserListText, LabelAndSizeTextsThroughTheListsStringType)
 {
-    return text.GetLength();
-}
-
-TEST(BrowserListText, LabelsAreShortenedInTheMiddleUntilTheyFitOrNothingIsLeft)
-{
-    struct Case
-    {
-        const char* name;
-        int room;
-        const char* shown;
-    };
-    const Case cases[] = {
-        // Fits after the dots alone are added: nothing taken away.
-        {"holiday.jpg", 20, "holiday...jpg"},
-        // Taken away just before the dots; the last character before them stays.
-        {"abcdefghij.jpg", 10, "abcj...jpg"},
-        {"abcdefghij.jpg", 12, "abcdej...jpg"},
-        // A 40-character name keeps its start, its last character before the
-        // dots and its extension.
-        {"a-very-long-file-name-for-a-thumbnail-x.jpg", 20, "a-very-long-fx...jpg"},
-        // Only the text before the last '.' is ever shortened.
-        {"archive.tar.gz", 9, "arcr...gz"},
-        // Nothing is left to take away: the loop ends, the rest stays too wide
-        // (the painter ends it with an ellipsis).
-        {"ab.jpg", 3, "b...jpg"},
-        {".jpg", 2, "...jpg"},
-        {"x.verylongextension", 5, "x...verylongextension"},
-        // No '.': only the two dots in front.
-        {"README", 3, "..README"},
-        {"", 0, ".."},
-    };
-    for (const Case& c : cases) {
-        const CString shown = ShortenLabel(c.name, c.room, Length);
-        EXPECT_STREQ(c.shown, (LPCSTR)shown) << c.name << " in " << c.room;
-    }
-}
-
-TEST(BrowserListText, SelectedLabelsGetABlankEveryFewCharacters)
-{
-    struct Case
-    {
-        const char* name;
-        int perLine;
-        const char* broken;
-    };
-    const Case cases[] = {
-        {"abcdefgh", 3, "abc def gh"},
-        {"abcdef", 3, "abc def"},
-        {"abc", 0, "a b c"},  // at least one character a line
-        {"ab", 10, "ab"},
-    };
-    for (const Case& c : cases)
-        EXPECT_STREQ(c.broken, (LPCSTR)BreakLabel(c.name, c.perLine)) << c.name;
-}
-
-TEST(BrowserListText, SizeTextsOfColumnAndTooltip)
-{
-    struct Case
-    {
-        uint32_t size;
-        const char* column;
-        const char* tip;
-    };
-    const Case cases[] = {
-        {0, "0 Bytes", "0 Bytes"},
-        {1023, "1023 Bytes", "1023 Bytes"},
-        {1024, "1.00 KB", "1.00 KB"},
-        {1048575, "1024.00 KB", "1024.00 KB"},
-        {1048576, "1.00 MBs", "1.00 MB"},
-        {4294967295u, "4096.00 MBs", "4096.00 MB"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_STREQ(c.column, (LPCSTR)FormatSizeColumn(c.size)) << c.size;
-        EXPECT_STREQ(c.tip, (LPCSTR)FormatSizeTip(c.size)) << c.size;
-    }
+    // One pixel per character, through the list's string type.
+    const CString shown = ShortenLabel("abcdefghij.jpg", 10, [](const CString& t) { return t.GetLength(); });
+    EXPECT_STREQ("abcj...jpg", (LPCSTR)shown);
+    EXPECT_STREQ("abc def", (LPCSTR)BreakLabel("abcdef", 3));
+    EXPECT_STREQ("1.00 MBs", (LPCSTR)FormatSizeColumn(1048576));
 }
 
 TEST(BrowserListText, TooltipOfAFile)
@@ -132,61 +64,46 @@ TEST(BrowserListText, TooltipOfAFile)
                  (LPCSTR)FormatItemTip(item));
 }
 
-// The sign the comparison gives when the second item's key is the larger:
-// positive means the first row sorts after the second, so the toolkit's
-// "ascending" (the result used as it is) runs from the largest key down.
-TEST(BrowserListSort, ComparesTheSecondItemWithTheFirst)
+// Positive when the second item's key is the larger (the toolkit's
+// "ascending" runs from the largest key down); every other field equal, so
+// a column reading the wrong field compares equal.
+TEST(BrowserListSort, EachColumnComparesItsOwnFieldOfTheItem)
 {
-    struct Keys
-    {
-        const char* name;
-        uint32_t size;
-        const char* type;
-        int32_t width;
-        int32_t frames;
-        int32_t created;
-        const char* createdText;
-    };
-    struct Case
-    {
-        int column;
-        Keys first, second;
-        int sign;
-    };
     // 2020-01-01 was a Wednesday, 2020-01-06 a Monday: the text order of
     // the dates is the reverse of their time order.
-    const Keys early = {"a.jpg", 10, "BMP", 100, 1, 1577872800, "Wed Jan  1 10:00:00 2020\n"};
-    const Keys late = {"b.jpg", 20, "JPEG", 200, 2, 1578304800, "Mon Jan  6 10:00:00 2020\n"};
-    const Case cases[] = {
-        {0, early, late, 1}, {0, late, early, -1}, {0, early, early, 0},
-        {1, early, late, 1}, {2, early, late, 1},  {3, early, late, 1},
-        {4, early, late, 1}, {5, early, late, 1},  {5, late, early, -1},
-        // Columns the list does not have compare equal.
-        {6, early, late, 0}, {-1, early, late, 0},
-        // Width as an unsigned number: a width read as -1 is the largest.
-        {3, {"a", 0, "", -1, 1, 0, ""}, {"b", 0, "", 5, 1, 0, ""}, -1},
-        // Frames as a signed number.
-        {4, {"a", 0, "", 0, -1, 0, ""}, {"b", 0, "", 0, 1, 0, ""}, 1},
-        // Size unsigned: 3 GB is larger than 1 byte.
-        {1, {"a", 3000000000u, "", 0, 1, 0, ""}, {"b", 1, "", 0, 1, 0, ""}, -1},
-        // Byte-wise names: upper case before lower case, bytes above 127 last.
-        {0, {"B", 0, "", 0, 1, 0, ""}, {"a", 0, "", 0, 1, 0, ""}, 1},
-        {0, {"\xE9", 0, "", 0, 1, 0, ""}, {"z", 0, "", 0, 1, 0, ""}, -1},
+    const auto base = [](ThumbnailItem& item) {
+        item.name = "a.jpg";
+        item.fileSize = 10;
+        item.typeName = "BMP";
+        item.width = 100;
+        item.frameCount = 1;
+        item.creationTime = 1577872800;
+        item.createdText = "Wed Jan  1 10:00:00 2020\n";
     };
-    for (const Case& c : cases) {
-        ThumbnailItem first, second;
-        for (auto pair : {std::make_pair(&first, &c.first), std::make_pair(&second, &c.second)}) {
-            pair.first->name = pair.second->name;
-            pair.first->fileSize = pair.second->size;
-            pair.first->typeName = pair.second->type;
-            pair.first->width = pair.second->width;
-            pair.first->frameCount = pair.second->frames;
-            pair.first->creationTime = pair.second->created;
-            pair.first->createdText = pair.second->createdText;
+    // What makes the key of column k larger.
+    const std::function<void(ThumbnailItem&)> larger[] = {
+        [](ThumbnailItem& item) { item.name = "b.jpg"; },
+        [](ThumbnailItem& item) { item.fileSize = 20; },
+        [](ThumbnailItem& item) { item.typeName = "JPEG"; },
+        [](ThumbnailItem& item) { item.width = 200; },
+        [](ThumbnailItem& item) { item.frameCount = 2; },
+        [](ThumbnailItem& item) {
+            item.creationTime = 1578304800;
+            item.createdText = "Mon Jan  6 10:00:00 2020\n";
+        },
+    };
+    const auto sign = [](int result) { return result < 0 ? -1 : (result > 0 ? 1 : 0); };
+    for (int changed = 0; changed < 6; ++changed) {
+        ThumbnailItem lesser, greater;
+        base(lesser);
+        base(greater);
+        larger[changed](greater);
+        for (int column = 0; column < 7; ++column) {
+            EXPECT_EQ(column == changed ? 1 : 0, sign(CompareBrowserItems(lesser, greater, column)))
+                << "column " << column << ", field of column " << changed << " larger in the second";
+            EXPECT_EQ(column == changed ? -1 : 0, sign(CompareBrowserItems(greater, lesser, column)))
+                << "column " << column << ", field of column " << changed << " larger in the first";
         }
-        const int result = CompareBrowserItems(first, second, c.column);
-        const int sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
-        EXPECT_EQ(c.sign, sign) << "column " << c.column << ": " << c.first.name << " vs " << c.second.name;
     }
 }
 
@@ -450,6 +367,46 @@ TEST_F(BrowserListTest, ACutItemIsDrawnDithered)
     const int untouched = after.Count(picture, RGB(30, 30, 220));
     EXPECT_LT(untouched, picture.Width() * picture.Height() * 3 / 4) << "the cut picture is overdrawn";
     EXPECT_GT(after.Count(picture, RGB(255, 255, 255)), 0) << "the dither's white";
+}
+
+// A row clicked in Details, then the thumbnail modes: the control's dotted
+// focus frame goes with the focused item and leaves no trace across the
+// first row, whose pixels are then the same with and without the focus.
+TEST_F(BrowserListTest, TheFocusFrameFollowsTheFocusedItemOutOfDetails)
+{
+    ASSERT_TRUE(ShowAndWait(MakeSample()));
+    for (int mode : {5, 4}) {
+        list.SetViewMode(1);
+        // A click on a selected label would start editing it.
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        list.SetFocus();
+        Redraw();
+        CRect third;
+        ASSERT_TRUE(list.GetItemRect(2, &third, LVIR_LABEL));
+        Click(ScreenCentre(list, third));
+        Pump(100);
+        ASSERT_EQ(2, list.GetNextItem(-1, LVNI_FOCUSED)) << mode;
+        ASSERT_EQ(list.GetSafeHwnd(), ::GetFocus()) << mode;
+
+        list.SetViewMode(mode);
+        Redraw();
+        CRect first;
+        ASSERT_TRUE(list.GetItemRect(0, &first, LVIR_BOUNDS));
+        CRect client;
+        list.GetClientRect(&client);
+        first &= client;
+        ClientShot focused(list);
+        host.SetFocus();
+        Redraw();
+        ClientShot unfocused(list);
+        int differing = 0;
+        for (int y = first.top; y < first.bottom; ++y)
+            for (int x = first.left; x < first.right; ++x)
+                differing += focused.At(x, y) != unfocused.At(x, y);
+        EXPECT_EQ(0, differing) << "mode " << mode << ": a frame is left across the first row";
+        if (differing != 0)
+            Screenshot("browserlist-stale-focus.bmp");
+    }
 }
 
 TEST_F(BrowserListTest, TheThreeModesAndTheLoaderStartOnTheFirstSwitchToThumbnails)

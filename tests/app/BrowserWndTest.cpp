@@ -109,7 +109,11 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
 {
     const std::string folder = Folder("slider");
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 400, 300, RGB(200, 40, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(40, 40, 200)));
     ASSERT_TRUE(ShowAndWait(folder));
+    // The user's selection outlives the new size.
+    Click(RowCentreOnScreen(RowOf(folder + "\\b.bmp")));
+    ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
 
     CFlatSliderCtrl& slider = browser.GetToolBar().GetSlider();
     CRect client;
@@ -135,6 +139,10 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     EXPECT_EQ(150, g_thumbHeight);
     EXPECT_EQ(CSize(200, 150), browser.GetToolBar().GetShownSize());
     ASSERT_TRUE(PumpUntil([&] { return !browser.GetList().IsLoaderRunning(); }, 30000));
+    EXPECT_EQ(1u, browser.GetList().GetSelectedCount());
+    EXPECT_EQ(LVIS_SELECTED | LVIS_FOCUSED,
+              browser.GetList().GetItemState(RowOf(folder + "\\b.bmp"), LVIS_SELECTED | LVIS_FOCUSED))
+        << "the clicked picture stays selected and focused";
 
     // The caption shows beside the slider while the mouse is there ...
     CRect sliderRect;

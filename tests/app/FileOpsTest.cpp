@@ -328,8 +328,11 @@ protected:
     void SetUp() override
     {
         BrowserWndFixture::SetUp();
-        // The recycle bin is $XDG_DATA_HOME/Trash.
-        trashHome = Folder("xdg");
+        // The recycle bin is $XDG_DATA_HOME/Trash. The shell looks it up once
+        // per process: one folder serves every test and is emptied for each.
+        trashHome = TrashHome();
+        for (const char* part : {"\\Trash\\files", "\\Trash\\info"})
+            EmptyFolder(trashHome + part);
         const std::string unixRoot = UnixPath(trashHome);
         setenv("XDG_DATA_HOME", unixRoot.c_str(), 1);
         ::SetEnvironmentVariableA("XDG_DATA_HOME", unixRoot.c_str());
@@ -338,6 +341,35 @@ protected:
         ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(30, 30, 220)));
         ASSERT_TRUE(MakeSolid(folder + "\\c.bmp", 40, 30, RGB(30, 220, 30)));
         ASSERT_TRUE(ShowAndWait(folder));
+    }
+
+    static std::string TrashHome()
+    {
+        static struct Home
+        {
+            Home()
+            {
+                char temp[MAX_PATH] = "";
+                ::GetTempPathA(sizeof temp, temp);
+                path = std::string(temp) + "orvane-trash-" + std::to_string(::GetCurrentProcessId());
+                ::CreateDirectoryA(path.c_str(), nullptr);
+            }
+            ~Home() { RemoveTree(path); }
+            std::string path;
+        } home;
+        return home.path;
+    }
+    static void EmptyFolder(const std::string& folder)
+    {
+        WIN32_FIND_DATAA entry;
+        HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA((folder + "\\" + entry.cFileName).c_str());
+        } while (::FindNextFileA(search, &entry));
+        ::FindClose(search);
     }
 
     // The Unix path of a folder under Wine's drive for the Unix root.
@@ -374,6 +406,16 @@ protected:
         return marks;
     }
     std::string Trash(const char* name) { return trashHome + "\\Trash\\files\\" + name; }
+    // Clicks the empty corner of the list first: a click on an item that is
+    // selected already would start editing its label.
+    void ClickNewly(int row)
+    {
+        CRect client;
+        browser.GetList().GetClientRect(&client);
+        Click(ScreenCentre(browser.GetList(), CRect(client.right - 12, client.bottom - 12, client.right - 8,
+                                                    client.bottom - 8)));
+        Click(RowCentreOnScreen(row));
+    }
 
     std::string trashHome;
     std::string folder;
@@ -571,6 +613,128 @@ TEST_F(FileOpsTest, RenamingAFolderWorksOnItsPath)
     EXPECT_TRUE(Exists(folder + "\\renamed"));
     EXPECT_FALSE(Exists(sub));
     EXPECT_TRUE(hand.Seen().empty());
+}
+
+// The list's own keys, pressed as a user presses them on a clicked item:
+// Delete recycles, Shift+Delete deletes for good, F2 edits the focused
+// item's label; a modifier the keys do not know leaves the files alone.
+TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
+{
+    DialogHand hand;
+    struct Case
+    {
+        const char* name;
+        WORD modifier; // 0: the key alone
+        WORD key;
+        bool gone, recycled;
+    } cases[] = {
+        {"a.bmp", 0, VK_DELETE, true, true},
+        {"b.bmp", VK_SHIFT, VK_DELETE, true, false},
+        {"c.bmp", VK_CONTROL, VK_DELETE, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "\\" + c.name;
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000)) << c.name;
+        ClickNewly(RowOf(path));
+        ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
+        // Delete is an extended key: without the flag its scan code is the
+        // keypad's Del, which NumLock turns into the decimal point.
+        INPUT press[4] = {KeyInput(c.modifier, TRUE), KeyInput(c.key, TRUE), KeyInput(c.key, FALSE),
+                          KeyInput(c.modifier, FALSE)};
+        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        for (int i = 0; i < 4; i++)
+            if (c.modifier || (i == 1 || i == 2)) {
+                Send(press[i]);
+                Pump(40);
+            }
+        Pump(100);
+        std::string seen;
+        for (const std::string& text : hand.Seen())
+            seen += text + "; ";
+        EXPECT_EQ(!c.gone, Exists(path)) << c.name << " " << c.modifier << " dialogs: " << seen;
+        EXPECT_EQ(c.recycled, Exists(Trash(c.name))) << c.name << " " << c.modifier;
+    }
+    EXPECT_TRUE(hand.SawTitle("Confirm file deletion"));
+
+    // F2 on the clicked item: its label opens for editing.
+    ClickNewly(RowOf(folder + "\\c.bmp"));
+    ASSERT_TRUE(ListView_GetEditControl(browser.GetList().m_hWnd) == nullptr);
+    Key(VK_F2);
+    Pump(100);
+    ASSERT_TRUE(ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr);
+    Chord(VK_CONTROL, 'A');
+    Key('D');
+    Key(VK_OEM_PERIOD);
+    for (char c : std::string("BMP"))
+        Key((WORD)c);
+    Key(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\d.bmp"); }, 5000));
+    EXPECT_FALSE(Exists(folder + "\\c.bmp"));
+}
+
+// Explorer's clipboard keys: on the clicked file in the list Ctrl+X cuts
+// (its cut mark set, a move for the shell) and Ctrl+C copies; in the address
+// bar's text the same keys stay the edit's own and carry its text.
+TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
+{
+    HWND combo = browser.GetAddressBar().GetDlgItem(CAddressBar::ComboId)->GetSafeHwnd();
+    HWND edit = reinterpret_cast<HWND>(::SendMessageA(combo, CBEM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    const std::string a = folder + "\\a.bmp";
+    struct Case
+    {
+        bool inList;
+        WORD key;
+        uint32_t effect; // of a file drop; 0: text, no files
+        int cutMarks;
+    } cases[] = {
+        {true, 'X', 2, 1},
+        {true, 'C', 1, 0},
+        {false, 'X', 0, 0},
+        {false, 'C', 0, 0},
+    };
+    for (const Case& c : cases) {
+        PutText("before");
+        if (c.inList) {
+            ClickNewly(RowOf(a));
+        } else {
+            ::SetWindowTextA(edit, "typed text");
+            Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
+            Key(VK_HOME);
+            KeyEvent(VK_SHIFT, TRUE);
+            Key(VK_END);
+            KeyEvent(VK_SHIFT, FALSE);
+        }
+        Chord(VK_CONTROL, c.key);
+        Pump(100);
+        const ClipboardFiles now = ClipboardFiles::Now();
+        const char* where = c.inList ? "list" : "address text";
+        if (c.effect != 0) {
+            EXPECT_EQ(std::vector<std::string>{a}, now.files) << where << " " << (char)c.key;
+            EXPECT_EQ(c.effect, now.effect) << where << " " << (char)c.key;
+        } else {
+            EXPECT_FALSE(now.hasDrop) << where << " " << (char)c.key;
+            EXPECT_EQ("typed text", now.text) << where << " " << (char)c.key;
+        }
+        EXPECT_EQ(c.cutMarks, CutMarks()) << where << " " << (char)c.key;
+    }
+}
+
+// The list view reports its selected items in list order, whatever order
+// they were selected in; every command on the selection hands the shell and
+// the clipboard that order.
+TEST_F(FileOpsTest, TheSelectionGoesOutInListOrder)
+{
+    const std::vector<int> rows = Rows({"a.bmp", "b.bmp", "c.bmp"});
+    SelectOnly({rows[2], rows[0]}); // c first, then a
+    ASSERT_EQ(2u, browser.GetList().GetSelectedCount());
+    browser.SendMessage(WM_COMMAND, 32925); // Copy
+    ClipboardFiles copy = ClipboardFiles::Now();
+    std::vector<std::string> listOrder;
+    for (int row : {(std::min)(rows[0], rows[2]), (std::max)(rows[0], rows[2])})
+        listOrder.push_back((LPCSTR)browser.GetList().ItemOfRow(row)->path);
+    EXPECT_EQ(listOrder, copy.files);
 }
 
 } // namespace

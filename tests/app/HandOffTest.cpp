@@ -12,6 +12,7 @@
 #include <vector>
 #include "app/EnvManager.h"
 #include "app/HandOff.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 
@@ -19,65 +20,12 @@ const char kProgramKey[] = "Software\\Orvane";
 const char kSettingsKey[] = "Software\\Orvane\\App Settings";
 const DWORD kWindowTimeoutMs = 30000;
 
-std::string ProgramPath()
+using apptest::ProgramPath;
+
+// The program's process, as the cases below watch it.
+struct Program : apptest::ProgramProcess
 {
-    const char* binary = getenv("ORVANE_BINARY_DIR");
-    std::string path = std::string("Z:") + (binary != nullptr ? binary : "") + "/app/Orvane.exe.so";
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
-
-struct Program
-{
-    PROCESS_INFORMATION info = {};
-    bool started = false;
-
-    explicit Program(const std::string& arguments)
-    {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof(startup);
-        std::string line = "\"" + ProgramPath() + "\"";
-        if (!arguments.empty())
-            line += " " + arguments;
-        std::vector<char> buffer(line.begin(), line.end());
-        buffer.push_back('\0');
-        started = ::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &info) != FALSE;
-    }
-    ~Program()
-    {
-        if (!started)
-            return;
-        if (::WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-            ::TerminateProcess(info.hProcess, 99);
-        ::CloseHandle(info.hThread);
-        ::CloseHandle(info.hProcess);
-    }
-
-    struct Search
-    {
-        DWORD pid;
-        std::vector<HWND> found;
-    };
-    static BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
-    {
-        Search* s = reinterpret_cast<Search*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(window, &pid);
-        if (pid == s->pid && ::IsWindowVisible(window))
-            s->found.push_back(window);
-        return TRUE;
-    }
-
-    // The process's visible top-level windows.
-    std::vector<HWND> Windows() const
-    {
-        Search search{info.dwProcessId, {}};
-        ::EnumWindows(CollectWindow, (LPARAM)&search);
-        return search.found;
-    }
+    using ProgramProcess::ProgramProcess;
 
     // The first visible window whose title starts with "Orvane".
     HWND WaitForFrame(DWORD timeoutMs = kWindowTimeoutMs) const
@@ -108,8 +56,6 @@ struct Program
         } while ((int)(::GetTickCount() - end) < 0);
         return title;
     }
-
-    bool HasEnded() const { return ::WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; }
 
     // Waits for the end, noting whether a visible window of the process
     // showed meanwhile.
@@ -357,7 +303,7 @@ TEST_F(RealProgram, OpensWhatTheCommandLineNames)
     };
     for (const Case& c : cases) {
         Program program(c.arguments);
-        ASSERT_TRUE(program.started) << ProgramPath();
+        ASSERT_TRUE(program.Started()) << ProgramPath();
         if (c.title.empty()) {
             bool showedWindow = false;
             EXPECT_TRUE(program.WaitForEnd(&showedWindow)) << c.arguments;

@@ -9,12 +9,16 @@
 #include "AppTestSupport.h"
 
 #include <string>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/ViewerApp.h"
+#include "image/AppImage.h"
+#include "image/ImageType.h"
 #include "framework/App.h"
 #include "res/app_ids.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/Slider.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/PopupMenuBar.h"
@@ -104,9 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"P", "Q", "R"})
-            ::RemoveDirectoryA((root + "\\" + name).c_str());
-        ::RemoveDirectoryA(root.c_str());
+        apptest::RemoveTree(root);
         AfxDeleteTempMaps();
         RegistryFixture::TearDown();
     }
@@ -374,6 +376,155 @@ TEST_F(MainFrameTest, LookLayoutAndFolderSurviveARestart)
     Pump(1000);
     EXPECT_EQ(Title(frame), Titled("fixtures"));
     SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_frame.bmp");
+    Close(frame);
+}
+
+// After a restart (saved layout, last folder) the list shows its scroll
+// bar and its own background from the first paint: the frame's painting
+// must not wipe it, and nothing else repaints it until the wheel turns.
+TEST_F(MainFrameTest, TheListIsWhollyPaintedAfterARestart)
+{
+    const std::string many = Sub("P");
+    for (int i = 0; i < 30; i++) {
+        CAppImage image;
+        ASSERT_TRUE(image.AllocateDib(40, 30, 24, IMAGE_TYPE_BMP));
+        ASSERT_TRUE(image.SaveToFile((many + "\\img" + std::to_string(i) + ".bmp").c_str(), IMAGE_TYPE_BMP));
+    }
+    CMainFrame* frame = Open(many.c_str());
+    ASSERT_NE(frame, nullptr);
+    Close(frame);
+    frame = Open(nullptr);
+    ASSERT_NE(frame, nullptr);
+    CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == 30 && list.IsLoaderFinished(); }, 20000));
+    Pump(300);
+    ASSERT_TRUE(list.GetStyle() & WS_VSCROLL) << "30 thumbnails do not fit";
+
+    CRect window, client;
+    list.GetWindowRect(window);
+    list.GetClientRect(client);
+    list.ClientToScreen(client);
+    HDC screen = ::GetDC(nullptr);
+    // The scroll bar between the client's right edge and the border.
+    int barFace = 0;
+    for (int y = client.top; y < client.bottom; y++)
+        for (int x = client.right; x < window.right - 1; x++)
+            barFace += ::GetPixel(screen, x, y) != RGB(255, 255, 255);
+    // The list's own background along the client's right edge.
+    int background = 0;
+    for (int y = client.top; y < client.bottom; y++)
+        background += ::GetPixel(screen, client.right - 2, y) == RGB(250, 250, 250);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GT(barFace, (window.right - 1 - client.right) * client.Height() / 2) << "the scroll bar is painted";
+    EXPECT_GT(background, client.Height() / 2) << "the strip beside the cells is the list's";
+    SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_restart.bmp");
+    Close(frame);
+}
+
+// A frame shown while its thread is busy (at start-up the Browse tree
+// walking a big folder) gets no WM_PAINT until the work ends: meanwhile the
+// user sees what each child erased as it was shown. Since the frame clips
+// its children, a child that erases nothing stays black.
+TEST_F(MainFrameTest, ChildrenShownWhileTheThreadIsBusyAreNotBlack)
+{
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->SetWindowPos(nullptr, 20, 20, 900, 640, SWP_NOZORDER);
+    frame->ShowWindow(SW_SHOW);
+    // No message is dispatched from here: nothing gets painted.
+    CWnd* slider = nullptr;
+    for (CWnd* child = frame->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT))
+        if (child->IsKindOf(RUNTIME_CLASS(CUISlider)) && child->IsWindowVisible())
+            slider = child;
+    ASSERT_NE(slider, nullptr);
+    struct Part
+    {
+        const char* what;
+        CWnd* window;
+    } parts[] = {
+        {"menu bar", &frame->GetMenuBar()},
+        {"toolbar", &frame->GetToolBar()},
+        {"address bar", &frame->GetBrowserWindow().GetAddressBar()},
+        {"preview", &frame->GetPreviewPane().GetPreview()},
+        {"slider between the panes", slider},
+    };
+    for (const Part& p : parts) {
+        ASSERT_TRUE(p.window->IsWindowVisible()) << p.what;
+        const ClientShot shot(*p.window);
+        const CRect all(0, 0, shot.width, shot.height);
+        ASSERT_FALSE(all.IsRectEmpty()) << p.what;
+        EXPECT_LT(shot.Count(all, RGB(0, 0, 0)), all.Width() * all.Height() / 2) << p.what << " is left black";
+    }
+    Pump(100);
+    Close(frame);
+}
+
+// A folder moved away from the shown folder leaves the Browse tree: the
+// selected item is collapsed and its children dropped before the move, so
+// expanding it again lists what is on disk.
+TEST_F(MainFrameTest, MovingASubFolderLeavesTheTreeConsistent)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIShellTree& tree = frame->GetBrowsePane().GetTree();
+    auto children = [&] {
+        std::vector<std::string> names;
+        const HTREEITEM selected = tree.GetSelectedItem();
+        tree.Expand(selected, TVE_EXPAND);
+        for (HTREEITEM child = tree.GetNextItem(selected, TVGN_CHILD); child != nullptr;
+             child = tree.GetNextItem(child, TVGN_NEXT))
+            names.push_back((LPCSTR)tree.GetItemText(child));
+        return names;
+    };
+    ASSERT_EQ((std::vector<std::string>{"P", "Q", "R"}), children());
+
+    CBrowserWnd& browser = frame->GetBrowserWindow();
+    CBrowserListCtrl& list = browser.GetList();
+    ASSERT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) >= 0; }, 5000));
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(list.FindItemByPath(Sub("P").c_str()), LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(0, browser.CopyOrMoveTo(Sub("Q").c_str(), TRUE));
+    ASSERT_EQ(::GetFileAttributesA(Sub("P").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ((std::vector<std::string>{"Q", "R"}), children());
+    EXPECT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) < 0; }, 5000));
+    Close(frame);
+}
+
+// A folder typed into the address bar is shown in the tree from its icon
+// on; the tree is not left scrolled sideways to the end of the label.
+TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CAddressBar& address = frame->GetBrowserWindow().GetAddressBar();
+    HWND edit = address.GetCombo().GetEditCtrl();
+    CRect r;
+    ::GetWindowRect(edit, &r);
+    Click(r.CenterPoint());
+    Chord(VK_CONTROL, 'A');
+    Key(VK_DELETE);
+    // A long name deep down: showing all of it would shift the tree.
+    const std::string target = Sub("Q") + "\\A folder whose name is wider than the pane";
+    ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+    for (char c : target) {
+        const SHORT vk = ::VkKeyScanA(c);
+        if (vk & 0x100)
+            Chord(VK_SHIFT, LOBYTE(vk));
+        else
+            Key(LOBYTE(vk));
+    }
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Title(frame) == Titled("A folder whose name is wider than the pane"); }, 5000));
+
+    CUIShellTree& tree = frame->GetBrowsePane().GetTree();
+    CRect label, client;
+    ASSERT_TRUE(tree.GetItemRect(tree.GetSelectedItem(), &label, TRUE));
+    tree.GetClientRect(&client);
+    const int icon = ::GetSystemMetrics(SM_CXSMICON);
+    EXPECT_GE(label.left, icon) << "the folder's icon is in view";
+    EXPECT_LT(label.left, client.right);
+    if (label.left + tree.GetScrollPos(SB_HORZ) + icon <= client.right)
+        EXPECT_EQ(0, tree.GetScrollPos(SB_HORZ)) << "scrolled sideways without need";
     Close(frame);
 }
 

@@ -381,6 +381,49 @@ TEST_F(ThumbnailListTest, EmptyFolderTextEmptiesTheListAndTellsNobody)
     EXPECT_FALSE(list.IsLoaderRunning());
 }
 
+// Where the shell names no type, the Type column reads as Explorer's does
+// for an unregistered extension.
+TEST(ThumbnailListTypeName, TheShellsNameOrTheExtensionInUpperCaseAndFile)
+{
+    struct Case
+    {
+        const char* shell;
+        const char* path;
+        BOOL folder;
+        const char* shown;
+    } cases[] = {
+        {"JPEG Image", "C:\\a\\b.jpg", FALSE, "JPEG Image"},
+        {"", "C:\\a\\b.bmp", FALSE, "BMP File"},
+        {nullptr, "C:\\a\\b.tiff", FALSE, "TIFF File"},
+        {"", "C:\\a\\B.Ico", FALSE, "ICO File"},
+        {"", "C:\\a.b\\noextension", FALSE, "File"},
+        {"", "C:\\a\\trailing.", FALSE, "File"},
+        {"", "C:\\a\\folder.d", TRUE, ""},
+        {"File Folder", "C:\\a\\folder.d", TRUE, "File Folder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.shown, (LPCSTR)TypeNameOrFallback(c.shell, c.path, c.folder)) << c.path;
+}
+
+// Every file listed or added later has a type text, whatever the prefix's
+// shell knows of its extension.
+TEST_F(ThumbnailListTest, EveryListedFileHasATypeText)
+{
+    const std::string folder = MakeSample();
+    list.ShowFolder(folder.c_str());
+    CopyFixture("wide64x48.bmp", folder, "late.bmp");
+    ASSERT_GE(list.AddFileItem((folder + "\\late.bmp").c_str()), 0);
+    int files = 0;
+    for (int i = 0; i < list.ItemCount(); ++i) {
+        const ThumbnailItem* item = list.ItemAt(i);
+        if (item->isFolder)
+            continue;
+        ++files;
+        EXPECT_FALSE(item->typeName.IsEmpty()) << (LPCSTR)item->name;
+    }
+    EXPECT_GE(files, 8);
+}
+
 TEST_F(ThumbnailListTest, AddFileItemListsOnlyWhatShowFolderLists)
 {
     const std::string folder = MakeSample();
@@ -764,6 +807,118 @@ TEST_F(ThumbnailListTest, TheShellsSystemImageListsOutliveTheList)
     EXPECT_EQ(count, ImageList_GetImageCount(systemSmall)) << "the list destroyed the shell's image list";
     int cx = 0, cy = 0;
     EXPECT_TRUE(ImageList_GetIconSize(large, &cx, &cy));
+}
+
+// Input played from another thread with short pauses: a press on a scroll
+// box holds the test's thread in the scroll bar's tracking loop until the
+// button is released.
+DWORD WINAPI PlayDrag(LPVOID param)
+{
+    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
+    for (INPUT in : *steps) {
+        ::Sleep(20);
+        ::SendInput(1, &in, sizeof(in));
+    }
+    return 0;
+}
+
+// Drags the list's vertical scroll box by its centre until its centre is at
+// the screen line y, and lets go.
+void DragScrollBox(CWnd& target, int y)
+{
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    ASSERT_TRUE(::GetScrollBarInfo(target.GetSafeHwnd(), OBJID_VSCROLL, &bar));
+    const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
+    const CPoint box(x, bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2);
+    std::vector<INPUT> steps = {MouseMoveInput(box), ButtonInput(TRUE), MouseMoveInput(CPoint(x, box.y + 1)),
+                                MouseMoveInput(CPoint(x, y)), ButtonInput(FALSE)};
+    HANDLE player = ::CreateThread(nullptr, 0, PlayDrag, &steps, 0, nullptr);
+    ASSERT_NE(nullptr, player);
+    const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 10000);
+    if (!played)
+        ::WaitForSingleObject(player, INFINITE);
+    ::CloseHandle(player);
+    ASSERT_TRUE(played);
+    Pump(60);
+}
+
+// The list indices whose picture or label reaches into the client area, in
+// order. (A cell's bounds also take the empty spacing below its label, where
+// nothing of the item is drawn.)
+std::vector<int> RowsOnScreen(CThumbnailListCtrl& target)
+{
+    CRect client;
+    target.GetClientRect(&client);
+    std::vector<int> rows;
+    for (int i = 0; i < target.GetItemCount(); ++i) {
+        CRect shown, common;
+        if (target.GetItemRect(i, &shown, LVIR_SELECTBOUNDS) && common.IntersectRect(&shown, &client))
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+TEST_F(ThumbnailListTest, DraggingTheScrollBoxDuringLoadingServesTheNewScreenBeforeTheRowsPassedOver)
+{
+    const std::string photos = MakePhotos("dragged", 400, 1600, 1200);
+    list.m_thumbnailMode = 0;
+    list.ShowFolder(photos.c_str());
+    Pump(50);
+    const std::vector<int> oldScreen = RowsOnScreen(list);
+    ASSERT_FALSE(oldScreen.empty());
+
+    // Icon cells are spaced wider than an item answers a hit test, so some
+    // scroll positions put the top line between two rows. Find, before
+    // loading, a drop line of the scroll box near the middle that does.
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    ASSERT_TRUE(::GetScrollBarInfo(list.GetSafeHwnd(), OBJID_VSCROLL, &bar));
+    const int middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+    int dropLine = -1;
+    for (int y = middle; y < middle + 20 && dropLine < 0; ++y) {
+        DragScrollBox(list, bar.rcScrollBar.top);
+        ASSERT_EQ(0, list.GetScrollPos(SB_VERT));
+        DragScrollBox(list, y);
+        if (list.HitTest(CPoint(50, 0)) < 0)
+            dropLine = y;
+    }
+    ASSERT_GE(dropLine, 0) << "no drop line puts the top of the client between rows";
+    DragScrollBox(list, bar.rcScrollBar.top);
+    ASSERT_EQ(0, list.GetScrollPos(SB_VERT));
+
+    list.m_thumbnailMode = 1;
+    list.StartLoader();
+    ASSERT_TRUE(list.IsLoaderRunning());
+    DragScrollBox(list, dropLine);
+    ASSERT_LT(list.HitTest(CPoint(50, 0)), 0) << "the drop did not repeat the position found";
+    const std::vector<int> newScreen = RowsOnScreen(list);
+    ASSERT_FALSE(newScreen.empty());
+    ASSERT_GT(newScreen.front(), oldScreen.back() + 100) << "the drag did not reach the middle";
+
+    auto ready = [&](int row) {
+        const ThumbnailItem* item = list.ItemOfRow(row);
+        CSingleLock lock(&list.ItemLock(), TRUE);
+        return item->thumbReady != 0;
+    };
+    auto screenReady = [&] {
+        for (int row : newScreen)
+            if (!ready(row))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return screenReady() || !list.IsLoaderRunning(); }, 60000));
+    // Counted at once: the loader goes on with the list order meanwhile.
+    int passedOver = 0, passedOverReady = 0;
+    for (int row = oldScreen.back() + 1; row < newScreen.front(); ++row) {
+        ++passedOver;
+        passedOverReady += ready(row) ? 1 : 0;
+    }
+    ASSERT_TRUE(screenReady());
+    EXPECT_LT(2 * passedOverReady, passedOver)
+        << passedOverReady << " of the " << passedOver << " items between the old screen and the new one came before "
+        << "the new screen's " << newScreen.size() << " (" << newScreen.front() << ".." << newScreen.back() << ")";
+    ASSERT_TRUE(WaitComplete(list));
 }
 
 }  // namespace

@@ -122,6 +122,34 @@ protected:
     CWinApp m_app;
 };
 
+// A rectangle of a window's client area (of the screen for a null window)
+// read back as 32-bit pixels, top row first.
+inline std::vector<DWORD> ReadPixels(HWND window, int x, int y, int width, int height)
+{
+    std::vector<DWORD> pixels((size_t)(std::max)(0, width) * (size_t)(std::max)(0, height), 0);
+    if (pixels.empty())
+        return pixels;
+    HDC dc = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(dc);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY);
+    ::GdiFlush();
+    memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
 // A window's client area as the screen shows it, read back pixel by pixel.
 struct ClientShot
 {
@@ -131,25 +159,7 @@ struct ClientShot
         wnd.GetClientRect(&client);
         width = client.Width();
         height = client.Height();
-        pixels.assign((size_t)width * height, 0);
-        HDC dc = ::GetDC(wnd.GetSafeHwnd());
-        HDC memory = ::CreateCompatibleDC(dc);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, dib);
-        ::BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-        ::SelectObject(memory, old);
-        ::DeleteObject(dib);
-        ::DeleteDC(memory);
-        ::ReleaseDC(wnd.GetSafeHwnd(), dc);
+        pixels = ReadPixels(wnd.GetSafeHwnd(), 0, 0, width, height);
     }
     COLORREF At(int x, int y) const
     {

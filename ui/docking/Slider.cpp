@@ -552,8 +552,18 @@ void CUISlider::OnPaint()
         ::FillRect(dc.GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
 }
 
-BOOL CUISlider::OnEraseBkgnd(CDC*)
+BOOL CUISlider::OnEraseBkgnd(CDC* pDC)
 {
+    // Painted here as well: a slider shown while its thread is busy would
+    // stay black (its frame clips its children) until its WM_PAINT.
+    if (pDC != nullptr) {
+        CRect client;
+        GetClientRect(&client);
+        if (CUIVisualManager* pLook = CUIVisualManager::GetCurrent())
+            pLook->PaintSlider(pDC, this, client, autoHideMode);
+        else
+            ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
     return TRUE;
 }
 

@@ -65,6 +65,22 @@ CUIPopupMenu* LivePopup()
     return IsLiveWindow(popup) ? popup : nullptr;
 }
 
+// Alt+F4 closes the top-level window in the default handling of a system
+// key, but Wine's tree view and combo box answer every system key
+// themselves: with the focus in one of them the key did nothing. The frame
+// closes itself for whichever of its children has the focus.
+BOOL CloseOnAltF4(const MSG* msg, HWND frame)
+{
+    const LPARAM altDown = 0x20000000;
+    if (msg->message != WM_SYSKEYDOWN || msg->wParam != VK_F4 || (msg->lParam & altDown) == 0)
+        return FALSE;
+    if (frame == nullptr || ::GetAncestor(msg->hwnd, GA_ROOT) != frame)
+        return FALSE;
+    if ((::GetClassLongPtrA(frame, GCL_STYLE) & CS_NOCLOSE) == 0)
+        ::PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+}
+
 } // namespace
 
 CUIFrameWnd::CUIFrameWnd()
@@ -530,6 +546,8 @@ BOOL CUIFrameWnd::PreTranslateMessage(MSG* msg)
     case preprocessNoTranslate:
         return FALSE;
     default:
-        return CFrameWnd::PreTranslateMessage(msg);
+        if (CFrameWnd::PreTranslateMessage(msg))
+            return TRUE;
+        return CloseOnAltF4(msg, m_hWnd);
     }
 }

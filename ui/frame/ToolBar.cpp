@@ -910,6 +910,7 @@ BOOL CUIToolBar::OnEraseBkgnd(CDC* pDC)
     }
     return TRUE;
 }
+
 LRESULT CUIToolBar::OnNcHitTest(CPoint) { return HTCLIENT; }
 
 void CUIToolBar::OnSize(UINT nType, int cx, int cy)

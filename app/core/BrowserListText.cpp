@@ -1,0 +1,62 @@
+#include "app/core/BrowserListText.h"
+
+#include <cstdio>
+
+namespace appcore {
+
+std::string ShortenLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return ".." + name;
+    std::string text = name.substr(0, dot) + ".." + name.substr(dot);
+    // The characters before the three dots; the last of them is kept.
+    size_t before = dot;
+    while (before >= 2 && width(text) > maxWidth) {
+        text.erase(before - 2, 1);
+        --before;
+    }
+    return text;
+}
+
+std::string BreakLabel(const std::string& name, int perLine)
+{
+    if (perLine < 1)
+        perLine = 1;
+    std::string text;
+    text.reserve(name.size() + name.size() / size_t(perLine));
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i > 0 && i % size_t(perLine) == 0)
+            text += ' ';
+        text += name[i];
+    }
+    return text;
+}
+
+namespace {
+
+std::string FormatSize(uint32_t size, const char* megabytes)
+{
+    char text[32];
+    if (size < 1024)
+        snprintf(text, sizeof(text), "%d Bytes", int(size));
+    else if (size < 1048576)
+        snprintf(text, sizeof(text), "%.2f KB", size / 1024.0);
+    else
+        snprintf(text, sizeof(text), megabytes, size / 1048576.0);
+    return text;
+}
+
+} // namespace
+
+std::string FormatSizeColumn(uint32_t size)
+{
+    return FormatSize(size, "%.2f MBs");
+}
+
+std::string FormatSizeTip(uint32_t size)
+{
+    return FormatSize(size, "%.2f MB");
+}
+
+} // namespace appcore

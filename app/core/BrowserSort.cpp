@@ -1,0 +1,36 @@
+#include "app/core/BrowserSort.h"
+
+namespace appcore {
+
+namespace {
+
+template <typename T>
+int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+int CompareBrowserKeys(const BrowserSortKeys& first, const BrowserSortKeys& second, int column)
+{
+    switch (column) {
+    case 0:
+        return second.name.compare(first.name);
+    case 1:
+        return Order<uint32_t>(second.fileSize, first.fileSize);
+    case 2:
+        return second.typeName.compare(first.typeName);
+    case 3:
+        return Order<uint32_t>(uint32_t(second.width), uint32_t(first.width));
+    case 4:
+        return Order<int32_t>(second.frameCount, first.frameCount);
+    case 5:
+        // By the time itself: the date text's order is its day name's.
+        return Order<int32_t>(second.creationTime, first.creationTime);
+    default:
+        return 0;
+    }
+}
+
+} // namespace appcore
