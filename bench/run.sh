@@ -8,16 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 build="${1:-$repo/build-bench}"
 
-missing=()
-while read -r package; do
-  case "$package" in ''|'#'*) continue ;; esac
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done < "$here/packages.txt"
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+bash "$here/install-packages.sh"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON >/dev/null
 cmake --build "$build" --target orvane_thumbbench -j"$(nproc)"

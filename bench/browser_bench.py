@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""The browser benchmark: our browser window against gThumb and Geeqie.
+
+Every program runs on its own Xvfb (1280x1024x24), pinned to the measured
+cores (taskset), with a fresh home folder (peers) or a fresh copy of a clean
+Wine prefix (ours), on a folder whose files are in the page cache. Read
+bench/README.md ("Browser benchmark") for the method; bench/run-browser.sh
+builds the harness and the corpora and calls this.
+"""
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = (1280, 1024)
+# Screenshot-until-stable rule: grab the root window every INTERVAL seconds;
+# the screen is painted when STABLE consecutive grabs are equal (and differ
+# from the empty screen). Its time is that of the first grab of the run.
+INTERVAL = 0.05
+STABLE = 20
+# Rows along the bottom of the screen that the rule does not compare.
+IGNORED_BOTTOM = 48
+TIMEOUT = 600
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def now():
+    return time.time()
+
+
+class Display:
+    """An Xvfb of its own, on the housekeeping cores."""
+
+    def __init__(self, cores):
+        # A display number nobody holds (other Xvfb servers may run beside).
+        number = 300
+        while os.path.exists('/tmp/.X%d-lock' % number) or os.path.exists('/tmp/.X11-unix/X%d' % number):
+            number += 1
+        self.name = ':%d' % number
+        self.proc = subprocess.Popen(
+            ['taskset', '-c', cores, 'Xvfb', self.name, '-screen', '0',
+             '%dx%dx24' % SCREEN, '-nolisten', 'tcp', '-noreset'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if subprocess.run(['xdpyinfo', '-display', self.name], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return
+            time.sleep(0.05)
+        raise RuntimeError('Xvfb %s did not start' % self.name)
+
+    def grab(self, cores):
+        for _ in range(3):
+            done = subprocess.run(['taskset', '-c', cores, 'xwd', '-root', '-silent', '-display', self.name],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if done.returncode == 0:
+                break
+        done.check_returncode()
+        data = done.stdout
+        # The pixels are the dump's last rows; the status bars along the
+        # bottom (Geeqie's shows its progress there until every thumbnail is
+        # made) are left out.
+        line = SCREEN[0] * 4
+        pixels = data[len(data) - SCREEN[1] * line:]
+        return hashlib.md5(pixels[:(SCREEN[1] - IGNORED_BOTTOM) * line]).hexdigest()
+
+    def screenshot(self, path):
+        subprocess.run(['import', '-display', self.name, '-window', 'root', path], check=False)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def peak_rss_mb(pid):
+    try:
+        with open('/proc/%d/status' % pid) as status:
+            for line in status:
+                if line.startswith('VmHWM:'):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
+
+
+def count_files(folders):
+    total = 0
+    for folder in folders:
+        try:
+            total += sum(1 for name in os.listdir(folder) if name.endswith('.png'))
+        except OSError:
+            pass
+    return total
+
+
+def read_events(path):
+    events = {}
+    try:
+        with open(path) as log:
+            for line in log:
+                parts = line.split()
+                if len(parts) >= 2:
+                    events.setdefault(parts[0], []).append((float(parts[1]), parts[2] if len(parts) > 2 else None))
+    except OSError:
+        pass
+    return events
+
+
+class Program:
+    """How to start one browser and where it keeps its thumbnails."""
+
+    name = ''
+
+    def prepare(self, home, folder):
+        pass
+
+    def command(self, folder):
+        raise NotImplementedError
+
+    def environment(self, home, display):
+        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + '/.config',
+                   XDG_CACHE_HOME=home + '/.cache', XDG_DATA_HOME=home + '/.local/share',
+                   NO_AT_BRIDGE='1', GTK_OVERLAY_SCROLLING='0', GSETTINGS_BACKEND='keyfile')
+        env.pop('DBUS_SESSION_BUS_ADDRESS', None)
+        return env
+
+    def thumbnail_dirs(self, home):
+        return [home + '/.cache/thumbnails/normal', home + '/.cache/thumbnails/large']
+
+    def scrollbar(self):
+        """x of the vertical scroll bar of the file list, top and bottom of its track."""
+        raise NotImplementedError
+
+    def memory_pid(self, proc):
+        return proc.pid
+
+
+class GThumb(Program):
+    name = 'gThumb'
+
+    def prepare(self, home, folder):
+        os.makedirs(home + '/.config/glib-2.0/settings', exist_ok=True)
+        with open(home + '/.config/glib-2.0/settings/keyfile', 'w') as keyfile:
+            keyfile.write('[org/gnome/gthumb/browser]\nwindow-width=%d\nwindow-height=%d\n' % SCREEN)
+
+    def command(self, folder):
+        return ['gthumb', folder]
+
+    def scrollbar(self):
+        return SCROLLBARS['gThumb']
+
+
+class Geeqie(Program):
+    name = 'Geeqie'
+
+    def prepare(self, home, folder):
+        # The configuration Geeqie 2.0.1 writes on its first run
+        # (geeqierc-template.xml), but: thumbnails on (off by default), the
+        # icon view instead of the list, the window on the whole screen and
+        # the file pane widened, so that a screen shows some 48 thumbnails.
+        with open(os.path.join(HERE, 'geeqierc-template.xml')) as template:
+            text = template.read().replace('@HOME@', home)
+        for key, value in (('file_view_type', '1'), ('show_thumbnails', 'true'), ('main_window.w', str(SCREEN[0])),
+                           ('main_window.h', str(SCREEN[1])), ('main_window.hdivider_pos', str(GEEQIE_PANE))):
+            text = re.sub(r'(\b%s = )"[^"]*"' % re.escape(key), r'\1"%s"' % value, text)
+        os.makedirs(home + '/.config/geeqie', exist_ok=True)
+        with open(home + '/.config/geeqie/geeqierc.xml', 'w') as rc:
+            rc.write(text)
+
+    def command(self, folder):
+        return ['geeqie', folder]
+
+    def scrollbar(self):
+        return SCROLLBARS['Geeqie']
+
+
+class Ours(Program):
+    name = 'ours'
+
+    def __init__(self, build, prefix):
+        self.exe = os.path.join(build, 'bench', 'orvane_browserbench.exe.so')
+        self.clean_prefix = prefix
+        self.log = None
+
+    def prepare(self, home, folder):
+        # The registry as the prefix was made: nothing from an earlier run
+        # (window placement, last folder, settings) reaches this one.
+        clean = self.clean_prefix + '.clean-registry'
+        if not os.path.isdir(clean):
+            os.makedirs(clean)
+            for name in REGISTRY_FILES:
+                shutil.copy2(os.path.join(self.clean_prefix, name), clean)
+        for name in REGISTRY_FILES:
+            shutil.copy2(os.path.join(clean, name), self.clean_prefix)
+        self.log = home + '/events.txt'
+
+    def environment(self, home, display):
+        env = dict(os.environ, DISPLAY=display, WINEPREFIX=self.clean_prefix, WINEDEBUG='-all',
+                   ORVANE_BENCH_LOG=self.log, HOME=home)
+        return env
+
+    def command(self, folder):
+        return ['/usr/lib/wine/wine64', self.exe, 'Z:' + folder.replace('/', '\\')]
+
+    def thumbnail_dirs(self, home):
+        return []
+
+    def scrollbar(self):
+        return SCROLLBARS['ours']
+
+
+# Measured on screenshots of the three windows at 1280x1024 (the track is
+# where the scroll box can be; its top is where the box starts).
+SCROLLBARS = {
+    'ours': (1266, 149, 828),
+    'gThumb': (1277, 96, 990),
+    'Geeqie': (990, 206, 977),
+}
+GEEQIE_PANE = 1000
+REGISTRY_FILES = ('system.reg', 'user.reg', 'userdef.reg')
+
+
+def stable_index(grabs, start, blank, exclude=None):
+    """First index >= start that begins STABLE equal grabs unlike blank/exclude."""
+    run = 0
+    for i in range(start, len(grabs)):
+        h = grabs[i][1]
+        if h == blank or h == exclude:
+            run = 0
+            continue
+        if run and grabs[i - 1][1] == h:
+            run += 1
+        else:
+            run = 1
+        if run >= STABLE:
+            return i - STABLE + 1
+    return None
+
+
+def drag_scroll_box(display, bar, cores):
+    x, top, bottom = bar
+    middle = (top + bottom) // 2
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(['taskset', '-c', cores, 'xdotool', 'mousemove', str(x), str(top + 6), 'mousedown', '1',
+                    'mousemove', str(x), str((top + middle) // 2), 'mousemove', str(x), str(middle + 6),
+                    'mouseup', '1'], env=env, check=False)
+
+
+def measure(program, folder, files, measured_cores, other_cores, shots):
+    home = tempfile.mkdtemp(prefix='orvane-browserbench-')
+    result = {'program': program.name}
+    display = Display(other_cores)
+    proc = None
+    try:
+        program.prepare(home, folder)
+        # Warm page cache for every program alike.
+        subprocess.run('cat %s/* > /dev/null' % folder, shell=True, check=False)
+        # The pointer rests in the bottom left corner, away from anything
+        # that shows a tip when hovered.
+        subprocess.run(['xdotool', 'mousemove', '2', str(SCREEN[1] - 3)],
+                       env=dict(os.environ, DISPLAY=display.name), check=False)
+        blank = display.grab(other_cores)
+        env = program.environment(home, display.name)
+        start = now()
+        proc = subprocess.Popen(['taskset', '-c', measured_cores] + program.command(folder), env=env, cwd=home,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        grabs = []
+        first = None
+        scrolled_at = None
+        middle = None
+        all_at = None
+        dirs = program.thumbnail_dirs(home)
+        peak = None
+        while now() - start < TIMEOUT:
+            grabs.append((now(), display.grab(other_cores)))
+            peak = peak_rss_mb(program.memory_pid(proc)) or peak
+            if first is None:
+                i = stable_index(grabs, 0, blank)
+                if i is not None:
+                    first = grabs[i][0] - start
+                    display.screenshot(os.path.join(shots, '%s-%s-first.png' % (program.name, os.path.basename(folder))))
+                    bar = program.scrollbar()
+                    if bar:
+                        scrolled_at = now()
+                        scroll_from = len(grabs)
+                        before = grabs[-1][1]
+                        drag_scroll_box(display.name, bar, other_cores)
+            elif scrolled_at is not None and middle is None:
+                i = stable_index(grabs, scroll_from, blank, before)
+                if i is not None:
+                    middle = grabs[i][0] - scrolled_at
+                    display.screenshot(os.path.join(shots, '%s-%s-middle.png' % (program.name, os.path.basename(folder))))
+            if all_at is None:
+                if dirs:
+                    if count_files(dirs) >= files:
+                        all_at = now() - start
+                else:
+                    events = read_events(program.log)
+                    if 'all-ready' in events:
+                        all_at = events['all-ready'][0][0] - start
+                        made = int(events['all-ready'][0][1])
+                        if made != files:
+                            result['error'] = 'the loader ended with %d of %d thumbnails' % (made, files)
+            if first is not None and (middle is not None or scrolled_at is None) and all_at is not None:
+                break
+            if proc.poll() is not None:
+                result['error'] = 'exited with %s' % proc.returncode
+                break
+            time.sleep(max(0.0, INTERVAL - (now() - grabs[-1][0])))
+        peak = peak_rss_mb(program.memory_pid(proc)) or peak
+        gaps = [b[0] - a[0] for a, b in zip(grabs, grabs[1:])]
+        result['interval'] = sum(gaps) / len(gaps) if gaps else None
+        result.update(first=first, middle=middle, all=all_at, peak=peak,
+                      made=count_files(dirs) if dirs else None)
+        if isinstance(program, Ours):
+            events = read_events(program.log)
+            with open(os.path.join(shots, 'ours-%s-events.txt' % os.path.basename(folder)), 'w') as out:
+                for name, items in sorted(events.items(), key=lambda kv: kv[1][0][0]):
+                    for t, value in items:
+                        out.write('%-14s %8.3f %s\n' % (name, t - start, value or ''))
+                if scrolled_at is not None:
+                    out.write('%-14s %8.3f\n' % ('drag', scrolled_at - start))
+
+            def at(name, k=0):
+                return events[name][k][0] - start if name in events and len(events[name]) > k else None
+
+            lb, le = at('listing-begin'), at('listing-end')
+            result['listing'] = le - lb if lb is not None and le is not None else None
+            result['visible'] = at('visible-ready')
+            result['shown'] = at('shown')
+            result['begin'] = lb
+            if 'scrolled' in events:
+                result['row'] = events['scrolled'][-1][1]
+            if scrolled_at is not None and len(events.get('visible-ready', [])) > 1:
+                result['visible_middle'] = events['visible-ready'][-1][0] - scrolled_at
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        if isinstance(program, Ours):
+            subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=program.clean_prefix),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        display.close()
+        shutil.rmtree(home, ignore_errors=True)
+    return result
+
+
+def vips_floor(folder, cores):
+    out = tempfile.mkdtemp(prefix='orvane-vips-')
+    try:
+        names = sorted(n for n in os.listdir(folder) if not n.startswith('.'))
+        paths = [os.path.join(folder, n) for n in names]
+        env = dict(os.environ, VIPS_CONCURRENCY='1')
+        t = now()
+        for k in range(0, len(paths), 200):
+            subprocess.run(['taskset', '-c', cores, 'vipsthumbnail', '-s', '160x120', '-o', out + '/%s.jpg'] +
+                           paths[k:k + 200], env=env, check=True)
+        return (now() - t) / len(paths) * 1000.0
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def fmt(value, unit=''):
+    return '' if value is None else ('%.2f%s' % (value, unit))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--build', required=True)
+    parser.add_argument('--corpus', required=True)
+    parser.add_argument('--prefix', required=True)
+    parser.add_argument('--folders', default='photos1000,photos5000,tiff200')
+    parser.add_argument('--programs', default='ours,gThumb,Geeqie')
+    parser.add_argument('--cores', default='6,7')
+    parser.add_argument('--other-cores', default='0-5')
+    parser.add_argument('--runs', type=int, default=1)
+    parser.add_argument('--out', default=None)
+    args = parser.parse_args()
+    args.build, args.corpus, args.prefix = (os.path.abspath(p) for p in (args.build, args.corpus, args.prefix))
+
+    shots = os.path.join(args.build, 'browser-bench-shots')
+    os.makedirs(shots, exist_ok=True)
+    programs = {'ours': Ours(args.build, args.prefix), 'gThumb': GThumb(), 'Geeqie': Geeqie()}
+    rows = []
+    for name in args.folders.split(','):
+        folder = os.path.join(args.corpus, name)
+        files = sum(1 for n in os.listdir(folder) if not n.startswith('.'))
+        floor = vips_floor(folder, args.cores)
+        rows.append('| %s | %d | vipsthumbnail floor (1 core) | | | | %.1f ms/file = %.1f s | | |'
+                    % (name, files, floor, floor * files / 1000.0))
+        print(rows[-1], flush=True)
+        for pname in args.programs.split(','):
+            for run in range(args.runs):
+                r = measure(programs[pname], folder, files, args.cores, args.other_cores, shots)
+                rows.append('| %s | %d | %s | %s | %s | %s | %s | %s | %s |' % (
+                    name, files, pname, fmt(r.get('listing'), ' s'), fmt(r.get('first'), ' s'),
+                    fmt(r.get('middle'), ' s'), fmt(r.get('all'), ' s'), fmt(r.get('peak'), ' MB'),
+                    '; '.join(x for x in [
+                        'listing began %s, frame shown %s, visible items ready %s after launch' % (
+                            fmt(r.get('begin'), ' s'), fmt(r.get('shown'), ' s'), fmt(r.get('visible'), ' s'))
+                        if r.get('visible') else '',
+                        'scrolled to row %s' % r['row'] if r.get('row') else '',
+                        'after the scroll %s' % fmt(r.get('visible_middle'), ' s') if r.get('visible_middle') else '',
+                        'cache files %s' % r['made'] if r.get('made') is not None else '',
+                        'grabs every %.0f ms' % (r['interval'] * 1000) if r.get('interval') else '',
+                        r.get('error', '')] if x)))
+                print(rows[-1], flush=True)
+    header = ['| folder | files | program | listing | first screen | middle screen after scroll | all thumbnails '
+              '| peak RSS | notes |', '|---|---|---|---|---|---|---|---|---|']
+    text = '\n'.join(header + rows) + '\n'
+    if args.out:
+        with open(args.out, 'w') as out:
+            out.write(text)
+    print(text)
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,25 @@
+#!/bin/bash
+# The browser benchmark: builds the harness in a Winelib tree, makes the
+# corpora once, and measures our browser window, gThumb and Geeqie on them in
+# one run; prints the table and keeps it in BUILD/browser-bench-results.md.
+#   bash bench/run-browser.sh [BUILD_DIR]   (default: build/browser-bench)
+# BENCH_FOLDERS (default photos1000,photos5000,tiff200), BENCH_RUNS (default 1)
+# and BENCH_CORES (default 6,7: the cores every measured program is pinned to).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(dirname "$here")"
+build="${1:-$repo/build/browser-bench}"
+
+bash "$here/install-packages.sh"
+bash "$repo/scripts/setup.sh"
+
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
+      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
+cmake --build "$build" --target orvane_browserbench -j"$(nproc)"
+
+bash "$here/make-browser-corpus.sh" "$build/browser-corpus"
+[ -d "$build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$build/wineprefix"
+
+exec python3 "$here/browser_bench.py" --build "$build" --corpus "$build/browser-corpus" \
+  --prefix "$build/wineprefix" --folders "${BENCH_FOLDERS:-photos1000,photos5000,tiff200}" \
+  --runs "${BENCH_RUNS:-1}" --cores "${BENCH_CORES:-6,7}" --out "$build/browser-bench-results.md"
