@@ -3,6 +3,7 @@
 #include "app/BrowserListCtrl.h"
 #include "app/MainFrame.h"
 #include "framework/App.h"
+#include "app/PaneBorder.h"
 #include "framework/Gdi.h"
 
 IMPLEMENT_DYNAMIC(CBrowsePane, CUIDockingControlBar)
@@ -60,14 +61,7 @@ void CBrowsePane::OnSize(UINT type, int cx, int cy)
 void CBrowsePane::OnPaint()
 {
     CPaintDC dc(this);
-    if (!::IsWindow(m_tree.GetSafeHwnd()))
-        return;
-    CRect rect;
-    m_tree.GetWindowRect(rect);
-    ScreenToClient(rect);
-    rect.InflateRect(1, 1);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    dc.Draw3dRect(rect, shadow, shadow);
+    PaintChildBorder(*this, dc, m_tree);
 }
 
 void CBrowsePane::OnDestroy()

@@ -127,6 +127,8 @@ public:
     // The file operations, callable without the folder dialog (the
     // commands ask for the folder first). Each returns the shell's result.
     int CopyOrMoveTo(LPCSTR folder, BOOL move);
+    // Asks for the target folder, then copies or moves the selection there.
+    void CopyOrMoveToChosenFolder(BOOL move);
     int DeleteSelected(BOOL permanent);
     // Renames the item at a list index to a new label text; the shell's
     // result, 0 when nothing was to be done, -1 when the name was refused.

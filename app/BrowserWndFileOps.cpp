@@ -160,24 +160,24 @@ int CBrowserWnd::RenameItem(int index, LPCSTR newText)
 
 void CBrowserWnd::OnCopyTo()
 {
-    if (m_list.GetSelectedCount() == 0 || !g_shellHelper)
-        return;
-    CString folder;
-    if (!g_shellHelper->BrowseForFolder(folder, this, nullptr, "Copy the image to the folder:", BIF_RETURNONLYFSDIRS) ||
-        folder.IsEmpty())
-        return;
-    CopyOrMoveTo(folder, FALSE);
+    CopyOrMoveToChosenFolder(FALSE);
 }
 
 void CBrowserWnd::OnMoveTo()
 {
+    CopyOrMoveToChosenFolder(TRUE);
+}
+
+void CBrowserWnd::CopyOrMoveToChosenFolder(BOOL move)
+{
     if (m_list.GetSelectedCount() == 0 || !g_shellHelper)
         return;
     CString folder;
+    // Both commands ask with the same words.
     if (!g_shellHelper->BrowseForFolder(folder, this, nullptr, "Copy the image to the folder:", BIF_RETURNONLYFSDIRS) ||
         folder.IsEmpty())
         return;
-    CopyOrMoveTo(folder, TRUE);
+    CopyOrMoveTo(folder, move);
 }
 
 void CBrowserWnd::OnDeleteFiles()

@@ -98,6 +98,9 @@ protected:
     // Folder history
     afx_msg void OnGoBack();
     afx_msg void OnGoForward();
+    // Goes to the newest folder of one history list, recording the folder
+    // left in the other.
+    void StepThroughHistory(CStringList& from, CStringList& to);
     afx_msg void OnGoUp();
     afx_msg void OnUpdateGoBack(CCmdUI* cmdUI);
     afx_msg void OnUpdateGoForward(CCmdUI* cmdUI);

@@ -17,12 +17,6 @@ const UINT kPopupMenuMessage = ::RegisterWindowMessageA("UITOOLBAR_POPUPMENU");
 const UINT kResetToolbarMessage = ::RegisterWindowMessageA("UITOOLBAR_RESETTOOLBAR");
 const UINT kUpdateImageFileMessage = ::RegisterWindowMessageA("Update image file");
 
-// Takes the newest entry off a history list.
-CString TakeLast(CStringList& history)
-{
-    return history.RemoveTail();
-}
-
 // A copy of the first submenu of a menu resource as a popup menu of its own
 // (the caller owns it), or null.
 HMENU CopyFirstSubmenu(UINT resourceId)
@@ -136,23 +130,22 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnGoBack()
 {
-    if (BackHistory.IsEmpty())
-        return;
-    const CString target = TakeLast(BackHistory);
-    CString current;
-    m_browsePane.GetSelectedPath(current);
-    ForwardHistory.AddTail(current);
-    m_browsePane.SelectPath(target, FALSE);
+    StepThroughHistory(BackHistory, ForwardHistory);
 }
 
 void CMainFrame::OnGoForward()
 {
-    if (ForwardHistory.IsEmpty())
+    StepThroughHistory(ForwardHistory, BackHistory);
+}
+
+void CMainFrame::StepThroughHistory(CStringList& from, CStringList& to)
+{
+    if (from.IsEmpty())
         return;
-    const CString target = TakeLast(ForwardHistory);
+    const CString target = from.RemoveTail();
     CString current;
     m_browsePane.GetSelectedPath(current);
-    BackHistory.AddTail(current);
+    to.AddTail(current);
     m_browsePane.SelectPath(target, FALSE);
 }
 

@@ -1,5 +1,6 @@
 #include "app/PreviewPane.h"
 
+#include "app/PaneBorder.h"
 #include "framework/Gdi.h"
 
 IMPLEMENT_DYNAMIC(CPreviewPane, CUIDockingControlBar)
@@ -43,14 +44,7 @@ void CPreviewPane::OnSize(UINT type, int cx, int cy)
 void CPreviewPane::OnPaint()
 {
     CPaintDC dc(this);
-    if (!::IsWindow(m_preview.GetSafeHwnd()))
-        return;
-    CRect rect;
-    m_preview.GetWindowRect(rect);
-    ScreenToClient(rect);
-    rect.InflateRect(1, 1);
-    const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-    dc.Draw3dRect(rect, shadow, shadow);
+    PaintChildBorder(*this, dc, m_preview);
 }
 
 void CPreviewPane::OnDestroy()

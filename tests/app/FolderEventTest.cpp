@@ -22,6 +22,7 @@
 #include "app/FolderEventRelay.h"
 #include "app/FolderEventSink.h"
 #include "app/FolderMonitor.h"
+#include "tests/app/AppTestSupport.h"
 
 using uitest::Pump;
 using uitest::PumpUntil;
@@ -68,28 +69,9 @@ public:
         path = std::string(temp) + name;
         ::CreateDirectoryA(path.c_str(), nullptr);
     }
-    ~TempFolder() { RemoveTree(path); }
+    ~TempFolder() { apptest::RemoveTree(path); }
 
     std::string File(const std::string& name) const { return path + "\\" + name; }
-
-    static void RemoveTree(const std::string& folder)
-    {
-        WIN32_FIND_DATAA entry;
-        HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string name = entry.cFileName;
-                if (name == "." || name == "..")
-                    continue;
-                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(folder + "\\" + name);
-                else
-                    ::DeleteFileA((folder + "\\" + name).c_str());
-            } while (::FindNextFileA(search, &entry));
-            ::FindClose(search);
-        }
-        ::RemoveDirectoryA(folder.c_str());
-    }
 
     std::set<std::string> List() const { return ListFolder(path); }
 
