@@ -1,6 +1,30 @@
 #include "app/TwainClient.h"
 
-CTwainClient::CTwainClient(HWND host) : m_hParent(nullptr), m_library(nullptr)
+#include <cstring>
+
+namespace {
+
+char g_managerModule[MAX_PATH] = "TWAIN_32.DLL";
+
+void CopyText(TW_STR32& target, const char* text)
+{
+    lstrcpynA(target, text, sizeof(TW_STR32));
+}
+
+} // namespace
+
+void CTwainClient::SetManagerModule(LPCSTR moduleName)
+{
+    lstrcpynA(g_managerModule, moduleName != nullptr ? moduleName : "", sizeof(g_managerModule));
+}
+
+LPCSTR CTwainClient::GetManagerModule() { return g_managerModule; }
+
+CTwainClient::CTwainClient(HWND host)
+    : m_hManager(nullptr), m_entry(nullptr), m_appIdentity(), m_sourceIdentity(), m_status(),
+      m_lastResult(TWRC_SUCCESS), m_hParent(nullptr), m_sourceChosen(FALSE), m_managerOpen(FALSE),
+      m_sourceOpen(FALSE), m_sourceEnabled(FALSE), m_uiResult(1), m_imagesWanted(-1), m_transferring(FALSE),
+      m_closePending(FALSE), m_failedStep(kTwainStepNone)
 {
     if (host != nullptr)
         OpenSourceManager(host);
@@ -11,28 +35,295 @@ CTwainClient::~CTwainClient()
     CloseSourceManager();
 }
 
+void CTwainClient::FillIdentity()
+{
+    m_appIdentity.Id = 0;
+    m_appIdentity.Version.MajorNum = 3;
+    m_appIdentity.Version.MinorNum = 5;
+    m_appIdentity.Version.Language = TWLG_ENGLISH_USA;
+    m_appIdentity.Version.Country = TWCY_USA;
+    CopyText(m_appIdentity.Version.Info, "3.5");
+    m_appIdentity.ProtocolMajor = 1;
+    m_appIdentity.ProtocolMinor = 8;
+    m_appIdentity.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    CopyText(m_appIdentity.Manufacturer, "QUOLM");
+    CopyText(m_appIdentity.ProductFamily, "Generic");
+    CopyText(m_appIdentity.ProductName, "Zoziz Izar");
+}
+
+// ---- Calls ----
+
+TW_UINT16 CTwainClient::CallManager(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 dat, TW_UINT16 msg,
+                                    TW_MEMREF data)
+{
+    if (m_entry == nullptr) {
+        m_lastResult = TWRC_FAILURE;
+        return TWRC_FAILURE;
+    }
+    const TW_UINT16 result = m_entry(&m_appIdentity, destination, group, dat, msg, data);
+    m_lastResult = result;
+    if (result != TWRC_SUCCESS && dat != DAT_EVENT) {
+        // A status the manager cannot give reads as condition 0.
+        TW_STATUS status = {};
+        m_entry(&m_appIdentity, destination, DG_CONTROL, DAT_STATUS, MSG_GET, &status);
+        m_status = status;
+    }
+    return result;
+}
+
+BOOL CTwainClient::Call(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+{
+    return CallManager(destination, group, dat, msg, data) == TWRC_SUCCESS;
+}
+
+BOOL CTwainClient::CallSource(TW_UINT32 group, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+{
+    return Call(&m_sourceIdentity, group, dat, msg, data);
+}
+
+// ---- Manager ----
+
 BOOL CTwainClient::OpenSourceManager(HWND host)
 {
+    if (m_hManager != nullptr)
+        return TRUE;
+    std::memset(&m_appIdentity, 0, sizeof(m_appIdentity));
+    if (!::IsWindow(host))
+        return FALSE;
     m_hParent = host;
-    return FALSE;
+    m_hManager = ::LoadLibraryA(g_managerModule);
+    if (m_hManager == nullptr) {
+        m_lastResult = TWRC_FAILURE;
+        return FALSE;
+    }
+    m_entry = reinterpret_cast<DSMENTRYPROC>(::GetProcAddress(m_hManager, MAKEINTRESOURCEA(1)));
+    if (m_entry == nullptr) {
+        ::FreeLibrary(m_hManager);
+        m_hManager = nullptr;
+        m_lastResult = TWRC_FAILURE;
+        return FALSE;
+    }
+    FillIdentity();
+    // The manager takes a pointer to the window handle.
+    HWND parent = m_hParent;
+    m_managerOpen = Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &parent);
+    return TRUE;
 }
 
 void CTwainClient::CloseSourceManager()
 {
-    m_library = nullptr;
+    if (m_hManager == nullptr)
+        return;
+    CloseSource();
+    if (m_managerOpen) {
+        HWND parent = m_hParent;
+        Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, &parent);
+        m_managerOpen = FALSE;
+    }
+    ::FreeLibrary(m_hManager);
+    m_hManager = nullptr;
+    m_entry = nullptr;
 }
+
+// ---- Source ----
 
 BOOL CTwainClient::ChooseSource()
 {
-    return FALSE;
+    m_failedStep = kTwainStepNone;
+    // An open source is addressed by its identity: close it before the
+    // identity is cleared, or a second Acquire talks to no source and the
+    // open one is never closed.
+    CloseSource();
+    std::memset(&m_sourceIdentity, 0, sizeof(m_sourceIdentity));
+    if (!m_sourceChosen)
+        m_sourceChosen = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &m_sourceIdentity);
+    // A cancelled dialog leaves the default (when there is one) chosen.
+    if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &m_sourceIdentity))
+        m_sourceChosen = TRUE;
+    if (!m_sourceChosen)
+        m_failedStep = kTwainStepChooseSource;
+    return m_sourceChosen;
 }
 
-BOOL CTwainClient::StartAcquire(int)
+BOOL CTwainClient::ConnectSource(const TW_IDENTITY* identity)
 {
-    return FALSE;
+    if (identity != nullptr) {
+        if (m_sourceOpen)
+            CloseSource();
+        m_sourceIdentity = *identity;
+        m_sourceChosen = TRUE;
+    }
+    if (m_managerOpen && !m_sourceOpen) {
+        if (!m_sourceChosen)
+            m_sourceChosen = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &m_sourceIdentity);
+        m_sourceOpen = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &m_sourceIdentity);
+    }
+    return m_sourceOpen;
 }
 
-BOOL CTwainClient::FilterTwainMessage(MSG*)
+void CTwainClient::CloseSource()
 {
-    return FALSE;
+    if (!m_sourceOpen)
+        return;
+    CloseSourceUi();
+    Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &m_sourceIdentity);
+    m_sourceOpen = FALSE;
+}
+
+BOOL CTwainClient::StartAcquire(int count)
+{
+    m_failedStep = kTwainStepNone;
+    if (!m_sourceOpen && !ConnectSource(nullptr)) {
+        m_failedStep = kTwainStepOpenSource;
+        return FALSE;
+    }
+    if (!SetImageCount(count)) {
+        m_failedStep = kTwainStepTransferCount;
+        return FALSE;
+    }
+    if (!EnableSource(TRUE)) {
+        m_failedStep = kTwainStepEnableSource;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CTwainClient::EnableSource(BOOL showUi)
+{
+    if (!m_sourceOpen || m_sourceEnabled)
+        return FALSE;
+    TW_USERINTERFACE ui = {};
+    ui.ShowUI = showUi ? 1 : 0;
+    ui.ModalUI = 0;
+    ui.hParent = m_hParent;
+    if (CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui)) {
+        m_sourceEnabled = TRUE;
+        m_uiResult = ui.ModalUI;
+    } else {
+        m_sourceEnabled = FALSE;
+        m_uiResult = 1;
+    }
+    return m_sourceEnabled;
+}
+
+void CTwainClient::CloseSourceUi()
+{
+    if (!m_sourceEnabled)
+        return;
+    TW_USERINTERFACE ui = {};
+    ui.hParent = m_hParent;
+    CallSource(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    m_sourceEnabled = FALSE;
+}
+
+int CTwainClient::ScreenImage(const TW_IMAGEINFO&) { return kTwainTransferImage; }
+
+BOOL CTwainClient::ShouldCloseSource() { return TRUE; }
+
+void CTwainClient::OnImageReceived(HANDLE, const TW_IMAGEINFO&) {}
+
+// ---- Capabilities ----
+
+BOOL CTwainClient::GetCapability(TW_CAPABILITY& capability, TW_UINT16 containerType)
+{
+    if (!m_sourceOpen)
+        return FALSE;
+    capability.ConType = containerType;
+    capability.hContainer = nullptr;
+    return CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_GET, &capability);
+}
+
+BOOL CTwainClient::GetCapabilityValue(TW_UINT16 cap, TW_UINT32* value)
+{
+    TW_CAPABILITY capability = {};
+    capability.Cap = cap;
+    if (!GetCapability(capability, TWON_ONEVALUE))
+        return FALSE;
+    if (capability.hContainer == nullptr)
+        return FALSE;
+    BOOL found = FALSE;
+    if (const auto* oneValue = static_cast<const TW_ONEVALUE*>(::GlobalLock(capability.hContainer))) {
+        if (value != nullptr)
+            *value = oneValue->Item;
+        found = TRUE;
+        ::GlobalUnlock(capability.hContainer);
+    }
+    ::GlobalFree(capability.hContainer);
+    return found;
+}
+
+BOOL CTwainClient::SetCapability(TW_UINT16 cap, TW_UINT16 value, BOOL isSigned)
+{
+    if (!m_sourceOpen)
+        return FALSE;
+    TW_CAPABILITY capability = {};
+    capability.Cap = cap;
+    capability.ConType = TWON_ONEVALUE;
+    capability.hContainer = ::GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
+    if (capability.hContainer == nullptr)
+        return FALSE;
+    if (auto* oneValue = static_cast<TW_ONEVALUE*>(::GlobalLock(capability.hContainer))) {
+        oneValue->ItemType = isSigned ? TWTY_INT16 : TWTY_UINT16;
+        oneValue->Item = value;
+        ::GlobalUnlock(capability.hContainer);
+    }
+    const BOOL done = CallSource(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &capability);
+    ::GlobalFree(capability.hContainer);
+    return done;
+}
+
+BOOL CTwainClient::SetImageCount(int count)
+{
+    if (SetCapability(CAP_XFERCOUNT, static_cast<TW_UINT16>(count), TRUE)) {
+        m_imagesWanted = count;
+        return TRUE;
+    }
+    if (m_lastResult != TWRC_CHECKSTATUS)
+        return FALSE;
+    // The source took another count than asked: agree to its own.
+    TW_UINT32 current = 0;
+    if (!GetCapabilityValue(CAP_XFERCOUNT, &current))
+        return FALSE;
+    const TW_UINT16 own = static_cast<TW_UINT16>(current);
+    if (!SetCapability(CAP_XFERCOUNT, own, FALSE))
+        return FALSE;
+    m_imagesWanted = static_cast<TW_INT16>(own);
+    return TRUE;
+}
+
+// ---- Failure text ----
+
+const char* TwainFailureText(TwainStep step, TW_UINT16 result, TW_UINT16 condition)
+{
+    if (step == kTwainStepNone || result == TWRC_CANCEL)
+        return nullptr;
+    switch (step) {
+    case kTwainStepChooseSource:
+        if (condition == TWCC_NODS)
+            return "No scanner or camera is installed.";
+        return "No scanner or camera could be chosen.";
+    case kTwainStepOpenSource:
+        if (condition == TWCC_MAXCONNECTIONS)
+            return "The scanner or camera is in use by another program.";
+        if (condition == TWCC_LOWMEMORY)
+            return "There is not enough memory to open the scanner or camera.";
+        return "The scanner or camera could not be opened. Check that it is connected and switched on.";
+    case kTwainStepTransferCount:
+        return "The scanner or camera refused the number of images to acquire.";
+    case kTwainStepEnableSource:
+        if (condition == TWCC_LOWMEMORY)
+            return "There is not enough memory to start the scanner or camera.";
+        return "The scanner or camera could not be started.";
+    case kTwainStepNone:
+        break;
+    }
+    return nullptr;
+}
+
+void CTwainClient::ReportAcquireFailure()
+{
+    const char* text = TwainFailureText(m_failedStep, static_cast<TW_UINT16>(m_lastResult), m_status.ConditionCode);
+    if (text == nullptr)
+        return;
+    ::MessageBoxA(::IsWindow(m_hParent) ? m_hParent : nullptr, text, "Acquire", MB_OK | MB_ICONEXCLAMATION);
 }

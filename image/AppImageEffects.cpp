@@ -148,6 +148,10 @@ bool CAppImage::ApplyLevels(const LevelsTable* table, int32_t channel, CPxImage*
 {
     if (!HasPixels() || !table)
         return false;
+    if (!table->valid) {
+        SetLastError("The levels table was rejected");
+        return false;
+    }
     return RunLevels(*this, *table, channel, false, destination);
 }
 
@@ -155,6 +159,10 @@ bool CAppImage::Sepia(const LevelsTable* table, CPxImage* destination)
 {
     if (!HasPixels() || !table)
         return false;
+    if (!table->valid) {
+        SetLastError("The levels table was rejected");
+        return false;
+    }
     return RunLevels(*this, *table, 0, true, destination);
 }
 

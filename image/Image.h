@@ -4,6 +4,7 @@
 #ifndef ORVANE_IMAGE_IMAGE_H
 #define ORVANE_IMAGE_IMAGE_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -368,13 +369,13 @@ public:
     uint8_t* m_selection;
     uint8_t* m_alpha;
     CPxImage** m_layers;  // malloc'd array; never created by the program, only freed
-    // Set from another thread to stop the running operation; read without a
-    // lock on every row.
-    volatile uint8_t m_abort;
+    // Set from another thread to stop the running operation; read on every
+    // row.
+    std::atomic<uint8_t> m_abort{0};
     // A load decodes into a codec object of its own: this points it at the
     // abort byte of the image the caller holds, so a stop set there during
     // the decode reaches the decoder's row loops.
-    const volatile uint8_t* m_abortSource = nullptr;
+    const std::atomic<uint8_t>* m_abortSource = nullptr;
     int16_t m_progressStep;
     ImageProgressProc m_progressProc;
 

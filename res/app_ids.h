@@ -2,9 +2,10 @@
 // (res/app.rc) that its code names.
 #pragma once
 
+#include "editor_ids.h"
+
 #define IDR_MAINFRAME 128       // browser frame: menu, icon, title
 #define IDR_MYMENU 130          // context menu "My menu"
-#define IDR_EDITFRAME 156       // editor frame: menu, title
 #define IDC_PREVIEW_ROTATE 192  // cursor of the preview control's rotation mode
 #define IDB_PANE_ICONS 147      // image list of the browser frame's pane icons
 #define IDR_FOLDER_PICTURE 190  // PNG: the folder thumbnail's picture
@@ -42,9 +43,6 @@
 #define ID_HELP_SUPPORT 33032
 #define ID_HELP_WEBSITE 33033
 #define ID_HELP_DONATE 33034
-
-// Editor menu commands
-#define ID_EDITOR_FILE_CLOSE 57602
 
 // Browser thumbnail list: context menus (no selection, a selection holding a
 // folder, files only), its strings and its own commands

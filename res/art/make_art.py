@@ -2,7 +2,9 @@
 """Draws the toolkit's bitmaps, cursors and icon and writes them next to this
 script: the menu glyph strip (35 glyphs of 9 x 9, black on magenta, 4 bits
 per pixel), the help button bitmap, the drag and tool cursors and the small
-icon. Run it again after changing a shape; commit its output with it.
+icon; the program's toolbars, pane icons and folder picture; the editor's
+toolbar, mouse-tool cursors and chain icon. Run it again after changing a
+shape; commit its output with it.
 
 Standard library only. Shapes are ASCII pictures: '#' is ink, '.' is
 background; cursors also use 'o' for white and ' ' for transparent.
@@ -1063,6 +1065,361 @@ def browser_toolbar():
     write_bmp(os.path.join(HERE, "browser_toolbar.bmp"), w * len(BROWSER_TOOLBAR_IMAGES), h, pixel)
 
 
+
+# ---- The image editor ----
+
+# The editor's toolbar (bitmap 222): 24 x 24 images in button order: open,
+# save, close, undo, redo, first, previous, next, last, auto play, select,
+# crop, pan, zoom in, zoom out, zoom ratio. Light grey is the transparent
+# colour; the toolbar also uses the images for its menus and hot state.
+EDIT_TOOLBAR_SIZE = (24, 24)
+
+
+def _box(x, y, left, top, right, bottom):
+    return left <= x <= right and top <= y <= bottom
+
+
+def _framed(x, y, left, top, right, bottom, ink, fill):
+    if not _box(x, y, left, top, right, bottom):
+        return None
+    return ink if x in (left, right) or y in (top, bottom) else fill
+
+
+def _edit_open(x, y):
+    # An open folder: the back panel and a front flap tilted forward.
+    if _box(x, y, 2, 5, 9, 7):
+        return _framed(x, y, 2, 5, 9, 8, 0, YELLOW)
+    if 10 <= y <= 20:
+        # the flap's left edge runs from x = 7 at the top to x = 2 at the bottom
+        left = 7 - (y - 10) // 2
+        if left <= x <= left + 16:
+            if y in (10, 20) or x in (left, left + 16):
+                return 0
+            return YELLOW
+    if _box(x, y, 2, 8, 19, 20):
+        return 0 if x in (2, 19) or y == 8 else 3
+    if _box(x, y, 16, 2, 17, 6) or (y == 3 and 14 <= x <= 19) or (y == 2 and 15 <= x <= 18):
+        return 2
+    return None
+
+
+def _edit_save(x, y):
+    # A floppy disk: navy body, white label, grey shutter.
+    if not _box(x, y, 3, 3, 20, 20):
+        return None
+    if x in (3, 20) or y in (3, 20):
+        return 0
+    if _box(x, y, 6, 4, 17, 10):
+        return 0 if x in (6, 17) or y == 10 else WHITE
+    if _box(x, y, 7, 14, 16, 19):
+        return GREY if not _box(x, y, 12, 15, 14, 18) else 4
+    return 4
+
+
+def _edit_close(x, y):
+    # A page with a red cross.
+    if _box(x, y, 4, 2, 16, 20):
+        v = 0 if x in (4, 16) or y in (2, 20) else WHITE
+    else:
+        v = None
+    cx, cy = x - 15, y - 15
+    if -6 <= cx <= 6 and -6 <= cy <= 6 and (abs(cx - cy) <= 1 or abs(cx + cy) <= 1):
+        return 9
+    return v
+
+
+def _edit_undo(x, y):
+    # An arrow that leaves to the right, turns and points back to the left.
+    if _triangle_left(x, y, 2, 3, 13, 4):
+        return 4
+    if 8 <= x <= 14 and 7 <= y <= 9:
+        return 4
+    d = ((x - 14) ** 2 + (y - 13) ** 2) ** 0.5
+    if x >= 14 and 4 <= d <= 6.2:
+        return 4
+    if 6 <= x <= 14 and 17 <= y <= 19:
+        return 4
+    return None
+
+
+def _edit_redo(x, y):
+    return _edit_undo(23 - x, y)
+
+
+def _triangle_left(x, y, tip, top, bottom, colour):
+    mid = (top + bottom) / 2.0
+    half = (bottom - top) / 2.0
+    reach = x - tip
+    if reach < 0 or reach > half:
+        return None
+    return colour if abs(y - mid) <= reach else None
+
+
+def _edit_first(x, y):
+    if _box(x, y, 5, 6, 7, 17):
+        return 4
+    return _triangle_left(x, y, 8, 6, 17, 4)
+
+
+def _edit_previous(x, y):
+    return _triangle_left(x, y, 7, 5, 18, 4)
+
+
+def _edit_next(x, y):
+    return _edit_previous(23 - x, y)
+
+
+def _edit_last(x, y):
+    return _edit_first(23 - x, y)
+
+
+def _edit_auto_play(x, y):
+    # A green disc with a white play triangle.
+    d = (x - 11.5) ** 2 + (y - 11.5) ** 2
+    if d > 90:
+        return None
+    if d >= 72:
+        return 0
+    if 9 <= x <= 16 and abs(y - 11.5) <= (16 - x) * 0.65 + 0.5:
+        return WHITE
+    return 2
+
+
+def _edit_select(x, y):
+    # A dashed rectangle.
+    if _box(x, y, 3, 5, 20, 18) and (x in (3, 20) or y in (5, 18)):
+        return 0 if ((x + y) // 2) % 2 == 0 else WHITE
+    return None
+
+
+def _edit_crop(x, y):
+    # Two interlocking L shapes of the cropping tool.
+    if (_box(x, y, 6, 2, 7, 17) or _box(x, y, 6, 16, 21, 17)):
+        return 0
+    if (_box(x, y, 2, 6, 17, 7) or _box(x, y, 16, 6, 17, 21)):
+        return 8
+    return None
+
+
+def _edit_pan(x, y):
+    # Four arrows out of the centre.
+    c = 11.5
+    dx, dy = abs(x - c), abs(y - c)
+    if (dx <= 1 and dy <= 8) or (dy <= 1 and dx <= 8):
+        return 0
+    # arrowheads: triangles 5 deep at each end
+    if 5.5 <= dy <= 11.5 and dx <= (11.5 - dy) * 0.7 + 0.3:
+        return 0
+    if 5.5 <= dx <= 11.5 and dy <= (11.5 - dx) * 0.7 + 0.3:
+        return 0
+    return None
+
+
+def _magnifier(x, y, mark):
+    d = ((x - 9.5) ** 2 + (y - 9.5) ** 2) ** 0.5
+    if d <= 6.6:
+        if d >= 5.2:
+            return 0
+        if mark(x, y):
+            return 0
+        return 14
+    if 13 <= x <= 21 and 13 <= y <= 21 and abs((x - y)) <= 1 and x + y >= 28:
+        return 3
+    return None
+
+
+def _edit_zoom_in(x, y):
+    return _magnifier(x, y, lambda x, y: (6 <= x <= 13 and 9 <= y <= 10) or (9 <= x <= 10 and 6 <= y <= 13))
+
+
+def _edit_zoom_out(x, y):
+    return _magnifier(x, y, lambda x, y: 6 <= x <= 13 and 9 <= y <= 10)
+
+
+ONE_TO_ONE = [
+    "..#.........#..",
+    ".##........##..",
+    "..#...##....#..",
+    "..#...##....#..",
+    "..#.........#..",
+    "..#...##....#..",
+    ".###..##...###.",
+]
+
+
+def _edit_zoom_ratio(x, y):
+    # "1:1" on a white label.
+    if _box(x, y, 2, 6, 21, 17):
+        if x in (2, 21) or y in (6, 17):
+            return 0
+        mx, my = x - 5, y - 8
+        if 0 <= my < len(ONE_TO_ONE) and 0 <= mx < len(ONE_TO_ONE[0]) and ONE_TO_ONE[my][mx] == "#":
+            return 4
+        return WHITE
+    return None
+
+
+EDIT_TOOLBAR_IMAGES = [_edit_open, _edit_save, _edit_close, _edit_undo, _edit_redo, _edit_first,
+                       _edit_previous, _edit_next, _edit_last, _edit_auto_play, _edit_select, _edit_crop,
+                       _edit_pan, _edit_zoom_in, _edit_zoom_out, _edit_zoom_ratio]
+
+
+def edit_toolbar():
+    w, h = EDIT_TOOLBAR_SIZE
+    assert len(EDIT_TOOLBAR_IMAGES) == 16
+
+    def pixel(x, y):
+        v = EDIT_TOOLBAR_IMAGES[x // w](x % w, y)
+        return LIGHT if v is None else v
+    write_bmp(os.path.join(HERE, "edit_toolbar.bmp"), w * len(EDIT_TOOLBAR_IMAGES), h, pixel)
+
+
+def _cursor_from(width, height, shade):
+    """Cursor rows from shade(x, y) giving '#', 'o' or ' '."""
+    return ["".join(shade(x, y) for x in range(width)) for y in range(height)]
+
+
+def _magnifier_cursor(plus):
+    def shade(x, y):
+        d = ((x - 9) ** 2 + (y - 9) ** 2) ** 0.5
+        if d <= 8.5:
+            if d >= 7:
+                return "#"
+            if (4 <= x <= 14 and y == 9) or (plus and x == 9 and 4 <= y <= 14):
+                return "#"
+            return "o"
+        if 14 <= x <= 22 and 14 <= y <= 22 and abs(x - y) <= 1:
+            return "#" if abs(x - y) == 1 or x + y >= 42 else "o"
+        if 14 <= x <= 23 and 14 <= y <= 23 and abs(x - y) == 2:
+            return "#"
+        return " "
+    return _cursor_from(32, 32, shade)
+
+
+OPEN_HAND = [
+    "       ##",
+    "   ## #oo###",
+    "  #oo##oo#oo#",
+    "  #oo##oo#oo# #",
+    "   #oo#oo#oo##o#",
+    "   #oo#oo#oo#oo#",
+    " ## #oooooooo#oo#",
+    "#oo##oooooooooooo#",
+    "#ooo#ooooooooooo#",
+    " #oooooooooooooo#",
+    "  #ooooooooooooo#",
+    "  #oooooooooooo#",
+    "   #ooooooooooo#",
+    "    #oooooooooo#",
+    "     #ooooooooo#",
+    "     #ooooooooo#",
+    "     ###########",
+]
+
+CLOSED_HAND = [
+    "",
+    "",
+    "",
+    "    ## ## ##",
+    "   #oo#oo#oo##",
+    "   #oooooooo#o#",
+    "    #oooooooooo#",
+    "   ##oooooooooo#",
+    "  #oooooooooooo#",
+    "  #ooooooooooo#",
+    "   #oooooooooo#",
+    "    #ooooooooo#",
+    "     #oooooooo#",
+    "     #oooooooo#",
+    "     ##########",
+]
+
+
+def _crosshair(x, y):
+    if (x == 15 and (y <= 12 or 18 <= y <= 30)) or (y == 15 and (x <= 12 or 18 <= x <= 30)):
+        return "#"
+    if (x in (14, 16) and (y <= 12 or 18 <= y <= 30)) or (y in (14, 16) and (x <= 12 or 18 <= x <= 30)):
+        return "o"
+    return " "
+
+
+def _crop_cursor(x, y):
+    # The crop tool's two L shapes around the hot spot.
+    if (x == 6 and 2 <= y <= 25) or (y == 25 and 6 <= x <= 29):
+        return "#"
+    if (y == 6 and 2 <= x <= 25) or (x == 25 and 6 <= y <= 29):
+        return "#"
+    if (x in (5, 7) and 2 <= y <= 26) or (y in (24, 26) and 5 <= x <= 29):
+        return "o"
+    if (y in (5, 7) and 2 <= x <= 26) or (x in (24, 26) and 5 <= y <= 29):
+        return "o"
+    return " "
+
+
+def editor_cursors():
+    """Cursors of the editor view's mouse tools: pan (166, button up; 167,
+    button down), zoom in (168), zoom out (169), select (198) and crop
+    (199)."""
+    write_cursor(os.path.join(HERE, "pan.cur"), (9, 8), overlay([], OPEN_HAND, 0, 0))
+    write_cursor(os.path.join(HERE, "pan_down.cur"), (9, 8), overlay([], CLOSED_HAND, 0, 0))
+    write_cursor(os.path.join(HERE, "zoom_in.cur"), (9, 9), _magnifier_cursor(True))
+    write_cursor(os.path.join(HERE, "zoom_out.cur"), (9, 9), _magnifier_cursor(False))
+    write_cursor(os.path.join(HERE, "select.cur"), (15, 15), _cursor_from(32, 32, _crosshair))
+    write_cursor(os.path.join(HERE, "crop.cur"), (6, 6), _cursor_from(32, 32, _crop_cursor))
+
+
+def _chain_link(x, y, size):
+    """Two interlocking links of a chain running from the top left to the
+    bottom right; None is transparent."""
+    s = size / 32.0
+    u, v = (x + 0.5) / s, (y + 0.5) / s
+
+    def ring(c):
+        # A stadium along the diagonal centred at (c, c): straight part 7
+        # long, metal from 3 to 5.5 from its spine, a dark rim outside.
+        p = ((u - c) + (v - c)) / 2 ** 0.5
+        q = ((u - c) - (v - c)) / 2 ** 0.5
+        d = (q ** 2 + max(0.0, abs(p) - 3.5) ** 2) ** 0.5
+        return 3.0 <= d <= 5.5, 2.2 <= d <= 6.4, q
+
+    first, first_rim, q1 = ring(10.5)
+    second, second_rim, q2 = ring(21.5)
+    if second:
+        return WHITE if q2 < -3.8 else 8 if q2 > 3.8 else 7
+    if second_rim:
+        return BLACK
+    if first:
+        return WHITE if q1 < -3.8 else 8 if q1 > 3.8 else 7
+    if first_rim:
+        return BLACK
+    return None
+
+
+def write_chain_icon(path):
+    """Icon 237: chain links, 32 x 32 and 16 x 16, transparent around."""
+    images = []
+    for size in (32, 16):
+        head, bits = dib_4bpp(size, size, lambda x, y: _chain_link(x, y, size) or 0)
+        head = struct.pack("<IiiHH", 40, size, size * 2, 1, 4) + head[16:]
+        stride = ((size + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(size - 1, -1, -1):
+            row = bytearray(stride)
+            for x in range(size):
+                if _chain_link(x, y, size) is None:
+                    row[x // 8] |= 0x80 >> (x % 8)
+            mask += row
+        images.append((size, head + bits + bytes(mask)))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, image in images:
+        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset + len(data))
+        data += image
+    with open(path, "wb") as f:
+        f.write(directory + entries + data)
+
+
 def main():
     glyph_strip()
     help_bitmap()
@@ -1074,6 +1431,9 @@ def main():
     folder_picture()
     standard_toolbar()
     browser_toolbar()
+    edit_toolbar()
+    editor_cursors()
+    write_chain_icon(os.path.join(HERE, "chain.ico"))
 
 
 if __name__ == "__main__":

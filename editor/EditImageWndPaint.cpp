@@ -1,0 +1,87 @@
+// CEditImageWnd's painting: the image part under the update region, the
+// crop rectangle's tint, tracker and size label.
+#include "editor/EditImageWnd.h"
+
+#include "app/AntiAliasSurface.h"
+#include "app/EnvManager.h"
+#include "app/FlickerFreeDC.h"
+#include "app/ViewerApp.h"
+#include "framework/RectTracker.h"
+
+namespace {
+
+// Dotted outline with the resize handles outside.
+const UINT kCropTrackerStyle = CRectTracker::dottedLine | CRectTracker::resizeOutside;
+// RGB(0, 255, 0) at alpha 100, in the surface's colour word.
+const DWORD kCropTint = 0x00FF0064;
+
+void AddRectangleToPath(CAntiAliasSurface& surface, const CRect& r)
+{
+    surface.MoveTo(r.left, r.top);
+    surface.LineTo(r.right, r.top);
+    surface.LineTo(r.right, r.bottom);
+    surface.LineTo(r.left, r.bottom);
+    surface.LineTo(r.left, r.top);
+}
+
+}  // namespace
+
+BOOL CEditImageWnd::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CEditImageWnd::OnPaint()
+{
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    // Effect progress repaints the finished rows many times a run: only the
+    // part under the update region is stretched and buffered.
+    CRect clip;
+    if (!clip.IntersectRect(&client, &paint.m_ps.rcPaint))
+        return;
+    CFlickerFreeDC dc(&paint);
+    dc.FillSolidRect(&clip, AppSettings().m_viewBackColor);
+    dc.SetStretchBltMode(COLORONCOLOR);
+
+    if (m_image->HasPixels()) {
+        int32_t zw = 0, zh = 0;
+        ZoomedGeometrySize(&zw, &zh);
+        const ViewRect clipRect = {clip.left, clip.top, clip.right, clip.bottom};
+        ViewRect src = {}, dst = {};
+        if (VisibleImagePart(clipRect, ImageOrigin(), zw, zh, GetZoom(), m_image->Width(), m_image->Height(), &src,
+                             &dst)) {
+            // The bitmap's rows count from the bottom.
+            m_image->StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top,
+                                     src.left, m_image->Height() - src.bottom, src.right - src.left,
+                                     src.bottom - src.top, SRCCOPY);
+        }
+    }
+
+    if (m_cropRect.IsRectEmpty())
+        return;
+    const CRect imageInView = ImageRectInView();
+    const CRect cropInView = ImageToView(m_cropRect);
+    {
+        CAntiAliasSurface surface;
+        surface.Begin(&dc, client.left, client.top, client.Width(), client.Height(), 0, FALSE);
+        surface.BeginPath();
+        AddRectangleToPath(surface, imageInView);
+        AddRectangleToPath(surface, cropInView);
+        // Even-odd: the image outside the crop rectangle is tinted.
+        surface.FillPath(kCropTint, TRUE);
+        surface.EndPath();
+        surface.End();
+    }
+    CRectTracker tracker(&cropInView, kCropTrackerStyle);
+    tracker.Draw(&dc);
+
+    CString label;
+    label.Format("%d x %d", m_cropRect.Width(), m_cropRect.Height());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 200));
+    const CSize extent = dc.GetTextExtent(label);
+    dc.FillSolidRect(cropInView.left, cropInView.top, extent.cx, extent.cy, RGB(255, 255, 255));
+    dc.TextOut(cropInView.left, cropInView.top, label);
+}

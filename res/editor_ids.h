@@ -1,0 +1,202 @@
+// Resource and command identifiers of the image editor (res/editor.rc).
+// The framework's standard commands keep their usual numbers.
+#pragma once
+
+// Editor frame: menu, accelerators, toolbar and title (156); the toolbar's
+// images; the Auto Play drop-down; the view's context menu.
+#define IDR_EDITFRAME 156
+#define IDB_EDIT_TOOLBAR 222
+#define IDR_AUTO_PLAY_MENU 218
+#define IDR_EDIT_POPUP 172
+
+// Cursors of the view's mouse tools and the chain picture of Image Size.
+#define IDC_TOOL_PAN 166
+#define IDC_TOOL_PAN_DOWN 167
+#define IDC_TOOL_ZOOM_IN 168
+#define IDC_TOOL_ZOOM_OUT 169
+#define IDC_TOOL_SELECT 198
+#define IDC_TOOL_CROP 199
+#define IDI_CHAIN 237
+
+// Dialog templates of the effect and adjustment dialogs.
+#define IDD_BRIGHTNESS 158
+#define IDD_COLORIZE_RGB 159
+#define IDD_COLORIZE_HSL 160
+#define IDD_GAMMA 161
+#define IDD_LEVELS 162
+#define IDD_FREE_ROTATE 173
+#define IDD_SIMPLE_EFFECT 201
+#define IDD_SKEW 203
+#define IDD_MOTION_BLUR 204
+#define IDD_OIL_PAINT 206
+#define IDD_EMBOSS 208
+#define IDD_RADIAL_BLUR 227
+#define IDD_IMAGE_RESIZE 236
+
+// Status panes of the editor frame; their strings are sizing samples.
+#define ID_INDICATOR_POSITION 61206
+#define ID_INDICATOR_FILE_SIZE 61207
+#define ID_INDICATOR_IMAGE_FORMAT 61208
+#define ID_INDICATOR_FILE_TIME 61209
+#define ID_INDICATOR_PROGRESS 61210
+#define ID_INDICATOR_ZOOM 61211
+
+// Strings
+#define IDS_SAVE_CHANGES 61212
+#define IDS_COLOR_DEFAULT 61225
+#define IDS_COLOR_MORE 61226
+#define IDS_AUTO_PLAY 61228
+#define IDS_TITLE_FROSTED_GLASS 61229
+#define IDS_TITLE_PENCIL 61230
+#define IDS_TITLE_DILATE 61231
+#define IDS_TITLE_MOSAIC 61232
+#define IDS_TITLE_SWIRL 61233
+#define IDS_TITLE_GAUSSIAN_BLUR 61234
+
+// File commands (Open, Save, Close are the framework's 57601, 57603, 57602)
+#define ID_EDITOR_FILE_OPEN 57601
+#define ID_EDITOR_FILE_CLOSE 57602
+#define ID_EDITOR_FILE_SAVE 57603
+#define ID_EDITOR_FILE_SAVE_AS 32845
+#define ID_EDITOR_EMAIL 32846
+#define ID_EDITOR_PRINT 32847
+#define ID_EDITOR_BROWSE 32848
+#define ID_EDITOR_EXIT 32849
+#define ID_EDITOR_ACQUIRE 32916
+#define ID_EDITOR_PROPERTY 33025
+
+// Edit menu (Undo, Redo and Copy are the framework's 57643, 57644, 57634)
+#define ID_EDITOR_UNDO 57643
+#define ID_EDITOR_REDO 57644
+#define ID_EDITOR_COPY 57634
+#define ID_EDITOR_COPY_IMAGE 32888
+#define ID_EDITOR_COPY_TO 32889
+#define ID_FIRST_IMAGE 32876
+#define ID_PREVIOUS_IMAGE 32858
+#define ID_NEXT_IMAGE 32859
+#define ID_LAST_IMAGE 32877
+#define ID_FIRST_FRAME 33026
+#define ID_PREVIOUS_FRAME 33022
+#define ID_NEXT_FRAME 33023
+#define ID_LAST_FRAME 33024
+
+// View menu and toolbar
+#define ID_AUTO_PLAY 32878
+#define ID_AUTO_PLAY_CONFIGURE 33010
+#define ID_FULL_SCREEN 32883
+#define ID_ZOOM_FIT_IMAGE 32912
+#define ID_ZOOM_FULL_SIZE 32913
+#define ID_ZOOM_FIT_WIDTH 32914
+#define ID_ZOOM_FIT_HEIGHT 32915
+#define ID_VIEW_EDIT_TOOLBAR 33029
+#define ID_ZOOM_RATIO 32860
+
+// Mouse tools
+#define ID_TOOL_PAN 32879
+#define ID_TOOL_ZOOM_IN 32881
+#define ID_TOOL_ZOOM_OUT 32882
+#define ID_TOOL_SELECT 32950
+#define ID_TOOL_CROP 32951
+
+// Image and Modify menus
+#define ID_IMAGE_BLACK_WHITE 32861
+#define ID_IMAGE_GRAYSCALE 32862
+#define ID_IMAGE_256_COLORS 32863
+#define ID_IMAGE_TRUE_COLORS 32864
+#define ID_IMAGE_FLIP_HORZ 32865
+#define ID_IMAGE_FLIP_VERT 32866
+#define ID_IMAGE_ROTATE_CW 32867
+#define ID_IMAGE_ROTATE_CCW 32868
+#define ID_IMAGE_FREE_ROTATE 32892
+#define ID_IMAGE_SIZE 33038
+#define ID_EFFECT_AUTO_LEVELS 32870
+#define ID_EFFECT_LEVELS 32871
+#define ID_EFFECT_BRIGHTNESS 32872
+#define ID_EFFECT_COLORIZE_RGB 32873
+#define ID_EFFECT_COLORIZE_HSL 32874
+#define ID_EFFECT_GAMMA 32875
+#define ID_EFFECT_NOISE 32952
+#define ID_EFFECT_OIL_PAINT 32953
+#define ID_EFFECT_FROSTED_GLASS 32954
+#define ID_EFFECT_PENCIL 32955
+#define ID_EFFECT_DILATE 32956
+#define ID_EFFECT_MOSAIC 32957
+#define ID_EFFECT_THRESHOLD 32958
+#define ID_EFFECT_SKEW 32959
+#define ID_EFFECT_PINCH 32961
+#define ID_EFFECT_PUNCH 32962
+#define ID_EFFECT_SWIRL 32963
+#define ID_EFFECT_CYLINDER 32964
+#define ID_EFFECT_BATHROOM 32965
+#define ID_EFFECT_GAUSSIAN_BLUR 32967
+#define ID_EFFECT_MOTION_BLUR 32968
+#define ID_EFFECT_EMBOSS 32969
+#define ID_EFFECT_RADIAL_BLUR 33035
+#define ID_EFFECT_SEPIA 33036
+
+// Tools menu of the editor (the wallpaper commands are the browser's)
+#define ID_EDITOR_OPTIONS 32980
+#define ID_EDITOR_FILE_ASSOCIATION 33028
+
+// Controls every effect dialog carries besides OK and Cancel
+#define IDC_EFFECT_RESET 1076
+#define IDC_EFFECT_PREVIEW 1136
+
+// Brightness and colour balance
+#define IDC_BRIGHTNESS_SLIDER 1083
+#define IDC_CONTRAST_SLIDER 1084
+#define IDC_RED_SLIDER 1079
+#define IDC_GREEN_SLIDER 1080
+#define IDC_BLUE_SLIDER 1081
+#define IDC_HUE_SLIDER 1063
+#define IDC_SATURATION_SLIDER 1064
+#define IDC_LIGHTNESS_SLIDER 1065
+#define IDC_GAMMA_SLIDER 1085
+
+// Levels
+#define IDC_LEVELS_INPUT_BLACK 1086
+#define IDC_LEVELS_INPUT_WHITE 1087
+#define IDC_LEVELS_HISTOGRAM 1088
+#define IDC_LEVELS_OUTPUT_BLACK 1090
+#define IDC_LEVELS_GAMMA 1091
+#define IDC_LEVELS_OUTPUT_WHITE 1092
+#define IDC_LEVELS_CHANNEL 1094
+#define IDC_LEVELS_AUTO 1078
+#define IDC_LEVELS_INPUT_SLIDER 1102
+#define IDC_LEVELS_OUTPUT_SLIDER 1103
+
+// Angle dials and boxes, one-slider effects, oil painting, skew
+#define IDC_ANGLE_DIAL 1148
+#define IDC_ANGLE_EDIT 1098
+#define IDC_DISTANCE_EDIT 1150
+#define IDC_DISTANCE_SLIDER 1151
+#define IDC_CENTERED 1152
+#define IDC_EFFECT_VALUE 1142
+#define IDC_BRUSH_SLIDER 1153
+#define IDC_BRUSH_EDIT 1154
+#define IDC_SMOOTHNESS_SLIDER 1155
+#define IDC_SMOOTHNESS_EDIT 1156
+#define IDC_SKEW_X 1144
+#define IDC_SKEW_Y 1145
+
+// Free rotation (its interpolation combo shares 1148 with the other dials)
+#define IDC_ROTATE_DIAL 1095
+#define IDC_ROTATE_KEEP_SIZE 1096
+#define IDC_ROTATE_COLOR 1097
+#define IDC_ROTATE_INTERPOLATION 1148
+#define IDC_ROTATE_NEW_PIXELS 1138
+
+// Image size
+#define IDC_RESIZE_WIDTH 1005
+#define IDC_RESIZE_HEIGHT 1006
+#define IDC_RESIZE_PIXEL 1221
+#define IDC_RESIZE_PERCENTAGE 1222
+#define IDC_RESIZE_WIDTH_SPIN 1224
+#define IDC_RESIZE_HEIGHT_SPIN 1226
+#define IDC_RESIZE_SCALE 1227
+#define IDC_RESIZE_CHAIN_TOP 1228
+#define IDC_RESIZE_CHAIN_SIDE 1229
+#define IDC_RESIZE_CHAIN_BOTTOM 1230
+#define IDC_RESIZE_CHAIN 1231
+#define IDC_RESIZE_KEEP_ASPECT 1232
+#define IDC_RESIZE_RESAMPLE 1233
