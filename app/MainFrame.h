@@ -83,6 +83,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     // The "&Toolbars" placeholder popup is rebuilt from menu 131.
     BOOL OnShowPopupMenu(CUIPopupMenu* popup) override;
+    // An acquired image is saved under a name the user picks.
+    void OnImageReceived(HANDLE hDib, const TW_IMAGEINFO& info) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

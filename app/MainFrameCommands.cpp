@@ -3,8 +3,10 @@
 // from an editor of another process.
 #include "app/MainFrame.h"
 
+#include "app/ImageSaveDialog.h"
 #include "app/OptionSheet.h"
 #include "framework/App.h"
+#include "image/AppImage.h"
 #include "res/app_ids.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/MenuButton.h"
@@ -176,8 +178,20 @@ void CMainFrame::OnUpdateGoUp(CCmdUI* cmdUI)
 
 void CMainFrame::OnAcquire()
 {
-    if (ChooseSource())
-        StartAcquire(-1);
+    if (ChooseSource() && !StartAcquire(-1))
+        ReportAcquireFailure();
+}
+
+void CMainFrame::OnImageReceived(HANDLE hDib, const TW_IMAGEINFO&)
+{
+    void* block = hDib ? ::GlobalLock(hDib) : nullptr;
+    if (!block)
+        return;
+    CAppImage image;
+    const bool valid = image.CreateFromGlobalMemory(block) && image.HasPixels();
+    ::GlobalUnlock(hDib);
+    if (valid)
+        SaveImageWithDialog(this, image);
 }
 
 void CMainFrame::OnUpdateAcquire(CCmdUI* cmdUI) { cmdUI->Enable(IsSourceManagerLoaded()); }

@@ -506,13 +506,7 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     // A long name deep down: showing all of it would shift the tree.
     const std::string target = Sub("Q") + "\\A folder whose name is wider than the pane";
     ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
-    for (char c : target) {
-        const SHORT vk = ::VkKeyScanA(c);
-        if (vk & 0x100)
-            Chord(VK_SHIFT, LOBYTE(vk));
-        else
-            Key(LOBYTE(vk));
-    }
+    TypeText(target.c_str());
     Key(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return Title(frame) == Titled("A folder whose name is wider than the pane"); }, 5000));
 
@@ -525,6 +519,88 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     EXPECT_LT(label.left, client.right);
     if (label.left + tree.GetScrollPos(SB_HORZ) + icon <= client.right)
         EXPECT_EQ(0, tree.GetScrollPos(SB_HORZ)) << "scrolled sideways without need";
+    Close(frame);
+}
+
+// The dialog's answer typed by a user on another thread: the path and
+// Enter, or Escape when path is empty.
+DWORD WINAPI AnswerSaveDialog(LPVOID param)
+{
+    const std::string& path = *static_cast<const std::string*>(param);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && !dialog; ++i) {
+        ::Sleep(100);
+        HWND found = ::GetForegroundWindow();
+        char cls[32] = "";
+        ::GetClassNameA(found, cls, sizeof(cls));
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(found, &pid);
+        if (strcmp(cls, "#32770") == 0 && pid == ::GetCurrentProcessId())
+            dialog = found;
+    }
+    if (!dialog)
+        return 1;
+    ::Sleep(300);
+    if (path.empty()) {
+        Key(VK_ESCAPE);
+        return 0;
+    }
+    TypeText(path.c_str());
+    Key(VK_RETURN);
+    return 0;
+}
+
+TEST_F(MainFrameTest, AnAcquiredImageIsSavedUnderTheChosenNameWithItsType)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(nullptr, frame);
+    CAppImage scanned;
+    ASSERT_NE(nullptr, scanned.AllocateDib(37, 21, 24, IMAGE_TYPE_BMP));
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x)
+            scanned.WritePixelColor(x, y, PxRGBQuad{30, 200, 10, 0});
+
+    struct Case {
+        const char* name;   // typed into the dialog; null cancels it
+        int32_t type;       // what the written file must be
+    };
+    const Case cases[] = {
+        {"scan.png", IMAGE_TYPE_PNG},
+        {"scan.tif", IMAGE_TYPE_TIF},
+        {"scan.bmp", IMAGE_TYPE_BMP},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "cancelled");
+        const std::string path = c.name ? Sub("P") + "\\" + c.name : std::string();
+        HANDLE dib = static_cast<HANDLE>(scanned.CopyToGlobalMemory());
+        ASSERT_NE(nullptr, dib);
+        HANDLE answerer = ::CreateThread(nullptr, 0, AnswerSaveDialog, (LPVOID)&path, 0, nullptr);
+        TW_IMAGEINFO info = {};
+        frame->OnImageReceived(dib, info);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(answerer, 15000));
+        ::CloseHandle(answerer);
+        ::GlobalFree(dib);
+        if (!c.name) {
+            WIN32_FIND_DATAA found;
+            HANDLE search = ::FindFirstFileA((Sub("P") + "\\scan.*").c_str(), &found);
+            int count = 0;
+            if (search != INVALID_HANDLE_VALUE) {
+                do { ++count; } while (::FindNextFileA(search, &found));
+                ::FindClose(search);
+            }
+            EXPECT_EQ(3, count) << "a cancelled dialog writes nothing";
+            continue;
+        }
+        CAppImage written;
+        ASSERT_TRUE(written.LoadFromFile(path.c_str(), c.type)) << "not a file of its extension's type";
+        EXPECT_EQ(37, written.Width());
+        EXPECT_EQ(21, written.Height());
+        const PxRGBQuad pixel = written.ReadPixelColor(5, 5, false);
+        EXPECT_EQ(30, pixel.rgbBlue);
+        EXPECT_EQ(200, pixel.rgbGreen);
+        EXPECT_EQ(10, pixel.rgbRed);
+    }
     Close(frame);
 }
 

@@ -116,6 +116,19 @@ inline void Chord(WORD modifier, WORD vk)
     KeyEvent(modifier, FALSE);
 }
 
+// Types text key by key into the focused window, Shift where the keyboard
+// layout needs it.
+inline void TypeText(const char* text)
+{
+    for (; *text; ++text) {
+        const SHORT vk = ::VkKeyScanA(*text);
+        if (vk & 0x100)
+            Chord(VK_SHIFT, LOBYTE(vk));
+        else
+            Key(LOBYTE(vk));
+    }
+}
+
 inline BOOL Alive(const CWnd* wnd) { return wnd && ::IsWindow(wnd->GetSafeHwnd()); }
 
 inline CPoint ScreenCentre(const CWnd& wnd, const CRect& rect)
