@@ -65,9 +65,13 @@ bool WaitForPlays(size_t count)
     return false;
 }
 
+// Lets the blocked sound end once the clean-up has asked the thread to
+// stop (the clean-up does other work first, which can take long on a busy
+// machine).
 DWORD WINAPI ReleaseSoundLater(LPVOID)
 {
-    ::Sleep(100);
+    for (int i = 0; i < 400 && GetMenuSoundRequest() != UIMENUSOUND_STOP; ++i)
+        ::Sleep(5);
     ::SetEvent(g_release);
     return 0;
 }
