@@ -38,4 +38,11 @@ fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)
   export WINEDEBUG=-all
   bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
+  # Start the prefix's server and services now, with no output attached. A
+  # server or service that the first test starts inherits that test's
+  # output pipe and keeps it open until the last Wine process ends, so ctest
+  # sees the finished test hang until its timeout. The caller stops the
+  # server with "wineserver -k".
+  /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
 }

@@ -475,8 +475,12 @@ TEST_F(DockManagerTest, ThePreviewAtAnEdgeIsAtMostHalfTheInnerAreaAndCtrlShowsNo
     EXPECT_FALSE(tab);
 
     KeyEvent(VK_CONTROL, TRUE);
+    // The key reaches the input state through the X server: on a busy
+    // machine that takes longer than the pause after the key.
+    ASSERT_TRUE(PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) < 0; }, 3000));
     Manager().CalcDockPreviewRect(mini, nearLeft, rect, target, tab);
     KeyEvent(VK_CONTROL, FALSE);
+    ASSERT_TRUE(PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) >= 0; }, 3000));
     EXPECT_TRUE(rect.IsRectEmpty()) << "Ctrl held: no docking, no preview";
 
     pane->SetEnabledAlignment(CBRS_ALIGN_RIGHT);
