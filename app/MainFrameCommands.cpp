@@ -3,7 +3,8 @@
 // from an editor of another process.
 #include "app/MainFrame.h"
 
-#include "app/ImageSaveDialog.h"
+#include "app/ImageFileDialog.h"
+#include "app/MenuResource.h"
 #include "app/OptionSheet.h"
 #include "framework/App.h"
 #include "image/AppImage.h"
@@ -19,31 +20,6 @@ const UINT kPopupMenuMessage = ::RegisterWindowMessageA("UITOOLBAR_POPUPMENU");
 const UINT kResetToolbarMessage = ::RegisterWindowMessageA("UITOOLBAR_RESETTOOLBAR");
 const UINT kUpdateImageFileMessage = ::RegisterWindowMessageA("Update image file");
 
-// A copy of the first submenu of a menu resource as a popup menu of its own
-// (the caller owns it), or null.
-HMENU CopyFirstSubmenu(UINT resourceId)
-{
-    HMENU loaded = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId));
-    if (loaded == nullptr)
-        return nullptr;
-    HMENU copy = nullptr;
-    HMENU source = ::GetSubMenu(loaded, 0);
-    if (source != nullptr) {
-        copy = ::CreatePopupMenu();
-        const int count = ::GetMenuItemCount(source);
-        for (int i = 0; i < count; i++) {
-            char text[128] = "";
-            ::GetMenuStringA(source, (UINT)i, text, sizeof text, MF_BYPOSITION);
-            const UINT id = ::GetMenuItemID(source, i);
-            if (id == 0)
-                ::AppendMenuA(copy, MF_SEPARATOR, 0, nullptr);
-            else
-                ::AppendMenuA(copy, MF_STRING, id, text);
-        }
-    }
-    ::DestroyMenu(loaded);
-    return copy;
-}
 
 // The temporary file through which an editor of another process tells the
 // browser a folder: its first line.
@@ -184,13 +160,8 @@ void CMainFrame::OnAcquire()
 
 void CMainFrame::OnImageReceived(HANDLE hDib, const TW_IMAGEINFO&)
 {
-    void* block = hDib ? ::GlobalLock(hDib) : nullptr;
-    if (!block)
-        return;
     CAppImage image;
-    const bool valid = image.CreateFromGlobalMemory(block) && image.HasPixels();
-    ::GlobalUnlock(hDib);
-    if (valid)
+    if (hDib != nullptr && image.CreateFromGlobalMemory(hDib) && image.HasPixels())
         SaveImageWithDialog(this, image);
 }
 

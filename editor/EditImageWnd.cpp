@@ -4,6 +4,7 @@
 
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
+#include "editor/EditFrameWnd.h"
 #include "res/editor_ids.h"
 #include "ui/frame/StatusBar.h"
 #include "ui/frame/ToolBar.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(CEditImageWnd, CWnd)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_COMMAND(ID_ZOOM_RATIO, OnZoomBox)
+    ON_CONTROL(CBN_SELENDOK, ID_ZOOM_RATIO, OnZoomBox)
     ON_COMMAND(ID_ZOOM_FULL_SIZE, OnViewFullSize)
     ON_COMMAND(ID_ZOOM_FIT_IMAGE, OnViewFitImage)
     ON_COMMAND(ID_ZOOM_FIT_WIDTH, OnViewFitWidth)
@@ -50,17 +52,76 @@ BEGIN_MESSAGE_MAP(CEditImageWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_NEXT_FRAME, OnUpdateNextFrame)
     ON_UPDATE_COMMAND_UI(ID_LAST_FRAME, OnUpdateLastFrame)
     // The status panes count as handled so that the frame keeps them
-    // enabled; the zoom box, Print Image and Radial Blur are always enabled.
+    // enabled; the zoom box and Radial Blur are always enabled.
     ON_COMMAND_RANGE(ID_INDICATOR_POSITION, ID_INDICATOR_ZOOM, OnStatusPane)
     ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_POSITION, ID_INDICATOR_ZOOM, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(ID_ZOOM_RATIO, OnUpdateAlwaysEnabled)
-    ON_UPDATE_COMMAND_UI(ID_EDITOR_PRINT, OnUpdateAlwaysEnabled)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_PRINT, OnUpdateServiceMissing)
     ON_UPDATE_COMMAND_UI(ID_EFFECT_RADIAL_BLUR, OnUpdateAlwaysEnabled)
+    // File and clipboard commands: EditImageWndFile.cpp.
+    ON_COMMAND(ID_EDITOR_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_EDITOR_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_EDITOR_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_EDITOR_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_EDITOR_ACQUIRE, OnAcquire)
+    ON_COMMAND(ID_EDITOR_BROWSE, OnBrowse)
+    ON_COMMAND(ID_EDITOR_EXIT, OnExit)
+    ON_COMMAND(ID_EDITOR_COPY_IMAGE, OnCopyImage)
+    ON_COMMAND(ID_EDITOR_COPY, OnCopyFile)
+    ON_COMMAND(ID_EDITOR_COPY_TO, OnCopyTo)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_ACQUIRE, OnUpdateAcquire)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_EMAIL, OnUpdateServiceMissing)
+    ON_UPDATE_COMMAND_UI(32939, OnUpdateServiceMissing)  // wallpaper: centred
+    ON_UPDATE_COMMAND_UI(32940, OnUpdateServiceMissing)  // tiled
+    ON_UPDATE_COMMAND_UI(32941, OnUpdateServiceMissing)  // restore
+    ON_UPDATE_COMMAND_UI(32943, OnUpdateServiceMissing)  // stretched
+    ON_COMMAND(ID_AUTO_PLAY_CONFIGURE, OnAutoPlayConfigure)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_PLAY_CONFIGURE, OnUpdateAutoPlayConfigure)
+    // Effect runs and undo: EditImageWndEffect.cpp.
+    ON_MESSAGE(WM_EFFECT_PROGRESS, OnEffectProgress)
+    ON_COMMAND(ID_EDITOR_UNDO, OnUndo)
+    ON_COMMAND(ID_EDITOR_REDO, OnRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_UNDO, OnUpdateUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_REDO, OnUpdateRedo)
+    // Image and effect commands: EditImageWndCommands.cpp.
+    ON_COMMAND_RANGE(ID_IMAGE_BLACK_WHITE, ID_IMAGE_ROTATE_CCW, OnImageCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_PINCH, ID_EFFECT_PINCH, OnImageCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_PUNCH, ID_EFFECT_PUNCH, OnImageCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_CYLINDER, ID_EFFECT_CYLINDER, OnImageCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_BATHROOM, ID_EFFECT_BATHROOM, OnImageCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_IMAGE_BLACK_WHITE, ID_IMAGE_TRUE_COLORS, OnUpdateColorDepth)
+    ON_COMMAND(ID_EFFECT_AUTO_LEVELS, OnAutoLevels)
+    ON_COMMAND(ID_EFFECT_SEPIA, OnSepia)
+    ON_COMMAND_RANGE(ID_EFFECT_LEVELS, ID_EFFECT_GAMMA, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_IMAGE_FREE_ROTATE, ID_IMAGE_FREE_ROTATE, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_NOISE, ID_EFFECT_SKEW, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_SWIRL, ID_EFFECT_SWIRL, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_GAUSSIAN_BLUR, ID_EFFECT_EMBOSS, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_EFFECT_RADIAL_BLUR, ID_EFFECT_RADIAL_BLUR, OnDialogCommand)
+    ON_COMMAND_RANGE(ID_IMAGE_SIZE, ID_IMAGE_SIZE, OnDialogCommand)
+    // Mouse tools: EditImageWndMouse.cpp.
+    ON_COMMAND(ID_TOOL_PAN, OnToolPan)
+    ON_COMMAND(ID_TOOL_ZOOM_IN, OnToolZoomIn)
+    ON_COMMAND(ID_TOOL_ZOOM_OUT, OnToolZoomOut)
+    ON_COMMAND(ID_TOOL_SELECT, OnToolSelect)
+    ON_COMMAND(ID_TOOL_CROP, OnToolCrop)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_PAN, OnUpdateTool)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_ZOOM_IN, OnUpdateTool)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_ZOOM_OUT, OnUpdateTool)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SELECT, OnUpdateTool)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_CROP, OnUpdateTool)
+    ON_WM_SETCURSOR()
+    ON_WM_TIMER()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CEditImageWnd::CEditImageWnd()
-    : m_workerThread(nullptr),
-      m_antsPhase(0),
+    : m_antsPhase(0),
       m_antsCounter(0),
       m_workCopy(new CAppImage),
       m_image(new CAppImage),
@@ -70,8 +131,7 @@ CEditImageWnd::CEditImageWnd()
       m_toolMode(kToolPan),
       m_dragging(FALSE),
       m_zoomLock(FALSE),
-      m_commandId(0),
-      m_busy(FALSE)
+      m_commandId(0)
 {
     const ZoomFraction z = ClampZoom({80, 80});
     m_zoomNum = z.num;
@@ -81,6 +141,8 @@ CEditImageWnd::CEditImageWnd()
 
 CEditImageWnd::~CEditImageWnd()
 {
+    // A run still going reads and writes the images deleted here.
+    m_worker.Wait();
     delete m_image;
     delete m_workCopy;
 }
@@ -102,35 +164,29 @@ int CEditImageWnd::OnCreate(LPCREATESTRUCT cs)
     if (CWnd::OnCreate(cs) == -1)
         return -1;
     g_publishedView.store(m_hWnd);
+    PublishEffectView(m_hWnd);
     OpenSourceManager(m_hWnd);
     return 0;
 }
 
 void CEditImageWnd::OnDestroy()
 {
+    // The worker reports to this window: let a run end while it exists.
+    WaitForEffect();
     CWnd::OnDestroy();
     CloseSourceManager();
     HWND self = m_hWnd;
     g_publishedView.compare_exchange_strong(self, nullptr);
+    if (GetEffectView() == m_hWnd)
+        PublishEffectView(nullptr);
 }
 
 // ---- Opening ----
 
-BOOL CEditImageWnd::QuerySaveChanges()
-{
-    if (!m_history.IsModified())
-        return TRUE;
-    // Until the file commands offer Save, a changed image may only be kept
-    // (Cancel) or dropped (OK).
-    const int answer = ::MessageBoxA(m_hWnd, "The image has been changed. Discard the changes?", EditorTitle(),
-                                     MB_OKCANCEL | MB_ICONQUESTION);
-    return answer == IDOK;
-}
-
 BOOL CEditImageWnd::OpenImageFile(LPCSTR path, int frame)
 {
     // The worker owns m_image while it runs.
-    if (m_busy.load() || path == nullptr || *path == '\0')
+    if (IsBusy() || path == nullptr || *path == '\0')
         return FALSE;
     if (!QuerySaveChanges())
         return FALSE;
@@ -173,6 +229,8 @@ void CEditImageWnd::ResetEditState()
     m_selectionPoints.clear();
     m_image->ClearSelection();
     m_workCopy->FreeAll();
+    // A crop rectangle drawn on another image would cut the new one.
+    m_cropRect.SetRectEmpty();
 }
 
 void CEditImageWnd::SetCaption()
@@ -198,13 +256,14 @@ void CEditImageWnd::SetStatusText(int pane, const CString& text)
     if (pane < 0 || pane >= 7)
         return;
     m_statusTexts[pane] = text;
-    CFrameWnd* frame = GetParentFrame();
-    if (frame == nullptr)
-        return;
-    CUIStatusBar* bar =
-        dynamic_cast<CUIStatusBar*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_STATUS_BAR)));
-    if (bar != nullptr)
-        bar->SetPaneText(pane, text, TRUE);
+    if (CEditFrameWnd* frame = dynamic_cast<CEditFrameWnd*>(GetParentFrame()))
+        frame->SetStatusText(pane, text);
+}
+
+BOOL CEditImageWnd::FrameIsFullScreen() const
+{
+    const CEditFrameWnd* frame = dynamic_cast<const CEditFrameWnd*>(GetParentFrame());
+    return frame != nullptr && frame->IsFullScreen();
 }
 
 CString CEditImageWnd::ImageInfoPaneText() const
@@ -351,6 +410,7 @@ void CEditImageWnd::UpdateScrollBars()
     CRect client;
     GetClientRect(&client);
     SetRedraw(FALSE);
+    const BOOL fullScreen = FrameIsFullScreen();
     SCROLLINFO info = {};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
@@ -364,6 +424,10 @@ void CEditImageWnd::UpdateScrollBars()
     info.nMax = zw;
     info.nPage = (UINT)client.Width();
     SetScrollInfo(SB_HORZ, &info, TRUE);
+    // Setting a range shows a bar the range needs; full screen shows none
+    // (the positions still place the image).
+    if (fullScreen)
+        ShowScrollBar(SB_BOTH, FALSE);
     SetRedraw(TRUE);
 }
 

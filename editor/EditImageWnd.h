@@ -5,7 +5,7 @@
 // frame's status panes and caption, and paints only what lies under the
 // update region. The arithmetic lives in editor/core/ViewGeometry.h.
 //
-// Threading rule: while an effect runs (m_busy) the worker writes m_image
+// Threading rule: while an effect runs (m_worker) the worker writes m_image
 // and this window only paints it; nothing here replaces or frees m_image
 // then.
 #pragma once
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/TwainClient.h"
+#include "editor/EffectWorker.h"
 #include "editor/UndoHistory.h"
 #include "editor/core/ViewGeometry.h"
 #include "framework/Geometry.h"
@@ -71,13 +72,174 @@ public:
     const CString& GetPath() const { return m_path; }
     int GetFrameIndex() const { return m_frameIndex; }
     int GetFrameCount() const { return m_frameCount; }
-    BOOL IsBusy() const { return m_busy.load(); }
+    // A run is going or being waited for: no open and no run may start.
+    BOOL IsBusy() const { return m_worker.IsBusy() || m_worker.IsRunning() || m_worker.IsWaiting(); }
     // The last text written to a status pane (1 .. 6).
     const CString& GetStatusText(int pane) const;
 
     // The window handle of the live view, published at creation for the
     // effect worker.
     static HWND PublishedWindow();
+
+    // File and clipboard commands: EditImageWndFile.cpp.
+    // Where a new list item goes: in front of the current one, or at the
+    // head when the current index lies outside a list of count items.
+    static int InsertPosition(int currentIndex, int count);
+
+    // Writes image to path with the type of its extension. A failed save
+    // (the library keeps an existing file as it was) shows the library's
+    // reason and returns FALSE; so does an image without pixels.
+    BOOL SaveImageToFile(CAppImage& image, LPCSTR path);
+    // A new item for path goes into the frame's list at the current
+    // position and is opened there (through the frame, with its save
+    // question). FALSE without an editor frame or when the open failed.
+    BOOL InsertFileAtCurrent(LPCSTR path);
+    // The index of path in the frame's list (case ignored); -1 when absent.
+    int FindInFileList(LPCSTR path) const;
+    // The TWAIN receiver: saves the delivered image under a name the user
+    // chooses and inserts that file into the list.
+    void OnImageReceived(HANDLE hDib, const TW_IMAGEINFO& info) override;
+
+protected:
+    afx_msg void OnFileOpen();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnFileClose();
+    afx_msg void OnAcquire();
+    afx_msg void OnUpdateAcquire(CCmdUI* cmdUI);
+    afx_msg void OnBrowse();
+    afx_msg void OnExit();
+    afx_msg void OnCopyImage();
+    afx_msg void OnCopyFile();
+    afx_msg void OnCopyTo();
+    // The options sheet on its viewer page; enabled once the sheet has
+    // pages.
+    afx_msg void OnAutoPlayConfigure();
+    afx_msg void OnUpdateAutoPlayConfigure(CCmdUI* cmdUI);
+    // Print, e-mail and wallpaper: their services have not landed, so they
+    // show disabled (help, About and Donate are the application's).
+    afx_msg void OnUpdateServiceMissing(CCmdUI* cmdUI);
+
+private:
+    // Runs the open (TRUE) or save dialog; FALSE when cancelled.
+    BOOL RunFileDialog(BOOL open, LPCSTR presetName, CString& chosen);
+    // Save and Save As. Inside the save question Save As only writes the
+    // file: opening it there would change the list under the open that
+    // asked. TRUE when the image was written.
+    BOOL SaveInPlace(BOOL insideQuestion);
+    BOOL SaveAs(BOOL insideQuestion);
+    // The message box of the file commands, owned by this view.
+    int FileMessageBox(LPCSTR text, UINT type);
+
+public:
+    // Effect runs and undo: EditImageWndEffect.cpp.
+    // Starts commandId on the effect worker with g_effectParams. final
+    // records an undo step and marks the image modified; a preview
+    // (final FALSE) starts from the snapshot. fromDialog: the working copy
+    // already holds the image to start from. FALSE, with nothing started,
+    // while a wait is pumping or when the worker could not start.
+    BOOL StartEffect(UINT commandId, BOOL final, BOOL fromDialog);
+    // Stops a running run and waits for it, serving this thread's messages.
+    void WaitForEffect();
+    // Stops a running run and takes back the step it recorded.
+    void CancelEffect();
+    // The image as an effect dialog opened on it.
+    void TakeSnapshot();
+    void RestoreSnapshot(BOOL alsoDisplayed);
+    void PushUndoState(BOOL fromWorkCopy);
+    BOOL IsModified() const { return m_history.IsModified() ? TRUE : FALSE; }
+    void SetModified(BOOL modified) { m_history.SetModified(modified != FALSE); }
+    // A run's thread is alive (commands are disabled meanwhile).
+    BOOL IsEffectRunning() const { return m_worker.IsRunning() ? TRUE : FALSE; }
+    // Inside WaitForEffect's message pump.
+    BOOL IsWaitingForEffect() const { return m_worker.IsWaiting() ? TRUE : FALSE; }
+    // The run's wait cursor is on (switched, not counted: a run's end may
+    // be handled twice). OnSetCursor shows the wait cursor while it is.
+    BOOL IsWaitCursorOn() const { return m_waitCursor; }
+    const CAppImage& GetSnapshot() const { return m_snapshot; }
+    const CAppImage& GetWorkCopy() const { return *m_workCopy; }
+    const CEffectWorker& GetEffectWorker() const { return m_worker; }
+    // While a run is going every command's interface is disabled but Exit,
+    // the keyboard indicators and the status panes; its commands are
+    // refused as well (an accelerator does not ask the interface first).
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+
+protected:
+    afx_msg void OnUndo();
+    afx_msg void OnRedo();
+    afx_msg void OnUpdateUndo(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRedo(CCmdUI* cmdUI);
+    afx_msg LRESULT OnEffectProgress(WPARAM done, LPARAM total);
+
+private:
+    void SetWaitCursor(BOOL on);
+    void ShowProgressPane(BOOL show);
+    void SetProgressPercent(int percent);
+    void EndOfRun();
+    void ShowRunFailure(const char* reason);
+
+    CEffectWorker m_worker;
+    CAppImage m_snapshot;
+    BOOL m_waitCursor = FALSE;
+    // Rows of the running effect already painted by its progress reports.
+    int32_t m_rowsShown = 0;
+
+public:
+    // Image and effect commands: EditImageWndCommands.cpp.
+protected:
+    afx_msg void OnImageCommand(UINT id);
+    afx_msg void OnUpdateColorDepth(CCmdUI* cmdUI);
+    afx_msg void OnAutoLevels();
+    afx_msg void OnSepia();
+    afx_msg void OnDialogCommand(UINT id);
+
+private:
+    // Runs the dialog; after IDOK its first `slots` slots go to the worker
+    // and its command's final run starts from the dialog's snapshot.
+    BOOL RunEffectDialog(class CEffectPreviewDlg& dialog, int slots);
+
+public:
+    // Mouse tools: EditImageWndMouse.cpp.
+    // cancel: forget the crop rectangle (repainting when there was one);
+    // otherwise crop the image to it through an effect run (one undo step).
+    void EndCropTracker(bool cancel);
+    // Forgets the selection of the image and its outline; the marching-ants
+    // timer keeps running.
+    void ClearSelection(bool redraw);
+    // Sets the zoom and scrolls the image point to the client's centre, the
+    // zoom mode unchanged (the click, band and wheel zooms).
+    void ZoomCenteredOn(ZoomFraction z, CPoint imagePoint);
+    int GetToolMode() const { return m_toolMode; }
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnToolPan();
+    afx_msg void OnToolZoomIn();
+    afx_msg void OnToolZoomOut();
+    afx_msg void OnToolSelect();
+    afx_msg void OnToolCrop();
+    afx_msg void OnUpdateTool(CCmdUI* cmdUI);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+
+private:
+    void TrackCropRectangle(CPoint point);
+    void DrawRubberBand(CPoint from, CPoint to);
+    void DrawMarchingAnts();
+    void EndMouseZoom(const CRect& band);
+    void EndSelection(const CRect& band);
+    // The crop rectangle in view coordinates, for hit tests and the tracker.
+    CRect CropRectInView() const;
+    void RunBrowse();
+
+public:
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -129,7 +291,6 @@ private:
 public:
     // Members the effect worker, the mouse tools and the commands share
     // with this window.
-    std::atomic<HANDLE> m_workerThread;
     int32_t m_antsPhase;
     int32_t m_antsCounter;
     std::vector<CPoint> m_selectionPoints;
@@ -150,7 +311,6 @@ public:
     CPoint m_dragStart;
     CPoint m_dragPoint;
     UINT m_commandId;
-    std::atomic<BOOL> m_busy;
 
 private:
     CString m_statusTexts[7];

@@ -67,6 +67,66 @@ EffectProgressRule EffectProgressRuleOf(uint32_t commandId)
     }
 }
 
+bool CommandAllowedDuringRun(uint32_t commandId)
+{
+    // 59137 to 59139: the caps, num and scroll lock indicators.
+    return commandId == ID_EDITOR_EXIT || (commandId >= 59137 && commandId <= 59139) ||
+           (commandId >= ID_INDICATOR_POSITION && commandId <= ID_INDICATOR_ZOOM);
+}
+
+bool ColorDepthChecked(uint32_t commandId, int32_t bitsPerPixel, bool greyPalette)
+{
+    switch (commandId) {
+    case ID_IMAGE_BLACK_WHITE:
+        return bitsPerPixel == 1;
+    case ID_IMAGE_GRAYSCALE:
+        return greyPalette;
+    case ID_IMAGE_256_COLORS:
+        return bitsPerPixel == 8 && !greyPalette;
+    case ID_IMAGE_TRUE_COLORS:
+        return bitsPerPixel > 23;
+    default:
+        return false;
+    }
+}
+
+void BuildAutoLevelsTable(CPxImage& image, LevelsTable& table)
+{
+    int32_t red[256] = {};
+    int32_t green[256] = {};
+    int32_t blue[256] = {};
+    image.ComputeHistogram(red, green, blue, nullptr, 0);
+    const AutoLevelPoints points = FindAutoLevelPoints(red, green, blue);
+    table.BuildAuto(points.low, points.mean, points.high);
+}
+
+void BuildSepiaTable(LevelsTable& table)
+{
+    const float gammas[3] = {0.8f, 1.0f, 1.2f};
+    table.Build(0, 0xFFFFFF, gammas, 0, 0xFFFFFF);
+}
+
+void BuildUniformLevelsTable(LevelsTable& table, int32_t inputBlack, int32_t inputWhite, float gamma,
+                             int32_t outputBlack, int32_t outputWhite)
+{
+    const float gammas[3] = {gamma, gamma, gamma};
+    table.Build(PackedGrey(inputBlack), PackedGrey(inputWhite), gammas, PackedGrey(outputBlack),
+                PackedGrey(outputWhite));
+}
+
+bool RunOwnsTable(uint32_t commandId, const EffectParams& params)
+{
+    return TakesTable(commandId) && TruncSlot(params.slot[2]) == 1;
+}
+
+void ReleaseRunTable(uint32_t commandId, EffectParams& params)
+{
+    if (RunOwnsTable(commandId, params)) {
+        delete params.levels;
+        params.levels = nullptr;
+    }
+}
+
 int32_t FreeRotateFilter(int32_t choice)
 {
     static const int32_t kFilters[7] = {1, 2, 4, 5, 3, 6, 8};
@@ -165,9 +225,6 @@ bool RunEffectCommand(uint32_t commandId, EffectParams& params, CAppImage& sourc
         break;
     }
 
-    if (TakesTable(commandId) && TruncSlot(p[2]) == 1) {
-        delete params.levels;
-        params.levels = nullptr;
-    }
+    ReleaseRunTable(commandId, params);
     return result;
 }

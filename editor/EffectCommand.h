@@ -34,3 +34,30 @@ int32_t FreeRotateEdgeRule(int32_t choice);
 // argument the library must not get (a rotation choice outside 0..6), with
 // the reason left in the source's last error.
 bool RunEffectCommand(uint32_t commandId, EffectParams& params, CAppImage& source, CAppImage& destination);
+
+// While a run is going every command is disabled but these: Exit, the
+// keyboard indicators and the editor's status panes.
+bool CommandAllowedDuringRun(uint32_t commandId);
+
+// The check mark of the four colour-depth commands: Black & White at 1 bit,
+// Grayscale with a grey palette, 256 Colors at 8 bits with another palette,
+// True Colors above 23 bits. False for every other command.
+bool ColorDepthChecked(uint32_t commandId, int32_t bitsPerPixel, bool greyPalette);
+
+// Auto Levels' table: the red, green and blue histograms of image (over
+// its selection box, or all of it), their 0.5 % / mean / 99.5 % points,
+// and the table that stretches them.
+void BuildAutoLevelsTable(CPxImage& image, struct LevelsTable& table);
+// Sepia's table: inputs and outputs 0..255 on every channel, gammas red
+// 0.8, green 1.0, blue 1.2.
+void BuildSepiaTable(struct LevelsTable& table);
+// The Levels command's table: one input black, input white, gamma, output
+// black and output white (levels 0..255) for all three channels.
+void BuildUniformLevelsTable(struct LevelsTable& table, int32_t inputBlack, int32_t inputWhite, float gamma,
+                             int32_t outputBlack, int32_t outputWhite);
+
+// A levels or sepia run owns its table when int(P2) = 1.
+bool RunOwnsTable(uint32_t commandId, const EffectParams& params);
+// Deletes a table the run owns and clears the pointer (the end of a run,
+// or a run that never starts).
+void ReleaseRunTable(uint32_t commandId, EffectParams& params);

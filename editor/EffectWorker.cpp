@@ -14,12 +14,6 @@ namespace {
 std::atomic<HWND> g_effectView{nullptr};
 std::atomic<HWND> g_effectDialog{nullptr};
 
-bool RunOwnsTable(uint32_t commandId, const EffectParams& params)
-{
-    return (commandId == ID_EFFECT_AUTO_LEVELS || commandId == ID_EFFECT_LEVELS || commandId == ID_EFFECT_SEPIA) &&
-           TruncSlot(params.slot[2]) == 1;
-}
-
 }  // namespace
 
 void PublishEffectView(HWND view)

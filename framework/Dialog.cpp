@@ -339,11 +339,20 @@ CString Trimmed(HWND hWndCtrl)
     return str;
 }
 
+// Writing an edit box's own text back puts its caret at the start, so a
+// handler of its change notification that writes every box would scramble
+// what the user is typing: an unchanged text is left alone.
+void SetTextIfChanged(HWND hWndCtrl, LPCSTR text)
+{
+    if (ControlText(hWndCtrl) != text)
+        ::SetWindowTextA(hWndCtrl, text);
+}
+
 void SetReal(HWND hWndCtrl, double value, int nDigits)
 {
     char sz[64];
     snprintf(sz, sizeof(sz), "%.*g", nDigits, value);
-    ::SetWindowTextA(hWndCtrl, sz);
+    SetTextIfChanged(hWndCtrl, sz);
 }
 
 } // namespace
@@ -355,7 +364,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     {
         char sz[32];
         snprintf(sz, sizeof(sz), "%d", value);
-        ::SetWindowTextA(hWndCtrl, sz);
+        SetTextIfChanged(hWndCtrl, sz);
         return;
     }
     long long parsed = 0;
@@ -371,7 +380,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
     {
         char sz[32];
         snprintf(sz, sizeof(sz), "%u", value);
-        ::SetWindowTextA(hWndCtrl, sz);
+        SetTextIfChanged(hWndCtrl, sz);
         return;
     }
     CString str = Trimmed(hWndCtrl);
@@ -416,7 +425,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
     if (pDX->m_bSaveAndValidate)
         value = ControlText(hWndCtrl);
     else
-        ::SetWindowTextA(hWndCtrl, value);
+        SetTextIfChanged(hWndCtrl, value);
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)

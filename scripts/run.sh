@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it on the folder
-# given, or on a folder of generated sample images. Without a display it runs
-# on a virtual one, saves a screenshot of the main window, prints its path
-# and closes the program.
+# Installs what is missing, builds the program and starts it on the file or
+# folder given (a file opens in the editor, a folder in the browser), or on a
+# folder of generated sample images. Any path works, relative or absolute,
+# with spaces too. Without a display it runs on a virtual one, saves a
+# screenshot of the main window, prints its path and closes the program.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$top/scripts/setup.sh" || exit 1
 build_winelib Orvane || exit 1
 
-folder=${1:-}
-if [ -z "$folder" ]; then
-  folder="$top/build/samples"
-  bash "$top/scripts/make-samples.sh" "$folder" || exit 1
+target=${1:-}
+if [ -z "$target" ]; then
+  target="$top/build/samples"
+  bash "$top/scripts/make-samples.sh" "$target" || exit 1
 fi
-folder=$(cd "$folder" && pwd)
-# The program takes a Windows path; Wine maps Z: to /.
-winpath="Z:${folder//\//\\}"
+if [ -d "$target" ]; then
+  target=$(cd "$target" && pwd)
+elif [ -f "$target" ]; then
+  dir=$(cd "$(dirname "$target")" && pwd)
+  target="${dir%/}/$(basename "$target")"
+else
+  echo "No such file or folder: $target" >&2
+  exit 1
+fi
+# The program takes a Windows path; Wine maps Z: to /. Wine quotes an
+# argument with blanks, and the program drops the quotes again.
+winpath="Z:${target//\//\\}"
 exe="$top/build/wine/app/Orvane.exe.so"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -317,3 +317,20 @@ TEST(EffectCommandTest, SlotsTruncateTowardZeroAndSaturate)
 }
 
 }  // namespace
+
+// While a run goes only Exit, the three keyboard indicators and the six
+// status panes stay available; the ids just outside each range do not.
+TEST(EffectCommandTest, OnlyExitAndTheIndicatorsStayAvailableDuringARun)
+{
+    const struct {
+        uint32_t id;
+        bool allowed;
+    } cases[] = {
+        {ID_EDITOR_EXIT, true},          {ID_EDITOR_UNDO, false},         {ID_IMAGE_FLIP_HORZ, false},
+        {59136, false},                  {59137, true},                   {59139, true},
+        {59140, false},                  {ID_INDICATOR_POSITION - 1, false}, {ID_INDICATOR_POSITION, true},
+        {ID_INDICATOR_ZOOM, true},       {ID_INDICATOR_ZOOM + 1, false},  {ID_ZOOM_RATIO, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.allowed, CommandAllowedDuringRun(c.id)) << c.id;
+}

@@ -293,8 +293,8 @@ TEST_F(RealProgram, OpensWhatTheCommandLineNames)
     };
     const Case cases[] = {
         {"\"" + folder + "\"", "Orvane - " + folder},
-        {"\"" + folder + "\\a.bmp\"", "Orvane - " + folder + "\\a.bmp"},
-        {"/ed " + folder + "\\b.bmp", "Orvane - " + folder + "\\b.bmp"},
+        {"\"" + folder + "\\a.bmp\"", "Orvane Editor - " + folder + "\\a.bmp"},
+        {"/ed " + folder + "\\b.bmp", "Orvane Editor - " + folder + "\\b.bmp"},
         // Another switch with a file: the browser on the start folder, the
         // last one visited.
         {"/p " + folder + "\\b.bmp", "Orvane - " + folder},
@@ -332,14 +332,14 @@ TEST_F(RealProgram, ASecondStartOnAFileHandsItToTheRunningEditor)
     Program editor("\"" + folder + "\\a.bmp\"");
     HWND frame = editor.WaitForFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Program::Title(frame), "Orvane - " + folder + "\\a.bmp");
+    EXPECT_EQ(Program::Title(frame), "Orvane Editor - " + folder + "\\a.bmp");
 
     for (const std::string& file : {folder + "\\b.bmp", longFile}) {
         Program second("\"" + file + "\"");
         bool showedWindow = false;
         ASSERT_TRUE(second.WaitForEnd(&showedWindow)) << file;
         EXPECT_FALSE(showedWindow) << file;
-        EXPECT_EQ(Program::Title(frame), "Orvane - " + file);
+        EXPECT_EQ(Program::Title(frame), "Orvane Editor - " + file);
         EXPECT_EQ(ClipboardText(), "the user's own text");
     }
     EXPECT_EQ(editor.Windows().size(), 1u);

@@ -107,23 +107,22 @@ TEST(LevelsTable, ValuesFollowTheRangesAndGamma)
     }
 }
 
-TEST(LevelsTable, RejectedChannelClearsTheFlagAndStopsFilling)
+TEST(LevelsTable, RejectedChannelClearsTheFlagAndWritesNoTable)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* what;
         uint32_t inBlack, inWhite, outBlack, outWhite;
         float gammas[3];
-        int filledTables;  // channels filled before the rejected one
     } cases[] = {
         {"red output white below black", Packed(0, 0, 0), Packed(255, 255, 255), Packed(200, 0, 0),
-         Packed(100, 255, 255), {1, 1, 1}, 0},
+         Packed(100, 255, 255), {1, 1, 1}},
         {"green input black at white", Packed(0, 90, 0), Packed(255, 90, 255), Packed(0, 0, 0),
-         Packed(255, 255, 255), {1, 1, 1}, 1},
+         Packed(255, 255, 255), {1, 1, 1}},
         {"blue gamma negative", Packed(0, 0, 0), Packed(255, 255, 255), Packed(0, 0, 0), Packed(255, 255, 255),
-         {1, 1, -0.5f}, 2},
+         {1, 1, -0.5f}},
         {"green gamma not a number", Packed(0, 0, 0), Packed(255, 255, 255), Packed(0, 0, 0),
-         Packed(255, 255, 255), {1, nan, 1}, 1},
+         Packed(255, 255, 255), {1, nan, 1}},
     };
     for (const Case& c : cases) {
         LevelsTable table;
@@ -135,7 +134,7 @@ TEST(LevelsTable, RejectedChannelClearsTheFlagAndStopsFilling)
         EXPECT_EQ(table.valid, 0) << c.what;
         const uint8_t* tables[3] = {table.red, table.green, table.blue};
         for (int t = 0; t < 3; ++t)
-            EXPECT_EQ(tables[t][100] != 7, t < c.filledTables) << c.what << ": table " << t;
+            EXPECT_EQ(tables[t][100], 7) << c.what << ": table " << t << " was written";
         EXPECT_EQ(table.reserved[100], 7) << c.what << ": the reserved table was filled";
     }
 }

@@ -1,0 +1,263 @@
+// CEditFrameWnd: stepping through the file list, auto-play, full screen and
+// the file handed over by another process.
+#include "editor/EditFrameWnd.h"
+
+#include "app/HandOff.h"
+#include "app/ViewerApp.h"
+#include "framework/App.h"
+
+std::vector<CString> HandedFileList(const CString& path, CFileProbe& files, int* current)
+{
+    int index = 0;
+    std::vector<CString> list = ListImageFiles(FolderPartOf(path), path, files, &index);
+    if (index >= 0 && index < (int)list.size() && list[index].CompareNoCase(path) == 0) {
+        *current = index;
+        return list;
+    }
+    // A folder without the file (an unknown extension, a listing that
+    // cannot start or holds no image) still shows the file it was given.
+    *current = 0;
+    return std::vector<CString>(1, path);
+}
+
+// ---- The list ----
+
+void CEditFrameWnd::ClearFileList()
+{
+    for (ThumbnailItem* item : m_fileList)
+        delete item;
+    m_fileList.clear();
+    m_currentIndex = 0;
+}
+
+void CEditFrameWnd::SetFileList(const std::vector<CString>& paths, int index)
+{
+    ClearFileList();
+    m_fileList.reserve(paths.size());
+    for (const CString& path : paths) {
+        ThumbnailItem* item = new ThumbnailItem;
+        item->path = path;
+        m_fileList.push_back(item);
+    }
+    m_currentIndex = index >= 0 && index < (int)m_fileList.size() ? index : 0;
+}
+
+CString CEditFrameWnd::CurrentPath() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= (int)m_fileList.size())
+        return CString();
+    return m_fileList[m_currentIndex]->path;
+}
+
+BOOL CEditFrameWnd::OpenListItem(int index)
+{
+    if (index < 0 || index >= (int)m_fileList.size())
+        return FALSE;
+    const int previous = m_currentIndex;
+    m_currentIndex = index;
+    // A copy: the view keeps the path while the list may change under it.
+    const CString path = m_fileList[index]->path;
+    const BOOL opened = ::IsWindow(m_view.GetSafeHwnd()) && m_view.OpenImageFile(path, -1);
+    if (!opened)
+        m_currentIndex = previous;
+    ShowPositionPane();
+    return opened;
+}
+
+BOOL CEditFrameWnd::GoToImage(int index)
+{
+    return OpenListItem(index);
+}
+
+// ---- Navigation commands ----
+
+void CEditFrameWnd::OnNextImage()
+{
+    const int target = NavigationTarget(Navigate::Next, m_currentIndex, (int)m_fileList.size());
+    if (target >= 0)
+        OpenListItem(target);
+}
+
+void CEditFrameWnd::OnPreviousImage()
+{
+    const int target = NavigationTarget(Navigate::Previous, m_currentIndex, (int)m_fileList.size());
+    if (target >= 0)
+        OpenListItem(target);
+}
+
+void CEditFrameWnd::OnFirstImage()
+{
+    const int target = NavigationTarget(Navigate::First, m_currentIndex, (int)m_fileList.size());
+    if (target >= 0)
+        OpenListItem(target);
+}
+
+void CEditFrameWnd::OnLastImage()
+{
+    const int target = NavigationTarget(Navigate::Last, m_currentIndex, (int)m_fileList.size());
+    if (target >= 0)
+        OpenListItem(target);
+}
+
+void CEditFrameWnd::OnUpdateNextImage(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(NavigationEnabled(Navigate::Next, m_currentIndex, (int)m_fileList.size(), m_autoPlay != FALSE));
+}
+
+void CEditFrameWnd::OnUpdatePreviousImage(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(
+        NavigationEnabled(Navigate::Previous, m_currentIndex, (int)m_fileList.size(), m_autoPlay != FALSE));
+}
+
+void CEditFrameWnd::OnUpdateFirstImage(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(NavigationEnabled(Navigate::First, m_currentIndex, (int)m_fileList.size(), m_autoPlay != FALSE));
+}
+
+void CEditFrameWnd::OnUpdateLastImage(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(NavigationEnabled(Navigate::Last, m_currentIndex, (int)m_fileList.size(), m_autoPlay != FALSE));
+}
+
+// ---- Auto-play ----
+
+void CEditFrameWnd::StartAutoPlayTimer()
+{
+    const int delay = AppSettings().m_autoPlayDelay;
+    SetTimer(AutoPlayTimer, delay > 0 ? (UINT)delay * 1000u : 1u, nullptr);
+}
+
+void CEditFrameWnd::OnAutoPlay()
+{
+    if (m_autoPlay)
+        KillTimer(AutoPlayTimer);
+    else
+        StartAutoPlayTimer();
+    m_autoPlay = !m_autoPlay;
+}
+
+void CEditFrameWnd::OnUpdateAutoPlay(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_autoPlay ? 1 : 0);
+}
+
+void CEditFrameWnd::OnTimer(UINT_PTR id)
+{
+    if (id != AutoPlayTimer) {
+        CUIFrameWnd::OnTimer(id);
+        return;
+    }
+    KillTimer(AutoPlayTimer);
+    if (!m_autoPlay)
+        return;
+    if (m_currentIndex >= 0 && m_currentIndex < (int)m_fileList.size() - 1) {
+        // An image that does not open is passed over, as the command would
+        // stop on it for good otherwise.
+        const int next = m_currentIndex + 1;
+        if (!OpenListItem(next))
+            m_currentIndex = next;
+        ShowPositionPane();
+        StartAutoPlayTimer();
+        return;
+    }
+    m_autoPlay = FALSE;
+}
+
+// ---- Full screen ----
+
+void CEditFrameWnd::ShowFrameBars(BOOL show)
+{
+    CUIBaseControlBar* bars[] = {&m_statusBar, &m_toolBar, &m_menuBar};
+    for (CUIBaseControlBar* bar : bars) {
+        if (::IsWindow(bar->GetSafeHwnd()))
+            bar->ShowBar(show, FALSE, show);
+    }
+}
+
+void CEditFrameWnd::ToggleFullScreen()
+{
+    if (m_fullScreen) {
+        LeaveFullScreen();
+        return;
+    }
+    ShowFrameBars(FALSE);
+    m_savedPlacement.length = sizeof m_savedPlacement;
+    GetWindowPlacement(&m_savedPlacement);
+    RECT desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    ::AdjustWindowRectEx(&desktop, GetStyle(), TRUE, GetExStyle());
+    m_fullScreenRect = desktop;
+    m_fullScreen = TRUE;
+    WINDOWPLACEMENT placement = m_savedPlacement;
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = m_fullScreenRect;
+    SetWindowPlacement(&placement);
+    // The view hides its scroll bars in full screen.
+    m_view.UpdateScrollBars();
+}
+
+void CEditFrameWnd::LeaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = FALSE;
+    ShowFrameBars(TRUE);
+    SetWindowPlacement(&m_savedPlacement);
+    m_view.UpdateScrollBars();
+}
+
+void CEditFrameWnd::OnFullScreen()
+{
+    ToggleFullScreen();
+}
+
+void CEditFrameWnd::OnUpdateFullScreen(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_fullScreen ? 1 : 0);
+}
+
+void CEditFrameWnd::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    if (m_fullScreen) {
+        const LONG width = m_fullScreenRect.right - m_fullScreenRect.left;
+        const LONG height = m_fullScreenRect.bottom - m_fullScreenRect.top;
+        info->ptMaxSize.x = width;
+        info->ptMaxSize.y = height;
+        info->ptMaxTrackSize.x = width;
+        info->ptMaxTrackSize.y = height;
+    }
+    CUIFrameWnd::OnGetMinMaxInfo(info);
+}
+
+// ---- A file handed over by another process ----
+
+BOOL CEditFrameWnd::OnCopyData(CWnd*, COPYDATASTRUCT* data)
+{
+    CString path;
+    if (!ReadHandOffPath(path, data))
+        return FALSE;
+    ShowHandedFile(path);
+    return TRUE;
+}
+
+BOOL CEditFrameWnd::ShowHandedFile(const CString& path)
+{
+    // The list is built aside and the file opened (after the save question)
+    // before anything of the old list goes: a cancelled question or a
+    // failed open leaves list, index and image as they were.
+    CWin32FileProbe files;
+    int current = 0;
+    const std::vector<CString> list = HandedFileList(path, files, &current);
+    BOOL opened = FALSE;
+    if (::IsWindow(m_view.GetSafeHwnd()) && m_view.OpenImageFile(list[current], -1)) {
+        SetFileList(list, current);
+        ShowPositionPane();
+        opened = TRUE;
+    }
+    if (IsIconic())
+        ShowWindow(SW_RESTORE);
+    ::SetForegroundWindow(m_hWnd);
+    ::BringWindowToTop(m_hWnd);
+    return opened;
+}

@@ -1,0 +1,255 @@
+// The view's side of the effect runs: starting a run on CEffectWorker,
+// its progress in the frame's status bar, the rows repainted as they are
+// done, the end of a run, cancelling, the snapshot of the effect dialogs
+// and the undo history's commands.
+#include "editor/EditImageWnd.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/EnvManager.h"
+#include "app/ViewerApp.h"
+#include "editor/EditFrameWnd.h"
+#include "editor/EffectCommand.h"
+#include "editor/EffectSnapshot.h"
+#include "res/editor_ids.h"
+
+// ---- Starting, waiting, cancelling ----
+
+BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
+{
+    // A command or a resize dispatched inside the pumping wait below must
+    // not start a second run over the first.
+    if (m_worker.IsWaiting() || m_hWnd == nullptr) {
+        ReleaseRunTable(commandId, g_effectParams);
+        return FALSE;
+    }
+    SetWaitCursor(TRUE);
+    WaitForEffect();
+    // The end of the run just waited for switched it off.
+    SetWaitCursor(TRUE);
+
+    if (!m_workCopy->HasPixels() || (final && !fromDialog))
+        m_workCopy->CopyFrom(*m_image, true, true, true);
+
+    if (final) {
+        m_history.RecordRun(fromDialog ? *m_workCopy : *m_image, m_image->HasPixels());
+    } else {
+        // A preview never takes back a step: an aborted run's step stays.
+        m_history.EndRun();
+        RestoreSnapshot(FALSE);
+    }
+    m_commandId = commandId;
+    m_rowsShown = 0;
+
+    if (AppSettings().m_showProgress != 0) {
+        ShowProgressPane(TRUE);
+        m_image->m_progressProc = &EffectProgressCallback;
+        m_workCopy->m_progressProc = &EffectProgressCallback;
+    } else {
+        ShowProgressPane(FALSE);
+        m_image->m_progressProc = nullptr;
+        m_workCopy->m_progressProc = nullptr;
+    }
+
+    PublishEffectView(m_hWnd);
+    if (!m_worker.Start(m_hWnd, commandId, g_effectParams, &m_workCopy, &m_image)) {
+        // Nothing ran: the step recorded above goes again.
+        m_history.RevertRun(m_image);
+        ShowProgressPane(FALSE);
+        SetWaitCursor(FALSE);
+        ShowRunFailure(m_worker.Reason());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CEditImageWnd::WaitForEffect()
+{
+    m_worker.Wait();
+}
+
+void CEditImageWnd::CancelEffect()
+{
+    if (!m_worker.IsRunning())
+        return;
+    // Inside its own pump the outer wait is still going; it cancels nothing.
+    if (!m_worker.Wait())
+        return;
+    RestoreSnapshot(FALSE);
+    // Only a step this run recorded is taken back; a run that recorded
+    // none (no pixels) leaves the history as it was.
+    m_history.RevertRun(m_image);
+    ShowProgressPane(FALSE);
+    SetWaitCursor(FALSE);
+    ApplyZoomMode(m_zoomMode);
+}
+
+// ---- Snapshot and history ----
+
+void CEditImageWnd::TakeSnapshot()
+{
+    if (m_worker.IsRunning())
+        WaitForEffect();
+    m_snapshot.CopyFrom(*m_image, true, true, true);
+}
+
+void CEditImageWnd::RestoreSnapshot(BOOL alsoDisplayed)
+{
+    std::vector<SnapshotPoint> polygon;
+    polygon.reserve(m_selectionPoints.size());
+    for (const CPoint& p : m_selectionPoints)
+        polygon.push_back(SnapshotPoint{p.x, p.y});
+    // The rows are turned with the height shown before the copy.
+    const int32_t height = m_image->HasPixels() ? m_image->Height() : 0;
+    RestoreFromSnapshot(m_snapshot, *m_workCopy, polygon.data(), polygon.size(), height);
+    if (alsoDisplayed)
+        RestoreFromSnapshot(m_snapshot, *m_image, polygon.data(), polygon.size(), height);
+}
+
+void CEditImageWnd::PushUndoState(BOOL fromWorkCopy)
+{
+    m_history.Push(fromWorkCopy ? *m_workCopy : *m_image, m_image->HasPixels());
+}
+
+void CEditImageWnd::OnUndo()
+{
+    if (IsBusy())
+        return;
+    if (m_history.Undo(m_image))
+        ApplyZoomMode(m_zoomMode);
+}
+
+void CEditImageWnd::OnRedo()
+{
+    if (IsBusy())
+        return;
+    if (m_history.Redo(m_image))
+        ApplyZoomMode(m_zoomMode);
+}
+
+void CEditImageWnd::OnUpdateUndo(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(m_history.CanUndo() && !IsBusy());
+}
+
+void CEditImageWnd::OnUpdateRedo(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(m_history.CanRedo() && !IsBusy());
+}
+
+// ---- Command routing during a run ----
+
+BOOL CEditImageWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    if ((m_worker.IsRunning() || m_worker.IsWaiting()) && !CommandAllowedDuringRun(id)) {
+        if (code == (int)CN_UPDATE_COMMAND_UI && extra != nullptr) {
+            static_cast<CCmdUI*>(extra)->Enable(FALSE);
+            return TRUE;
+        }
+        if (code == CN_COMMAND)
+            return handlerInfo == nullptr;
+    }
+    return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+// ---- Progress ----
+
+LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
+{
+    const int32_t percent = EffectProgressPercent((int32_t)done, (int32_t)total);
+    if (percent == 100) {
+        EndOfRun();
+        return 0;
+    }
+    if (percent < 0)
+        return 0;
+    SetProgressPercent(percent);
+    // The free rotation's destination takes its new size at the start.
+    if (m_workCopy->ProgressPercent() == 1 && m_commandId == ID_IMAGE_FREE_ROTATE)
+        UpdateScrollBars();
+    // The worker waits for this reply, so the rows it has written can be
+    // painted now: they are the lowest stored rows, the bottom of the
+    // image. The rows an earlier report showed are on screen already, so
+    // only the band done since is painted: a run's hundreds of reports then
+    // paint the picture about once.
+    if (m_image->HasPixels()) {
+        const int32_t height = m_image->Height();
+        const int32_t rows = std::min<int32_t>(std::max<int32_t>((int32_t)done, 0), height);
+        const int32_t shown = rows >= m_rowsShown ? m_rowsShown : 0;
+        CRect band = ImageToView(CRect(0, height - rows, m_image->Width(), height - shown));
+        // A zoomed row may start inside the pixel row before it.
+        band.InflateRect(0, 1);
+        RedrawWindow(&band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        m_rowsShown = rows;
+    }
+    return 0;
+}
+
+void CEditImageWnd::EndOfRun()
+{
+    // A last-row report rounding up to 100 % comes while the worker still
+    // runs and has no outcome yet; its final message settles the run.
+    const RunEnd end = SettleEffectRun(m_worker.TakeOutcome(), m_history, m_image);
+    if (end == RunEnd::RestoreSnapshot)
+        RestoreSnapshot(TRUE);
+
+    ShowProgressPane(FALSE);
+    ApplyZoomMode(m_zoomMode);
+    const HWND dialog = GetEffectDialog();
+    if (dialog != nullptr && ::IsWindow(dialog))
+        ::SendMessageA(dialog, WM_EFFECT_DONE, 100, 0);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    SetWaitCursor(FALSE);
+
+    if (end == RunEnd::StepTakenBack || end == RunEnd::Emptied) {
+        // The worker waits for this message's reply: release it before the
+        // box runs its own loop.
+        if (::InSendMessage())
+            ::ReplyMessage(0);
+        ShowRunFailure(m_worker.Reason());
+    }
+}
+
+void CEditImageWnd::ShowRunFailure(const char* reason)
+{
+    CString title;
+    if (!title.LoadString(IDR_EDITFRAME))
+        title = "Orvane Editor";
+    const char* text = reason != nullptr && reason[0] != '\0' ? reason : "The image could not be changed.";
+    ::MessageBoxA(m_hWnd, text, title, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CEditImageWnd::SetWaitCursor(BOOL on)
+{
+    m_waitCursor = on;
+    if (on) {
+        ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+        return;
+    }
+    // Let the window under the pointer choose its cursor again.
+    POINT pt;
+    if (::GetCursorPos(&pt)) {
+        const HWND under = ::WindowFromPoint(pt);
+        if (under != nullptr && ::GetWindowThreadProcessId(under, nullptr) == ::GetCurrentThreadId()) {
+            const LRESULT hit = ::SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+            if (::SendMessageA(under, WM_SETCURSOR, (WPARAM)under, MAKELPARAM(hit, WM_MOUSEMOVE)))
+                return;
+        }
+    }
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CEditImageWnd::ShowProgressPane(BOOL show)
+{
+    if (CEditFrameWnd* frame = dynamic_cast<CEditFrameWnd*>(GetParentFrame()))
+        frame->ShowProgressPane(show);
+}
+
+void CEditImageWnd::SetProgressPercent(int percent)
+{
+    // An effect dialog reports its own work here without a run; the frame
+    // turns the pane into a bar then.
+    if (CEditFrameWnd* frame = dynamic_cast<CEditFrameWnd*>(GetParentFrame()))
+        frame->SetStatusProgress(kPaneProgress, percent);
+}

@@ -1,0 +1,72 @@
+#include "editor/RadialBlurDlg.h"
+
+#include "editor/core/EffectDialogMath.h"
+#include "res/editor_ids.h"
+
+IMPLEMENT_DYNAMIC(CRadialBlurDlg, CEffectPreviewDlg)
+
+BEGIN_MESSAGE_MAP(CRadialBlurDlg, CEffectPreviewDlg)
+    ON_WM_HSCROLL()
+    ON_EN_CHANGE(IDC_ANGLE_EDIT, OnAngleChanged)
+END_MESSAGE_MAP()
+
+CRadialBlurDlg::CRadialBlurDlg(CWnd* parentView)
+    : CEffectPreviewDlg(IDD_RADIAL_BLUR, parentView), m_angle(0.0f), m_lastDial(0)
+{
+    m_commandId = ID_EFFECT_RADIAL_BLUR;
+}
+
+void CRadialBlurDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CEffectPreviewDlg::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_ANGLE_EDIT, m_angle);
+}
+
+BOOL CRadialBlurDlg::OnInitDialog()
+{
+    CEffectPreviewDlg::OnInitDialog();
+    CreateDial(m_dial, IDC_ANGLE_DIAL);
+    return TRUE;
+}
+
+void CRadialBlurDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
+{
+    if (bar == nullptr || bar->GetSafeHwnd() != m_dial.GetSafeHwnd())
+        return;
+    UpdateData(TRUE);
+    const int position = m_dial.GetValue();
+    const bool changed = position != m_lastDial;
+    if (changed)
+    {
+        m_params[0] = static_cast<float>(position);
+        m_lastDial = position;
+    }
+    m_angle = DialDegrees(position);
+    UpdateData(FALSE);
+    if (changed && !DeferRefresh(static_cast<int>(code)))
+        SendParams();
+}
+
+void CRadialBlurDlg::OnAngleChanged()
+{
+    if (!UpdateData(TRUE))
+        return;
+    m_params[0] = m_angle * 100.0f;
+    // The last value follows the dial, so that dragging it back to where
+    // it stood before the typing counts as a change.
+    m_lastDial = DialPositionForDegrees(m_angle);
+    m_dial.SetValue(m_lastDial);
+    m_dial.Invalidate();
+    DeferRefresh(SB_THUMBTRACK);
+}
+
+void CRadialBlurDlg::OnReset()
+{
+    m_angle = 0.0f;
+    m_lastDial = 0;
+    UpdateData(FALSE);
+    m_dial.SetValue(0);
+    m_dial.Invalidate();
+    for (float& slot : m_params)
+        slot = 0.0f;
+}

@@ -1,0 +1,117 @@
+#include "editor/core/EffectDialogMath.h"
+
+#include <cmath>
+
+#include "image/Image.h"
+
+namespace {
+
+// Toward zero into 0 .. UINT32_MAX; NaN and negatives give 0.
+uint32_t SaturateUnsigned(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967295.0)
+        return 4294967295u;
+    return static_cast<uint32_t>(value);
+}
+
+} // namespace
+
+float GammaSlotForPosition(int32_t position)
+{
+    if (position <= 100)
+        return static_cast<float>(position) * 10.0f;
+    return static_cast<float>((static_cast<double>(position - 100) * 0.25 + 0.8) * 1000.0);
+}
+
+float DialDegrees(int32_t dialPosition)
+{
+    return static_cast<float>(static_cast<double>(dialPosition) * 0.01);
+}
+
+int32_t DialPositionForDegrees(float degrees)
+{
+    const double hundredths = static_cast<double>(degrees) * 100.0;
+    if (std::isnan(hundredths))
+        return 0;
+    if (hundredths >= 2147483647.0)
+        return 2147483647;
+    if (hundredths <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(hundredths);
+}
+
+void SkewSlots(int32_t xPosition, int32_t yPosition, int32_t width, int32_t height, float slots[5])
+{
+    slots[0] = 1.0f;
+    slots[1] = width != 0 ? static_cast<float>(xPosition) / static_cast<float>(width) : 0.0f;
+    slots[2] = height != 0 ? static_cast<float>(yPosition) / static_cast<float>(height) : 0.0f;
+    slots[3] = static_cast<float>(width / 2);
+    slots[4] = static_cast<float>(height / 2);
+}
+
+float FreeRotateFillSlot(int32_t choice)
+{
+    static const float kSlots[] = {0.0f, 3.0f, 4.0f, 5.0f};
+    return choice >= 0 && choice < 4 ? kSlots[choice] : kSlots[0];
+}
+
+float FreeRotateInterpolationSlot(int32_t choice)
+{
+    static const float kSlots[] = {0.0f, 1.0f, 3.0f};
+    return choice >= 0 && choice < 3 ? kSlots[choice] : kSlots[0];
+}
+
+float ResampleModeSlot(int32_t choice)
+{
+    static const float kModes[] = {1.0f, 2.0f, 0.0f};
+    return choice >= 0 && choice < 3 ? kModes[choice] : 2.0f;
+}
+
+uint32_t MaxResizeHeight(uint32_t width)
+{
+    if (width == 0 || width > kMaxResizeSide)
+        return 0;
+    const uint64_t stride = (static_cast<uint64_t>(width) * 24 + 31) / 32 * 4;
+    const uint64_t rows = kPxMaxImageBytes / stride;
+    return rows < kMaxResizeSide ? static_cast<uint32_t>(rows) : kMaxResizeSide;
+}
+
+float MaxResizeScale(uint32_t width, uint32_t height)
+{
+    const uint32_t larger = width > height ? width : height;
+    if (larger == 0)
+        return 100.0f;
+    // Rounded down to two decimals so that the largest scale shown is one
+    // the boxes accept.
+    const double scale = std::floor(static_cast<double>(kMaxResizeSide) * 100.0 / larger * 100.0) / 100.0;
+    return static_cast<float>(scale);
+}
+
+uint32_t ResizeHeightForWidth(uint32_t width, float aspect)
+{
+    if (!(aspect > 0.0f))
+        return 0;
+    return SaturateUnsigned(static_cast<double>(width) / static_cast<double>(aspect) + 0.5);
+}
+
+uint32_t ResizeWidthForHeight(uint32_t height, float aspect)
+{
+    if (!(aspect > 0.0f))
+        return 0;
+    return SaturateUnsigned(static_cast<double>(height) * static_cast<double>(aspect) + 0.5);
+}
+
+float ResizeScaleForWidth(uint32_t width, uint32_t imageWidth)
+{
+    if (imageWidth == 0)
+        return 0.0f;
+    const double hundredths = std::trunc(static_cast<double>(width) / imageWidth * 10000.0);
+    return static_cast<float>(hundredths * 0.01);
+}
+
+uint32_t ResizeSideForScale(uint32_t imageSide, float scale)
+{
+    return SaturateUnsigned(static_cast<double>(imageSide) * static_cast<double>(scale) * 0.01);
+}

@@ -1,0 +1,422 @@
+// Effect runs in the real editor frame: Escape while a Gaussian blur of a
+// 12-megapixel picture runs brings back the picture, the history and the
+// modified flag (and leaves a preview's history alone); commands are
+// disabled and refused while the run goes, also inside the view's pumping
+// wait; a run the library refuses restores the picture, drops its step and
+// says why; after 17 commands undoing all 16 kept steps leaves the picture
+// modified.
+#include "tests/ui/InputSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <windows.h>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <string>
+
+#include "app/EnvManager.h"
+#include "app/ViewerApp.h"
+#include "editor/EditImageWnd.h"
+#include "editor/EffectParams.h"
+#include "editor/EffectWorker.h"
+#include "image/ImageType.h"
+#include "res/editor_ids.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/EditorTestSupport.h"
+
+using namespace uitest;
+
+namespace {
+
+bool SamePicture(const CPxImage& a, const CPxImage& b)
+{
+    return a.HasPixels() && b.HasPixels() && a.Width() == b.Width() && a.Height() == b.Height() &&
+           a.BitsPerPixel() == b.BitsPerPixel() && a.DibSize() == b.DibSize() &&
+           std::memcmp(a.PackedDib(), b.PackedDib(), a.DibSize()) == 0;
+}
+
+// Answers what a command's interface update says: enabled, or -1 when no
+// handler answered.
+int Enabled(CWnd& frame, UINT id)
+{
+    struct Probe : CCmdUI
+    {
+        int enabled = -1;
+        void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+        void SetCheck(int) override {}
+    } probe;
+    probe.m_nID = id;
+    if (!frame.OnCmdMsg(id, (int)CN_UPDATE_COMMAND_UI, &probe, nullptr))
+        return -1;
+    return probe.enabled;
+}
+
+// Finds the message box a thread shows, reads its text and presses OK.
+struct BoxReader
+{
+    DWORD thread;
+    char text[512];
+    char caption[128];
+    bool found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param)
+{
+    char cls[32] = "";
+    ::GetClassNameA(window, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") != 0 || !::IsWindowVisible(window))
+        return TRUE;
+    BoxReader* reader = reinterpret_cast<BoxReader*>(param);
+    // The message box's text is its static control 0xFFFF.
+    ::GetDlgItemTextA(window, 0xFFFF, reader->text, sizeof reader->text);
+    ::GetWindowTextA(window, reader->caption, sizeof reader->caption);
+    reader->found = true;
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return FALSE;
+}
+
+DWORD WINAPI AnswerMessageBox(LPVOID param)
+{
+    BoxReader* reader = static_cast<BoxReader*>(param);
+    for (int i = 0; i < 1000 && !reader->found; ++i) {
+        ::EnumThreadWindows(reader->thread, &FindBox, (LPARAM)reader);
+        ::Sleep(10);
+    }
+    return 0;
+}
+
+class EditEffectRunTest : public edittest::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        AppSettings().m_showProgress = 1;
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->SetModified(FALSE);
+        EditorFixture::TearDown();
+    }
+
+    // The slots of a Gaussian blur at position 100: 100 x 0.06f is just
+    // below 6, so the radius is 5.
+    static void BlurParams()
+    {
+        g_effectParams = EffectParams();
+        g_effectParams.slot[0] = 100.0f;
+    }
+
+    int Progress() const
+    {
+        const StatusBarPane* pane = frame->GetStatusBar().GetPane(CEditImageWnd::kPaneProgress);
+        return pane != nullptr && pane->progressMax == 100 ? pane->progressValue : -1;
+    }
+
+    // Serves messages one at a time until the running effect has reported
+    // more than `percent`; the worker then waits at its next report until
+    // messages are served again.
+    bool WaitForProgress(int percent = 0)
+    {
+        const DWORD end = ::GetTickCount() + 20000;
+        while (Progress() <= percent) {
+            if ((int)(::GetTickCount() - end) > 0)
+                return false;
+            MSG msg;
+            if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!AfxPreTranslateMessage(&msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageA(&msg);
+                }
+            } else {
+                ::Sleep(1);
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditEffectRunTest, EscapeDuringABlurOfTwelveMegapixelsGivesBackPictureHistoryAndFlag)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("large.bmp"), 4000, 3000, RGB(0, 0, 90), IMAGE_TYPE_BMP, true));
+    // Wide enough for every status pane.
+    ASSERT_TRUE(OpenEditor({File("large.bmp")}, 0, CRect(0, 0, 1260, 760)));
+
+    struct Case
+    {
+        const char* name;
+        bool stepBefore;  // a flip first: one step, modified
+        bool final;       // a command's run (else a dialog's preview)
+    } cases[] = {
+        {"first command", false, true},
+        {"after a step", true, true},
+        {"preview", true, false},
+    };
+    bool shot = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetModified(FALSE);
+        ASSERT_TRUE(view->OpenImageFile(File("large.bmp").c_str(), -1));
+        ASSERT_TRUE(WaitForIdle());
+        if (c.stepBefore)
+            ASSERT_TRUE(Command(ID_IMAGE_FLIP_VERT));
+        CAppImage before;
+        before.CopyFrom(view->GetImage(), true, true, true);
+        const int steps = view->m_history.Count();
+        const BOOL modified = view->IsModified();
+
+        BlurParams();
+        if (!c.final)
+            view->TakeSnapshot();
+        ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, c.final, !c.final));
+        // The first run goes on a while so that the screenshot shows the bar.
+        ASSERT_TRUE(WaitForProgress(shot ? 0 : 30)) << "no progress came";
+        ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before Escape";
+
+        if (!shot) {
+            edittest::EditorScreenshot(frame->GetSafeHwnd(), "editor_effect_progress.bmp");
+            shot = true;
+        }
+        // While it runs: the commands are off but Exit and the panes, and
+        // one that arrives anyway starts nothing.
+        EXPECT_EQ(0, Enabled(*frame, ID_IMAGE_FLIP_HORZ));
+        EXPECT_EQ(0, Enabled(*frame, ID_EDITOR_UNDO));
+        EXPECT_EQ(1, Enabled(*frame, ID_INDICATOR_ZOOM));
+        EXPECT_NE(0, Enabled(*frame, ID_EDITOR_EXIT));
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_IMAGE_FLIP_HORZ, 0), 0);
+
+        view->SetFocus();
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(WaitForIdle());
+
+        EXPECT_FALSE(view->IsBusy());
+        EXPECT_FALSE(view->IsEffectRunning());
+        EXPECT_FALSE(frame->IsProgressShown());
+        EXPECT_EQ(steps, view->m_history.Count()) << "the history changed";
+        EXPECT_EQ(modified, view->IsModified()) << "the modified flag changed";
+        if (c.final)
+            EXPECT_TRUE(SamePicture(before, view->GetImage())) << "the picture from before the run is not back";
+        else
+            EXPECT_TRUE(SamePicture(view->GetSnapshot(), view->GetWorkCopy())) << "the working copy is not the snapshot";
+    }
+}
+
+TEST_F(EditEffectRunTest, ACommandArrivingInsideTheWaitStartsNoRun)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("large.bmp"), 4000, 3000, RGB(0, 0, 90), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("large.bmp")}, 0));
+
+    BlurParams();
+    ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
+    ASSERT_TRUE(WaitForProgress());
+    // Served by the wait's own message pump, while the run still counts.
+    view->PostMessage(WM_COMMAND, MAKEWPARAM(ID_IMAGE_FLIP_HORZ, 0), 0);
+    view->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EDITOR_UNDO, 0), 0);
+    view->WaitForEffect();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(1, view->m_history.Count()) << "only the blur's step";
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_NE(ID_IMAGE_FLIP_HORZ, view->GetEffectWorker().CommandId());
+}
+
+TEST_F(EditEffectRunTest, AFailedRunRestoresThePictureDropsItsStepAndSaysWhy)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("small.bmp"), 120, 80, RGB(10, 20, 30), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("small.bmp")}, 0));
+    ASSERT_TRUE(Command(ID_IMAGE_FLIP_HORZ));
+    CAppImage before;
+    before.CopyFrom(view->GetImage(), true, true, true);
+
+    // A size the library cannot hold: it fails and may leave its
+    // destination damaged.
+    const int32_t width = 200000, height = 200000;
+    CAppImage probeSource, probeResult;
+    probeSource.CopyFrom(before, true, true, true);
+    probeResult.CopyFrom(before, true, true, true);
+    ASSERT_FALSE(probeSource.Resize(width, height, 0, &probeResult));
+    std::string reason = probeSource.LastError();
+    if (reason.empty())
+        reason = probeResult.LastError();
+
+    BoxReader reader = {};
+    reader.thread = ::GetCurrentThreadId();
+    HANDLE helper = ::CreateThread(nullptr, 0, &AnswerMessageBox, &reader, 0, nullptr);
+    g_effectParams = EffectParams();
+    g_effectParams.slot[0] = (float)width;
+    g_effectParams.slot[1] = (float)height;
+    view->StartEffect(ID_IMAGE_SIZE, TRUE, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return reader.found; }, 20000)) << "no message came";
+    ASSERT_TRUE(WaitForIdle());
+    ::WaitForSingleObject(helper, 5000);
+    ::CloseHandle(helper);
+
+    EXPECT_TRUE(SamePicture(before, view->GetImage())) << "the picture from before the run is not back";
+    EXPECT_EQ(1, view->m_history.Count()) << "the failed run's step stays";
+    EXPECT_TRUE(view->IsModified());
+    if (!reason.empty())
+        EXPECT_STREQ(reason.c_str(), reader.text);
+    else
+        EXPECT_STRNE("", reader.text);
+    EXPECT_STREQ("Orvane Editor", reader.caption);
+}
+
+TEST_F(EditEffectRunTest, UndoingAllKeptStepsAfterSeventeenCommandsLeavesThePictureModified)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("small.bmp"), 120, 80, RGB(10, 20, 30), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("small.bmp")}, 0));
+    CAppImage opened, flipped;
+    opened.CopyFrom(view->GetImage(), true, true, true);
+    flipped.CopyFrom(opened, true, true, true);
+    flipped.FlipHorizontally();
+
+    for (int i = 0; i < 17; ++i)
+        ASSERT_TRUE(Command(ID_IMAGE_FLIP_HORZ));
+    EXPECT_EQ(16, view->m_history.Count());
+    EXPECT_EQ(0, Enabled(*frame, ID_EDITOR_REDO));
+
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+    EXPECT_EQ(0, view->m_history.Count());
+    EXPECT_EQ(0, Enabled(*frame, ID_EDITOR_UNDO));
+    EXPECT_EQ(1, Enabled(*frame, ID_EDITOR_REDO));
+    // The oldest kept state is the first command's result, not the file.
+    EXPECT_TRUE(SamePicture(flipped, view->GetImage()));
+    EXPECT_TRUE(view->IsModified()) << "the first command's change would be dropped unasked";
+
+    // A new command drops the redo states.
+    ASSERT_TRUE(Command(ID_IMAGE_FLIP_HORZ));
+    EXPECT_TRUE(SamePicture(opened, view->GetImage()));
+    EXPECT_EQ(0, Enabled(*frame, ID_EDITOR_REDO));
+}
+
+// A run to its end, with progress shown and without: without, no pane
+// shows and no rows are reported (the callbacks a run with progress
+// installed are gone); with, the pane shows while it runs. Either way the
+// result is the library's, the pane is gone at the end and so is the wait
+// cursor (a run's end is handled twice: its last row rounds to 100 %).
+TEST_F(EditEffectRunTest, ARunToItsEndWithAndWithoutProgress)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("mid.bmp"), 2000, 1500, RGB(0, 0, 90), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("mid.bmp")}, 0));
+    const HCURSOR wait = ::LoadCursor(nullptr, IDC_WAIT);
+    for (int showProgress : {0, 1}) {
+        SCOPED_TRACE(showProgress ? "progress shown" : "progress off");
+        // A run with progress first, which leaves its callback on the image.
+        AppSettings().m_showProgress = 1;
+        ASSERT_TRUE(Command(ID_IMAGE_FLIP_VERT));
+        CAppImage before;
+        before.CopyFrom(view->GetImage(), true, true, true);
+        const int steps = view->m_history.Count();
+        MoveTo(ViewCentre());
+
+        AppSettings().m_showProgress = showProgress;
+        BlurParams();
+        ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
+        Pump(100);
+        EXPECT_TRUE(view->IsEffectRunning()) << "the run ended too soon to be watched";
+        EXPECT_EQ(showProgress != 0, frame->IsProgressShown() != FALSE);
+        if (showProgress == 0) {
+            EXPECT_EQ(-1, Progress()) << "the pane shows a bar";
+            EXPECT_EQ(nullptr, view->m_image->m_progressProc);
+            EXPECT_EQ(nullptr, view->m_workCopy->m_progressProc);
+        }
+        ASSERT_TRUE(WaitForIdle(60000));
+
+        CAppImage source, expected;
+        source.CopyFrom(before, true, true, true);
+        expected.CopyFrom(before, true, true, true);
+        source.GaussianBlur(5, &expected);
+        EXPECT_TRUE(SamePicture(expected, view->GetImage()));
+        EXPECT_EQ(steps + 1, view->m_history.Count());
+        EXPECT_FALSE(frame->IsProgressShown());
+        EXPECT_FALSE(view->IsWaitCursorOn());
+        EXPECT_NE(wait, ::GetCursor()) << "the wait cursor stayed";
+    }
+}
+
+// A free rotation gives the picture a new size at its start: at full size
+// the scroll bars take it while the run still goes.
+TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
+{
+    ASSERT_TRUE(edittest::WritePicture(File("wide.bmp"), 3000, 2000, RGB(0, 0, 90), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("wide.bmp")}, 0));
+    view->SetZoomMode(kZoomModeFullSize);
+    view->ApplyZoomMode(kZoomModeFullSize);
+    Pump(20);
+    SCROLLINFO before = {sizeof(SCROLLINFO), SIF_RANGE};
+    ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &before));
+    EXPECT_EQ(2000, before.nMax);
+
+    // 45 degrees, bicubic, the picture grows.
+    g_effectParams = EffectParams();
+    g_effectParams.slot[0] = 4500.0f;
+    g_effectParams.slot[1] = 6.0f;
+    g_effectParams.slot[2] = 1.0f;
+    ASSERT_TRUE(view->StartEffect(ID_IMAGE_FREE_ROTATE, TRUE, FALSE));
+    ASSERT_TRUE(WaitForProgress(2));
+    ASSERT_TRUE(view->IsEffectRunning()) << "the rotation ended before it could be watched";
+    SCROLLINFO during = {sizeof(SCROLLINFO), SIF_RANGE};
+    ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &during));
+    EXPECT_GT(view->GetImage().Height(), 3500);
+    EXPECT_EQ(view->GetImage().Height(), during.nMax);
+
+    view->CancelEffect();
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(2000, view->GetImage().Height());
+    EXPECT_EQ(0, view->m_history.Count());
+}
+
+// While a run goes, the rows it has finished show on screen and the rest
+// still shows the picture from before: a picture of one-pixel stripes at
+// full size, blurred; past the middle the lower part of the view is grey,
+// the upper part still striped.
+TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
+{
+    const std::string path = File("stripes.bmp");
+    {
+        CAppImage stripes;
+        ASSERT_TRUE(stripes.AllocateDib(3000, 3000, 24, IMAGE_TYPE_BMP));
+        for (int32_t row = 0; row < 3000; ++row) {
+            uint8_t* p = stripes.RowPointer(row);
+            for (int32_t x = 0; x < 3000; ++x)
+                p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = (x % 2) ? 255 : 0;
+        }
+        ASSERT_TRUE(stripes.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
+    }
+    ASSERT_TRUE(OpenEditor({path}, 0, CRect(0, 0, 1260, 760)));
+    view->SetZoomMode(kZoomModeFullSize);
+    view->ApplyZoomMode(kZoomModeFullSize);
+    ASSERT_TRUE(WaitForIdle());
+
+    // Whether a view row shows stripes: neighbours differ by far.
+    auto striped = [&](int y) {
+        const std::vector<DWORD> px = ReadPixels(view->GetSafeHwnd(), 100, y, 40, 1);
+        int jumps = 0;
+        for (size_t i = 1; i < px.size(); ++i)
+            if (std::abs((int)(px[i] & 0xFF) - (int)(px[i - 1] & 0xFF)) > 128)
+                ++jumps;
+        return jumps > 30;
+    };
+    CRect client;
+    view->GetClientRect(&client);
+    const int top = client.top + 5, bottom = client.bottom - 5;
+    ASSERT_TRUE(striped(top));
+    ASSERT_TRUE(striped(bottom));
+
+    BlurParams();
+    ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
+    // The view shows the picture's middle rows, about 1175 to 1825 of 3000
+    // from the top; the run goes from the bottom up, so at half of it the
+    // view's lower edge is done and its upper edge is not.
+    ASSERT_TRUE(WaitForProgress(48));
+    ASSERT_LT(Progress(), 58);
+    ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before it could be watched";
+    EXPECT_FALSE(striped(bottom)) << "the finished rows are not shown";
+    EXPECT_TRUE(striped(top)) << "rows not yet done were painted";
+    view->CancelEffect();
+    ASSERT_TRUE(WaitForIdle());
+}

@@ -1,0 +1,370 @@
+// The editor frame on the display, driven with real keys and the wheel:
+// stepping through the folder with the position pane and caption following,
+// the guards at both ends, auto-play to the end, full screen and back, the
+// bars and panes it is made of, a file handed over while the editor holds
+// unsaved changes, and Acquire offered only with a source manager.
+#include "tests/app/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "app/HandOff.h"
+#include "res/editor_ids.h"
+#include "ui/frame/MenuButton.h"
+#include "ui/frame/ToolbarComboBox.h"
+
+using namespace uitest;
+using namespace edittest;
+
+namespace {
+
+void Wheel(int notches)
+{
+    INPUT wheel = {};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = (DWORD)(notches * WHEEL_DELTA);
+    Send(wheel);
+    Pump(40);
+}
+
+// Whether the frame enables a command now, as its menus and toolbar ask.
+bool Enabled(CEditFrameWnd& frame, UINT id)
+{
+    CTestCmdUI probe;
+    probe.m_nID = id;
+    probe.DoUpdate(&frame, FALSE);
+    return probe.m_bEnabled != FALSE;
+}
+
+class EditFrameTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 200, 40), RGB(40, 40, 200), RGB(200, 200, 40)};
+        const char* names[] = {"a.bmp", "b.png", "c.bmp", "d.png"};
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = names[i];
+            const uint32_t type = name.substr(name.size() - 3) == "png" ? IMAGE_TYPE_PNG : IMAGE_TYPE_BMP;
+            ASSERT_TRUE(WritePicture(File(names[i]), 160 + 40 * i, 120, colours[i], type));
+            files.push_back(File(names[i]));
+        }
+    }
+
+    // Index, position pane, caption and shown image agree.
+    void ExpectShowing(int index, const char* context)
+    {
+        const char* names[] = {"a.bmp", "b.png", "c.bmp", "d.png"};
+        EXPECT_EQ(index, frame->GetCurrentIndex()) << context;
+        EXPECT_EQ(std::to_string(index + 1) + "/4", Pane(1)) << context;
+        EXPECT_EQ(std::string("Orvane Editor - ") + names[index], WindowCaption(frame->GetSafeHwnd())) << context;
+        EXPECT_EQ(160 + 40 * index, view->GetImage().Width()) << context;
+    }
+
+    // Drops the toolbar's zoom box down with a click and clicks a row.
+    bool PickZoomBoxRow(int row)
+    {
+        std::vector<CUIToolbarButton*> buttons;
+        CUIToolBar::FindCommandButtons(ID_ZOOM_RATIO, buttons);
+        HWND combo = buttons.empty() ? nullptr : buttons[0]->GetControlWindow();
+        if (combo == nullptr)
+            return false;
+        CRect box;
+        ::GetWindowRect(combo, &box);
+        Click(CPoint(box.right - 6, box.CenterPoint().y));
+        COMBOBOXINFO info = {sizeof info};
+        if (!PumpUntil([&] { return ::GetComboBoxInfo(combo, &info) && ::IsWindowVisible(info.hwndList); }, 3000))
+            return false;
+        const int height = (int)::SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
+        CPoint at(20, row * height + height / 2);
+        ::ClientToScreen(info.hwndList, &at);
+        Click(at);
+        return WaitForIdle();
+    }
+
+    std::vector<std::string> files;
+};
+
+} // namespace
+
+TEST_F(EditFrameTest, OpensFittedWithItsBarsPanesAndZoomBox)
+{
+    ASSERT_TRUE(OpenEditor(files, 1));
+    ExpectShowing(1, "first open");
+    EXPECT_EQ(kZoomModeFitImage, view->GetZoomMode()) << "the frame posts the zoom box's Fit Image";
+    EXPECT_EQ("100.00%", Pane(6));
+    EXPECT_EQ("200x120x24 png", Pane(3));
+    EXPECT_EQ(CEditFrameWnd::ViewId, (UINT)view->GetDlgCtrlID());
+    EXPECT_TRUE(frame->GetMenuBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetToolBar().IsWindowVisible());
+    EXPECT_TRUE(frame->GetStatusBar().IsWindowVisible());
+
+    // The toolbar's two special buttons replaced the plain ones.
+    std::vector<CUIToolbarButton*> buttons;
+    CUIToolBar::FindCommandButtons(ID_AUTO_PLAY, buttons);
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_TRUE(dynamic_cast<CUIToolbarMenuButton*>(buttons[0]) != nullptr) << "Auto Play drops a menu";
+    buttons.clear();
+    CUIToolBar::FindCommandButtons(ID_ZOOM_RATIO, buttons);
+    ASSERT_FALSE(buttons.empty());
+    CUIToolbarComboBoxButton* box = dynamic_cast<CUIToolbarComboBoxButton*>(buttons[0]);
+    ASSERT_TRUE(box != nullptr);
+    EXPECT_EQ(ZoomBoxRowOfMode(kZoomModeFitImage), box->GetCurSel());
+
+    // The view fills what the bars leave.
+    CRect viewRect, statusRect;
+    view->GetWindowRect(&viewRect);
+    frame->GetStatusBar().GetWindowRect(&statusRect);
+    EXPECT_EQ(statusRect.top, viewRect.bottom);
+    // Every pane shows in a window of this size: the zoom pane too.
+    for (int pane = 1; pane < CEditFrameWnd::StatusPaneCount; ++pane) {
+        const RECT r = frame->GetStatusBar().GetPane(pane)->rect;
+        EXPECT_GT(r.right - r.left, 0) << "pane " << pane << " is cut off";
+    }
+    EditorScreenshot(frame->GetSafeHwnd(), "editor_frame_fitted.bmp");
+
+    // View > Toolbar from the keyboard hides the toolbar, and again shows it;
+    // the view takes the room.
+    const CRect fitted = viewRect;
+    for (bool shown : {false, true}) {
+        Chord(VK_MENU, 'V');
+        Key('T');
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(shown, frame->GetToolBar().IsWindowVisible() != FALSE);
+        view->GetWindowRect(&viewRect);
+        EXPECT_EQ(shown, viewRect.top == fitted.top) << "the view follows the toolbar";
+    }
+}
+
+TEST_F(EditFrameTest, KeysAndTheWheelStepThroughTheFolderAndStopAtBothEnds)
+{
+    ASSERT_TRUE(OpenEditor(files, 0));
+    MoveTo(ViewCentre());
+    Pump(50);
+    struct Step
+    {
+        const char* what;
+        WORD key;       // 0: the wheel
+        int notches;    // wheel: negative is backward (towards the user)
+        int expected;
+    };
+    const Step steps[] = {
+        {"Left on the first stays", VK_LEFT, 0, 0},
+        {"Right", VK_RIGHT, 0, 1},
+        {"wheel backward is next", 0, -1, 2},
+        {"End", VK_END, 0, 3},
+        {"Right on the last stays", VK_RIGHT, 0, 3},
+        {"wheel backward on the last stays", 0, -1, 3},
+        {"wheel forward is previous", 0, 1, 2},
+        {"Home", VK_HOME, 0, 0},
+        {"Left", VK_LEFT, 0, 0},
+    };
+    for (const Step& s : steps) {
+        if (s.key != 0)
+            Key(s.key);
+        else
+            Wheel(s.notches);
+        ASSERT_TRUE(WaitForIdle());
+        ExpectShowing(s.expected, s.what);
+    }
+    // First on the first and Last on the last are disabled.
+    EXPECT_FALSE(Enabled(*frame, ID_FIRST_IMAGE));
+    EXPECT_FALSE(Enabled(*frame, ID_PREVIOUS_IMAGE));
+    EXPECT_TRUE(Enabled(*frame, ID_LAST_IMAGE));
+    EXPECT_TRUE(Enabled(*frame, ID_NEXT_IMAGE));
+}
+
+TEST_F(EditFrameTest, AFileThatDoesNotOpenKeepsTheShownImageAndPosition)
+{
+    // A file with an image extension whose bytes are no picture.
+    HANDLE file = ::CreateFileA(File("b.png").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    ::WriteFile(file, "not a picture", 13, &written, nullptr);
+    ::CloseHandle(file);
+
+    ASSERT_TRUE(OpenEditor(files, 0));
+    Key(VK_RIGHT);
+    ASSERT_TRUE(WaitForIdle());
+    ExpectShowing(0, "the broken b.png is not shown");
+}
+
+TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOff)
+{
+    AppSettings().m_autoPlayDelay = 1;
+    ASSERT_TRUE(OpenEditor(files, 0));
+    // The toolbar's Auto Play drops its menu; its first item starts.
+    std::vector<CUIToolbarButton*> buttons;
+    CUIToolBar::FindCommandButtons(ID_AUTO_PLAY, buttons);
+    ASSERT_FALSE(buttons.empty());
+    CRect button = buttons[0]->m_rect;
+    frame->GetToolBar().ClientToScreen(&button);
+    Click(button.CenterPoint());
+    Pump(200);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsAutoPlaying() != FALSE; }, 3000)) << "auto-play did not start";
+    EXPECT_EQ(0, frame->GetCurrentIndex()) << "a delay of one second";
+    for (UINT id : {ID_FIRST_IMAGE, ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, ID_LAST_IMAGE})
+        EXPECT_FALSE(Enabled(*frame, id)) << "navigation " << id << " while auto-play runs";
+    // Without a delay it steps on every timer tick.
+    frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
+    AppSettings().m_autoPlayDelay = 0;
+    frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 10000));
+    ExpectShowing(3, "auto-play ends on the last image");
+    Pump(100);
+    EXPECT_EQ(3, frame->GetCurrentIndex()) << "no wrap to the first";
+    EXPECT_TRUE(Enabled(*frame, ID_FIRST_IMAGE));
+}
+
+TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
+{
+    ASSERT_TRUE(OpenEditor(files, 0));
+    // "1600 %" picked from the zoom box with the mouse: the picture then
+    // needs both scroll bars.
+    ASSERT_TRUE(PickZoomBoxRow(ZoomBoxRowOfMode(1600)));
+    ASSERT_EQ(1600, view->GetZoomMode());
+    ASSERT_EQ((DWORD)(WS_HSCROLL | WS_VSCROLL), view->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+    WINDOWPLACEMENT before = {sizeof before};
+    frame->GetWindowPlacement(&before);
+    RECT desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    ::AdjustWindowRectEx(&desktop, frame->GetStyle(), TRUE, frame->GetExStyle());
+
+    for (WORD leave : {(WORD)VK_ESCAPE, (WORD)'F'}) {
+        view->SetFocus();
+        Chord(VK_CONTROL, 'F');
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_TRUE(frame->IsFullScreen());
+        WINDOWPLACEMENT full = {sizeof full};
+        frame->GetWindowPlacement(&full);
+        EXPECT_EQ(CRect(desktop), CRect(full.rcNormalPosition));
+        EXPECT_FALSE(frame->GetMenuBar().IsWindowVisible());
+        EXPECT_FALSE(frame->GetToolBar().IsWindowVisible());
+        EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
+        EXPECT_EQ(0, view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars in full screen";
+        // The view fills the screen.
+        CRect viewRect;
+        view->GetWindowRect(&viewRect);
+        EXPECT_LE(viewRect.left, 0);
+        EXPECT_LE(viewRect.top, 0);
+
+        if (leave == VK_ESCAPE)
+            Key(VK_ESCAPE);
+        else
+            Chord(VK_CONTROL, 'F');
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_FALSE(frame->IsFullScreen());
+        WINDOWPLACEMENT after = {sizeof after};
+        frame->GetWindowPlacement(&after);
+        EXPECT_EQ(CRect(before.rcNormalPosition), CRect(after.rcNormalPosition)) << "leaving with " << leave;
+        EXPECT_EQ(before.showCmd, after.showCmd);
+        EXPECT_TRUE(frame->GetMenuBar().IsWindowVisible());
+        EXPECT_TRUE(frame->GetToolBar().IsWindowVisible());
+        EXPECT_TRUE(frame->GetStatusBar().IsWindowVisible());
+        EXPECT_EQ((DWORD)(WS_HSCROLL | WS_VSCROLL), view->GetStyle() & (WS_HSCROLL | WS_VSCROLL))
+            << "the scroll bars come back";
+        EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd())) << "Escape in full screen does not close the editor";
+    }
+}
+
+TEST_F(EditFrameTest, AHandedFileWaitsForTheSaveQuestionBeforeTheListChanges)
+{
+    const std::string other = apptest::MakeTempFolder("handed");
+    ASSERT_TRUE(WritePicture(other + "\\x.bmp", 64, 48, RGB(9, 9, 9)));
+    ASSERT_TRUE(WritePicture(other + "\\y.bmp", 72, 48, RGB(9, 9, 9)));
+    ASSERT_TRUE(OpenEditor(files, 2));
+    view->m_history.SetModified(true);
+
+    COPYDATASTRUCT block;
+    const std::string handed = other + "\\y.bmp";
+    block.dwData = HandOffFormat();
+    block.cbData = (DWORD)handed.size() + 1;
+    block.lpData = const_cast<char*>(handed.c_str());
+    {
+        MessageBoxAnswer cancel(VK_ESCAPE);
+        EXPECT_TRUE(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&block)) << "a valid hand-off is taken";
+        Pump(50);
+        ASSERT_TRUE(cancel.Answered());
+    }
+    EXPECT_EQ(4u, frame->m_fileList.size()) << "Cancel keeps the old list";
+    ExpectShowing(2, "Cancel keeps the old image");
+
+    view->m_history.SetModified(false);
+    EXPECT_TRUE(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&block));
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_EQ(2u, frame->m_fileList.size());
+    EXPECT_EQ(1, frame->GetCurrentIndex());
+    EXPECT_EQ("2/2", Pane(1));
+    EXPECT_EQ("Orvane Editor - y.bmp", WindowCaption(frame->GetSafeHwnd()));
+    CloseEditor();
+    apptest::RemoveTree(other);
+}
+
+TEST(HandedFileListTest, TheListHoldsTheHandedFileWhateverTheFolderGives)
+{
+    struct FakeFolder : CFileProbe
+    {
+        bool listable = true;
+        std::vector<Entry> entries;
+        DWORD GetAttributes(LPCSTR) override { return FILE_ATTRIBUTE_NORMAL; }
+        BOOL ListFolder(LPCSTR, std::vector<Entry>& out) override
+        {
+            out = entries;
+            return listable;
+        }
+    };
+    const DWORD file = FILE_ATTRIBUTE_NORMAL;
+    struct Case
+    {
+        const char* what;
+        bool listable;
+        std::vector<CFileProbe::Entry> entries;
+        const char* handed;
+        std::vector<std::string> list;
+        int current;
+    };
+    const Case cases[] = {
+        {"among other images", true,
+         {{".", FILE_ATTRIBUTE_DIRECTORY}, {"a.jpg", file}, {"notes.txt", file}, {"B.PNG", file}, {"c.bmp", file}},
+         "C:\\p\\b.png", {"C:\\p\\a.jpg", "C:\\p\\B.PNG", "C:\\p\\c.bmp"}, 1},
+        {"a folder without image files", true, {{"notes.txt", file}}, "C:\\p\\b.png", {"C:\\p\\b.png"}, 0},
+        {"a listing without the file", true, {{"a.jpg", file}}, "C:\\p\\b.png", {"C:\\p\\b.png"}, 0},
+        {"a folder that cannot be listed", false, {}, "C:\\p\\b.png", {"C:\\p\\b.png"}, 0},
+        {"a file of no image type", true, {{"a.jpg", file}, {"b.xyz", file}}, "C:\\p\\b.xyz", {"C:\\p\\b.xyz"}, 0},
+    };
+    for (const Case& c : cases) {
+        FakeFolder folder;
+        folder.listable = c.listable;
+        folder.entries = c.entries;
+        int current = -1;
+        const std::vector<CString> list = HandedFileList(c.handed, folder, &current);
+        std::vector<std::string> got;
+        for (const CString& p : list)
+            got.push_back((LPCSTR)p);
+        EXPECT_EQ(c.list, got) << c.what;
+        EXPECT_EQ(c.current, current) << c.what;
+    }
+}
+
+TEST_F(EditFrameTest, AcquireIsOfferedOnlyWhenTheSourceManagerLoads)
+{
+    struct Case
+    {
+        const char* module;
+        bool enabled;
+    };
+    // Wine's own manager loads; a module that is not there does not.
+    const Case cases[] = {{"no_such_twain_manager.dll", false}, {"TWAIN_32.DLL", true}};
+    const std::string previous = CTwainClient::GetManagerModule();
+    for (const Case& c : cases) {
+        CTwainClient::SetManagerModule(c.module);
+        ASSERT_TRUE(OpenEditor(files, 0));
+        EXPECT_EQ(c.enabled, view->IsSourceManagerLoaded() != FALSE) << c.module;
+        EXPECT_EQ(c.enabled, Enabled(*frame, ID_EDITOR_ACQUIRE)) << c.module;
+        CloseEditor();
+    }
+    CTwainClient::SetManagerModule(previous.c_str());
+}

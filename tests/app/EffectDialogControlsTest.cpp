@@ -1,0 +1,303 @@
+// The effect dialogs' own controls on a real editor, used from a helper
+// thread: which dialogs preview their starting values when they open and
+// which when reset, Threshold's Reset, the skew trackbars' ranges and slots, Centered
+// previewing at once, and the free rotation's fill colour from the colour
+// button, and typed values reaching the slots and their trackbars.
+#include "tests/app/EditorTestSupport.h"
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "editor/EffectParams.h"
+#include "res/editor_ids.h"
+#include "tests/app/EffectDialogTestSupport.h"
+
+using namespace edittest;
+using namespace dialogtest;
+
+namespace {
+
+class EffectDialogControlsTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_TRUE(WritePicture(File("photo.png"), 640, 480, RGB(40, 90, 140), IMAGE_TYPE_PNG, true));
+        ASSERT_TRUE(OpenEditor({File("photo.png")}, 0));
+        original = Pixels(view->GetImage());
+        ASSERT_FALSE(original.empty());
+    }
+
+    std::vector<uint8_t> original;
+};
+
+TEST_F(EffectDialogControlsTest, OnlyThresholdSwirlAndEmbossPreviewWhenTheyOpen)
+{
+    struct Case
+    {
+        UINT command;
+        bool previews;
+    } const cases[] = {
+        {ID_EFFECT_THRESHOLD, true},   // starts at 50
+        {ID_EFFECT_SWIRL, true},       // starts at 50
+        {ID_EFFECT_EMBOSS, true},      // the angle 0, forced by a change stamp
+        {ID_EFFECT_MOTION_BLUR, false},  // all slots 0: nothing differs from the last sent
+        {ID_EFFECT_RADIAL_BLUR, false},
+        {ID_EFFECT_GAUSSIAN_BLUR, false},
+        {ID_EFFECT_GAMMA, false},
+        {ID_EFFECT_OIL_PAINT, false},
+        {ID_EFFECT_BRIGHTNESS, false},
+    };
+    for (const Case& c : cases) {
+        bool changed = false;
+        HelperThread helper([&] {
+            const HWND dlg = WaitForEffectDialog();
+            if (dlg == nullptr)
+                return;
+            changed = WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 1500);
+            const std::string shot = "editor_effect_dialog_" + std::to_string(c.command) + ".bmp";
+            EditorScreenshot(dlg, shot.c_str());
+            HelperClickControl(dlg, IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, c.command);
+        helper.Join();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(c.previews, changed) << "command " << c.command;
+        EXPECT_EQ(original, Pixels(view->GetImage())) << "command " << c.command << ": Cancel shows the snapshot";
+    }
+    EXPECT_FALSE(view->m_history.CanUndo());
+}
+
+TEST_F(EffectDialogControlsTest, ThresholdResetShowsTheSnapshotAndTheSliderAtZeroWithoutAPreview)
+{
+    bool previewed = false, snapshotAfterReset = false, previewAfterReset = true;
+    LRESULT positionAfterReset = -1;
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        previewed = WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 3000);
+        HelperClickControl(dlg, IDC_EFFECT_RESET);
+        snapshotAfterReset = WaitFor([&] { return Pixels(view->GetImage()) == original; }, 2000);
+        positionAfterReset = ::SendMessageA(::GetDlgItem(dlg, IDC_EFFECT_VALUE), TBM_GETPOS, 0, 0);
+        previewAfterReset = WaitFor([&] { return Pixels(view->GetImage()) != original; }, 1000);
+        HelperClickControl(dlg, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_EFFECT_THRESHOLD);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(snapshotAfterReset);
+    EXPECT_EQ(0, positionAfterReset);
+    EXPECT_FALSE(previewAfterReset) << "Reset previews nothing";
+}
+
+TEST_F(EffectDialogControlsTest, ResetPreviewsOnlyWhereTheDialogAsksForIt)
+{
+    struct Case
+    {
+        UINT command;
+        bool previews;
+    } const cases[] = {
+        {ID_EFFECT_EMBOSS, true},     // the angle 0 again
+        {ID_EFFECT_OIL_PAINT, true},  // brush 1, smoothness 3 again
+        {ID_EFFECT_GAMMA, false},
+        {ID_EFFECT_BRIGHTNESS, false},
+        {ID_EFFECT_MOTION_BLUR, false},
+        {ID_EFFECT_RADIAL_BLUR, false},
+    };
+    for (const Case& c : cases) {
+        bool previewed = false;
+        HelperThread helper([&] {
+            const HWND dlg = WaitForEffectDialog();
+            if (dlg == nullptr)
+                return;
+            // Past any preview of the opening.
+            ::Sleep(800);
+            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            // A preview writes every slot of the block.
+            for (float& slot : g_effectParams.slot)
+                slot = -7.0f;
+            HelperClickControl(dlg, IDC_EFFECT_RESET);
+            ::Sleep(800);
+            previewed = g_effectParams.slot[0] != -7.0f;
+            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            HelperClickControl(dlg, IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, c.command);
+        helper.Join();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(c.previews, previewed) << "command " << c.command;
+        EXPECT_EQ(original, Pixels(view->GetImage())) << "command " << c.command;
+    }
+}
+
+TEST_F(EffectDialogControlsTest, SkewTrackbarsSpanTheImageAndTheEndKeyPreviewsAFullSkew)
+{
+    LRESULT xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    float slots[6] = {};
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        const HWND x = ::GetDlgItem(dlg, IDC_SKEW_X);
+        const HWND y = ::GetDlgItem(dlg, IDC_SKEW_Y);
+        xMin = ::SendMessageA(x, TBM_GETRANGEMIN, 0, 0);
+        xMax = ::SendMessageA(x, TBM_GETRANGEMAX, 0, 0);
+        yMin = ::SendMessageA(y, TBM_GETRANGEMIN, 0, 0);
+        yMax = ::SendMessageA(y, TBM_GETRANGEMAX, 0, 0);
+        // The thumb of X, pressed and released where it stands, takes the
+        // focus and changes nothing; End then moves it to the right end.
+        RECT thumb;
+        ::SendMessageA(x, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
+        POINT at = {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+        ::ClientToScreen(x, &at);
+        HelperClick(at);
+        HelperPress(VK_END);
+        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 5000);
+        for (int i = 0; i < 6; ++i)
+            slots[i] = g_effectParams.slot[i];
+        HelperClickControl(dlg, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_EFFECT_SKEW);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(-640, xMin);
+    EXPECT_EQ(640, xMax);
+    EXPECT_EQ(-480, yMin);
+    EXPECT_EQ(480, yMax);
+    EXPECT_EQ(1.0f, slots[0]) << "interpolation on";
+    EXPECT_EQ(1.0f, slots[1]) << "x gain 640 / 640";
+    EXPECT_EQ(0.0f, slots[2]);
+    EXPECT_EQ(320.0f, slots[3]) << "pivot at the centre";
+    EXPECT_EQ(240.0f, slots[4]);
+    EXPECT_EQ(original, Pixels(view->GetImage()));
+}
+
+TEST_F(EffectDialogControlsTest, ClickingCenteredPreviewsTheNewStateAtOnce)
+{
+    float centred = -1, stamp = 0;
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        g_effectParams.slot[5] = 0.0f;
+        HelperClickControl(dlg, IDC_CENTERED);
+        WaitFor([&] { return g_effectParams.slot[5] != 0.0f; }, 400);
+        centred = g_effectParams.slot[2];
+        stamp = g_effectParams.slot[5];
+        HelperClickControl(dlg, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_EFFECT_MOTION_BLUR);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(1.0f, centred) << "the preview's parameters reached the worker within 400 ms";
+    EXPECT_NE(0.0f, stamp);
+}
+
+TEST_F(EffectDialogControlsTest, TheFillColourIsBlackUntilPickedAndDefaultSendsMinusOne)
+{
+    // Keys pressed in the colour button's popup; none: the button is not
+    // clicked. The popup's first column is "Default", the next one the
+    // first palette column (black, olive, ...).
+    struct Case
+    {
+        std::vector<WORD> keys;
+        float fill;
+        const char* what;
+    } const cases[] = {
+        {{}, 0.0f, "nothing picked"},
+        {{VK_DOWN, VK_RETURN}, -1.0f, "Default"},
+        {{VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, float(RGB(128, 128, 0)), "the second cell of the first column"},
+        {{VK_ESCAPE}, 0.0f, "the popup closed without a pick"},
+    };
+    for (const Case& c : cases) {
+        HelperThread helper([&] {
+            const HWND dlg = WaitForEffectDialog();
+            if (dlg == nullptr)
+                return;
+            // A quarter turn on the dial, so that OK applies.
+            const HWND dial = ::GetDlgItem(dlg, IDC_ROTATE_DIAL);
+            RECT r;
+            ::GetClientRect(dial, &r);
+            POINT below = {(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 12};
+            ::ClientToScreen(dial, &below);
+            HelperClick(below);
+            if (!c.keys.empty()) {
+                HelperClickControl(dlg, IDC_ROTATE_COLOR);
+                ::Sleep(300);
+                if (const HWND popup = ::FindWindowA("#32768", nullptr))
+                    EditorScreenshot(popup, "editor_rotate_colour_popup.bmp");
+                for (WORD key : c.keys)
+                    HelperPress(key);
+                ::Sleep(200);
+            }
+            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            HelperClickControl(dlg, IDOK);
+        });
+        frame->SendMessage(WM_COMMAND, ID_IMAGE_FREE_ROTATE);
+        helper.Join();
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(c.fill, g_effectParams.slot[4]) << c.what;
+        EXPECT_EQ(0.0f, g_effectParams.slot[2]) << c.what << ": new pixels use the colour";
+        EXPECT_EQ(9000.0f, g_effectParams.slot[0]) << c.what;
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+    }
+}
+
+TEST_F(EffectDialogControlsTest, TypedValuesMoveTheirTrackbarAndArePreviewedAfterTheLastKeystroke)
+{
+    struct Case
+    {
+        UINT command;
+        int box;
+        const char* typed;
+        int trackbar;  // 0: the box has none (an angle dial)
+        int position;
+        int slot;
+        float value;
+    } const cases[] = {
+        {ID_EFFECT_OIL_PAINT, IDC_BRUSH_EDIT, "5", IDC_BRUSH_SLIDER, 5, 0, 5.0f},
+        {ID_EFFECT_OIL_PAINT, IDC_SMOOTHNESS_EDIT, "50", IDC_SMOOTHNESS_SLIDER, 50, 1, 50.0f},
+        {ID_EFFECT_MOTION_BLUR, IDC_DISTANCE_EDIT, "40", IDC_DISTANCE_SLIDER, 40, 1, 40.0f},
+        {ID_EFFECT_MOTION_BLUR, IDC_ANGLE_EDIT, "45", 0, 0, 0, 4500.0f},   // hundredths of a degree
+        {ID_EFFECT_EMBOSS, IDC_ANGLE_EDIT, "45", 0, 0, 0, 45.0f},          // degrees
+        {ID_EFFECT_RADIAL_BLUR, IDC_ANGLE_EDIT, "12.5", 0, 0, 0, 1250.0f},
+        {ID_IMAGE_FREE_ROTATE, IDC_ANGLE_EDIT, "30", 0, 0, 0, 3000.0f},
+    };
+    for (const Case& c : cases) {
+        LRESULT position = -1;
+        float soon = -1, later = -1;
+        HelperThread helper([&] {
+            const HWND dlg = WaitForEffectDialog();
+            if (dlg == nullptr)
+                return;
+            // Whatever opening previewed is over before the typing starts.
+            ::Sleep(800);
+            g_effectParams.slot[c.slot] = -1.0f;
+            HelperTypeInto(dlg, c.box, c.typed);
+            if (c.trackbar != 0)
+                position = ::SendMessageA(::GetDlgItem(dlg, c.trackbar), TBM_GETPOS, 0, 0);
+            soon = g_effectParams.slot[c.slot];
+            ::Sleep(900);
+            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            later = g_effectParams.slot[c.slot];
+            HelperClickControl(dlg, IDCANCEL);
+        });
+        frame->SendMessage(WM_COMMAND, c.command);
+        helper.Join();
+        ASSERT_TRUE(WaitForIdle());
+        if (c.trackbar != 0)
+            EXPECT_EQ(c.position, position) << c.typed << " in box " << c.box;
+        EXPECT_EQ(-1.0f, soon) << c.typed << " in box " << c.box << ": previewed before the timer";
+        EXPECT_EQ(c.value, later) << c.typed << " in box " << c.box;
+        EXPECT_EQ(original, Pixels(view->GetImage()));
+    }
+}
+
+} // namespace

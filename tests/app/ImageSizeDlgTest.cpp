@@ -1,0 +1,190 @@
+// The Image Size dialog on a real editor, typed into from a helper thread:
+// width and height follow each other and the scale, sizes the image library
+// cannot hold (0, beyond its limits, a scale of 0) are refused with the
+// framework's range message and keep the dialog open, and OK resizes once
+// with the chosen resampling.
+#include "tests/app/EditorTestSupport.h"
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "res/editor_ids.h"
+#include "tests/app/EffectDialogTestSupport.h"
+
+using namespace edittest;
+using namespace dialogtest;
+
+namespace {
+
+class ImageSizeDlgTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_TRUE(WritePicture(File("photo.png"), 640, 480, RGB(40, 90, 140), IMAGE_TYPE_PNG, true));
+        ASSERT_TRUE(OpenEditor({File("photo.png")}, 0));
+    }
+};
+
+// The texts of the width, height and scale boxes.
+struct Boxes
+{
+    std::string width, height, scale;
+};
+
+Boxes ReadBoxes(HWND dlg)
+{
+    return {ControlText(dlg, IDC_RESIZE_WIDTH), ControlText(dlg, IDC_RESIZE_HEIGHT), ControlText(dlg, IDC_RESIZE_SCALE)};
+}
+
+TEST_F(ImageSizeDlgTest, TypedSizesFollowEachOtherAndTheScale)
+{
+    Boxes atOpen, spinUp, widthTyped, scaleTyped, aspectCleared, aspectSetAgain;
+    bool chainShownAtOpen = false, chainHiddenWhenCleared = false, previewHidden = false;
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        ::Sleep(200);
+        EditorScreenshot(dlg, "editor_dialog_image_size.bmp");
+        atOpen = ReadBoxes(dlg);
+        chainShownAtOpen = ::IsWindowVisible(::GetDlgItem(dlg, IDC_RESIZE_CHAIN)) != FALSE;
+        previewHidden = !::IsWindowVisible(::GetDlgItem(dlg, IDC_EFFECT_PREVIEW));
+
+        // The upper arrow of the width's spin button.
+        RECT spin;
+        ::GetWindowRect(::GetDlgItem(dlg, IDC_RESIZE_WIDTH_SPIN), &spin);
+        HelperClick(POINT{(spin.left + spin.right) / 2, spin.top + 3});
+        ::Sleep(100);
+        spinUp = ReadBoxes(dlg);
+
+        HelperTypeInto(dlg, IDC_RESIZE_WIDTH, "320");
+        widthTyped = ReadBoxes(dlg);
+
+        HelperClickControl(dlg, IDC_RESIZE_PERCENTAGE);
+        HelperTypeInto(dlg, IDC_RESIZE_SCALE, "33.33");
+        scaleTyped = ReadBoxes(dlg);
+
+        // Without the aspect kept the scale no longer follows the width;
+        // the height still does.
+        HelperClickControl(dlg, IDC_RESIZE_PIXEL);
+        HelperClickControl(dlg, IDC_RESIZE_KEEP_ASPECT);
+        chainHiddenWhenCleared = !::IsWindowVisible(::GetDlgItem(dlg, IDC_RESIZE_CHAIN));
+        HelperTypeInto(dlg, IDC_RESIZE_WIDTH, "400");
+        aspectCleared = ReadBoxes(dlg);
+
+        HelperClickControl(dlg, IDC_RESIZE_KEEP_ASPECT);
+        aspectSetAgain = ReadBoxes(dlg);
+        HelperClickControl(dlg, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_IMAGE_SIZE);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ("640", atOpen.width);
+    EXPECT_EQ("480", atOpen.height);
+    EXPECT_EQ("100", atOpen.scale);
+    EXPECT_TRUE(chainShownAtOpen);
+    EXPECT_TRUE(previewHidden) << "the dialog previews nothing";
+    EXPECT_EQ("641", spinUp.width) << "the arrow steps from the shown width";
+    EXPECT_EQ("481", spinUp.height);
+    EXPECT_EQ("320", widthTyped.width) << "typing keeps its place in the box";
+    EXPECT_EQ("240", widthTyped.height);
+    EXPECT_EQ("50", widthTyped.scale);
+    EXPECT_EQ("33.33", scaleTyped.scale);
+    EXPECT_EQ("213", scaleTyped.width) << "both sides truncated";
+    EXPECT_EQ("159", scaleTyped.height);
+    EXPECT_TRUE(chainHiddenWhenCleared);
+    EXPECT_EQ("400", aspectCleared.width);
+    EXPECT_EQ("300", aspectCleared.height);
+    EXPECT_EQ(scaleTyped.scale, aspectCleared.scale) << "the scale stays when the aspect is not kept";
+    EXPECT_EQ("640", aspectSetAgain.width) << "keeping the aspect again restores the image's size";
+    EXPECT_EQ("480", aspectSetAgain.height);
+    EXPECT_EQ("100", aspectSetAgain.scale);
+    EXPECT_EQ(640, view->GetImage().Width()) << "Cancel resizes nothing";
+    EXPECT_FALSE(view->m_history.CanUndo());
+}
+
+TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
+{
+    struct Case
+    {
+        bool percentage;
+        int box;
+        const char* typed;
+        const char* message;
+    } const cases[] = {
+        {false, IDC_RESIZE_WIDTH, "0", "between 1 and 16777216"},
+        {false, IDC_RESIZE_WIDTH, "20000000", "between 1 and 16777216"},
+        // 100000 x 75000 pixels of 3 bytes is beyond the library's buffer
+        // limit: the height the width allows is 3579.
+        {false, IDC_RESIZE_WIDTH, "100000", "between 1 and 3579"},
+        {true, IDC_RESIZE_SCALE, "0", "between 0.01 and"},
+    };
+    std::vector<std::string> messages;
+    std::vector<bool> stayedOpen;
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        for (const Case& c : cases) {
+            HelperClickControl(dlg, c.percentage ? IDC_RESIZE_PERCENTAGE : IDC_RESIZE_PIXEL);
+            HelperTypeInto(dlg, c.box, c.typed);
+            HelperClickControl(dlg, IDOK);
+            HWND box = nullptr;
+            WaitFor([&] { return (box = FindOwnedMessageBox(dlg)) != nullptr; }, 3000);
+            messages.push_back(box != nullptr ? StaticTexts(box) : "(no message)");
+            if (box != nullptr) {
+                HelperPress(VK_RETURN);
+                WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 3000);
+            }
+            ::Sleep(100);
+            stayedOpen.push_back(::IsWindowVisible(dlg) != FALSE);
+            // Back to the image's own size for the next case.
+            HelperClickControl(dlg, IDC_RESIZE_PIXEL);
+            HelperTypeInto(dlg, IDC_RESIZE_WIDTH, "640");
+        }
+        HelperClickControl(dlg, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_IMAGE_SIZE);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), messages.size());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_NE(std::string::npos, messages[i].find(cases[i].message))
+            << cases[i].typed << " gave: " << messages[i];
+        EXPECT_TRUE(stayedOpen[i]) << cases[i].typed << ": a refused size keeps the dialog open";
+    }
+    EXPECT_EQ(640, view->GetImage().Width());
+    EXPECT_FALSE(view->m_history.CanUndo()) << "nothing was resized";
+}
+
+TEST_F(ImageSizeDlgTest, OkResizesOnceBicubicUnlessAnotherMethodIsChosen)
+{
+    CAppImage expected;
+    expected.CopyFrom(view->GetImage(), true, true, true);
+    ASSERT_TRUE(expected.Resize(320, 240, 2));
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        HelperTypeInto(dlg, IDC_RESIZE_WIDTH, "320");
+        HelperClickControl(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, ID_IMAGE_SIZE);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ(320, view->GetImage().Width());
+    EXPECT_EQ(240, view->GetImage().Height());
+    EXPECT_EQ(Pixels(expected), Pixels(view->GetImage())) << "bicubic is the dialog's choice at opening";
+    EXPECT_TRUE(view->IsModified());
+    ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+    EXPECT_EQ(640, view->GetImage().Width());
+    EXPECT_FALSE(view->m_history.CanUndo()) << "one undo step";
+}
+
+} // namespace
