@@ -604,4 +604,23 @@ TEST_F(MainFrameTest, AnAcquiredImageIsSavedUnderTheChosenNameWithItsType)
     Close(frame);
 }
 
+TEST_F(MainFrameTest, AcquireIsOfferedOnlyWhenTheSourceManagerLoads)
+{
+    struct Case {
+        const char* module;
+        int enabled;
+    };
+    // Wine's own manager loads; a module that is not there does not.
+    const Case cases[] = {{"no_such_twain_manager.dll", 0}, {"TWAIN_32.DLL", 1}};
+    const std::string previous = CTwainClient::GetManagerModule();
+    for (const Case& c : cases) {
+        CTwainClient::SetManagerModule(c.module);
+        CMainFrame* frame = Open(root.c_str());
+        ASSERT_NE(nullptr, frame);
+        EXPECT_EQ(c.enabled, Probe(frame, ID_ACQUIRE).enabled) << c.module;
+        Close(frame);
+    }
+    CTwainClient::SetManagerModule(previous.c_str());
+}
+
 } // namespace
