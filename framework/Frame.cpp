@@ -106,6 +106,7 @@ void AfxCancelModes(HWND hWndRcvr)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
+    ON_WM_NCACTIVATE()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
     ON_WM_SIZE()
@@ -691,6 +692,27 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
     return TRUE;
 }
 
+BOOL CFrameWnd::OnNcActivate(BOOL bActive)
+{
+    NotifyFloatingWindows(bActive ? FS_ACTIVATE : FS_DEACTIVATE);
+    return CWnd::OnNcActivate(bActive);
+}
+
+void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags)
+{
+    if (m_hWnd == nullptr)
+        return;
+    // Owned floating palettes are top-level windows: walk the desktop's
+    // children and keep those this frame owns.
+    for (HWND hWnd = ::GetWindow(::GetDesktopWindow(), GW_CHILD); hWnd != nullptr;
+         hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        if (::GetWindow(hWnd, GW_OWNER) != m_hWnd)
+            continue;
+        if ((::GetWindowLongA(hWnd, GWL_STYLE) & MFS_SYNCACTIVE) != 0)
+            ::SendMessageA(hWnd, WM_FLOATSTATUS, dwFlags, 0);
+    }
+}
+
 // ---- CMiniFrameWnd -----------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
@@ -720,6 +742,23 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindo
 
 LRESULT CMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM)
 {
+    if (wParam & (FS_SHOW | FS_HIDE)) {
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     ((wParam & FS_SHOW) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE |
+                         SWP_NOACTIVATE);
+    }
+    if (wParam & (FS_ENABLE | FS_DISABLE))
+        ::EnableWindow(m_hWnd, (wParam & FS_ENABLE) != 0);
+    const DWORD style = GetStyle();
+    if ((wParam & (FS_ACTIVATE | FS_DEACTIVATE)) && (style & MFS_SYNCACTIVE)) {
+        // Without the bit the window answers WM_NCACTIVATE for itself
+        // instead of following its owner.
+        ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)(style & ~MFS_SYNCACTIVE));
+        SendMessage(WM_NCACTIVATE, (wParam & FS_ACTIVATE) != 0);
+        ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)style);
+    }
+    // Popup menus answer without the style: the frame stays drawn active
+    // while one is open.
     return (wParam & FS_SYNCACTIVE) != 0;
 }
 

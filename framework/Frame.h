@@ -21,6 +21,18 @@ class CDockState;
 // wParam of WM_FLOATSTATUS: asks whether the window that loses the
 // activation to this one may keep its caption drawn active.
 #define FS_SYNCACTIVE 0x0040
+// The other WM_FLOATSTATUS requests: show or hide, activate or deactivate
+// the caption, enable or disable.
+#define FS_SHOW 0x0001
+#define FS_HIDE 0x0002
+#define FS_ACTIVATE 0x0004
+#define FS_DEACTIVATE 0x0008
+#define FS_ENABLE 0x0010
+#define FS_DISABLE 0x0020
+
+// Style of a floating palette whose caption follows its owner frame's
+// activation (the frame sends it WM_FLOATSTATUS).
+#define MFS_SYNCACTIVE 0x00000100L
 
 // lParam of WM_SIZEPARENT: each control bar takes its strip from rect (or
 // adds to sizeTotal when only measuring) and moves itself through hDWP.
@@ -73,6 +85,10 @@ public:
     // DockState.h). The frame docks none of the framework's bars, so the
     // record taken is empty and one applied changes nothing.
     void GetDockState(CDockState& state) const;
+    // Sends WM_FLOATSTATUS with dwFlags to every window this frame owns
+    // that has MFS_SYNCACTIVE; sent with FS_ACTIVATE or FS_DEACTIVATE when
+    // the frame's own caption changes.
+    void NotifyFloatingWindows(DWORD dwFlags);
     void SetDockState(const CDockState& state);
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
@@ -141,6 +157,7 @@ public:
 
     // ---- Handlers (the toolkit overrides some through its own maps) ----
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -26,6 +26,7 @@
 #define IDS_UI_CONFIRM_RESET_TOOLBAR    16111
 #define IDS_UI_TOO_MANY_USER_TOOLBARS   16243
 #define IDS_UI_RESET_TOOLBAR            16300
+#define IDS_UI_TOOLBAR_OPTIONS          17017
 #define IDS_UI_ADD_REMOVE_BUTTONS       17018
 #define IDS_UI_ONE_ROW                  17027
 #define IDS_UI_TWO_ROWS                 17028
@@ -69,3 +70,9 @@
 #define IDC_UI_SLIDER_VERT              IDC_UI_DRAG_A
 #define IDC_UI_SLIDER_HORZ              IDC_UI_DRAG_B
 #define IDI_UI_EXTRA                    0x4223
+// Docking markers (24 bits, magenta transparent)
+#define IDB_UI_DOCK_MARKER_TOP          17033
+#define IDB_UI_DOCK_MARKER_BOTTOM       17034
+#define IDB_UI_DOCK_MARKER_LEFT         17035
+#define IDB_UI_DOCK_MARKER_CENTRE       17036
+#define IDB_UI_DOCK_MARKER_RIGHT        17037

@@ -1420,6 +1420,104 @@ def write_chain_icon(path):
         f.write(directory + entries + data)
 
 
+def write_bmp24(path, width, height, pixel):
+    """A 24-bit BMP, bottom-up rows padded to 4 bytes; pixel(x, y) gives (r, g, b)."""
+    stride = (width * 3 + 3) & ~3
+    bits = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        bits += row + bytes(stride - len(row))
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(bits), 2835, 2835, 0, 0)
+    offset = 14 + len(header)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", offset + len(bits), 0, 0, offset) + header + bits)
+
+
+# Docking markers: magenta is transparent; the blue parts are recoloured at
+# run time from exactly this colour to the look's highlight colour.
+MARKER_KEY = (255, 0, 255)
+MARKER_BLUE = (61, 123, 241)
+MARKER_EDGE = (96, 96, 96)
+MARKER_FACE = (236, 236, 236)
+
+
+def _marker_body(x, y, width, height, radius=4):
+    """Rounded plate: None outside the rounded corners, else 'edge' or 'face'."""
+    cx = min(max(x, radius), width - 1 - radius)
+    cy = min(max(y, radius), height - 1 - radius)
+    d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+    if d > radius + 0.5:
+        return None
+    if x == 0 or y == 0 or x == width - 1 or y == height - 1 or d > radius - 0.5:
+        return "edge"
+    return "face"
+
+
+def _arrow_up(u, v, length, half):
+    """Arrow along v (tip at v = 0), centred on u = 0: a head then a shaft."""
+    head = half + 1
+    if 0 <= v < head and abs(u) <= v:
+        return True
+    return head <= v < length and abs(u) <= max(1, half // 3)
+
+
+def marker_bitmap(side):
+    """One side marker: a plate with an arrow towards its side and a bar
+    along that side. side: 'top', 'bottom', 'left' or 'right'."""
+    long_, short = 43, 30
+    vertical = side in ("left", "right")
+    width, height = (short, long_) if vertical else (long_, short)
+
+    def pixel(x, y):
+        part = _marker_body(x, y, width, height)
+        if part is None:
+            return MARKER_KEY
+        if part == "edge":
+            return MARKER_EDGE
+        # (u across the arrow, v from the marker's docking side inwards)
+        if side == "top":
+            u, v = x - width // 2, y
+        elif side == "bottom":
+            u, v = x - width // 2, height - 1 - y
+        elif side == "left":
+            u, v = y - height // 2, x
+        else:
+            u, v = y - height // 2, width - 1 - x
+        if 3 <= v <= 5 and abs(u) <= 14:
+            return MARKER_BLUE
+        if _arrow_up(u, v - 8, 16, 7):
+            return MARKER_BLUE
+        return MARKER_FACE
+
+    write_bmp24(os.path.join(HERE, "dock_marker_%s.bmp" % side), width, height, pixel)
+
+
+def centre_marker_bitmap():
+    """The centre marker: a plate showing a window with a tab at its foot."""
+    size = 33
+
+    def pixel(x, y):
+        part = _marker_body(x, y, size, size)
+        if part is None:
+            return MARKER_KEY
+        if part == "edge":
+            return MARKER_EDGE
+        window = 6 <= x <= 26 and 5 <= y <= 22
+        tab = 6 <= x <= 15 and 22 <= y <= 27
+        if window and (x in (6, 26) or y in (5, 22) or y <= 8):
+            return MARKER_BLUE
+        if tab and (x in (6, 15) or y == 27):
+            return MARKER_BLUE
+        if window or tab:
+            return (255, 255, 255)
+        return MARKER_FACE
+
+    write_bmp24(os.path.join(HERE, "dock_marker_centre.bmp"), size, size, pixel)
+
+
 def main():
     glyph_strip()
     help_bitmap()
@@ -1434,6 +1532,9 @@ def main():
     edit_toolbar()
     editor_cursors()
     write_chain_icon(os.path.join(HERE, "chain.ico"))
+    for side in ("top", "bottom", "left", "right"):
+        marker_bitmap(side)
+    centre_marker_bitmap()
 
 
 if __name__ == "__main__":

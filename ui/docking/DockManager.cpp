@@ -500,12 +500,12 @@ void CUIFrameDockManager::ArrangeDockingLayout(HDWP hdwp)
                                      SWP_NOZORDER | SWP_NOACTIVATE, hdwp);
     }
 
+    const CRect previousOuter = outerDockingArea;
     clientRect = areas.inner;
     outerDockingArea = areas.outer;
     frame->ScreenToClient(&clientRect);
     frame->ScreenToClient(&outerDockingArea);
-    // Auto-hidden panes and their strips follow the outer area once
-    // auto-hide strips exist; nothing is auto-hidden until then.
+    ArrangeAutoHideAfterLayout(previousOuter);
 
     if (ownBatch != nullptr && hdwp != nullptr)
         ::EndDeferWindowPos(hdwp);

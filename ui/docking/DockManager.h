@@ -27,6 +27,9 @@ class CUIControlBar;
 class CUIDockBar;
 class CUIMiniFrameWnd;
 class CUISlider;
+class CUIAutoHideToolBar;
+class CUIAutoHideDockBar;
+class CUIDockingControlBar;
 
 // The control ids of the four edge dock bars.
 enum UIDockBarId
@@ -145,6 +148,23 @@ public:
     void LockUpdate(BOOL lock);
     void SortMiniFramesByZOrder();
     static void SetGlobalDockingMode(DWORD mode);
+    // ---- Auto-hide; DockManagerAutoHide.cpp ----
+    // Puts the pane's button on a strip (pStrip, or a new one docked on the
+    // auto-hide dock bar of the pane's side); null without such a dock bar.
+    CUIAutoHideToolBar* AutoHideBar(CUIDockingControlBar* pPane, CUIAutoHideToolBar* pStrip);
+    // Every visible auto-hidden pane but pExcept slides out.
+    void SlideAutoHidePanes(CUIDockingControlBar* pExcept, BOOL noAnimation);
+    // Places an auto-hidden pane's slider (and the pane) against the outer
+    // docking area.
+    void AlignAutoHideBar(CUISlider* pSlider, BOOL useLayoutSize);
+    // Sets the corner offsets of pDockBar against the other auto-hide dock bars.
+    void AlignAutoHideDockBar(CUIAutoHideDockBar* pDockBar);
+    // Offers auto-hide on the sides (0x1000 left, 0x2000 top, 0x4000 right,
+    // 0x8000 bottom): one CUIAutoHideDockBar per side not yet offered.
+    BOOL EnableAutoHideSides(DWORD sides);
+    DWORD GetAutoHideSides() const { return autoHideSides; }
+    // The auto-hide steps at the end of a layout pass.
+    void ArrangeAutoHideAfterLayout(const CRect& previousOuter);
     // The smart-docking controller, rebuilt after the look's colours changed.
     CUISmartDockingController* GetSmartDockingController();
     // The markers count as active while the controller is created and shown.
@@ -241,4 +261,5 @@ private:
     BOOL loadFailed;
     std::vector<HWND> hiddenFloatingFrames;
     CUISmartDockingController* smartDocking;          // owned
+    DWORD autoHideSides = 0;                          // sides offering auto-hide
 };

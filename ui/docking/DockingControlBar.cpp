@@ -176,8 +176,14 @@ BOOL CUIDockingControlBar::IsInMultiPaneFrame() const
 
 BOOL CUIDockingControlBar::CanAutoHide() const
 {
-    // Waits for auto-hide strips: no frame side offers auto-hide yet.
-    return FALSE;
+    // Only on a side the frame offers auto-hide on, which the program's own
+    // frames never do.
+    CUIFrameDockManager* pManager = FindFrameDockManager();
+    CUISlider* pSlider = GetHostSlider();
+    if (pManager == nullptr || pSlider == nullptr || (GetBehaviourFlags() & UIBAR_CAN_AUTOHIDE) == 0)
+        return FALSE;
+    const DWORD side = pSlider->GetCurrentAlignment() & CBRS_ALIGN_ANY;
+    return (pManager->GetAutoHideSides() & side) != 0;
 }
 
 void CUIDockingControlBar::EnableCaption(BOOL enable)
@@ -349,7 +355,7 @@ void CUIDockingControlBar::CloseParentMiniFrame()
     RecalcHostLayout(nullptr);
 }
 
-// ---- Auto-hide: waits for auto-hide strips ----
+// ---- Auto-hide ----
 
 void CUIDockingControlBar::FlipAutoHide()
 {
@@ -358,26 +364,7 @@ void CUIDockingControlBar::FlipAutoHide()
         SwitchAutoHide(!autoHidden, pSlider->GetCurrentAlignment(), nullptr, TRUE);
 }
 
-// Waits for auto-hide strips: no strip takes the pane yet.
-CUIAutoHideToolBar* CUIDockingControlBar::SwitchAutoHide(BOOL, DWORD, CUIAutoHideToolBar*, BOOL)
-{
-    return nullptr;
-}
-
-// Waits for auto-hide strips: nothing slides.
-BOOL CUIDockingControlBar::SlideOutIfMouseLeft()
-{
-    return FALSE;
-}
-
-// Waits for auto-hide strips: every slide is finished.
-BOOL CUIDockingControlBar::IsSlideFinished(BOOL)
-{
-    return TRUE;
-}
-
-// Waits for auto-hide strips: nothing slides.
-void CUIDockingControlBar::SlideOneStep(BOOL) {}
+// SwitchAutoHide and the slides live in AutoHidePane.cpp.
 
 void CUIDockingControlBar::OnCaptionButtonClick(int) {}
 

@@ -151,7 +151,9 @@ public:
     // pane at the alignment.
     virtual BOOL AdoptContainerBars(CUIBarContainerManager* pManager, DWORD alignment, int dockMethod);
     virtual void NotifyAfterDock();
-    // Waits for auto-hide strips: answers null.
+    // On: the pane goes onto a strip of its side (pStrip, or a new one) and
+    // the strip is returned; null without an auto-hide dock bar there. Off:
+    // the strip's group comes back. AutoHidePane.cpp.
     virtual CUIAutoHideToolBar* SwitchAutoHide(BOOL mode, DWORD alignment, CUIAutoHideToolBar* pStrip,
                                                BOOL animate);
     virtual BOOL IsButtonHiddenWithPane() const;
@@ -164,10 +166,20 @@ public:
     virtual void TrackCaptionButtonHover(CPoint point);
     virtual void ResetCaptionButtonStates();
     virtual void CreateCaptionButtons();
-    // Wait for auto-hide strips: they do nothing.
+    // Auto-hide slides; AutoHidePane.cpp.
     virtual BOOL SlideOutIfMouseLeft();
     virtual BOOL IsSlideFinished(BOOL show);
     virtual void SlideOneStep(BOOL show);
+    virtual BOOL RestoreFromAutoHide(CUIDockingControlBar* pFirstPane);
+    virtual void Slide(BOOL show, BOOL animate);
+    virtual void AttachAutoHideButton(CUIAutoHideToolBar* pStrip, CUIAutoHideButton* pButton);
+    virtual void SetHoldOpen(BOOL flag) { holdOpen = flag; }
+    // The slide (1, 2) and check (3) timers; TRUE when the timer needs no
+    // default handling.
+    BOOL HandleAutoHideTimer(UINT_PTR id);
+    // A pane whose window ends while auto-hidden takes its button off the
+    // strip and its slider out of the auto-hide list.
+    void DropAutoHideButton();
 
     // ---- Non-virtual operations ----
     CUISlider* GetHostSlider() const;

@@ -189,6 +189,7 @@ int CUIDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CUIDockingControlBar::OnDestroy()
 {
     RemoveCaptionButtons();
+    DropAutoHideButton();
     if (GetParentMiniFrame() != nullptr)
         RemoveFromMiniFrame(nullptr, 0);
     else

@@ -314,10 +314,10 @@ void CUIDockingControlBar::OnClose()
     DestroyWindow();
 }
 
-void CUIDockingControlBar::OnTimer(UINT_PTR)
+void CUIDockingControlBar::OnTimer(UINT_PTR nIDEvent)
 {
-    // The slide timers belong to auto-hide strips, which wait for a later
-    // change; nothing else sets a timer on a pane.
+    if (!HandleAutoHideTimer(nIDEvent))
+        Default();
 }
 
 void CUIDockingControlBar::OnRButtonDown(UINT, CPoint)

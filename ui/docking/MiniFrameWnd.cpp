@@ -10,6 +10,8 @@
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/FrameKind.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/docking/PaneCaptionButton.h"
 
 UINT GetCheckEmptyMiniFrameMessage()
 {
@@ -51,7 +53,7 @@ CFrameWnd* g_frameBeingLoaded = nullptr;
 const int kDockMethodRestore = 3;
 
 // The style of a floating frame made for a bar that floats.
-const DWORD kFloatingStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+const DWORD kFloatingStyle = WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MFS_SYNCACTIVE;
 
 } // namespace
 
@@ -73,6 +75,7 @@ BEGIN_MESSAGE_MAP(CUIMiniFrameWnd, CMiniFrameWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
     ON_WM_CANCELMODE()
@@ -84,13 +87,16 @@ END_MESSAGE_MAP()
 CUIMiniFrameWnd::CUIMiniFrameWnd()
     : ownerFrame(nullptr), dockingHighlight(0), pinState(0), rememberedRect(0, 0, 0, 0), beingMoved(FALSE),
       dragOrigin(0, 0), captionHeight(0), barWindow(nullptr), captionButtons(0), loadedBarId(0), loadedStyle(0),
-      lastMoveCursor(0, 0), deleteOnNcDestroy(TRUE)
+      lastMoveCursor(0, 0), deleteOnNcDestroy(TRUE), pressedButton(0), hotButton(0), buttonRepaintRect(0, 0, 0, 0),
+      captionActive(FALSE), skipNextMouseMove(FALSE), tooltip(nullptr), minTrackWidth(0), minTrackHeight(0)
 {
+    RecalcCaptionHeight();
 }
 
 CUIMiniFrameWnd::~CUIMiniFrameWnd()
 {
     EraseValue(MiniFrames(), this);
+    RemoveCaptionButtons();
 }
 
 BOOL CUIMiniFrameWnd::CreateFloating(const CRect& rect, CWnd* pOwnerFrame)
@@ -114,7 +120,10 @@ BOOL CUIMiniFrameWnd::CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD s
     if (!CreateEx(exStyle | WS_EX_TOOLWINDOW, className, title != nullptr ? title : "", style | WS_POPUP, rect,
                   pParent, 0))
         return FALSE;
-    captionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
+    RecalcCaptionHeight();
+    // The client area shrinks to our own caption and borders.
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateCaptionTooltip();
     GetWindowRect(&rememberedRect);
     MiniFrames().push_back(this);
     if (pParent == nullptr)
@@ -206,6 +215,9 @@ LRESULT CUIMiniFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == GetCheckEmptyMiniFrameMessage())
         return OnCheckEmptyMiniFrame(wParam, lParam);
+    LRESULT result = 0;
+    if (HandleCaptionMessage(message, wParam, lParam, result))
+        return result;
     return CMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -291,11 +303,6 @@ BOOL CUIMiniFrameWnd::LoadBarsState(LPCSTR profileName, int index)
     return static_cast<CUIBaseControlBar*>(pBar)->LoadState(profileName, index, (UINT)-1);
 }
 
-void CUIMiniFrameWnd::RebuildCaptionButtons(DWORD flags)
-{
-    captionButtons = flags;
-}
-
 void CUIMiniFrameWnd::ReattachBarsAfterLoad(CUIFrameDockManager* pDockManager)
 {
     CUIBaseControlBar* pFound =
@@ -354,10 +361,12 @@ void CUIMiniFrameWnd::RecalcFrameLayout()
         size = window.Size();
     }
     if (size.cx > 0 && size.cy > 0) {
-        CRect frameRect(0, 0, size.cx, size.cy);
-        ::AdjustWindowRectEx(&frameRect, GetStyle(), FALSE, GetExStyle());
-        SetWindowPos(nullptr, 0, 0, frameRect.Width(), frameRect.Height(),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect window;
+        GetWindowRect(&window);
+        CRect client;
+        GetClientRect(&client);
+        SetWindowPos(nullptr, 0, 0, size.cx + window.Width() - client.Width(),
+                     size.cy + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     RecalcLayout();
     GetWindowRect(&rememberedRect);
@@ -415,6 +424,11 @@ void CUIMiniFrameWnd::SetDockedBar(CUIBaseControlBar* pBar)
     pBar->GetWindowText(title);
     SetWindowText(title);
     UpdateFloatingBarIndex(pBar, TRUE);
+    if (pBar->CanClose()) {
+        CUIToolBar* pToolBar = DYNAMIC_DOWNCAST(CUIToolBar, pBar);
+        const BOOL options = pToolBar != nullptr && pToolBar->GetOptionsButton() != nullptr;
+        RebuildCaptionButtons(options ? (UIMF_BUTTON_CLOSE | UIMF_BUTTON_OPTIONS) : UIMF_BUTTON_CLOSE);
+    }
     RecalcLayout();
 }
 
@@ -465,7 +479,18 @@ const std::vector<CUIMiniFrameWnd*>& CUIMiniFrameWnd::GetAllMiniFrames()
 
 void CUIMiniFrameWnd::OnMouseMove(UINT, CPoint)
 {
-    if (!beingMoved || ::GetCapture() != m_hWnd) {
+    if (skipNextMouseMove) {
+        skipNextMouseMove = FALSE;
+        return;
+    }
+    if (!beingMoved) {
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        TrackCaptionButtonHover(cursor.x, cursor.y);
+        Default();
+        return;
+    }
+    if (::GetCapture() != m_hWnd) {
         Default();
         return;
     }
@@ -487,12 +512,49 @@ void CUIMiniFrameWnd::OnMouseMove(UINT, CPoint)
 
 void CUIMiniFrameWnd::OnLButtonDown(UINT, CPoint)
 {
-    BeginMove();
+    if (CUIPaneCaptionButton* pHot = FindCaptionButton((UINT)hotButton)) {
+        pressedButton = hotButton;
+        pHot->pushed = TRUE;
+        pHot->pressed = TRUE;
+        RedrawCaptionButton(pHot);
+        return;
+    }
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    if (HitTestCaption(cursor.x, cursor.y, TRUE) == HTCAPTION)
+        BeginMove();
 }
 
 void CUIMiniFrameWnd::OnLButtonUp(UINT, CPoint)
 {
+    if (pressedButton != 0 && !beingMoved) {
+        const int pressed = pressedButton;
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        CUIPaneCaptionButton* pUnder = HitTestCaptionButton(cursor);
+        ResetCaptionButtonStates();
+        if (pUnder == nullptr || pUnder->GetHitCode() != pressed)
+            return;
+        if (pressed == 9) {
+            pinState = !pinState;
+            SendMessage(WM_NCPAINT);
+        } else if (pressed == 20) {
+            if (CanCloseFrame())
+                CloseFrame();
+        }
+        return;
+    }
     EndMove();
+}
+
+void CUIMiniFrameWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    if (HitTestCaptionButton(cursor) != nullptr)
+        return;
+    EndMove();
+    DockToRecentPosition();
 }
 
 void CUIMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
@@ -539,6 +601,8 @@ void CUIMiniFrameWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
     RecalcLayout();
+    LayoutCaptionButtons();
+    SendMessage(WM_NCPAINT);
 }
 
 LRESULT CUIMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM)
@@ -567,13 +631,6 @@ CUIBaseControlBar* CUIMiniFrameWnd::FindBarAtPoint(int x, int y, int, BOOL visib
     CRect rect;
     pBar->GetWindowRect(&rect);
     return rect.PtInRect(CPoint(x, y)) ? pBar : nullptr;
-}
-
-int CUIMiniFrameWnd::HitTestCaption(int x, int y, BOOL)
-{
-    if (m_hWnd == nullptr)
-        return HTNOWHERE;
-    return (int)::DefWindowProcA(m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
 }
 
 int CUIMiniFrameWnd::GetVisibleBarCount() const

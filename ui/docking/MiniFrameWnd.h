@@ -1,9 +1,10 @@
 // CUIMiniFrameWnd: the floating frame of a bar, a small-caption popup owned
 // by the frame the bar docks in, holding one bar. It writes itself into the
 // docking layout archive and, after a layout was read, takes its bar back.
-// Caption buttons, roll-up and the drop-while-moving decisions are not built
-// yet: the frame moves with the mouse and docks its bar through the bar's
-// own drag code.
+// It paints its own caption, border and caption buttons through the look and
+// answers WM_NCHITTEST itself; the caption reports HTCLIENT so that the
+// frame runs its own move. Roll-up and the drop-while-moving decisions are
+// not built yet: the frame docks its bar through the bar's own drag code.
 #pragma once
 
 #include <windows.h>
@@ -64,12 +65,45 @@ public:
     virtual BOOL CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD style, const CRect& rect, CWnd* pParent);
 
     void BeginMove(BOOL flag = TRUE);
-    // Nothing to reset while the frame draws no caption buttons.
-    void ResetCaptionButtonStates() {}
+    // The pressed button loses its pushed look (and the capture), the hot
+    // one its hot look; both are repainted.
+    void ResetCaptionButtonStates();
     virtual BOOL CanCloseFrame();
     virtual void CloseFrame();
     void DockBarBack();
-    CUIPaneCaptionButton* FindCaptionButton(UINT hitTest) const { return nullptr; }
+    CUIPaneCaptionButton* FindCaptionButton(UINT hitTest) const;
+    // The existing button with that hit code, or a new right-aligned one at
+    // the head of the list (25 makes the options drop button).
+    virtual CUIPaneCaptionButton* AddCaptionButton(UINT hitCode);
+    // Deletes every caption button and clears the flags.
+    void RemoveCaptionButtons();
+    void LayoutCaptionButtons();
+    void RebuildCaptionButtonTips();
+    void RepositionCaptionButtonTips();
+    // The button under a screen point (mirrored in a right-to-left frame).
+    CUIPaneCaptionButton* HitTestCaptionButton(CPoint screen) const;
+    virtual int TrackCaptionButtonHover(int x, int y);
+    void RedrawCaptionButton(CUIPaneCaptionButton* pButton);
+    int GetCaptionButtonsWidth() const;
+    // Toolbar customisation blocks every frame but a toolbar's.
+    BOOL IsBlockedByCustomizeMode() const;
+    // Widths of the left, top, right and bottom borders: 3 around a
+    // toolbar, the system sizing frame around anything else.
+    virtual void GetBorderSize(CRect& border) const;
+    // Window coordinates.
+    virtual void GetCaptionRect(CRect& caption) const;
+    virtual CString GetCaptionText() const;
+    virtual void CalcMinTrackSize(CSize barMinimum, MINMAXINFO* pInfo) const;
+    virtual void RecalcCaptionHeight();
+    virtual void PaintFrameBorder(CDC* pDC);
+    virtual void PaintCaptionButtons(CDC* pDC);
+    virtual void DockToRecentPosition();
+    virtual BOOL IsCursorOverFrame() const;
+    virtual BOOL ShouldRollUp() const;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    HWND GetCaptionToolTip() const { return tooltip; }
+    BOOL IsCaptionActive() const { return captionActive; }
+    const std::vector<CUIPaneCaptionButton*>& GetCaptionButtons() const { return captionButtonList; }
     virtual int GetBarCount() const;
     // The held bar, null when it is gone.
     virtual CWnd* GetFirstBar() const;
@@ -148,6 +182,7 @@ public:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
     afx_msg void OnCancelMode();
@@ -167,4 +202,27 @@ protected:
     void SerializeFrameFields(CArchive& ar);
     CPoint lastMoveCursor;
     BOOL deleteOnNcDestroy;
+
+    // Newest first: the order of layout, hit testing and tooltip ids.
+    std::vector<CUIPaneCaptionButton*> captionButtonList;
+    int pressedButton;     // hit code, 0 none
+    int hotButton;         // hit code, 0 none
+    CRect buttonRepaintRect; // window coordinates; WM_NCPAINT clips to it while set
+    BOOL captionActive;
+    BOOL skipNextMouseMove;
+    HWND tooltip;
+    int minTrackWidth;
+    int minTrackHeight;
+
+    void OnNcCalcSizeMessage(NCCALCSIZE_PARAMS* pParams);
+    void OnNcPaintMessage();
+    LRESULT OnNcHitTestMessage(CPoint point);
+    BOOL OnSetCursorMessage(UINT hitCode);
+    BOOL OnCaptionTipText(NMHDR* pHeader, LRESULT* pResult);
+    void CreateCaptionTooltip();
+    // Active while the focus is in the frame.
+    void UpdateCaptionActive();
+    // The NC and caption-button messages; FALSE leaves the message to the
+    // frame's usual handling.
+    BOOL HandleCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 };

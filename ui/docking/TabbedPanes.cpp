@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "framework/Archive.h"
 #include "framework/Controls.h"
+#include "ui/docking/MiniFrameWnd.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/VisualManager.h"
@@ -10,6 +11,10 @@
 IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CUIDockingControlBar)
 IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIDockingControlBar)
 IMPLEMENT_SERIAL(CUITabbedControlBar, CUIBaseTabbedBar, VERSIONABLE_SCHEMA | 2)
+
+int CUITabbedControlBar::s_tabStyle = 0;
+BOOL CUITabbedControlBar::s_autoTabColors = FALSE;
+std::vector<COLORREF> CUITabbedControlBar::s_autoColorList;
 
 namespace {
 
@@ -143,7 +148,7 @@ int CUIBaseTabbedBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     tabWnd = strip;
     CRect client;
     GetClientRect(&client);
-    if (!strip->CreateTabWindow(0, CRect(0, 0, client.Width(), client.Height()), this, 101, 0)) {
+    if (!strip->CreateTabWindow(CUITabbedControlBar::s_tabStyle, CRect(0, 0, client.Width(), client.Height()), this, 101, 0)) {
         delete tabWnd;
         tabWnd = nullptr;
         return -1;
@@ -183,6 +188,7 @@ LRESULT CUIBaseTabbedBar::OnChangeActiveTab(WPARAM wParam, LPARAM)
     CString label;
     if (captionFromTab && tabWnd != nullptr && tabWnd->GetTabLabel((int)wParam, label) && !label.IsEmpty())
         SetWindowText(label);
+    OnActiveTabChanged((int)wParam);
     return 0;
 }
 
@@ -284,19 +290,75 @@ BOOL CUIBaseTabbedBar::AddBarAsTab(CUIBaseControlBar* pBar, BOOL visible, BOOL a
     return TRUE;
 }
 
-void CUIBaseTabbedBar::RemoveControlBar(CUIBaseControlBar* pBar)
+BOOL CUIBaseTabbedBar::RemoveTabBar(CWnd* pBar)
 {
     if (tabWnd == nullptr || pBar == nullptr)
-        return;
+        return FALSE;
     const int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
     if (index < 0)
-        return;
+        return FALSE;
     tabWnd->DeleteTab(index, TRUE);
+    if (tabWnd->TabCount() > 0)
+        return TRUE;
+    if (!DestroyWhenEmpty()) {
+        tabWnd->ShowWindow(SW_HIDE);
+        return TRUE;
+    }
     // Often called while the tab's window is being destroyed: the pane looks
     // again once that is over, and goes if it is still empty then (a layout
     // being applied may have given it tabs again).
-    if (tabWnd->TabCount() == 0 && m_hWnd != nullptr)
+    if (m_hWnd != nullptr)
         PostMessage(EmptyCheckMessage());
+    return FALSE;
+}
+
+BOOL CUIBaseTabbedBar::ShowTabBar(CWnd* pBar, BOOL show, BOOL delay, BOOL activate)
+{
+    if (tabWnd == nullptr || pBar == nullptr)
+        return FALSE;
+    const int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
+    if (index < 0)
+        return FALSE;
+    tabWnd->ShowTab(index, show, !delay, activate);
+    const int visible = tabWnd->VisibleTabCount();
+    if (visible > 0 && m_hWnd != nullptr && !IsWindowVisible())
+        ShowWindow(SW_SHOWNOACTIVATE);
+    ShowBar(visible > 0, delay, activate);
+    return TRUE;
+}
+
+BOOL CUIBaseTabbedBar::FloatTab(CWnd* pBar, BOOL flag)
+{
+    if (tabWnd == nullptr || pBar == nullptr)
+        return FALSE;
+    const int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
+    if (index < 0)
+        return FALSE;
+    tabWnd->TearOffTab(UITAB_TEAROFF_NOCHECK, index, flag);
+    return TRUE;
+}
+
+CWnd* CUIBaseTabbedBar::FindTabBarById(UINT id) const
+{
+    for (int i = 0; i < GetTabCount(); i++) {
+        CWnd* pTab = tabWnd->GetTabWindow(i);
+        if (pTab != nullptr && (UINT)pTab->GetDlgCtrlID() == id)
+            return pTab;
+    }
+    return nullptr;
+}
+
+CWnd* CUIBaseTabbedBar::GetTabBar(int index, BOOL unwrap) const
+{
+    if (tabWnd == nullptr)
+        return nullptr;
+    return unwrap ? tabWnd->GetTabWindowUnwrapped(index) : tabWnd->GetTabWindow(index);
+}
+
+CWnd* CUIBaseTabbedBar::GetFirstVisibleTab(int& index) const
+{
+    index = -1;
+    return tabWnd != nullptr ? tabWnd->FirstVisibleTab(index) : nullptr;
 }
 
 LRESULT CUIBaseTabbedBar::OnCheckEmpty(WPARAM, LPARAM)
@@ -313,27 +375,6 @@ void CUIBaseTabbedBar::ApplyRestoredTabs(BOOL flag)
 {
     if (tabWnd != nullptr)
         tabWnd->ApplyRestoredTabState(flag);
-}
-
-CWnd* CUIBaseTabbedBar::FindTabBarById(UINT id) const
-{
-    for (int i = 0; i < GetTabCount(); i++) {
-        CWnd* pTab = tabWnd->GetTabWindow(i);
-        if (pTab != nullptr && (UINT)pTab->GetDlgCtrlID() == id)
-            return pTab;
-    }
-    return nullptr;
-}
-
-BOOL CUIBaseTabbedBar::ShowTab(CWnd* pBar, BOOL show, BOOL delay, BOOL activate)
-{
-    if (tabWnd == nullptr || pBar == nullptr)
-        return FALSE;
-    int index = tabWnd->TabIndexOfWindow(pBar->GetSafeHwnd());
-    if (index < 0)
-        return FALSE;
-    tabWnd->ShowTab(index, show, !delay, activate);
-    return TRUE;
 }
 
 BOOL CUIBaseTabbedBar::DetachTab(CWnd* pBar, int index, int dockMethod, BOOL flag)
@@ -407,6 +448,10 @@ int CUITabbedControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CUIBaseTabbedBar::OnCreate(lpCreateStruct) == -1)
         return -1;
+    if (s_autoTabColors && tabWnd != nullptr) {
+        tabWnd->SetAutoTabColors(TRUE);
+        tabWnd->ReplaceAutoColorList(s_autoColorList);
+    }
     TabbedPanes().push_back(this);
     return 0;
 }
@@ -415,6 +460,34 @@ void CUITabbedControlBar::OnDestroy()
 {
     ForgetTabbedPane(this);
     CUIBaseTabbedBar::OnDestroy();
+}
+
+void CUITabbedControlBar::CloseParentMiniFrame()
+{
+    if (tabWnd == nullptr)
+        return;
+    HWND self = m_hWnd;
+    if (tabWnd->VisibleTabCount() == 1)
+        CUIBaseTabbedBar::CloseParentMiniFrame();
+    if (!::IsWindow(self) || tabWnd == nullptr)
+        return;
+    const int active = tabWnd->GetActiveTab();
+    if (active >= 0)
+        tabWnd->ShowTab(active, FALSE, TRUE, FALSE);
+}
+
+BOOL CUITabbedControlBar::DetachTab(CWnd* pBar, int index, int dockMethod, BOOL flag)
+{
+    if (GetTabCount() < 2)
+        return FALSE;
+    return CUIBaseTabbedBar::DetachTab(pBar, index, dockMethod, flag);
+}
+
+BOOL CUITabbedControlBar::FloatTab(CWnd* pBar, BOOL flag)
+{
+    if (GetTabCount() == 0)
+        return FALSE;
+    return CUIBaseTabbedBar::FloatTab(pBar, flag);
 }
 
 void CUITabbedControlBar::ApplyTabLookToAll()
@@ -426,7 +499,15 @@ void CUITabbedControlBar::ApplyTabLookToAll()
     const int border = GetVisualManager()->GetDockingTabBorderSize();
     for (CUITabbedControlBar* pane : TabbedPanes()) {
         CUIBaseTabWnd* tabs = pane->GetUnderlyingWindow();
-        if (tabs != nullptr && ::IsWindow(tabs->GetSafeHwnd()))
-            tabs->SetTabBorderSize(border);
+        if (tabs == nullptr || !::IsWindow(tabs->GetSafeHwnd()))
+            continue;
+        tabs->SetTabBorderSize(border);
+        if (s_autoTabColors) {
+            tabs->SetAutoTabColors(TRUE);
+            tabs->ReplaceAutoColorList(s_autoColorList);
+        } else {
+            tabs->SetAutoTabColors(FALSE);
+            tabs->ReplaceAutoColorList(std::vector<COLORREF>());
+        }
     }
 }
