@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "image/PxTypes.h"
+
 struct LevelsTable;
 
 struct EffectParams
@@ -22,4 +24,7 @@ extern EffectParams g_effectParams;
 
 // int(x) of the command table: truncation toward zero, saturated to the
 // 32-bit range; a NaN gives 0.
-int32_t TruncSlot(double value);
+inline int32_t TruncSlot(double value)
+{
+    return PxSaturateToInt32(value);
+}

@@ -118,17 +118,6 @@ int QuietHandler(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
-int32_t ClampToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 uint8_t ToByte(double value)
 {
     if (!(value > 0))
@@ -569,19 +558,19 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         double x = resolution;
         if (unit == RESUNIT_CENTIMETER)
             x = x * 2.54 + 0.5;
-        SetHorizontalDpi(ClampToInt(x));
+        SetHorizontalDpi(PxSaturateToInt32(x));
     }
     if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution)) {
         double y = resolution;
         if (unit == RESUNIT_CENTIMETER)
             y = y * 2.54 + 0.5;
-        SetVerticalDpi(ClampToInt(y));
+        SetVerticalDpi(PxSaturateToInt32(y));
     }
     float position = 0;
     if (TIFFGetField(tif, TIFFTAG_XPOSITION, &position))
-        m_info.offsetX = ClampToInt(position);
+        m_info.offsetX = PxSaturateToInt32(position);
     if (TIFFGetField(tif, TIFFTAG_YPOSITION, &position))
-        m_info.offsetY = ClampToInt(position);
+        m_info.offsetY = PxSaturateToInt32(position);
     m_info.backgroundIndex = -1;
 
     uint16_t extraCount = 0;

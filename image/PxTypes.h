@@ -64,4 +64,17 @@ inline bool PxQuadEqual(PxRGBQuad a, PxRGBQuad b)
            a.rgbReserved == b.rgbReserved;
 }
 
+// A double truncated toward zero into int32, saturating at the ends and 0
+// for NaN: the cast alone is undefined outside the range.
+inline int32_t PxSaturateToInt32(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 #endif
