@@ -6,6 +6,7 @@
 #include "editor/EditImageWnd.h"
 #include "editor/EffectParams.h"
 #include "editor/EffectWorker.h"
+#include "editor/core/EffectDialogMath.h"
 #include "res/editor_ids.h"
 
 IMPLEMENT_DYNAMIC(CEffectPreviewDlg, CDialog)
@@ -81,6 +82,29 @@ BOOL CEffectPreviewDlg::CreateDial(CFlatSliderCtrl& dial, int controlId)
     dial.SetLook(CFlatSliderCtrl::LookDial);
     dial.SetValue(0);
     return TRUE;
+}
+
+void CEffectPreviewDlg::OnDialScrolled(UINT code, CFlatSliderCtrl& dial, int& lastDial, float& angle)
+{
+    UpdateData(TRUE);
+    const int position = dial.GetValue();
+    const bool changed = position != lastDial;
+    if (changed)
+    {
+        FillDialSlots(position);
+        lastDial = position;
+    }
+    angle = DialDegrees(position);
+    UpdateData(FALSE);
+    if (changed && !DeferRefresh(static_cast<int>(code)))
+        SendParams();
+}
+
+void CEffectPreviewDlg::MoveDialToAngle(CFlatSliderCtrl& dial, int& lastDial, float angle)
+{
+    lastDial = DialPositionForDegrees(angle);
+    dial.SetValue(lastDial);
+    dial.Invalidate();
 }
 
 BOOL CEffectPreviewDlg::OnInitDialog()

@@ -17,8 +17,6 @@
 // view can send it WM_EFFECT_DONE; it is withdrawn when the window goes.
 #pragma once
 
-
-
 #include "framework/Dialog.h"
 
 class CEditImageWnd;
@@ -92,6 +90,17 @@ protected:
     // control of that id), with the same id, rectangle and tab place, at
     // position 0. FALSE when the placeholder is missing.
     BOOL CreateDial(CFlatSliderCtrl& dial, int controlId);
+    // WM_HSCROLL from an angle dial: reads the controls; when the dial
+    // stands elsewhere than lastDial, FillDialSlots(position) sets the slots
+    // and lastDial follows. The angle box shows the dial's degrees, and a
+    // change is previewed now or, while the dial is dragged, later.
+    void OnDialScrolled(UINT code, CFlatSliderCtrl& dial, int& lastDial, float& angle);
+    // The slots for a new dial position; dialogs with a dial override it.
+    virtual void FillDialSlots(int) {}
+    // A typed angle moves the dial. The last position follows it, so that
+    // dragging the dial back to where it stood before the typing counts as
+    // a change.
+    void MoveDialToAngle(CFlatSliderCtrl& dial, int& lastDial, float angle);
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);

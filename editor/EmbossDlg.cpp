@@ -35,18 +35,12 @@ void CEmbossDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
 {
     if (bar == nullptr || bar->GetSafeHwnd() != m_dial.GetSafeHwnd())
         return;
-    UpdateData(TRUE);
-    const int position = m_dial.GetValue();
-    const bool changed = position != m_lastDial;
-    if (changed)
-    {
-        m_params[0] = DialDegrees(position);
-        m_lastDial = position;
-    }
-    m_angle = DialDegrees(position);
-    UpdateData(FALSE);
-    if (changed && !DeferRefresh(static_cast<int>(code)))
-        SendParams();
+    OnDialScrolled(code, m_dial, m_lastDial, m_angle);
+}
+
+void CEmbossDlg::FillDialSlots(int position)
+{
+    m_params[0] = DialDegrees(position);
 }
 
 void CEmbossDlg::OnAngleChanged()
@@ -54,11 +48,7 @@ void CEmbossDlg::OnAngleChanged()
     if (!UpdateData(TRUE))
         return;
     m_params[0] = m_angle;
-    // The last value follows the dial, so that dragging it back to where
-    // it stood before the typing counts as a change.
-    m_lastDial = DialPositionForDegrees(m_angle);
-    m_dial.SetValue(m_lastDial);
-    m_dial.Invalidate();
+    MoveDialToAngle(m_dial, m_lastDial, m_angle);
     DeferRefresh(SB_THUMBTRACK);
 }
 

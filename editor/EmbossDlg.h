@@ -22,6 +22,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    void FillDialSlots(int position) override;
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnAngleChanged();
     DECLARE_MESSAGE_MAP()

@@ -90,23 +90,17 @@ void CFreeRotateDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
 {
     if (bar == nullptr || bar->GetSafeHwnd() != m_dial.GetSafeHwnd())
         return;
-    UpdateData(TRUE);
-    const int position = m_dial.GetValue();
-    const bool changed = position != m_lastDial;
-    if (changed)
-    {
-        m_params[2] = FillSlot();
-        // A drag previews with the fast interpolation; the chosen one is
-        // for typed angles and the final run.
-        m_params[1] = 0.0f;
-        m_lastDial = position;
-        m_params[3] = m_keepSize ? 1.0f : 0.0f;
-        m_params[0] = static_cast<float>(position);
-    }
-    m_angle = DialDegrees(position);
-    UpdateData(FALSE);
-    if (changed && !DeferRefresh(static_cast<int>(code)))
-        SendParams();
+    OnDialScrolled(code, m_dial, m_lastDial, m_angle);
+}
+
+void CFreeRotateDlg::FillDialSlots(int position)
+{
+    m_params[2] = FillSlot();
+    // A drag previews with the fast interpolation; the chosen one is for
+    // typed angles and the final run.
+    m_params[1] = 0.0f;
+    m_params[3] = m_keepSize ? 1.0f : 0.0f;
+    m_params[0] = static_cast<float>(position);
 }
 
 void CFreeRotateDlg::OnAngleChanged()
@@ -116,9 +110,7 @@ void CFreeRotateDlg::OnAngleChanged()
     const int position = DialPositionForDegrees(m_angle);
     if (position == m_lastDial)
         return;
-    m_dial.SetValue(position);
-    m_dial.Invalidate();
-    m_lastDial = position;
+    MoveDialToAngle(m_dial, m_lastDial, m_angle);
     m_params[2] = FillSlot();
     m_params[1] = InterpolationSlot();
     m_params[3] = m_keepSize ? 1.0f : 0.0f;

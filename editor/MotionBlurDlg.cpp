@@ -73,9 +73,7 @@ void CMotionBlurDlg::OnAngleChanged()
     if (!UpdateData(TRUE))
         return;
     m_params[0] = m_angle * 100.0f;
-    m_lastDial = DialPositionForDegrees(m_angle);
-    m_dial.SetValue(m_lastDial);
-    m_dial.Invalidate();
+    MoveDialToAngle(m_dial, m_lastDial, m_angle);
     DeferRefresh(SB_THUMBTRACK);
 }
 

@@ -33,18 +33,12 @@ void CRadialBlurDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
 {
     if (bar == nullptr || bar->GetSafeHwnd() != m_dial.GetSafeHwnd())
         return;
-    UpdateData(TRUE);
-    const int position = m_dial.GetValue();
-    const bool changed = position != m_lastDial;
-    if (changed)
-    {
-        m_params[0] = static_cast<float>(position);
-        m_lastDial = position;
-    }
-    m_angle = DialDegrees(position);
-    UpdateData(FALSE);
-    if (changed && !DeferRefresh(static_cast<int>(code)))
-        SendParams();
+    OnDialScrolled(code, m_dial, m_lastDial, m_angle);
+}
+
+void CRadialBlurDlg::FillDialSlots(int position)
+{
+    m_params[0] = static_cast<float>(position);
 }
 
 void CRadialBlurDlg::OnAngleChanged()
@@ -52,11 +46,7 @@ void CRadialBlurDlg::OnAngleChanged()
     if (!UpdateData(TRUE))
         return;
     m_params[0] = m_angle * 100.0f;
-    // The last value follows the dial, so that dragging it back to where
-    // it stood before the typing counts as a change.
-    m_lastDial = DialPositionForDegrees(m_angle);
-    m_dial.SetValue(m_lastDial);
-    m_dial.Invalidate();
+    MoveDialToAngle(m_dial, m_lastDial, m_angle);
     DeferRefresh(SB_THUMBTRACK);
 }
 
