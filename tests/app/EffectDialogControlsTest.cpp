@@ -18,20 +18,7 @@ using namespace dialogtest;
 
 namespace {
 
-class EffectDialogControlsTest : public EditorFixture
-{
-protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        ASSERT_TRUE(WritePicture(File("photo.png"), 640, 480, RGB(40, 90, 140), IMAGE_TYPE_PNG, true));
-        ASSERT_TRUE(OpenEditor({File("photo.png")}, 0));
-        original = Pixels(view->GetImage());
-        ASSERT_FALSE(original.empty());
-    }
-
-    std::vector<uint8_t> original;
-};
+using EffectDialogControlsTest = PhotoEditorFixture<640, 480>;
 
 TEST_F(EffectDialogControlsTest, OnlyThresholdSwirlAndEmbossPreviewWhenTheyOpen)
 {

@@ -38,20 +38,7 @@ public:
     std::atomic<int> done{0};
 };
 
-class EffectDialogPreviewTest : public EditorFixture
-{
-protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        ASSERT_TRUE(WritePicture(File("photo.png"), 240, 160, RGB(40, 90, 140), IMAGE_TYPE_PNG, true));
-        ASSERT_TRUE(OpenEditor({File("photo.png")}, 0));
-        original = Pixels(view->GetImage());
-        ASSERT_FALSE(original.empty());
-    }
-
-    std::vector<uint8_t> original;
-};
+using EffectDialogPreviewTest = PhotoEditorFixture<240, 160>;
 
 TEST_F(EffectDialogPreviewTest, ADragPreviewsOnceHalfASecondAfterItsLastMovementAndATrackClickAtOnce)
 {

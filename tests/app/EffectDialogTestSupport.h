@@ -13,6 +13,7 @@
 
 #include "editor/EffectWorker.h"
 #include "image/AppImage.h"
+#include "tests/app/EditorTestSupport.h"
 
 namespace dialogtest {
 
@@ -227,6 +228,24 @@ private:
 
     std::function<void()> m_body;
     HANDLE m_thread = nullptr;
+};
+
+// An editor open on a flat photo of Width x Height, its pixels kept as
+// they were before any dialog ran.
+template <int Width, int Height>
+class PhotoEditorFixture : public edittest::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        edittest::EditorFixture::SetUp();
+        ASSERT_TRUE(edittest::WritePicture(File("photo.png"), Width, Height, RGB(40, 90, 140), IMAGE_TYPE_PNG, true));
+        ASSERT_TRUE(OpenEditor({File("photo.png")}, 0));
+        original = Pixels(view->GetImage());
+        ASSERT_FALSE(original.empty());
+    }
+
+    std::vector<uint8_t> original;
 };
 
 } // namespace dialogtest
