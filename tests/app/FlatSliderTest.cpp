@@ -107,15 +107,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
-        wc.hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.lpszClassName = "OrvaneSliderParent";
-        ::RegisterClassA(&wc);
-        parent = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, kParentOrigin.x,
-                                   kParentOrigin.y, 400, 220, nullptr, nullptr, wc.hInstance, nullptr);
+        parent = uitest::CreateTopmostParent("OrvaneSliderParent", ParentProc, kParentOrigin.x, kParentOrigin.y, 400, 220);
         ASSERT_TRUE(parent != nullptr);
         ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, kBarRect, CWnd::FromHandle(parent), 124));
         bar.SetLimits(10, 100, FALSE);

@@ -117,15 +117,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = ParentProc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
-        wc.hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
-        wc.lpszClassName = "OrvaneMarkerSliderParent";
-        ::RegisterClassA(&wc);
-        parent = ::CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, kParentOrigin.x,
-                                   kParentOrigin.y, 340, 80, nullptr, nullptr, wc.hInstance, nullptr);
+        parent = uitest::CreateTopmostParent("OrvaneMarkerSliderParent", ParentProc, kParentOrigin.x, kParentOrigin.y,
+                                             340, 80);
         ASSERT_TRUE(parent != nullptr);
         ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, kSliderRect, CWnd::FromHandle(parent), 1103));
         slider.SetLimits(0, 255);

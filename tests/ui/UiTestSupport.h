@@ -232,4 +232,20 @@ inline bool SaveScreenArea(HWND hWnd, const std::string& path)
     return ok;
 }
 
+// A visible top-most popup at (x, y) on a white background, of a class
+// registered with proc: the parent that slider and control tests click
+// into. Null when the window cannot be made.
+inline HWND CreateTopmostParent(const char* className, WNDPROC proc, int x, int y, int width, int height)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
+    wc.hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.lpszClassName = className;
+    ::RegisterClassA(&wc);
+    return ::CreateWindowExA(WS_EX_TOPMOST, className, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+}
+
 } // namespace uitest
