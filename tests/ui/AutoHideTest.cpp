@@ -3,8 +3,10 @@
 // the pane's timers tick by tick and comes back docked.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/App.h"
-#include "tests/ui/DockTestFrame.h"
+#include "tests/ui/DockFrameFixture.h"
 #include "tests/ui/InputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/docking/AutoHideButton.h"
@@ -15,6 +17,8 @@
 #include "ui/docking/PaneCaptionButton.h"
 #include "ui/docking/Slider.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/Workspace.h"
 #include "ui/frame/VisualManager.h"
 
 using uitest::CTestDockFrame;
@@ -29,28 +33,17 @@ const UINT kPreviewId = 0xE911;
 DWORD g_now = 1000;
 DWORD FakeNow() { return g_now; }
 
-class AutoHideTest : public ::testing::Test
+class AutoHideTest : public uitest::DockFrameFixture
 {
 protected:
-    CWinApp app{"OrvaneAutoHide"};
-
+    AutoHideTest()
+        : DockFrameFixture("OrvaneAutoHide", CRect(40, 40, 840, 640), CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM)
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+        DockFrameFixture::SetUp();
         CUIVisualManager::SelectLook(nullptr);
-        frame = new CTestDockFrame;
-        ASSERT_TRUE(frame->Make(CRect(40, 40, 840, 640)));
-        ASSERT_TRUE(frame->dockManager.EnableAutoHideSides(CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM));
-        PumpMessages();
-    }
-    void TearDown() override
-    {
-        GetGlobalData().isRemoteSession = FALSE;
-        CUIFrameDockManager::SetHoverClock(nullptr);
-        if (::IsWindow(frame->GetSafeHwnd()))
-            frame->DestroyWindow();
-        PumpMessages();
-        AfxDeleteTempMaps();
     }
 
     BOOL MakePane(CUIDockingControlBar& pane, LPCSTR caption, UINT id, CSize size, DWORD side)
@@ -59,6 +52,28 @@ protected:
             return FALSE;
         pane.SetEnabledAlignment(CBRS_ALIGN_ANY);
         return pane.DockToFrameEdge(side & CBRS_ALIGN_ANY, nullptr);
+    }
+    // The two panes most tests use: "Browse" docked right, "Preview" docked
+    // at the bottom.
+    void MakeRightAndBottom(CUIDockingControlBar& right, CUIDockingControlBar& bottom)
+    {
+        ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
+        ASSERT_TRUE(MakePane(bottom, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
+        PumpMessages();
+    }
+    // The same two panes, each auto-hidden on its own side and laid out;
+    // the right pane's strip.
+    CUIAutoHideToolBar* AutoHideRightAndBottom(CUIDockingControlBar& right, CUIDockingControlBar& bottom)
+    {
+        MakeRightAndBottom(right, bottom);
+        if (HasFatalFailure())
+            return nullptr;
+        CUIAutoHideToolBar* strip = right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE);
+        EXPECT_NE(strip, nullptr);
+        EXPECT_NE(bottom.SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
+        frame->RecalcLayout();
+        PumpMessages();
+        return strip;
     }
     CRect InFrame(const CWnd& wnd) const
     {
@@ -84,8 +99,6 @@ protected:
         } while (ticks < 100 && !pane.IsSlideFinished(timer == 2));
         return ticks;
     }
-
-    CTestDockFrame* frame = nullptr;
 };
 
 TEST_F(AutoHideTest, OnlyOfferedSidesGetAnAutoHideDockBarAndAPin)
@@ -159,12 +172,7 @@ TEST_F(AutoHideTest, APaneGoesOntoAStripSlidesOutAndComesBackDocked)
 TEST_F(AutoHideTest, ShowingOnePaneSlidesTheOtherOut)
 {
     CUIDockingControlBar right, bottom;
-    ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
-    ASSERT_TRUE(MakePane(bottom, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
-    PumpMessages();
-    ASSERT_NE(right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE), nullptr);
-    ASSERT_NE(bottom.SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
-    PumpMessages();
+    ASSERT_NE(AutoHideRightAndBottom(right, bottom), nullptr);
 
     right.Slide(TRUE, TRUE);
     RunSlide(right, 2);
@@ -184,13 +192,8 @@ TEST_F(AutoHideTest, HoveringAButtonSlidesThePaneInOnlyAfterTheDelayAndLeavingSl
 {
     CUIFrameDockManager::SetHoverClock(FakeNow);
     CUIDockingControlBar right, bottom;
-    ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
-    ASSERT_TRUE(MakePane(bottom, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
-    PumpMessages();
-    CUIAutoHideToolBar* strip = right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE);
+    CUIAutoHideToolBar* strip = AutoHideRightAndBottom(right, bottom);
     ASSERT_NE(strip, nullptr);
-    ASSERT_NE(bottom.SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
-    frame->RecalcLayout();
     uitest::Pump(50);
 
     CUIAutoHideButton* button = strip->FindPaneButton(&right);
@@ -219,7 +222,7 @@ TEST_F(AutoHideTest, HoveringAButtonSlidesThePaneInOnlyAfterTheDelayAndLeavingSl
     uitest::Pump(50);
 
     // Strips on two sides, the right pane out over the client area.
-    const std::string shot = "/tmp/helperA_autohide.bmp";
+    const std::string shot = "/tmp/helperW_autohide.bmp";
     EXPECT_TRUE(uitest::SaveScreenArea(frame->GetSafeHwnd(), shot));
 
     // The mouse leaves pane and strip: the check timer starts the hide.
@@ -234,31 +237,191 @@ TEST_F(AutoHideTest, HoveringAButtonSlidesThePaneInOnlyAfterTheDelayAndLeavingSl
     EXPECT_FALSE(right.IsWindowVisible());
 }
 
-TEST_F(AutoHideTest, TheRightStripStopsShortOfTheBottomStripByItsHeight)
+TEST_F(AutoHideTest, TheCheckTimerKeepsAShownPaneWhileItIsInUseAndSlidesItOutOtherwise)
 {
     CUIDockingControlBar right, bottom;
-    ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
-    ASSERT_TRUE(MakePane(bottom, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
-    PumpMessages();
-    ASSERT_NE(right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE), nullptr);
-    ASSERT_NE(bottom.SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
-    frame->RecalcLayout();
-    PumpMessages();
+    CUIAutoHideToolBar* strip = AutoHideRightAndBottom(right, bottom);
+    ASSERT_NE(strip, nullptr);
 
-    CUIAutoHideDockBar* rightBar = AutoHideDockBar(CBRS_ALIGN_RIGHT);
-    CUIAutoHideDockBar* bottomBar = AutoHideDockBar(CBRS_ALIGN_BOTTOM);
-    CRect r, b;
-    rightBar->GetWindowRect(&r);
-    bottomBar->GetWindowRect(&b);
-    ASSERT_FALSE(r.IsRectEmpty());
-    ASSERT_FALSE(b.IsRectEmpty());
-    // The two strips never overlap where the sides meet.
-    CRect overlap;
-    EXPECT_FALSE(overlap.IntersectRect(&r, &b)) << "right and bottom auto-hide dock bars overlap";
-    if (r.bottom == b.top)
-        EXPECT_EQ(bottomBar->GetEndOffset(), r.Width());
-    if (r.left == b.right)
-        EXPECT_EQ(rightBar->GetEndOffset(), b.Height());
+    right.Slide(TRUE, TRUE);
+    RunSlide(right, 2);
+    ASSERT_TRUE(right.IsWindowVisible());
+    EXPECT_TRUE(::KillTimer(right.GetSafeHwnd(), 3)) << "a finished show starts the check timer";
+    uitest::Pump(20);
+
+    CRect paneRect, clientRect;
+    right.GetWindowRect(&paneRect);
+    frame->GetClientRect(&clientRect);
+    frame->ClientToScreen(&clientRect);
+    CRect buttonRect = strip->FindPaneButton(&right)->GetRect();
+    strip->ClientToScreen(&buttonRect);
+    const CPoint overPane = paneRect.CenterPoint();
+    const CPoint overButton = buttonRect.CenterPoint();
+    const CPoint away(clientRect.left + 60, clientRect.top + 60);
+
+    CUIPopupMenu* popup = nullptr;
+    struct Case
+    {
+        const char* what;
+        CPoint cursor;
+        std::function<void()> before;
+        std::function<void()> after;
+    } cases[] = {
+        {"the mouse over the pane", overPane, [] {}, [] {}},
+        {"the mouse over its button", overButton, [] {}, [] {}},
+        {"held open", away, [&] { right.SetHoldOpen(TRUE); }, [&] { right.SetHoldOpen(FALSE); }},
+        {"a menu open",
+         away,
+         [&] {
+             HMENU menu = ::CreatePopupMenu();
+             ::AppendMenuA(menu, MF_STRING, 0x8100, "&Float");
+             popup = new CUIPopupMenu;
+             ASSERT_TRUE(popup->CreateAndShow(frame, away.x, away.y + 40, menu));
+             uitest::Pump(20);
+             ASSERT_EQ(ActivePopupMenu, popup);
+         },
+         [&] {
+             if (uitest::Alive(popup))
+                 popup->DestroyWindow();
+             uitest::Pump(20);
+         }},
+        {"the focus inside the pane",
+         away,
+         [&] {
+             right.SetFocus();
+             right.RefreshCommandUI(frame, TRUE);  // the idle pass marks the caption active
+             ASSERT_TRUE(right.IsCaptionActive());
+         },
+         [&] {
+             frame->SetFocus();
+             right.RefreshCommandUI(frame, TRUE);
+         }},
+    };
+    for (const Case& c : cases) {
+        uitest::MoveTo(c.cursor);
+        c.before();
+        right.SendMessage(WM_TIMER, 3, 0);
+        EXPECT_FALSE(::KillTimer(right.GetSafeHwnd(), 1)) << c.what << ": no hiding slide";
+        EXPECT_TRUE(right.IsWindowVisible()) << c.what;
+        c.after();
+    }
+
+    // Nothing holds it: the tick starts the hide and ends the check timer.
+    uitest::MoveTo(away);
+    ::SetTimer(right.GetSafeHwnd(), 3, 700, nullptr);
+    right.SendMessage(WM_TIMER, 3, 0);
+    EXPECT_FALSE(::KillTimer(right.GetSafeHwnd(), 3)) << "the check timer ends with the hide";
+    EXPECT_TRUE(::KillTimer(right.GetSafeHwnd(), 1)) << "the hiding slide started";
+    RunSlide(right, 1);
+    EXPECT_FALSE(right.IsWindowVisible());
+}
+
+TEST_F(AutoHideTest, ClickingAButtonFocusesItsPaneWhichThenStaysOutAfterTheMouseLeaves)
+{
+    CUIFrameDockManager::SetHoverClock(FakeNow);
+    CUIDockingControlBar right;
+    ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
+    PumpMessages();
+    CUIAutoHideToolBar* strip = right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE);
+    ASSERT_NE(strip, nullptr);
+    frame->RecalcLayout();
+    uitest::Pump(50);
+
+    CRect onScreen = strip->FindPaneButton(&right)->GetRect();
+    strip->ClientToScreen(&onScreen);
+    g_now = 5000;
+    uitest::Click(onScreen.CenterPoint());
+    uitest::Pump(20);
+    EXPECT_EQ(::GetFocus(), right.GetSafeHwnd()) << "the click gives the pane the focus";
+    EXPECT_FALSE(right.IsWindowVisible()) << "but slides nothing in before the hover delay";
+
+    g_now = 5400;
+    strip->SendMessage(WM_TIMER, CUIAutoHideToolBar::kHoverTimer, 0);
+    RunSlide(right, 2);
+    ASSERT_TRUE(right.IsWindowVisible());
+    right.RefreshCommandUI(frame, TRUE);  // the idle pass marks the focused pane's caption active
+
+    CRect client;
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    uitest::MoveTo(CPoint(client.left + 60, client.top + 60));
+    right.SendMessage(WM_TIMER, 3, 0);
+    EXPECT_FALSE(::KillTimer(right.GetSafeHwnd(), 1)) << "a focused pane does not slide back";
+    EXPECT_TRUE(right.IsWindowVisible());
+}
+
+TEST_F(AutoHideTest, TheLookDecidesWhetherInactiveStripsOfAGroupShowTheirText)
+{
+    CUIDockingControlBar first, second;
+    ASSERT_TRUE(MakePane(first, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
+    ASSERT_TRUE(MakePane(second, "Preview folder", kPreviewId, CSize(240, 200), CBRS_RIGHT));
+    PumpMessages();
+    CUIAutoHideToolBar* stripA = first.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE);
+    CUIAutoHideToolBar* stripB = second.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE);
+    ASSERT_NE(stripA, nullptr);
+    ASSERT_NE(stripB, nullptr);
+    stripA->SetGroupFlags(TRUE, FALSE, FALSE);
+    stripB->SetGroupFlags(FALSE, TRUE, FALSE);
+    stripA->SetActiveInGroup(TRUE);
+    CUIAutoHideButton* inactive = stripB->FindPaneButton(&second);
+    ASSERT_NE(inactive, nullptr);
+    // Panes without icons: the length along a side strip is the text's
+    // height-turned extent plus 4 and the 22-pixel gap.
+    const int withoutText = 4 + 22;
+
+    // The base look's constructor asks for icons only on inactive strips.
+    CUIVisualManager::SelectLook(nullptr);
+    EXPECT_EQ(CUIFrameDockManager::autoHideButtonOption, 1);
+    EXPECT_EQ(inactive->CalcButtonSize().cy, withoutText);
+    EXPECT_GT(stripA->FindPaneButton(&first)->CalcButtonSize().cy, withoutText) << "the active strip shows its text";
+
+    // A look that shows every text (as the Visual Studio 2005 look does).
+    CUIFrameDockManager::autoHideButtonOption = 0;
+    const int full = inactive->CalcButtonSize().cy;
+    EXPECT_GT(full, withoutText);
+    stripB->SetActiveInGroup(TRUE);
+    EXPECT_EQ(inactive->CalcButtonSize().cy, full) << "active or not, the same length";
+    CUIVisualManager::SelectLook(nullptr);
+}
+
+TEST_F(AutoHideTest, TheRightAndBottomStripsShareTheirCornerWithoutOverlapping)
+{
+    // The side offered first lies outside the other: offered together the
+    // bottom runs under the right strip; the right one offered first runs
+    // the full height beside the bottom strip, which then ends short of it
+    // and the right strip's end gives way by the bottom strip's height.
+    struct Case
+    {
+        const char* what;
+        BOOL rightFirst;
+    } cases[] = {{"bottom outside", FALSE}, {"right outside", TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(RemakeFrame(c.rightFirst ? CBRS_ALIGN_RIGHT : 0));
+        ASSERT_TRUE(frame->dockManager.EnableAutoHideSides(CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM));
+        CUIDockingControlBar right, bottom;
+        ASSERT_NE(AutoHideRightAndBottom(right, bottom), nullptr);
+
+        CUIAutoHideDockBar* rightBar = AutoHideDockBar(CBRS_ALIGN_RIGHT);
+        CUIAutoHideDockBar* bottomBar = AutoHideDockBar(CBRS_ALIGN_BOTTOM);
+        CRect r, b;
+        rightBar->GetWindowRect(&r);
+        bottomBar->GetWindowRect(&b);
+        ASSERT_FALSE(r.IsRectEmpty()) << c.what;
+        ASSERT_FALSE(b.IsRectEmpty()) << c.what;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&r, &b)) << c.what << ": the dock bars overlap";
+        if (!c.rightFirst) {
+            EXPECT_EQ(r.bottom, b.top) << c.what;
+            EXPECT_EQ(bottomBar->GetEndOffset(), r.Width()) << c.what;
+            EXPECT_EQ(rightBar->GetEndOffset(), 0) << c.what;
+        } else {
+            EXPECT_EQ(b.right, r.left) << c.what;
+            EXPECT_EQ(rightBar->GetEndOffset(), b.Height()) << c.what;
+        }
+        right.DestroyWindow();
+        bottom.DestroyWindow();
+    }
 }
 
 TEST_F(AutoHideTest, ThePinButtonPutsThePaneAwayAndBringsItBack)
@@ -302,13 +465,7 @@ TEST_F(AutoHideTest, AutoHiddenPanesComeBackOnTheirSidesFromTheSavedLayoutByteFo
     const std::string profile = "Software\\" + uitest::UniqueTitle("OrvaneAutoHide") + "\\";
     const std::string key = profile + "ORDockManager-7";
     CUIDockingControlBar right, bottom;
-    ASSERT_TRUE(MakePane(right, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
-    ASSERT_TRUE(MakePane(bottom, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
-    PumpMessages();
-    ASSERT_NE(right.SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE), nullptr);
-    ASSERT_NE(bottom.SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
-    frame->RecalcLayout();
-    PumpMessages();
+    ASSERT_NE(AutoHideRightAndBottom(right, bottom), nullptr);
     ASSERT_TRUE(frame->SaveLayout(profile.c_str(), 7));
     const uitest::RawValue first = uitest::ReadRaw(key, "DockingCBAndSliders");
     ASSERT_TRUE(first.found);
@@ -316,15 +473,9 @@ TEST_F(AutoHideTest, AutoHiddenPanesComeBackOnTheirSidesFromTheSavedLayoutByteFo
     ASSERT_GE(first.bytes.size(), 16u);
     EXPECT_EQ(first.bytes[12], 2) << uitest::Hex(first.bytes);
 
-    frame->DestroyWindow();
-    PumpMessages();
-    frame = new CTestDockFrame;
-    ASSERT_TRUE(frame->Make(CRect(40, 40, 840, 640)));
-    ASSERT_TRUE(frame->dockManager.EnableAutoHideSides(CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM));
+    ASSERT_NO_FATAL_FAILURE(RemakeFrame(CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM));
     CUIDockingControlBar right2, bottom2;
-    ASSERT_TRUE(MakePane(right2, "Browse", kBrowseId, CSize(240, 300), CBRS_RIGHT));
-    ASSERT_TRUE(MakePane(bottom2, "Preview", kPreviewId, CSize(300, 120), CBRS_BOTTOM));
-    PumpMessages();
+    MakeRightAndBottom(right2, bottom2);
     ASSERT_TRUE(frame->LoadLayout(profile.c_str(), 7));
     frame->ApplyLayout();
     frame->RecalcLayout();

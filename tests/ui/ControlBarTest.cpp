@@ -10,6 +10,7 @@
 #include "framework/File.h"
 #include "framework/Frame.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/DockingControlBar.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/BaseControlBar.h"
 #include "ui/frame/ControlBar.h"
@@ -417,24 +418,30 @@ TEST_F(BarFrameTest, BarDockedToTheLeftIsVertical)
 
 TEST_F(BarFrameTest, FloatingMeansAloneInAFloatingFrame)
 {
-    CTestBar second;
-    ASSERT_TRUE(MakeBar(second, kBarId + 1));
+    // A frame that holds several bars holds docking panes.
+    CUIDockingControlBar one, second;
+    for (CUIDockingControlBar* pane : {&one, &second}) {
+        ASSERT_TRUE(pane->CreatePane("Pane", frame, CRect(0, 0, 120, 100), TRUE, pane == &one ? kBarId + 1 : kBarId + 2,
+                                     WS_CHILD | WS_VISIBLE | CBRS_FLOAT_MULTI | CBRS_LEFT));
+        pane->SetEnabledAlignment(CBRS_ALIGN_ANY);
+        ASSERT_TRUE(pane->DockToFrameEdge(CBRS_ALIGN_LEFT, nullptr));
+    }
     CUIMultiMiniFrameWnd* multi = new CUIMultiMiniFrameWnd;
     ASSERT_TRUE(multi->CreateFloating(CRect(300, 300, 450, 400), frame));
 
-    bar.Undock(FALSE);
-    bar.SetParent(multi);
-    bar.OnFloatStateChanged(frame);
-    multi->SetDockedBar(&bar);
-    EXPECT_TRUE(bar.IsFloating()) << "the only bar of a multi-bar frame floats";
+    one.Undock(FALSE);
+    one.SetParent(multi);
+    one.OnFloatStateChanged(frame);
+    multi->SetDockedBar(&one);
+    EXPECT_TRUE(one.IsFloating()) << "the only bar of a multi-bar frame floats";
     second.Undock(FALSE);
-    EXPECT_TRUE(multi->InsertBar(&second, &bar, TRUE));
+    EXPECT_TRUE(multi->InsertBar(&second, &one, TRUE));
     EXPECT_EQ(multi->GetBarCount(), 2);
-    EXPECT_FALSE(bar.IsFloating()) << "a bar sharing its frame with another is not floating alone";
+    EXPECT_FALSE(one.IsFloating()) << "a bar sharing its frame with another is not floating alone";
     EXPECT_FALSE(second.IsFloating());
 
     second.DestroyWindow();
-    bar.SetParent(frame);
+    one.DestroyWindow();
     multi->DestroyWindow();
 }
 

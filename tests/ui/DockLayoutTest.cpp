@@ -4,6 +4,7 @@
 // frame keeps exactly the windows and places it had), and a frame closed and
 // opened again that gets back the places of its toolbars and panes.
 #include "UiTestSupport.h"
+#include "LayoutEncoder.h"
 #include "InputSupport.h"
 
 #include <algorithm>
@@ -40,41 +41,6 @@ const UINT kFloatingPaneId = 123;
 
 // ---- The stored format, written independently of the code under test ----
 
-class Encoder
-{
-public:
-    Bytes bytes;
-
-    Encoder& Int(int value)
-    {
-        for (int i = 0; i < 4; i++)
-            bytes.push_back((BYTE)((unsigned)value >> (8 * i)));
-        return *this;
-    }
-    Encoder& Word(WORD value)
-    {
-        bytes.push_back((BYTE)value);
-        bytes.push_back((BYTE)(value >> 8));
-        return *this;
-    }
-    Encoder& Rect(const CRect& rect) { return Int(rect.left).Int(rect.top).Int(rect.right).Int(rect.bottom); }
-    // A class met for the first time: the new-class tag, the schema word,
-    // the name's length and the name.
-    Encoder& NewClass(const char* name, WORD schema)
-    {
-        Word(0xFFFF).Word(schema).Word((WORD)strlen(name));
-        bytes.insert(bytes.end(), name, name + strlen(name));
-        return *this;
-    }
-    // A class met before, by its index in the archive's map.
-    Encoder& ClassRef(WORD index) { return Word((WORD)(0x8000 | index)); }
-    Encoder& Append(const Bytes& more)
-    {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
-
 // The floating frame's nine fields.
 void EncodeFrameFields(Encoder& e, CUIMiniFrameWnd* frame)
 {
@@ -83,66 +49,6 @@ void EncodeFrameFields(Encoder& e, CUIMiniFrameWnd* frame)
     CWnd* bar = frame->GetFirstBar();
     e.Int((int)frame->GetStyle()).Rect(rect).Int(frame->IsWindowVisible() ? 1 : 0);
     e.Int(bar != nullptr ? bar->GetDlgCtrlID() : 0).Int((int)frame->captionButtons).Int(frame->pinState);
-}
-
-CRect RectInParent(CWnd* wnd)
-{
-    CRect rect;
-    wnd->GetWindowRect(&rect);
-    ::MapWindowPoints(nullptr, ::GetParent(wnd->m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
-    return rect;
-}
-
-void EncodeSlider(Encoder& e, CUISlider* slider);
-
-void EncodeNode(Encoder& e, CUIBarContainer* node)
-{
-    for (BOOL left : {TRUE, FALSE}) {
-        CUIDockingControlBar* bar = node->GetBar(left);
-        e.Int(bar != nullptr ? bar->GetDlgCtrlID() : 0);
-    }
-    CUISlider* slider = node->GetSlider();
-    e.Int(slider != nullptr ? slider->GetSliderId() : 0);
-    if (slider != nullptr)
-        EncodeSlider(e, slider);
-    for (BOOL left : {TRUE, FALSE}) {
-        CUIBarContainer* child = node->GetChild(left);
-        e.Int(child != nullptr ? 1 : 0);
-        if (child != nullptr)
-            EncodeNode(e, child);
-    }
-}
-
-void EncodeSlider(Encoder& e, CUISlider* slider)
-{
-    e.Int((int)(slider->GetCurrentAlignment() & CBRS_ALIGN_ANY)).Int(slider->IsBarVisible() ? 1 : 0);
-    e.Int(slider->GetSliderId()).Int(slider->GetResizeStep()).Rect(RectInParent(slider));
-    e.Int(slider->IsWindowVisible() ? 1 : 0).Int((int)slider->GetSliderStyle()).Int(slider->GetThickness());
-    e.Int(slider->OwnsManager() ? 1 : 0).Int(slider->GetMinOffset()).Int(slider->GetMaxOffset());
-    if (!slider->OwnsManager())
-        return;
-    CUIBarContainerManager* manager = slider->GetContainerManager();
-    EncodeNode(e, manager->GetRoot());
-    const std::vector<CUIDockingControlBar*> panes = manager->GetBars();
-    e.Int((int)panes.size());
-    for (CUIDockingControlBar* pane : panes)
-        e.Int(pane->GetDlgCtrlID());
-}
-
-// One tab of a tab window's record.
-void EncodeTab(Encoder& e, const char* label, int id)
-{
-    e.bytes.push_back((BYTE)strlen(label));
-    e.bytes.insert(e.bytes.end(), label, label + strlen(label));
-    e.Int(1).Int(id).Int(1).Int(-1).Int(-1);
-}
-
-Bytes WholeFile(CMemFile& file)
-{
-    Bytes bytes((size_t)file.GetLength());
-    file.SeekToBegin();
-    file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
 }
 
 // ---- The frame ----
@@ -526,8 +432,8 @@ TEST_F(DockLayoutTest, RecordsOfMissingPanesAndEarlyEntriesKeepTheReadInStep)
     Encoder e;
     e.Int(1).Int(4711);
     e.Int(2);
-    EncodeTab(e, "Gone", 4712);
-    EncodeTab(e, "Also gone", 4713);
+    e.Tab("Gone", TRUE, 4712);
+    e.Tab("Also gone", TRUE, 4713);
     e.Int(0).Int(0);
     e.Int(2).Int(1).Int((int)kBrowseId).Int(0);
     EncodeLeftGroup(e, sliderId, kBrowseId);

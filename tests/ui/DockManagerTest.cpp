@@ -474,13 +474,9 @@ TEST_F(DockManagerTest, ThePreviewAtAnEdgeIsAtMostHalfTheInnerAreaAndCtrlShowsNo
     EXPECT_EQ(target, nullptr);
     EXPECT_FALSE(tab);
 
-    KeyEvent(VK_CONTROL, TRUE);
-    // The key reaches the input state through the X server: on a busy
-    // machine that takes longer than the pause after the key.
-    ASSERT_TRUE(PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) < 0; }, 3000));
+    ASSERT_TRUE(HoldCtrl(TRUE));
     Manager().CalcDockPreviewRect(mini, nearLeft, rect, target, tab);
-    KeyEvent(VK_CONTROL, FALSE);
-    ASSERT_TRUE(PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) >= 0; }, 3000));
+    ASSERT_TRUE(HoldCtrl(FALSE));
     EXPECT_TRUE(rect.IsRectEmpty()) << "Ctrl held: no docking, no preview";
 
     pane->SetEnabledAlignment(CBRS_ALIGN_RIGHT);
@@ -525,9 +521,9 @@ TEST_F(DockManagerTest, AFloatingFrameDocksAfterRestingOverADockBarForTheHoverDe
     EXPECT_NE(bar->GetParentMiniFrame(), nullptr) << "the old wait does not count for the new target";
 
     g_now = 1450;
-    KeyEvent(VK_CONTROL, TRUE);
+    ASSERT_TRUE(HoldCtrl(TRUE));
     const BOOL withCtrl = Manager().ClampFloatingFrame(mini);
-    KeyEvent(VK_CONTROL, FALSE);
+    ASSERT_TRUE(HoldCtrl(FALSE));
     EXPECT_TRUE(withCtrl);
     EXPECT_NE(bar->GetParentMiniFrame(), nullptr) << "Ctrl held: no docking";
 

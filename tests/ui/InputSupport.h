@@ -108,6 +108,17 @@ inline void Key(WORD vk)
     KeyEvent(vk, FALSE);
 }
 
+// Ctrl down or up, once the input state shows it. The key goes through the
+// X server (xdotool) where it can: Wine takes the modifier state from X on
+// each pointer event and focus change, so a Ctrl injected past X is let go
+// again at the next one.
+inline bool HoldCtrl(BOOL down)
+{
+    if (::system(down ? "xdotool keydown ctrl" : "xdotool keyup ctrl") != 0)
+        KeyEvent(VK_CONTROL, down);
+    return PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 3000);
+}
+
 // A key pressed with a modifier held (Alt, Ctrl).
 inline void Chord(WORD modifier, WORD vk)
 {

@@ -126,9 +126,14 @@ protected:
         in.mi.dx = (LONG)(off.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
         in.mi.dy = (LONG)(off.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        // A new bar is placed by a modal loop that ends on the release:
+        // the release comes from another thread.
+        std::vector<INPUT> release = {ButtonInput(FALSE)};
+        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &release, 0, nullptr);
         ::SendInput(1, &in, sizeof(in));
+        PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
+        ::CloseHandle(player);
         Pump(40);
-        Button(FALSE);
         return off;
     }
 
@@ -174,6 +179,9 @@ TEST_F(TearOffTest, DraggingTheCaptionFloatsABarOfTheItemsWhoseCommandsReachTheF
 
     frame->commands.clear();
     Pump(::GetDoubleClickTime());
+    // Without a window manager Wine lets the owner frame, activated again
+    // when the placement ends, cover the frames it owns.
+    ::SetWindowPos(floating->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Click(ScreenCentre(*bar, bar->GetButton(1)->m_rect));
     Pump(100);
     EXPECT_EQ(frame->commands, std::vector<UINT>{(UINT)ID_T_FIT}) << "a click on the floating bar's Fit";

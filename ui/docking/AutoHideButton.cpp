@@ -3,13 +3,19 @@
 #include "framework/Gdi.h"
 #include "ui/docking/AutoHideGeometry.h"
 #include "ui/docking/AutoHideToolBar.h"
+#include "ui/docking/DockManager.h"
 #include "ui/docking/DockingControlBar.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
 
 IMPLEMENT_DYNCREATE(CUIAutoHideButton, CObject)
 
-BOOL CUIAutoHideButton::iconsOnlyOnInactiveStrips = TRUE;
+BOOL CUIAutoHideButton::IconsOnlyOnInactiveStrips()
+{
+    // The look's constructor sets the toolkit-wide flag; make sure one exists.
+    GetVisualManager();
+    return CUIFrameDockManager::autoHideButtonOption != 0;
+}
 
 CUIAutoHideButton::CUIAutoHideButton()
     : rect(0, 0, 0, 0), alignment(0), visible(FALSE), strip(nullptr), pane(nullptr)
@@ -58,7 +64,8 @@ CSize CUIAutoHideButton::MeasureText(CDC* pDC) const
     CFont* pOld = pTarget->SelectObject(horizontal ? &data.fontRegular : &data.fontVertical);
     extent = pTarget->GetTextExtent(text);
     pTarget->SelectObject(pOld);
-    return MeasureAutoHideText(extent, TRUE, horizontal, strip->IsActiveInGroup(), iconsOnlyOnInactiveStrips);
+    return MeasureAutoHideText(extent, TRUE, horizontal, strip->IsActiveInGroup(),
+                               IconsOnlyOnInactiveStrips());
 }
 
 CSize CUIAutoHideButton::CalcButtonSize() const
@@ -122,7 +129,7 @@ void CUIAutoHideButton::DrawButton(CDC* pDC)
     CString text;
     pane->GetWindowText(text);
     const BOOL stripActive = strip != nullptr && strip->IsActiveInGroup();
-    if (text.IsEmpty() || !(stripActive || icon == nullptr || !iconsOnlyOnInactiveStrips))
+    if (text.IsEmpty() || !(stripActive || icon == nullptr || !IconsOnlyOnInactiveStrips()))
         return;
     CGlobalUIData& data = GetGlobalData();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);

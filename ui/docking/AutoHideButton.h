@@ -39,9 +39,10 @@ public:
     CUIAutoHideToolBar* GetStrip() const { return strip; }
     CUIDockingControlBar* GetPane() const { return pane; }
 
-    // Whether inactive strips of a group show only their icons. The base
-    // look asks for it; the Visual Studio 2005 look shows every text.
-    static BOOL iconsOnlyOnInactiveStrips;
+    // Whether inactive strips of a group show only their icons: the current
+    // look's choice (the base look asks for it; the Visual Studio 2005 look
+    // shows every text), read at each measure and paint.
+    static BOOL IconsOnlyOnInactiveStrips();
 
     static const int kBorder = 1;
     static const int kMargin = 2;

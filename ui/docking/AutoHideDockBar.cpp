@@ -6,6 +6,7 @@
 #include "ui/docking/AutoHideToolBar.h"
 #include "ui/docking/DockBarRow.h"
 #include "ui/docking/DockingControlBar.h"
+#include "ui/frame/OffscreenDC.h"
 #include "ui/frame/VisualManager.h"
 
 IMPLEMENT_DYNCREATE(CUIAutoHideDockBar, CUIDockBar)
@@ -128,20 +129,10 @@ void CUIAutoHideDockBar::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    CDC* pTarget = &dc;
-    CBitmap* pOld = nullptr;
-    if (memory.CreateCompatibleDC(&dc) && bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height())) {
-        pOld = memory.SelectObject(&bitmap);
-        pTarget = &memory;
-    }
+    COffscreenDC buffer(&dc, client);
+    CDC* pTarget = buffer.Target();
     if (CUIVisualManager* pLook = CUIVisualManager::GetCurrent())
         pLook->PaintBarBackground(pTarget, this, client, client, FALSE);
     else
         ::FillRect(pTarget->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    if (pTarget == &memory) {
-        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-        memory.SelectObject(pOld);
-    }
 }

@@ -10,6 +10,8 @@
 #include "ui/docking/DockManager.h"
 #include "ui/docking/Slider.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/Workspace.h"
 
 namespace {
 
@@ -224,6 +226,11 @@ BOOL CUIDockingControlBar::IsSlideFinished(BOOL show)
 BOOL CUIDockingControlBar::SlideOutIfMouseLeft()
 {
     if (activeCaption || holdOpen || !autoHidden)
+        return FALSE;
+    // A menu opened from the pane (its caption menu, a context menu of its
+    // content) runs outside the pane's windows: the pane stays while it is
+    // open.
+    if (ActivePopupMenu != nullptr && IsLiveWindow(ActivePopupMenu))
         return FALSE;
     if (toolTip.GetSafeHwnd() != nullptr && ::IsWindowVisible(toolTip.GetSafeHwnd()))
         return FALSE;

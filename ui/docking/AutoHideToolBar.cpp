@@ -9,6 +9,7 @@
 #include "ui/docking/DockBarRow.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/DockingControlBar.h"
+#include "ui/frame/OffscreenDC.h"
 
 IMPLEMENT_DYNCREATE(CUIAutoHideToolBar, CUIControlBar)
 
@@ -54,23 +55,13 @@ void CUIAutoHideToolBar::PaintContent(CDC* pDC)
         return;
     CRect client;
     GetClientRect(&client);
-    CDC memory;
-    CBitmap bitmap;
-    CDC* pTarget = pDC;
-    CBitmap* pOldBitmap = nullptr;
     // Straight onto the window when no off-screen bitmap can be had.
-    if (memory.CreateCompatibleDC(pDC) && bitmap.CreateCompatibleBitmap(pDC, client.Width(), client.Height())) {
-        pOldBitmap = memory.SelectObject(&bitmap);
-        pTarget = &memory;
-    }
+    COffscreenDC buffer(pDC, client);
+    CDC* pTarget = buffer.Target();
     CUIControlBar::PaintContent(pTarget);
     for (CUIAutoHideButton* pButton : buttons) {
         if (pButton->IsButtonVisible())
             pButton->DrawButton(pTarget);
-    }
-    if (pTarget == &memory) {
-        pDC->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-        memory.SelectObject(pOldBitmap);
     }
 }
 

@@ -40,7 +40,13 @@ void CUIBarContainerManager::DestroyLoadedWindows()
         CUIDockingControlBar* pPane = UI_PERMANENT_AS(CUIDockingControlBar, hPane);
         if (pPane == nullptr)
             continue;
-        // A pane a dock manager lists was applied: it is the layout's now.
+        // A pane a dock manager lists, or one that took its tabs, was
+        // applied: it is the layout's now, and goes with its frame. (The
+        // frame's own destruction reaches here after its dock manager let go
+        // of its bars; destroying the pane then would destroy it twice.)
+        if (CUIBaseTabbedBar* pTabbed = DYNAMIC_DOWNCAST(CUIBaseTabbedBar, pPane))
+            if (pTabbed->GetTabCount() > 0)
+                continue;
         CUIFrameDockManager* pDockManager = CUIDockingHelper::FindDockManager(frame);
         if (pDockManager != nullptr) {
             const std::vector<CUIBaseControlBar*>& registered = pDockManager->GetBars();

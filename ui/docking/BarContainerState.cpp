@@ -236,9 +236,15 @@ CUIDockingControlBar* CUIBarContainer::ReadTabbedPaneRecord(CArchive& ar, std::v
     CWnd* pFrame = GetFrame();
     const DWORD windowStyle = (style & ~(DWORD)WS_POPUP) | WS_CHILD;
     BOOL created = FALSE;
+    // Creating the window makes its rectangle the recent floating one: the
+    // rectangle the record brought is put back, or the pane would float at
+    // its docked size once saved again.
+    const CRect floatRect = pPane->GetRecentPlacement().recentFloatRect;
     if (IsLiveWindow(pFrame))
         created = pPane->CreatePane("", pFrame, pPane->GetRecentPlacement().recentDockedRect, TRUE, (UINT)-1,
                                     windowStyle);
+    if (created)
+        pPane->GetRecentPlacement().recentFloatRect = floatRect;
     if (!created) {
         // The tabs' record is still read past, so that the rest of the
         // archive stays in step; the side stays empty.

@@ -29,6 +29,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "ui/docking/AutoHideRecord.h"
+#include "ui/docking/AutoHideToolBar.h"
 #include "ui/docking/BarContainer.h"
 #include "ui/docking/BarContainerManager.h"
 #include "ui/docking/DockBar.h"
@@ -376,8 +377,13 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
             pPane->GetWindowRect(&record.rect);
             if (record.rect.IsRectEmpty())
                 record.rect = pPane->GetFullRect();
-            // The strip's group flags come with the auto-hide strips; until
-            // then a record keeps its defaults.
+            // A tabbed pane's tabs share a group of strips; the flags
+            // bring the group and its active strip back.
+            if (CUIAutoHideToolBar* pStrip = pPane->GetAutoHideStrip()) {
+                record.groupFlags[0] = pStrip->IsFirstInGroup() ? 1 : 0;
+                record.groupFlags[1] = pStrip->IsLastInGroup() ? 1 : 0;
+                record.groupFlags[2] = pStrip->IsActiveInGroup() ? 1 : 0;
+            }
             autoHidden.push_back(record);
         }
         ar << (int)autoHidden.size();
@@ -715,8 +721,10 @@ void CUIFrameDockManager::ApplyLoadedLayout()
         }
         pPane->SetWindowPos(nullptr, record.rect.left, record.rect.top, record.rect.Width(), record.rect.Height(),
                             SWP_NOZORDER | SWP_NOACTIVATE);
-        if (pPane->SwitchAutoHide(TRUE, side, nullptr, FALSE) != nullptr)
+        if (CUIAutoHideToolBar* pStrip = pPane->SwitchAutoHide(TRUE, side, nullptr, FALSE)) {
+            pStrip->SetGroupFlags(record.groupFlags[0], record.groupFlags[1], record.groupFlags[2]);
             record.bar = pPane;
+        }
     }
 
     for (CUIBaseControlBar* pBar : loadedTabbedBars) {

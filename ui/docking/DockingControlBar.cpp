@@ -33,8 +33,14 @@ void LoadRect(CArchive& ar, CRect& rect)
 
 // A pane of a floating frame was shown or hidden: a frame left without a
 // visible bar closes itself.
-void TellFrameShown(CUIMiniFrameWnd* pFrame)
+void TellFrameShown(CUIMiniFrameWnd* pFrame, CUIDockingControlBar* pPane, BOOL show)
 {
+    // A multi-pane frame shows itself again for a pane shown in it.
+    if (pFrame->IsKindOf(RUNTIME_CLASS(CUIMultiMiniFrameWnd)) && pFrame->GetBarCount() > 0) {
+        pFrame->ShowPane(pPane, show);
+        pFrame->PostMessage(GetCheckEmptyMiniFrameMessage());
+        return;
+    }
     pFrame->RecalcFrameLayout();
     pFrame->PostMessage(GetCheckEmptyMiniFrameMessage());
 }
@@ -322,11 +328,11 @@ void CUIDockingControlBar::ShowBar(BOOL show, BOOL delay, BOOL activate)
     if (IsFloating() || IsTabbed()) {
         CUIControlBar::ShowBar(show, delay, activate);
         if (CUIMiniFrameWnd* pFrame = GetParentMiniFrame())
-            TellFrameShown(pFrame);
+            TellFrameShown(pFrame, this, show);
     } else {
         ShowWindow(show ? SW_SHOW : SW_HIDE);
         if (CUIMiniFrameWnd* pFrame = GetParentMiniFrame()) {
-            TellFrameShown(pFrame);
+            TellFrameShown(pFrame, this, show);
         } else if (CUISlider* pSlider = GetHostSlider()) {
             if (show)
                 containerShare = AdjustShownShare(containerShare);

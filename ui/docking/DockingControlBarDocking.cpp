@@ -403,9 +403,11 @@ void CUIDockingControlBar::RecordDockPosition()
         return;
     }
     // A pane in a floating frame keeps its place in the frame's pane tree;
-    // a single-pane frame has no tree to remember.
-    if (GetParentMiniFrame() != nullptr)
+    // a single-pane frame has no tree and records nothing.
+    if (CUIMiniFrameWnd* pFrame = GetParentMiniFrame()) {
+        pFrame->RecordPanePlacement(this);
         return;
+    }
     if (CUISlider* pSlider = GetHostSlider()) {
         BOOL first = FALSE;
         recentPlacement.SaveCurrentPlacement(pSlider->FindContainerOfBar(this, first), nullptr);

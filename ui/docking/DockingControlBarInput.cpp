@@ -346,8 +346,9 @@ void CUIDockingControlBar::OnContextMenu(CWnd* pWnd, CPoint point)
 void CUIDockingControlBar::OnSetFocus(CWnd*)
 {
     Default();
-    // A multi-pane frame gives the focus back to the pane that had it last;
-    // that frame kind does not track its panes yet.
+    // A multi-pane frame gives the focus back to the pane that had it last.
+    if (CUIMultiMiniFrameWnd* pFrame = DYNAMIC_DOWNCAST(CUIMultiMiniFrameWnd, GetParentMiniFrame()))
+        pFrame->SetLastFocusedPane(m_hWnd);
 }
 
 // ---- Keyboard ----

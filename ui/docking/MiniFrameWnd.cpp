@@ -10,8 +10,13 @@
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/FrameKind.h"
+#include "ui/frame/CustomizeButton.h"
+#include "ui/frame/MenuBar.h"
+#include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/docking/MiniFrameWndGeometry.h"
 #include "ui/docking/PaneCaptionButton.h"
+#include "ui/docking/TabbedToolbar.h"
 
 UINT GetCheckEmptyMiniFrameMessage()
 {
@@ -52,6 +57,12 @@ CFrameWnd* g_frameBeingLoaded = nullptr;
 // The dock method of a bar put back where a loaded layout had it.
 const int kDockMethodRestore = 3;
 
+const UINT_PTR kDockCheckTimerId = 4;
+const UINT_PTR kRollUpTimerId = 5;
+const UINT kRollUpPeriod = 250;
+// Behaviour flag of a bar that wants its floating frame to roll up.
+const DWORD kBehaviourRollUp = 0x10;
+
 // The style of a floating frame made for a bar that floats.
 const DWORD kFloatingStyle = WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | MFS_SYNCACTIVE;
 
@@ -82,13 +93,19 @@ BEGIN_MESSAGE_MAP(CUIMiniFrameWnd, CMiniFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_SIZE()
+    ON_WM_SIZING()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_CONTEXTMENU()
+    ON_WM_TIMER()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CUIMiniFrameWnd::CUIMiniFrameWnd()
     : ownerFrame(nullptr), dockingHighlight(0), pinState(0), rememberedRect(0, 0, 0, 0), beingMoved(FALSE),
       dragOrigin(0, 0), captionHeight(0), barWindow(nullptr), captionButtons(0), loadedBarId(0), loadedStyle(0),
       lastMoveCursor(0, 0), deleteOnNcDestroy(TRUE), pressedButton(0), hotButton(0), buttonRepaintRect(0, 0, 0, 0),
-      captionActive(FALSE), skipNextMouseMove(FALSE), tooltip(nullptr), minTrackWidth(0), minTrackHeight(0)
+      captionActive(FALSE), skipNextMouseMove(FALSE), tooltip(nullptr), minTrackWidth(0), minTrackHeight(0),
+      rollUpTimer(0), rolledUp(FALSE), unrolledHeight(0), hideWhenEmpty(FALSE), focusToRestore(nullptr)
 {
     RecalcCaptionHeight();
 }
@@ -159,6 +176,9 @@ void CUIMiniFrameWnd::SerializeFrameFields(CArchive& ar)
     if (ar.IsStoring()) {
         CRect rect;
         GetWindowRect(&rect);
+        // A rolled-up frame comes back unrolled.
+        if (rolledUp)
+            rect.bottom = rect.top + unrolledHeight;
         CWnd* pBar = GetFirstBar();
         ar << (UINT)GetStyle();
         ar << (int)rect.left << (int)rect.top << (int)rect.right << (int)rect.bottom;
@@ -215,30 +235,49 @@ LRESULT CUIMiniFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == GetCheckEmptyMiniFrameMessage())
         return OnCheckEmptyMiniFrame(wParam, lParam);
+    if (message == WM_LBUTTONUP)
+        return OnLButtonUpMessage(wParam, lParam);
+    return DispatchFrameMessage(message, wParam, lParam);
+}
+
+LRESULT CUIMiniFrameWnd::DispatchFrameMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
     LRESULT result = 0;
     if (HandleCaptionMessage(message, wParam, lParam, result))
         return result;
+    if (HandleMoveMessage(message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_EXITSIZEMOVE:
+        if (focusToRestore != nullptr && ::IsWindow(focusToRestore))
+            ::SetFocus(focusToRestore);
+        focusToRestore = nullptr;
+        return 0;
+    default:
+        break;
+    }
     return CMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-void CUIMiniFrameWnd::BeginMove(BOOL)
+LRESULT CUIMiniFrameWnd::OnLButtonUpMessage(WPARAM wParam, LPARAM lParam)
 {
-    SetCapture();
-    ::GetCursorPos(&lastMoveCursor);
-    dragOrigin = lastMoveCursor;
-    beingMoved = TRUE;
-}
-
-void CUIMiniFrameWnd::EndMove()
-{
-    if (!beingMoved)
-        return;
-    beingMoved = FALSE;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    GetWindowRect(&rememberedRect);
-    if (CUIFrameDockManager* pManager = GetOwnerDockManager())
-        pManager->ClampFloatingFrame(this);
+    // A click on a caption button other than pin and close opens that
+    // button's menu once the button handling has reset the states.
+    const int pressed = pressedButton;
+    const BOOL moving = beingMoved;
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    CUIPaneCaptionButton* pUnder = HitTestCaptionButton(cursor);
+    const int underCode = pUnder != nullptr ? pUnder->GetHitCode() : 0;
+    const HWND hWnd = m_hWnd;
+    const LRESULT result = DispatchFrameMessage(WM_LBUTTONUP, wParam, lParam);
+    // The click may have closed or docked the frame.
+    if (!::IsWindow(hWnd) || UI_PERMANENT_AS(CUIMiniFrameWnd, hWnd) != this)
+        return result;
+    if (pressed != 0 && !moving && underCode == pressed && pressed != UIHT_PIN && pressed != UIHT_CLOSE_FRAME &&
+        !CUIToolBar::IsCustomizeMode() && ActivePopupMenu == nullptr)
+        ShowToolbarOptionsMenu(pressed);
+    return result;
 }
 
 BOOL CUIMiniFrameWnd::CanCloseFrame()
@@ -253,14 +292,6 @@ void CUIMiniFrameWnd::CloseFrame()
     if (CWnd* pBar = GetBar())
         pBar->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
-}
-
-void CUIMiniFrameWnd::DockBarBack()
-{
-    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetBar());
-    if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0)
-        return;
-    pBar->DockAt(pBar->GetRecentPlacement().recentDockBar, nullptr, UIDM_RECENT);
 }
 
 int CUIMiniFrameWnd::GetBarCount() const
@@ -398,16 +429,21 @@ void CUIMiniFrameWnd::RedrawAllMiniFrames()
     }
 }
 
-void CUIMiniFrameWnd::RemoveDockedBar(CUIBaseControlBar* pBar, BOOL, BOOL delay)
+void CUIMiniFrameWnd::RemoveDockedBar(CUIBaseControlBar* pBar, BOOL destroyWhenEmpty, BOOL hideWhenEmptyNow)
 {
-    if (pBar == nullptr || pBar->m_hWnd != barWindow)
+    if (pBar == nullptr)
+        return;
+    hideWhenEmpty = hideWhenEmptyNow;
+    UpdateFloatingBarIndex(pBar, FALSE);
+    if (pBar->m_hWnd != barWindow)
         return;
     barWindow = nullptr;
-    UpdateFloatingBarIndex(pBar, FALSE);
     SetWindowText("");
-    if (delay) {
-        // Left behind by a drag that goes on; whoever drags destroys it.
-        ShowWindow(SW_HIDE);
+    StopRollUpIfNotAllowed();
+    if (GetBarCount() > 0 || m_hWnd == nullptr)
+        return;
+    if (destroyWhenEmpty) {
+        DestroyWindow();
         return;
     }
     // Closed once the current message is over: the frame may be the
@@ -415,26 +451,168 @@ void CUIMiniFrameWnd::RemoveDockedBar(CUIBaseControlBar* pBar, BOOL, BOOL delay)
     PostMessage(GetCheckEmptyMiniFrameMessage());
 }
 
+namespace {
+
+// A toolbar's customise (options) button that is there and enabled.
+BOOL HasEnabledOptionsButton(CUIToolBar* pToolBar)
+{
+    CCustomizeButton* pOptions = pToolBar != nullptr ? pToolBar->GetOptionsButton() : nullptr;
+    return pOptions != nullptr && (pOptions->m_nStyle & UITB_DISABLED) == 0;
+}
+
+} // namespace
+
 void CUIMiniFrameWnd::SetDockedBar(CUIBaseControlBar* pBar)
 {
-    if (pBar == nullptr)
+    if (pBar == nullptr || pBar->m_hWnd == barWindow)
         return;
     barWindow = pBar->m_hWnd;
     CString title;
     pBar->GetWindowText(title);
     SetWindowText(title);
-    UpdateFloatingBarIndex(pBar, TRUE);
-    if (pBar->CanClose()) {
-        CUIToolBar* pToolBar = DYNAMIC_DOWNCAST(CUIToolBar, pBar);
-        const BOOL options = pToolBar != nullptr && pToolBar->GetOptionsButton() != nullptr;
-        RebuildCaptionButtons(options ? (UIMF_BUTTON_CLOSE | UIMF_BUTTON_OPTIONS) : UIMF_BUTTON_CLOSE);
+    if (m_hWnd != nullptr) {
+        SendMessage(WM_SETICON, ICON_SMALL, pBar->SendMessage(WM_GETICON, ICON_SMALL, 0));
+        SendMessage(WM_SETICON, ICON_BIG, pBar->SendMessage(WM_GETICON, ICON_BIG, 0));
     }
+    UpdateFloatingBarIndex(pBar, TRUE);
+    CUIToolBar* pToolBar = DYNAMIC_DOWNCAST(CUIToolBar, pBar);
+    if (pBar->CanClose())
+        RebuildCaptionButtons(HasEnabledOptionsButton(pToolBar) ? (UIMF_BUTTON_CLOSE | UIMF_BUTTON_OPTIONS)
+                                                                 : UIMF_BUTTON_CLOSE);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CUIMenuBar)) && pToolBar->GetOptionsButton() != nullptr)
+        RebuildCaptionButtons(UIMF_BUTTON_OPTIONS);
+    StartRollUpIfAllowed();
     RecalcLayout();
 }
 
-BOOL CUIMiniFrameWnd::TrackTearOffPlacement(CWnd*)
+void CUIMiniFrameWnd::ReplaceDockedBar(CUIBaseControlBar* pOld, CUIBaseControlBar* pNew)
 {
-    return TRUE;
+    if (pOld != nullptr) {
+        UpdateFloatingBarIndex(pOld, FALSE);
+        if (pOld->m_hWnd == barWindow)
+            barWindow = pNew != nullptr ? pNew->m_hWnd : nullptr;
+    }
+    if (pNew != nullptr)
+        UpdateFloatingBarIndex(pNew, TRUE);
+    StartRollUpIfAllowed();
+}
+
+BOOL CUIMiniFrameWnd::IsDockableTo(CUIBaseControlBar* pTarget) const
+{
+    CUIBaseControlBar* pBar = DYNAMIC_DOWNCAST(CUIBaseControlBar, GetFirstBar());
+    return pTarget != nullptr && pBar != nullptr && pTarget->AcceptsBar(pBar);
+}
+
+void CUIMiniFrameWnd::UpdatePaneCaptions() {}
+void CUIMiniFrameWnd::RecordPanePlacement(CUIBaseControlBar*) {}
+void CUIMiniFrameWnd::RecordPanePlacementBeside(CUIBaseControlBar*, CUIBaseControlBar*) {}
+void CUIMiniFrameWnd::ShowPane(CUIBaseControlBar*, BOOL) {}
+
+void CUIMiniFrameWnd::MoveBy(int dx, int dy)
+{
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(dx, dy);
+    SetWindowPos(nullptr, window.left, window.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+DWORD CUIMiniFrameWnd::GetDockingMode() const
+{
+    CUIBaseControlBar* pBar = DYNAMIC_DOWNCAST(CUIBaseControlBar, GetFirstBar());
+    return pBar != nullptr ? pBar->GetDockingMode() : CUIFrameDockManager::GetGlobalDockingMode();
+}
+
+void CUIMiniFrameWnd::SizeToContent()
+{
+    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetFirstBar());
+    if (pBar == nullptr || m_hWnd == nullptr)
+        return;
+    const CSize content = pBar->CalcLayoutSize(FALSE, TRUE);
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    SetWindowPos(nullptr, 0, 0, content.cx + window.Width() - client.Width(),
+                 content.cy + window.Height() - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CUIMiniFrameWnd::AdjustLayout()
+{
+    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetFirstBar());
+    if (pBar == nullptr || m_hWnd == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    pBar->SetBarWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED, nullptr);
+    pBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// ---- Roll-up ----
+
+namespace {
+
+DWORD BehaviourOf(CWnd* pBar)
+{
+    CUIBaseControlBar* pBase = DYNAMIC_DOWNCAST(CUIBaseControlBar, pBar);
+    return pBase != nullptr ? pBase->GetBehaviourFlags() : 0;
+}
+
+} // namespace
+
+void CUIMiniFrameWnd::StartRollUpIfAllowed()
+{
+    if ((BehaviourOf(GetFirstBar()) & kBehaviourRollUp) == 0 || m_hWnd == nullptr || rollUpTimer != 0)
+        return;
+    rollUpTimer = SetTimer(kRollUpTimerId, kRollUpPeriod, nullptr);
+    RebuildCaptionButtons(captionButtons | UIMF_BUTTON_PIN);
+}
+
+void CUIMiniFrameWnd::StopRollUpIfNotAllowed()
+{
+    if ((BehaviourOf(GetFirstBar()) & kBehaviourRollUp) != 0 || rollUpTimer == 0)
+        return;
+    if (m_hWnd != nullptr)
+        KillTimer(kRollUpTimerId);
+    rollUpTimer = 0;
+    RebuildCaptionButtons(captionButtons & ~(DWORD)UIMF_BUTTON_PIN);
+}
+
+void CUIMiniFrameWnd::CheckRollUp()
+{
+    CUIFrameDockManager* pManager = GetOwnerDockManager();
+    if (m_hWnd == nullptr || (pManager != nullptr && pManager->IsUpdateLocked()))
+        return;
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    if (rolledUp && IsCursorOverFrame()) {
+        SetWindowPos(nullptr, 0, 0, window.Width(), unrolledHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        rolledUp = FALSE;
+        return;
+    }
+    if (!rolledUp && ShouldRollUp()) {
+        unrolledHeight = window.Height();
+        // Caption and borders only.
+        SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() - client.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        rolledUp = TRUE;
+    }
+}
+
+void CUIMiniFrameWnd::OnTimer(UINT_PTR id)
+{
+    if (id == kRollUpTimerId) {
+        CheckRollUp();
+        return;
+    }
+    if (id == kDockCheckTimerId) {
+        if (CUIFrameDockManager* pManager = GetOwnerDockManager())
+            pManager->ClampFloatingFrame(this);
+        return;
+    }
+    CMiniFrameWnd::OnTimer(id);
 }
 
 void CUIMiniFrameWnd::UpdateFloatingBarIndex(CUIBaseControlBar* pBar, BOOL add)
@@ -477,112 +655,6 @@ const std::vector<CUIMiniFrameWnd*>& CUIMiniFrameWnd::GetAllMiniFrames()
     return MiniFrames();
 }
 
-void CUIMiniFrameWnd::OnMouseMove(UINT, CPoint)
-{
-    if (skipNextMouseMove) {
-        skipNextMouseMove = FALSE;
-        return;
-    }
-    if (!beingMoved) {
-        CPoint cursor;
-        ::GetCursorPos(&cursor);
-        TrackCaptionButtonHover(cursor.x, cursor.y);
-        Default();
-        return;
-    }
-    if (::GetCapture() != m_hWnd) {
-        Default();
-        return;
-    }
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    CRect rect;
-    GetWindowRect(&rect);
-    rect.OffsetRect(cursor.x - lastMoveCursor.x, cursor.y - lastMoveCursor.y);
-    lastMoveCursor = cursor;
-    SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetBar());
-    if (pBar == nullptr)
-        return;
-    CUIDockBar* pTarget = nullptr;
-    if (pBar->MoveWithCursor(CUIFrameDockManager::GetDockSensitivity(), pTarget) == 1 && pTarget != nullptr)
-        pBar->DockAt(pTarget, nullptr, UIDM_MOUSE);
-}
-
-void CUIMiniFrameWnd::OnLButtonDown(UINT, CPoint)
-{
-    if (CUIPaneCaptionButton* pHot = FindCaptionButton((UINT)hotButton)) {
-        pressedButton = hotButton;
-        pHot->pushed = TRUE;
-        pHot->pressed = TRUE;
-        RedrawCaptionButton(pHot);
-        return;
-    }
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    if (HitTestCaption(cursor.x, cursor.y, TRUE) == HTCAPTION)
-        BeginMove();
-}
-
-void CUIMiniFrameWnd::OnLButtonUp(UINT, CPoint)
-{
-    if (pressedButton != 0 && !beingMoved) {
-        const int pressed = pressedButton;
-        CPoint cursor;
-        ::GetCursorPos(&cursor);
-        CUIPaneCaptionButton* pUnder = HitTestCaptionButton(cursor);
-        ResetCaptionButtonStates();
-        if (pUnder == nullptr || pUnder->GetHitCode() != pressed)
-            return;
-        if (pressed == 9) {
-            pinState = !pinState;
-            SendMessage(WM_NCPAINT);
-        } else if (pressed == 20) {
-            if (CanCloseFrame())
-                CloseFrame();
-        }
-        return;
-    }
-    EndMove();
-}
-
-void CUIMiniFrameWnd::OnLButtonDblClk(UINT, CPoint)
-{
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    if (HitTestCaptionButton(cursor) != nullptr)
-        return;
-    EndMove();
-    DockToRecentPosition();
-}
-
-void CUIMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point)
-{
-    if (nHitTest == HTCAPTION) {
-        SetActiveWindow();
-        BeginMove();
-        return;
-    }
-    CMiniFrameWnd::OnNcLButtonDown(nHitTest, point);
-}
-
-void CUIMiniFrameWnd::OnNcLButtonDblClk(UINT nHitTest, CPoint point)
-{
-    if (nHitTest == HTCAPTION) {
-        EndMove();
-        DockBarBack();
-        return;
-    }
-    CMiniFrameWnd::OnNcLButtonDblClk(nHitTest, point);
-}
-
-void CUIMiniFrameWnd::OnCancelMode()
-{
-    EndMove();
-    Default();
-}
-
 void CUIMiniFrameWnd::OnClose()
 {
     if (CanCloseFrame())
@@ -591,6 +663,14 @@ void CUIMiniFrameWnd::OnClose()
 
 void CUIMiniFrameWnd::OnDestroy()
 {
+    if (beingMoved) {
+        beingMoved = FALSE;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+    }
+    KillTimer(kDockCheckTimerId);
+    KillTimer(kRollUpTimerId);
+    rollUpTimer = 0;
     if (CUIFrameDockManager* pManager = GetOwnerDockManager())
         pManager->UnregisterMiniFrame(this);
     EraseValue(MiniFrames(), this);
@@ -601,14 +681,77 @@ void CUIMiniFrameWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
     RecalcLayout();
+    // A frame grown past the work area's edge comes back inside it.
+    CRect window;
+    GetWindowRect(&window);
+    CRect fitted = window;
+    CUIDockingHelper::FitRectToWorkArea(fitted, 0, 0, 0, 0);
+    if (fitted.TopLeft() != window.TopLeft())
+        SetWindowPos(nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     LayoutCaptionButtons();
     SendMessage(WM_NCPAINT);
+}
+
+void CUIMiniFrameWnd::OnSizing(UINT side, LPRECT pRect)
+{
+    CMiniFrameWnd::OnSizing(side, pRect);
+    if (rolledUp || pRect == nullptr)
+        return;
+    CWnd* pHeld = GetFirstBar();
+    CRect window;
+    GetWindowRect(&window);
+    if (pHeld != nullptr && pHeld->IsKindOf(RUNTIME_CLASS(CUITabbedToolbar))) {
+        *pRect = window;
+        return;
+    }
+    CUIToolBar* pToolBar = DYNAMIC_DOWNCAST(CUIToolBar, pHeld);
+    if (pToolBar == nullptr)
+        return;
+    const CRect proposed(*pRect);
+    const BOOL acrossWidth = side == WMSZ_LEFT || side == WMSZ_RIGHT;
+    if (acrossWidth ? proposed.Width() == window.Width() : proposed.Height() == window.Height())
+        return;
+    CRect border;
+    GetBorderSize(border);
+    BOOL vertical = FALSE;
+    const int length = ToolbarSizingLength((int)side, proposed, border, captionHeight, vertical);
+    const CSize oldButtons = pToolBar->CalcButtonsSize(FALSE);
+    const CSize newButtons = pToolBar->CalcSizeForLength(length, vertical);
+    const BOOL baseToolBar = pToolBar->IsKindOf(RUNTIME_CLASS(CUIBaseToolBar));
+    const CRect snapped = SnapToolbarSizingRect((int)side, proposed, window, oldButtons, newButtons, baseToolBar);
+    *pRect = snapped;
+    pToolBar->RecordCurrentPosition();
+    BOOL fullDrag = TRUE;
+    ::SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, &fullDrag, 0);
+    // Without full-window dragging only the outline moves; the frame takes
+    // the snapped size now.
+    if (!fullDrag && baseToolBar)
+        SetWindowPos(nullptr, snapped.left, snapped.top, snapped.Width(), snapped.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CUIMiniFrameWnd::OnSetFocus(CWnd* pOldWnd)
+{
+    CMiniFrameWnd::OnSetFocus(pOldWnd);
+    focusToRestore = nullptr;
+    CWnd* pHeld = GetFirstBar();
+    if (pHeld != nullptr && ::IsWindow(pHeld->m_hWnd) && pHeld->IsKindOf(RUNTIME_CLASS(CUIToolBar)))
+        focusToRestore = pOldWnd != nullptr ? pOldWnd->GetSafeHwnd() : nullptr;
+    // Toolbars take no focus, whatever the base bar answers.
+    CUIBaseControlBar* pVisible = DYNAMIC_DOWNCAST(CUIBaseControlBar, GetFirstVisibleBar());
+    if (pVisible != nullptr && pVisible->CanFocus() && !pVisible->IsKindOf(RUNTIME_CLASS(CUIToolBar)))
+        pVisible->SetFocus();
+    if (ownerFrame != nullptr && ::IsWindow(ownerFrame))
+        ::SetWindowPos(ownerFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT CUIMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM)
 {
     if (GetBarCount() == 0) {
-        DestroyWindow();
+        if (hideWhenEmpty)
+            ShowWindow(SW_HIDE);
+        else
+            DestroyWindow();
         return 0;
     }
     CWnd* pBar = GetBar();
@@ -659,29 +802,6 @@ BOOL CUIMiniFrameWnd::CanBarsBeTabbed() const
            static_cast<CUIBaseControlBar*>(pBar)->AllowsTabbing();
 }
 
-int CUIMiniFrameWnd::DockWhileMoving(int kind, CUIBaseControlBar* pTarget, int)
-{
-    if (kind == 0)
-        return 1;
-    if (pTarget != nullptr && pTarget->GetParentMiniFrame() != nullptr)
-        return 1;
-    if (kind == 2 && (pTarget == nullptr || !pTarget->AllowsTabbing()))
-        return 1;
-    CWnd* pHeld = GetFirstBar();
-    CUIDockingControlBar* pPane = pHeld != nullptr && pHeld->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar))
-                                      ? static_cast<CUIDockingControlBar*>(pHeld)
-                                      : nullptr;
-    if (pPane == nullptr)
-        return 1;
-    StopDockCheckTimer();
-    beingMoved = FALSE;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    BOOL docked = FALSE;
-    pPane->DropAtCursor(docked);
-    return docked ? 0 : 1;
-}
-
 void CUIMiniFrameWnd::OnBarLayoutChanged()
 {
     if (CUIControlBar* pBar = DYNAMIC_DOWNCAST(CUIControlBar, GetFirstBar()))
@@ -690,35 +810,3 @@ void CUIMiniFrameWnd::OnBarLayoutChanged()
 }
 
 void CUIMiniFrameWnd::RepositionPanes() {}
-
-namespace {
-
-const UINT_PTR kDockCheckTimer = 4;
-
-void CALLBACK DockCheckTimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
-{
-    CUIMiniFrameWnd* pFrame = UI_PERMANENT_AS(CUIMiniFrameWnd, hWnd);
-    if (pFrame == nullptr || !pFrame->beingMoved) {
-        ::KillTimer(hWnd, id);
-        return;
-    }
-    CUIFrameDockManager* pManager = CUIDockingHelper::FindDockManager(pFrame);
-    if (pManager != nullptr)
-        pManager->ClampFloatingFrame(pFrame);
-}
-
-} // namespace
-
-void CUIMiniFrameWnd::StartDockCheckTimer(UINT period)
-{
-    if (m_hWnd == nullptr)
-        return;
-    ::KillTimer(m_hWnd, kDockCheckTimer);
-    ::SetTimer(m_hWnd, kDockCheckTimer, period, DockCheckTimerProc);
-}
-
-void CUIMiniFrameWnd::StopDockCheckTimer()
-{
-    if (m_hWnd != nullptr)
-        ::KillTimer(m_hWnd, kDockCheckTimer);
-}

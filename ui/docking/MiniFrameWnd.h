@@ -3,8 +3,12 @@
 // docking layout archive and, after a layout was read, takes its bar back.
 // It paints its own caption, border and caption buttons through the look and
 // answers WM_NCHITTEST itself; the caption reports HTCLIENT so that the
-// frame runs its own move. Roll-up and the drop-while-moving decisions are
-// not built yet: the frame docks its bar through the bar's own drag code.
+// frame runs its own move.
+//
+// MiniFrameWnd.cpp: the held bar, the layout record, sizing and roll-up.
+// MiniFrameWndCaption.cpp: the non-client area and the caption buttons.
+// MiniFrameWndMenu.cpp: the toolbar options menu and the caption's context
+// menu. MiniFrameWndMove.cpp: moving, and docking on the way or on the drop.
 #pragma once
 
 #include <windows.h>
@@ -15,10 +19,14 @@
 #include "framework/Wnd.h"
 #include "framework/Frame.h"
 #include "ui/frame/BaseControlBar.h"
+#include "ui/docking/DragPreview.h"
 
 class CArchive;
 class CUIFrameDockManager;
 class CUIPaneCaptionButton;
+class CUIToolBar;
+class CUISmartDockingController;
+class CUIDockingControlBar;
 
 // Posted to a floating frame after its only bar was shown or hidden; the
 // frame closes itself when it holds no visible bar.
@@ -64,7 +72,24 @@ public:
     virtual BOOL CreateFrame(LPCSTR title, DWORD style, const CRect& rect, CWnd* pParent);
     virtual BOOL CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD style, const CRect& rect, CWnd* pParent);
 
-    void BeginMove(BOOL flag = TRUE);
+    // Starts a move under the mouse capture; windowToDestroy (a frame left
+    // behind by a tear-off) is destroyed when the move ends.
+    void BeginMove(HWND windowToDestroy = nullptr);
+    // Tells the held bar; at the end destroys the windows left behind.
+    void SetMovingState(BOOL moving);
+    virtual void StoreRecentFloatingRect();
+    // The end of an outline or smart drag (or of an immediate dock while
+    // moving); handled is set when the frame may be gone. The bar that
+    // docked, or null.
+    virtual CUIBaseControlBar* DropFrame(BOOL& handled);
+    virtual CUIBaseControlBar* DockBarAtCursor(BOOL& docked);
+    virtual BOOL IsDockTargetUnderCursor();
+    // FALSE: the frame must not move further (it may be gone).
+    virtual BOOL NotifyOwnerFrameOfMove();
+    // One forced outline step (a tab dragged out of its strip).
+    void RefreshDragPreview();
+    CUIDragPreview& GetDragPreview() { return dragPreview; }
+    BOOL IsDragStarted() const { return dragStarted; }
     // The pressed button loses its pushed look (and the capture), the hot
     // one its hot look; both are repainted.
     void ResetCaptionButtonStates();
@@ -108,11 +133,53 @@ public:
     // The held bar, null when it is gone.
     virtual CWnd* GetFirstBar() const;
     CWnd* GetBar() const { return GetFirstBar(); }
-    void RecalcFrameLayout();
+    // The frame fits the held bar's layout size (SizeToContent), places the
+    // bar over its client area and remembers its window rectangle.
+    virtual void RecalcFrameLayout();
     void RecordBarPosition();
     static void RedrawAllMiniFrames();
-    virtual void RemoveDockedBar(CUIBaseControlBar* pBar, BOOL flag = FALSE, BOOL delay = FALSE);
+    // Lets the bar go. A frame left empty destroys itself at once with
+    // destroyWhenEmpty, else it posts itself the check-empty message, which
+    // hides it (hideWhenEmpty: a drag that goes on still needs the window)
+    // or destroys it.
+    virtual void RemoveDockedBar(CUIBaseControlBar* pBar, BOOL destroyWhenEmpty = FALSE,
+                                 BOOL hideWhenEmpty = FALSE);
+    // Takes the bar in: title, icons, floating-bar index, caption buttons
+    // and the roll-up timer when the bar asks for it.
     virtual void SetDockedBar(CUIBaseControlBar* pBar);
+    // pOld's place goes to pNew (null: no bar); the index follows.
+    virtual void ReplaceDockedBar(CUIBaseControlBar* pOld, CUIBaseControlBar* pNew);
+    // The held bar's AcceptsBar, asked about this frame's bar.
+    virtual BOOL IsDockableTo(CUIBaseControlBar* pTarget) const;
+    // Nothing in a single-bar frame; a multi-pane frame shows or hides its
+    // panes' own captions.
+    virtual void UpdatePaneCaptions();
+    virtual void RecordPanePlacement(CUIBaseControlBar* pPane);
+    virtual void RecordPanePlacementBeside(CUIBaseControlBar* pPane, CUIBaseControlBar* pOther);
+    virtual void ShowPane(CUIBaseControlBar* pPane, BOOL show);
+    // Moves the window by (dx, dy), repainting.
+    virtual void MoveBy(int dx, int dy);
+    // The held bar's docking mode; without a bar the library-wide one.
+    virtual DWORD GetDockingMode() const;
+    // The client area takes the held bar's horizontal, unstretched layout
+    // size; the frame keeps its position.
+    virtual void SizeToContent();
+    // The held bar over the whole client area, redrawn at once.
+    virtual void AdjustLayout();
+    // Roll-up, for bars whose behaviour flags ask for it (0x10): timer 5
+    // checks every 250 ms whether the cursor left the frame (the frame
+    // shrinks to its caption) or came back (it unrolls); the pin button
+    // keeps it open.
+    virtual void StartRollUpIfAllowed();
+    virtual void StopRollUpIfNotAllowed();
+    virtual void CheckRollUp();
+    BOOL IsRolledUp() const { return rolledUp; }
+    BOOL IsPinned() const { return pinState != 0; }
+    // The options menu of a floating toolbar (hit code 25): "Add or Remove
+    // Buttons" for the toolbar and its customise command.
+    virtual void ShowToolbarOptionsMenu(int hitCode);
+    // The floating toolbar whose options menu pPopup is, or null.
+    static CUIToolBar* GetOptionsMenuToolbar(CWnd* pPopup);
     // Forgets the held bar unless it is a live window with a control id
     // other than -1 (a tabbed pane without an id counts while it has tabs).
     virtual void ValidateDockedBar();
@@ -124,12 +191,14 @@ public:
     // it first when it is docked) and shows the frame as it was saved; a
     // frame whose bar cannot be found or cannot float destroys itself.
     virtual void ReattachBarsAfterLoad(CUIFrameDockManager* pDockManager);
-    // Only records the flags until the frame draws caption buttons.
+    // Builds the caption buttons the flags ask for (UIMF_BUTTON_*; close
+    // only for a bar that can close), their tooltips and their layout.
     virtual void RebuildCaptionButtons(DWORD flags);
     // Tear-off placement accepts the frame where it was created.
     BOOL TrackTearOffPlacement(CWnd* pSourcePopup);
     static void UpdateFloatingBarIndex(CUIBaseControlBar* pBar, BOOL add);
     static CUIBaseControlBar* FindFloatingBar(UINT id);
+    static CUIBaseControlBar* FindFloatingBarById(UINT id) { return FindFloatingBar(id); }
     static const std::vector<CUIMiniFrameWnd*>& GetAllMiniFrames();
 
     // What the dock manager's hit tests and hover-to-dock ask of a floating
@@ -171,6 +240,11 @@ public:
     CRect rememberedRect;  // screen
     BOOL beingMoved;
     CPoint dragOrigin;     // cursor, screen
+    BOOL dragStarted = FALSE;  // the cursor left the move start point
+    int immediateDockMethod = 0;  // 0 none, 1 beside, 2 as a tab
+    CUIBaseControlBar* immediateTarget = nullptr;
+    HWND windowToDestroy = nullptr;  // destroyed when the move ends
+    CUIDragPreview dragPreview;
     int captionHeight;
     HWND barWindow;
     DWORD captionButtons;  // UIMF_BUTTON_* requested
@@ -190,6 +264,11 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnCheckEmptyMiniFrame(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSizing(UINT side, LPRECT pRect);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -213,6 +292,14 @@ protected:
     HWND tooltip;
     int minTrackWidth;
     int minTrackHeight;
+    UINT_PTR rollUpTimer;  // 0 while not running
+    BOOL rolledUp;
+    int unrolledHeight;    // the window height before the frame rolled up
+    BOOL hideWhenEmpty;    // the last hideWhenEmpty given to RemoveDockedBar
+    HWND focusToRestore;   // had the focus before a floating toolbar's frame took it
+    // The options menu last opened by a floating frame, and that frame.
+    static HWND s_optionsMenuPopup;
+    static HWND s_optionsMenuFrame;
 
     void OnNcCalcSizeMessage(NCCALCSIZE_PARAMS* pParams);
     void OnNcPaintMessage();
@@ -225,4 +312,22 @@ protected:
     // The NC and caption-button messages; FALSE leaves the message to the
     // frame's usual handling.
     BOOL HandleCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Every message but the check-empty one and WM_LBUTTONUP.
+    LRESULT DispatchFrameMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The button and move handling of the release, then a caption button's
+    // menu when the click was on one.
+    LRESULT OnLButtonUpMessage(WPARAM wParam, LPARAM lParam);
+    // WM_CHAR (Esc) and WM_MOVING of a move; MiniFrameWndMove.cpp.
+    BOOL HandleMoveMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Esc in outline mode and WM_CANCELMODE: the move ends and the frame
+    // stays floating where it was before the move.
+    void AbortMove();
+    // One move step after the drag started (MiniFrameWndMove.cpp).
+    void MoveStep(DWORD mode, CPoint cursor, CUIFrameDockManager* pManager);
+    // Smart docking: the pane a drop here would join as a tab, or null (the
+    // markers and the central group are then set for the cursor).
+    CUIBaseControlBar* FindSmartTabTarget(CPoint cursor, CUIFrameDockManager* pManager,
+                                          CUISmartDockingController* pController);
+    void PlaceCentralGroupFor(CPoint cursor, CUIDockingControlBar* pTarget, CUIBaseControlBar* pDragged,
+                              CUIFrameDockManager* pManager, CUISmartDockingController* pController);
 };

@@ -163,9 +163,15 @@ CUIPaneCaptionButton* CUIMiniFrameWnd::AddCaptionButton(UINT hitCode)
 {
     if (CUIPaneCaptionButton* pExisting = FindCaptionButton(hitCode))
         return pExisting;
-    CUIPaneCaptionButton* pButton = hitCode == (UINT)kHitOptions
-                                        ? new CUIPaneCaptionDropButton((int)hitCode, FALSE)
-                                        : new CUIPaneCaptionButton((int)hitCode, FALSE);
+    CUIPaneCaptionButton* pButton = nullptr;
+    if (hitCode == (UINT)kHitOptions) {
+        CUIPaneCaptionDropButton* pDrop = new CUIPaneCaptionDropButton((int)hitCode, FALSE);
+        // Its menu is the toolkit's, not the system's.
+        pDrop->plainMenu = FALSE;
+        pButton = pDrop;
+    } else {
+        pButton = new CUIPaneCaptionButton((int)hitCode, FALSE);
+    }
     captionButtonList.insert(captionButtonList.begin(), pButton);
     return pButton;
 }
@@ -294,6 +300,11 @@ void CUIMiniFrameWnd::CreateCaptionTooltip()
 
 BOOL CUIMiniFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    // Esc ends a move wherever the focus is inside the frame.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && beingMoved) {
+        SendMessage(WM_CHAR, VK_ESCAPE, pMsg->lParam);
+        return TRUE;
+    }
     switch (pMsg->message) {
     case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP:
     case WM_NCMBUTTONDOWN: case WM_NCMBUTTONUP: case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_MOUSEMOVE:
@@ -531,9 +542,20 @@ void CUIMiniFrameWnd::UpdateCaptionActive()
         SendMessage(WM_NCPAINT);
 }
 
-void CUIMiniFrameWnd::DockToRecentPosition()
+int CUIMiniFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 {
-    DockBarBack();
+    // A click on a floating toolbar's caption or border raises its frame
+    // without taking the activation from the frame the toolbar works for.
+    CWnd* pBar = GetFirstBar();
+    if (pBar != nullptr && ::IsWindow(pBar->m_hWnd) && pBar->IsKindOf(RUNTIME_CLASS(CUIToolBar))) {
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        if (HitTestCaption(cursor.x, cursor.y, TRUE) != HTCLIENT) {
+            ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return MA_NOACTIVATE;
+        }
+    }
+    return CMiniFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
 BOOL CUIMiniFrameWnd::HandleCaptionMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -40,20 +40,9 @@ void CUISDCentralGroup::Create(CWnd* pFrame)
         region.DeleteObject();
         return;
     }
-    CGlobalUIData& data = GetGlobalData();
-    if (data.hasLayeredWindows) {
-        window.ModifyStyleEx(0, WS_EX_LAYERED);
-        data.SetLayeredAttributes(window.GetSafeHwnd(), params.transparentColor, 0, LWA_COLORKEY);
-        layered = TRUE;
-    } else {
-        HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
-        ::CombineRgn(copy, (HRGN)region.GetSafeHandle(), nullptr, RGN_COPY);
-        // The window's region is in window coordinates; the group's starts
-        // at the union's corner.
-        ::OffsetRgn(copy, -box.left, -box.top);
-        ::SetWindowRgn(window.GetSafeHwnd(), copy, FALSE);
-        layered = FALSE;
-    }
+    // The window's region is in window coordinates; the group's starts at
+    // the union's corner.
+    layered = ShapeSmartDockingWindow(window, (HRGN)region.GetSafeHandle(), -box.left, -box.top);
     created = TRUE;
 }
 

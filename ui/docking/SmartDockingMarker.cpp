@@ -76,20 +76,9 @@ void CUISmartDockingMarker::Create(int markerSide, CWnd* pFrame)
     LoadImages(params);
     if (!BuildRegion())
         return;
-    CGlobalUIData& data = GetGlobalData();
     if (!window.CreateMarkerWindow(pFrame, CRect(0, 0, width, height), GetRestingBitmap()))
         return;
-    if (data.hasLayeredWindows) {
-        window.ModifyStyleEx(0, WS_EX_LAYERED);
-        data.SetLayeredAttributes(window.GetSafeHwnd(), params.transparentColor, 0, LWA_COLORKEY);
-        layered = TRUE;
-    } else {
-        // The window owns this copy; the marker keeps its own for hit tests.
-        HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
-        ::CombineRgn(copy, (HRGN)region.GetSafeHandle(), nullptr, RGN_COPY);
-        ::SetWindowRgn(window.GetSafeHwnd(), copy, FALSE);
-        layered = FALSE;
-    }
+    layered = ShapeSmartDockingWindow(window, (HRGN)region.GetSafeHandle(), 0, 0);
     ::SetWindowPos(window.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -1,8 +1,28 @@
 #include "ui/docking/SmartDockingMarkerWnd.h"
 
+#include "ui/docking/SmartDockingParams.h"
+#include "ui/frame/GlobalUIData.h"
+
 LPCSTR SmartDockingWindowClass()
 {
     return AfxRegisterWndClass(CS_OWNDC | CS_SAVEBITS);
+}
+
+BOOL ShapeSmartDockingWindow(CWnd& window, HRGN region, int dx, int dy)
+{
+    CGlobalUIData& data = GetGlobalData();
+    if (data.hasLayeredWindows) {
+        window.ModifyStyleEx(0, WS_EX_LAYERED);
+        data.SetLayeredAttributes(window.GetSafeHwnd(), CUISmartDockingParams::Get().transparentColor, 0,
+                                  LWA_COLORKEY);
+        return TRUE;
+    }
+    // The window owns the copy it is given.
+    HRGN copy = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(copy, region, nullptr, RGN_COPY);
+    ::OffsetRgn(copy, dx, dy);
+    ::SetWindowRgn(window.GetSafeHwnd(), copy, FALSE);
+    return FALSE;
 }
 
 CUISmartDockingMarkerWnd::CUISmartDockingMarkerWnd() : bitmap(nullptr), drawX(0), drawY(0), width(0), height(0) {}

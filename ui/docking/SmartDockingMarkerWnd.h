@@ -8,6 +8,12 @@
 // CS_OWNDC | CS_SAVEBITS, no cursor, brush or icon.
 LPCSTR SmartDockingWindowClass();
 
+// Gives a marker or central-group window its shape: with layered windows
+// the transparent colour is keyed out; otherwise the window gets a copy of
+// region moved by (dx, dy) into its own coordinates (the caller keeps its
+// region for hit tests). TRUE when the window was made layered.
+BOOL ShapeSmartDockingWindow(CWnd& window, HRGN region, int dx, int dy);
+
 class CUISmartDockingMarkerWnd : public CWnd
 {
 public:

@@ -4,11 +4,11 @@
 #include "framework/Archive.h"
 #include "framework/Controls.h"
 #include "ui/docking/MiniFrameWnd.h"
+#include "ui/docking/MultiMiniFrameWnd.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/VisualManager.h"
 
-IMPLEMENT_DYNCREATE(CUIDockingCBWrapper, CUIDockingControlBar)
 IMPLEMENT_DYNCREATE(CUIBaseTabbedBar, CUIDockingControlBar)
 IMPLEMENT_SERIAL(CUITabbedControlBar, CUIBaseTabbedBar, VERSIONABLE_SCHEMA | 2)
 
@@ -31,69 +31,6 @@ void ForgetTabbedPane(CUITabbedControlBar* pane)
 }
 
 } // namespace
-
-// ---- The docking wrapper ----
-
-CRect CUIDockingCBWrapper::s_rememberedRect(0, 0, 200, 150);
-
-BEGIN_MESSAGE_MAP(CUIDockingCBWrapper, CUIDockingControlBar)
-    ON_WM_SIZE()
-    ON_WM_SETFOCUS()
-END_MESSAGE_MAP()
-
-void CUIDockingCBWrapper::SetWrappedWnd(CWnd* pWnd)
-{
-    wrapped = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
-    if (wrapped == nullptr || m_hWnd == nullptr)
-        return;
-    ::SetParent(wrapped, m_hWnd);
-    CRect client;
-    GetClientRect(&client);
-    ::SetWindowPos(wrapped, nullptr, 0, 0, client.Width(), client.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
-
-CWnd* CUIDockingCBWrapper::GetWrappedWnd() const
-{
-    return wrapped != nullptr && ::IsWindow(wrapped) ? CWnd::FromHandle(wrapped) : nullptr;
-}
-
-void CUIDockingCBWrapper::RestoreRemembered()
-{
-    if (!s_rememberedRect.IsRectEmpty())
-        GetRecentPlacement().recentFloatRect = s_rememberedRect;
-}
-
-CSize CUIDockingCBWrapper::CalcLayoutSize(BOOL stretch, BOOL horizontal)
-{
-    CWnd* inner = GetWrappedWnd();
-    if (inner != nullptr && inner->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)))
-        return static_cast<CUIBaseControlBar*>(inner)->CalcLayoutSize(stretch, horizontal);
-    return CUIDockingControlBar::CalcLayoutSize(stretch, horizontal);
-}
-
-void CUIDockingCBWrapper::PostNcDestroy()
-{
-    CUIDockingControlBar::PostNcDestroy();
-    delete this;
-}
-
-void CUIDockingCBWrapper::OnSize(UINT nType, int cx, int cy)
-{
-    CUIDockingControlBar::OnSize(nType, cx, cy);
-    CRect client;
-    GetClientRect(&client);
-    if (wrapped != nullptr && ::IsWindow(wrapped))
-        ::SetWindowPos(wrapped, nullptr, client.left, client.top, client.Width(), client.Height(),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CUIDockingCBWrapper::OnSetFocus(CWnd* pOldWnd)
-{
-    CUIDockingControlBar::OnSetFocus(pOldWnd);
-    if (wrapped != nullptr && ::IsWindow(wrapped))
-        ::SetFocus(wrapped);
-}
 
 namespace {
 
@@ -393,14 +330,31 @@ BOOL CUIBaseTabbedBar::DetachTab(CWnd* pBar, int index, int dockMethod, BOOL fla
     if (!pBar->IsKindOf(RUNTIME_CLASS(CUIControlBar)))
         return FALSE;
     CUIControlBar* pControlBar = static_cast<CUIControlBar*>(pBar);
-    if (pControlBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar)))
-        static_cast<CUIDockingControlBar*>(pControlBar)->RecordTabbedPosition();
+    CUIDockingControlBar* pPane = pControlBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar))
+                                      ? static_cast<CUIDockingControlBar*>(pControlBar)
+                                      : nullptr;
+    if (pPane != nullptr)
+        pPane->RecordTabbedPosition();
     pControlBar->EnableCaption(TRUE);
-    if (!pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, dockMethod, !flag))
+    const BOOL restored = dockMethod == UIDM_RECENT && pPane != nullptr && ReturnToMultiPaneFrame(pPane);
+    if (!restored && !pControlBar->FloatBar(pControlBar->GetRecentPlacement().recentFloatRect, dockMethod, !flag))
         return FALSE;
-    if (tabWnd->TabCount() == 0 && m_hWnd != nullptr)
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd) && tabWnd != nullptr && tabWnd->TabCount() == 0)
         PostMessage(EmptyCheckMessage());
     return TRUE;
+}
+
+BOOL CUIBaseTabbedBar::ReturnToMultiPaneFrame(CUIDockingControlBar* pPane)
+{
+    // The frame this pane floats in comes first, then the one the tab last
+    // floated in. A frame that finds no place for the tab leaves it where it
+    // is (still parented to the tab window): the tab then floats on its own.
+    CUIMultiMiniFrameWnd* pFrame = DYNAMIC_DOWNCAST(CUIMultiMiniFrameWnd, GetParentMiniFrame());
+    if (pFrame != nullptr)
+        return pFrame->RestorePaneToRecentPlace(pPane);
+    const HWND recent = pPane->GetRecentPlacement().recentFloatingFrame;
+    pFrame = recent != nullptr && ::IsWindow(recent) ? UI_PERMANENT_AS(CUIMultiMiniFrameWnd, recent) : nullptr;
+    return pFrame != nullptr && pFrame->RestorePaneToRecentPlace(pPane);
 }
 
 void CUIBaseTabbedBar::ReplaceByLastTab()
@@ -420,9 +374,14 @@ void CUIBaseTabbedBar::ReplaceByLastTab()
     CString caption;
     GetWindowText(caption);
     // The pane's place in its group or floating frame goes to the bar first;
-    // when that is refused the pane keeps its single tab.
-    if (!ReplaceWithBar(pBar, 0, TRUE))
+    // when that is refused the pane keeps its single tab. In a multi-pane
+    // floating frame the place is the pane's node in the frame's pane tree.
+    if (CUIMultiMiniFrameWnd* pMulti = DYNAMIC_DOWNCAST(CUIMultiMiniFrameWnd, GetParentMiniFrame())) {
+        pBar->SetParent(pMulti);
+        pMulti->ReplaceDockedBar(this, pBar);
+    } else if (!ReplaceWithBar(pBar, 0, TRUE)) {
         return;
+    }
     tabWnd->DeleteTab(0, FALSE);
     if (!caption.IsEmpty())
         pBar->SetWindowText(caption);

@@ -10,39 +10,12 @@
 #include "framework/Core.h"
 #include "framework/String.h"
 #include "framework/Wnd.h"
+#include "ui/docking/DockingCBWrapper.h"
 #include "ui/docking/DockingControlBar.h"
 #include "ui/looks/BaseTabWnd.h"
 #include "ui/looks/TabWnd.h"
 
 class CArchive;
-
-// A docking pane whose content is one other window, so that a window that is
-// not a docking pane can be a detachable tab and float on its own.
-class CUIDockingCBWrapper : public CUIDockingControlBar
-{
-    DECLARE_DYNCREATE(CUIDockingCBWrapper)
-public:
-    CUIDockingCBWrapper() = default;
-
-    // Re-parents the window into the wrapper, which then fills with it.
-    void SetWrappedWnd(CWnd* pWnd);
-    CWnd* GetWrappedWnd() const;
-    // The size the next wrapper is made with and the placement it starts
-    // from, shared by all wrappers.
-    static CRect s_rememberedRect;
-    void RestoreRemembered();
-
-    CSize CalcLayoutSize(BOOL stretch, BOOL horizontal) override;
-    // Wrappers are made with new by the tab window and go with their window.
-    void PostNcDestroy() override;
-
-protected:
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnSetFocus(CWnd* pOldWnd);
-    DECLARE_MESSAGE_MAP()
-
-    HWND wrapped = nullptr;
-};
 
 // A docking pane whose client area is a tab window holding other bars as
 // tabs. Made when a pane is dropped on another as a tab.
@@ -152,6 +125,9 @@ protected:
     // Deletes the tab at index and gives its pane back its caption and its
     // tabbed position.
     void ReleasePaneTab(int index, CUIDockingControlBar* pTab);
+    // A tab detached back to its recent place goes into the multi-pane
+    // floating frame it belongs to; FALSE when none takes it.
+    BOOL ReturnToMultiPaneFrame(CUIDockingControlBar* pPane);
 
     BOOL autoDestroy;
     BOOL captionFromTab = TRUE;

@@ -65,11 +65,17 @@ int CUIBaseTabbedBar::DockToDockBar(CUIBaseControlBar* pTarget, LPCRECT lpRect, 
             kept++;
             continue;
         }
-        // Not through ReleasePaneTab: a tabbed position recorded now would
-        // name this pane, which is breaking up, and the tab would dock
-        // straight back into it (and go with it when it is destroyed).
-        tabWnd->DeleteTab(i, FALSE);
-        pTab->EnableCaption(TRUE);
+        // A floating pane's tabs record their tabbed position in their
+        // floating placement, which the docking below does not read. A
+        // docked pane's tabs must not: the record would name this pane's
+        // docked slot, which is breaking up, and the tab would dock straight
+        // back into it (and go with it when it is destroyed).
+        if (floating) {
+            ReleasePaneTab(i, pTab);
+        } else {
+            tabWnd->DeleteTab(i, FALSE);
+            pTab->EnableCaption(TRUE);
+        }
         CWnd* pOldParent = pTab->GetParent();
         if (CWnd* pFrame = GetDockSiteFrame()) {
             pTab->SetParent(pFrame);

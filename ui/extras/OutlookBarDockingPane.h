@@ -11,9 +11,5 @@ class CUIOutlookBarDockingPane : public CUIDockingCBWrapper
 {
     DECLARE_DYNCREATE(CUIOutlookBarDockingPane)
 public:
-    CUIOutlookBarDockingPane() = default;
-
-protected:
-    DECLARE_MESSAGE_MAP()
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    CUIOutlookBarDockingPane();
 };

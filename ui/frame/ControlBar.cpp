@@ -954,6 +954,7 @@ BOOL CUIControlBar::BeginDrag(BOOL recordCursor)
     if (!IsOutsideMiniFrame())
         return FALSE;
     SetCapture();
+    dragPreview.Reset();
     dragPreview.lastCursor = cursor;
     dragging = 1;
     SetMoving(TRUE);
@@ -1163,7 +1164,8 @@ LRESULT CUIControlBar::FinishDrag(UINT nFlags, CPoint)
     if ((mode & UIDOCK_MODE_IMMEDIATE) == 0 && (mode & UIDOCK_MODE_OUTLINE) != 0) {
         if (dragPreview.targetBar != nullptr) {
             CRect dropRect = dragPreview.dragRect;
-            dragPreview.EndTracking(FALSE);
+            // A placeholder tab must leave the tabbed pane before the drop.
+            dragPreview.EndTracking(TRUE);
             RecordDockPosition();
             BOOL handled = FALSE;
             CUIBaseControlBar* pResult = DropAtCursor(handled);
@@ -1172,7 +1174,7 @@ LRESULT CUIControlBar::FinishDrag(UINT nFlags, CPoint)
             if (!dropRect.IsRectEmpty() && pResult != this)
                 FloatBar(dropRect, UIDM_OUTLINE_END, true);
         } else if (dragPreview.IsTracking()) {
-            dragPreview.EndTracking(FALSE);
+            dragPreview.EndTracking(TRUE);
         }
     }
     return 0;

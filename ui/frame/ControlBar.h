@@ -202,6 +202,8 @@ public:
     void* GetElements() const { return elements; }
     CUIDragPreview& GetDragPreview() { return dragPreview; }
     void SetMiniFrameClass(CRuntimeClass* pClass) { miniFrameClass = pClass; }
+    // The grab point of a drag, in the bar's client coordinates.
+    void SetDragOffset(CPoint point) { hotPoint = point; }
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

@@ -8,6 +8,7 @@
 #include "ui/customize/ToolbarCustomize.h"
 #include "ui/customize/KeyboardServices.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/MiniFrameWnd.h"
 #include "ui/extras/ExtraRecords.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
@@ -282,6 +283,14 @@ CCustomizeButton* OptionsButtonOf(CUIPopupMenu* popup)
     return popup != nullptr ? dynamic_cast<CCustomizeButton*>(popup->GetParentButton()) : nullptr;
 }
 
+// The toolbar of a floating toolbar's options menu, opened by the options
+// button in its floating frame's caption, or null.
+CUIToolBar* FloatingOptionsToolbarOf(CUIPopupMenu* popup)
+{
+    CUIToolBar* toolbar = CUIMiniFrameWnd::GetOptionsMenuToolbar(popup);
+    return IsLiveWindow(toolbar) && toolbar->GetOptionsButton() != nullptr ? toolbar : nullptr;
+}
+
 // The toolbar a bar's sub-menu of the list stands for: the one named by its
 // first item (its text holds the bar's control id) when that bar shows an
 // options button, else the options button's own toolbar.
@@ -295,8 +304,9 @@ CUIToolBar* FindAddRemoveToolbar(CUIPopupMenu* popup)
         }
     }
     CUIPopupMenu* list = popup->GetParentPopupMenu();
-    CCustomizeButton* options = OptionsButtonOf(list != nullptr ? list->GetParentPopupMenu() : nullptr);
-    CUIToolBar* bar = options != nullptr ? options->GetOwnerToolbar() : nullptr;
+    CUIPopupMenu* outer = list != nullptr ? list->GetParentPopupMenu() : nullptr;
+    CCustomizeButton* options = OptionsButtonOf(outer);
+    CUIToolBar* bar = options != nullptr ? options->GetOwnerToolbar() : FloatingOptionsToolbarOf(outer);
     return IsLiveWindow(bar) ? bar : nullptr;
 }
 
@@ -327,7 +337,8 @@ BOOL CFrameHelper::IsAddRemoveSubmenu(CUIPopupMenu* popup)
     const CString addRemove = LoadResourceText(IDS_UI_ADD_REMOVE_BUTTONS);
     if (addRemove.IsEmpty() || list->GetParentButton()->m_strText.Find(addRemove) < 0)
         return FALSE;
-    return OptionsButtonOf(list->GetParentPopupMenu()) != nullptr;
+    return OptionsButtonOf(list->GetParentPopupMenu()) != nullptr ||
+           FloatingOptionsToolbarOf(list->GetParentPopupMenu()) != nullptr;
 }
 
 void CFrameHelper::FillAddRemoveSubmenu(CUIPopupMenu* popup)

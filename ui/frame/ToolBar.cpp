@@ -338,10 +338,22 @@ BOOL CUIToolBar::CreateBarEx(CWnd* pParent, DWORD, DWORD style, CRect borders, U
         barBits |= CBRS_HIDE_INPLACE;
     SetBarStyle(barBits);
 
+    const CString className = RegisterBarWindowClass();
+    // The common-control style bits (flat, no divider, no parent alignment,
+    // no resize) have the values of bar style bits in the low word, which the
+    // control bar takes for itself; this window class needs none of them.
+    const DWORD windowStyle = (style & 0xFFBF0000) & ~(DWORD)0x2;
+    return CUIControlBar::CreateBarEx(0, className, windowStyle, CRect(0, 0, 0, 0), pParent, id, UIBAR_CAN_FLOAT);
+}
+
+CString CUIToolBar::RegisterBarWindowClass()
+{
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
     HCURSOR cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    // Handles in the class name are cut to 32 bits, as the other bar classes
+    // of the toolkit do, so the name is the same on every path here.
     char className[96];
     snprintf(className, sizeof(className), "UIToolBar:%x:%x:%x:%x", (unsigned)(UINT_PTR)instance,
              (unsigned)CS_DBLCLKS, (unsigned)(UINT_PTR)cursor, (unsigned)(COLOR_BTNFACE + 1));
@@ -357,11 +369,7 @@ BOOL CUIToolBar::CreateBarEx(CWnd* pParent, DWORD, DWORD style, CRect borders, U
         if (!::RegisterClassA(&wc))
             AfxThrowResourceException();
     }
-    // The common-control style bits (flat, no divider, no parent alignment,
-    // no resize) have the values of bar style bits in the low word, which the
-    // control bar takes for itself; this window class needs none of them.
-    const DWORD windowStyle = (style & 0xFFBF0000) & ~(DWORD)0x2;
-    return CUIControlBar::CreateBarEx(0, className, windowStyle, CRect(0, 0, 0, 0), pParent, id, UIBAR_CAN_FLOAT);
+    return className;
 }
 
 int CUIToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -123,6 +123,9 @@ public:
     // The tool under a point is the item's tooltip (HitTestForTooltip); the
     // text it allocates is freed here.
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    // A toolbar never takes the keyboard focus: its floating frame leaves
+    // it where it was.
+    BOOL CanFocus() const override { return FALSE; }
     void SetEnabledAlignment(DWORD alignment) override;
     CSize CalcSizeForLength(int length, DWORD mode) override;
     void AdjustLayout() override;
@@ -398,6 +401,9 @@ public:
     afx_msg void HandleNewButton();
 
 protected:
+    // Registers (once) the window class every toolbar is made with and
+    // answers its name; throws the resource error when it cannot.
+    static CString RegisterBarWindowClass();
     BOOL DropNeighbourMenu(int step);
     DECLARE_MESSAGE_MAP()
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

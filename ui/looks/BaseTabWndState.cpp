@@ -22,14 +22,18 @@ CWnd* CUIBaseTabWnd::WrapWindow(CWnd* window, LPCSTR label, BOOL detachable)
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (window->IsKindOf(RUNTIME_CLASS(CUIBaseControlBar)))
         style |= static_cast<CUIBaseControlBar*>(window)->GetBarStyle();
-    const CRect remembered = CUIDockingCBWrapper::s_rememberedRect;
+    const CRect remembered = wrapper->GetDefaultRect();
+    // Creation picks the tabbed container from the tabbed style; a wrapper
+    // class that chose its own container keeps it.
+    CRuntimeClass* const containerClass = wrapper->GetTabbedContainerClass();
     if (!wrapper->CreatePane(label, this, remembered, TRUE, (UINT)window->GetDlgCtrlID(), style, 0x20, 0x0F)) {
         delete wrapper;
         return window;
     }
     wrapper->EnableCaption(FALSE);
     wrapper->SetWrappedWnd(window);
-    wrapper->RestoreRemembered();
+    wrapper->UseDefaultRectForFloating();
+    wrapper->SetTabbedContainerClass(containerClass);
     return wrapper;
 }
 
