@@ -9,6 +9,7 @@
 #include "ui/docking/MiniFrameWnd.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/OffscreenDC.h"
 #include "ui/frame/VisualManager.h"
 
 namespace {
@@ -60,47 +61,6 @@ LPCSTR TipText(UINT textId)
     }
     return nullptr;
 }
-
-// A memory DC holding a bitmap of the window's size, or nothing when GDI
-// refuses one: the caller then paints straight onto the window.
-class CaptionCanvas
-{
-public:
-    CaptionCanvas(HDC target, CSize size) : m_target(target), m_size(size)
-    {
-        m_dc = ::CreateCompatibleDC(target);
-        if (m_dc != nullptr)
-            m_bitmap = ::CreateCompatibleBitmap(target, size.cx > 0 ? size.cx : 1, size.cy > 0 ? size.cy : 1);
-        if (m_bitmap != nullptr)
-            m_old = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~CaptionCanvas()
-    {
-        if (m_old != nullptr)
-            ::SelectObject(m_dc, m_old);
-        if (m_bitmap != nullptr)
-            ::DeleteObject(m_bitmap);
-        if (m_dc != nullptr)
-            ::DeleteDC(m_dc);
-    }
-    CaptionCanvas(const CaptionCanvas&) = delete;
-    CaptionCanvas& operator=(const CaptionCanvas&) = delete;
-
-    BOOL IsBuffered() const { return m_old != nullptr; }
-    HDC Target() const { return IsBuffered() ? m_dc : m_target; }
-    void Flush(const CRect& clip) const
-    {
-        if (IsBuffered())
-            ::BitBlt(m_target, clip.left, clip.top, clip.Width(), clip.Height(), m_dc, clip.left, clip.top, SRCCOPY);
-    }
-
-private:
-    HDC m_target;
-    CSize m_size;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
 
 } // namespace
 
@@ -296,8 +256,13 @@ void CUIDockingControlBar::OnNcPaint()
         return;
 
     CWindowDC windowDC(this);
-    CaptionCanvas canvas(windowDC.GetSafeHdc(), window.Size());
-    CDC* pDC = CDC::FromHandle(canvas.Target());
+    // Only the caption strip and borders leave the buffer: the client area
+    // belongs to the children.
+    windowDC.ExcludeClipRect(&client);
+    if (!repaintRect.IsRectEmpty())
+        windowDC.IntersectClipRect(&repaintRect);
+    COffscreenDC buffer(&windowDC, window);
+    CDC* pDC = buffer.Target();
     const int saved = pDC->SaveDC();
     pDC->ExcludeClipRect(&client);
     if (!repaintRect.IsRectEmpty())
@@ -316,17 +281,6 @@ void CUIDockingControlBar::OnNcPaint()
         }
     }
     pDC->RestoreDC(saved);
-
-    // Only the caption strip and borders leave the canvas: the client area
-    // belongs to the children.
-    if (canvas.IsBuffered()) {
-        const int windowSaved = windowDC.SaveDC();
-        windowDC.ExcludeClipRect(&client);
-        if (!repaintRect.IsRectEmpty())
-            windowDC.IntersectClipRect(&repaintRect);
-        canvas.Flush(window);
-        windowDC.RestoreDC(windowSaved);
-    }
 }
 
 void CUIDockingControlBar::PaintCaption(CDC* pDC, CRect caption)

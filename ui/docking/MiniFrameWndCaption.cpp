@@ -13,6 +13,7 @@
 #include "ui/docking/PaneCaptionButton.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/OffscreenDC.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/VisualManager.h"
 
@@ -22,41 +23,6 @@ const int kHitPin = 9;
 const int kHitClose = 20;
 const int kHitMenu = 8;
 const int kHitOptions = 25;
-
-// A memory DC of the window's size; without one the frame paints straight
-// onto the window.
-class FrameCanvas
-{
-public:
-    FrameCanvas(HDC target, CSize size) : m_target(target)
-    {
-        m_dc = ::CreateCompatibleDC(target);
-        if (m_dc != nullptr)
-            m_bitmap = ::CreateCompatibleBitmap(target, size.cx > 0 ? size.cx : 1, size.cy > 0 ? size.cy : 1);
-        if (m_bitmap != nullptr)
-            m_old = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~FrameCanvas()
-    {
-        if (m_old != nullptr)
-            ::SelectObject(m_dc, m_old);
-        if (m_bitmap != nullptr)
-            ::DeleteObject(m_bitmap);
-        if (m_dc != nullptr)
-            ::DeleteDC(m_dc);
-    }
-    FrameCanvas(const FrameCanvas&) = delete;
-    FrameCanvas& operator=(const FrameCanvas&) = delete;
-
-    BOOL IsBuffered() const { return m_old != nullptr; }
-    HDC Target() const { return IsBuffered() ? m_dc : m_target; }
-
-private:
-    HDC m_target;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
 
 std::vector<MiniFrameCaptionButtonSlot> SlotsOf(const std::vector<CUIPaneCaptionButton*>& buttons)
 {
@@ -432,8 +398,13 @@ void CUIMiniFrameWnd::OnNcPaintMessage()
     window.OffsetRect(-window.left, -window.top);
 
     CWindowDC windowDC(this);
-    FrameCanvas canvas(windowDC.GetSafeHdc(), window.Size());
-    CDC* pDC = CDC::FromHandle(canvas.Target());
+    // Only the caption and borders leave the buffer: the client area
+    // belongs to the bar.
+    windowDC.ExcludeClipRect(&client);
+    if (!buttonRepaintRect.IsRectEmpty())
+        windowDC.IntersectClipRect(&buttonRepaintRect);
+    COffscreenDC buffer(&windowDC, window);
+    CDC* pDC = buffer.Target();
     const int saved = pDC->SaveDC();
     pDC->ExcludeClipRect(&client);
     if (!buttonRepaintRect.IsRectEmpty())
@@ -461,15 +432,6 @@ void CUIMiniFrameWnd::OnNcPaintMessage()
 
     PaintCaptionButtons(pDC);
     pDC->RestoreDC(saved);
-
-    if (canvas.IsBuffered()) {
-        const int windowSaved = windowDC.SaveDC();
-        windowDC.ExcludeClipRect(&client);
-        if (!buttonRepaintRect.IsRectEmpty())
-            windowDC.IntersectClipRect(&buttonRepaintRect);
-        ::BitBlt(windowDC.GetSafeHdc(), 0, 0, window.Width(), window.Height(), canvas.Target(), 0, 0, SRCCOPY);
-        windowDC.RestoreDC(windowSaved);
-    }
 }
 
 // ---- Non-client messages ----
