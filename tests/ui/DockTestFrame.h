@@ -9,10 +9,22 @@
 
 #include "framework/Frame.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/MiniFrameWnd.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/FrameKind.h"
 
 namespace uitest {
+
+// A point on a floating frame's own caption, inset pixels from its left end
+// (screen coordinates).
+inline CPoint FrameCaptionPoint(CUIMiniFrameWnd* mini, int inset)
+{
+    CRect window, caption;
+    mini->GetWindowRect(&window);
+    mini->GetCaptionRect(caption);
+    caption.OffsetRect(window.TopLeft());
+    return CPoint(caption.left + inset, caption.CenterPoint().y);
+}
 
 class CTestDockFrame : public CFrameWnd, public CUIFrameKind
 {

@@ -102,14 +102,7 @@ protected:
         PumpMessages();
         return mini;
     }
-    static CPoint FrameCaptionPoint(CUIMiniFrameWnd* mini)
-    {
-        CRect window, caption;
-        mini->GetWindowRect(&window);
-        mini->GetCaptionRect(caption);
-        caption.OffsetRect(window.TopLeft());
-        return CPoint(caption.left + 30, caption.CenterPoint().y);
-    }
+    static CPoint FrameCaptionPoint(CUIMiniFrameWnd* mini) { return uitest::FrameCaptionPoint(mini, 30); }
     static CPoint PaneCaptionPoint(CUIDockingControlBar& pane)
     {
         CRect window;

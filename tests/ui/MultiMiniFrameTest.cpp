@@ -391,12 +391,7 @@ TEST_F(MultiMiniFrameTest, DoubleClickDocksEveryPaneBack)
     const HWND hMulti = multi->m_hWnd;
     multi->ShowWindow(SW_SHOWNOACTIVATE);
     Pump(20);
-    CRect window;
-    multi->GetWindowRect(&window);
-    CRect caption;
-    multi->GetCaptionRect(caption);
-    caption.OffsetRect(window.TopLeft());
-    const CPoint at(caption.left + 20, caption.CenterPoint().y);
+    const CPoint at = FrameCaptionPoint(multi, 20);
     MoveTo(at);
     Pump(30);
     Click(at);
@@ -584,12 +579,7 @@ TEST_F(MultiMiniFrameTest, FrameDroppedOnADockedPanesCaptionBecomesItsTabs)
     const HWND hMulti = multi->m_hWnd;
     multi->ShowWindow(SW_SHOWNOACTIVATE);
     Pump(20);
-    CRect window;
-    multi->GetWindowRect(&window);
-    CRect caption;
-    multi->GetCaptionRect(caption);
-    caption.OffsetRect(window.TopLeft());
-    DragWithMouse(CPoint(caption.left + 20, caption.CenterPoint().y), PaneCaptionPoint(third) + CPoint(20, 0));
+    DragWithMouse(FrameCaptionPoint(multi, 20), PaneCaptionPoint(third) + CPoint(20, 0));
 
     EXPECT_FALSE(::IsWindow(hMulti)) << "the emptied frame went";
     CUIBaseTabbedBar* tabbed = third.GetParentTabbedBar();
@@ -616,12 +606,7 @@ TEST_F(MultiMiniFrameTest, FrameHoveredOverAnotherMergesIntoIt)
     moving->ShowWindow(SW_SHOWNOACTIVATE);
     Pump(20);
 
-    CRect window;
-    moving->GetWindowRect(&window);
-    CRect caption;
-    moving->GetCaptionRect(caption);
-    caption.OffsetRect(window.TopLeft());
-    const CPoint grip(caption.left + 20, caption.CenterPoint().y);
+    const CPoint grip = FrameCaptionPoint(moving, 20);
     CRect over;
     second.GetWindowRect(&over);
     const CPoint hover(over.CenterPoint().x, over.bottom - 8);
