@@ -13,16 +13,14 @@
 
 namespace {
 
+// Never stopped: the system releases Winsock with the process, and a
+// WSACleanup from a static destructor during exit makes Wine end the
+// process with code 0, whatever the program returned.
 struct WinsockSession
 {
     WSADATA data = {};
     BOOL bStarted = FALSE;
     WinsockSession() { bStarted = ::WSAStartup(MAKEWORD(2, 2), &data) == 0; }
-    ~WinsockSession()
-    {
-        if (bStarted)
-            ::WSACleanup();
-    }
 };
 
 } // namespace
@@ -218,8 +216,15 @@ BOOL CAsyncSocket::SetSockOpt(int nOptionName, const void* lpOptionValue, int nO
 
 // ---- CSocket -----------------------------------------------------------
 
-CSocket::CSocket() : m_hEvent(WSA_INVALID_EVENT), m_bBlocking(FALSE), m_bCancelled(FALSE)
+CSocket::CSocket()
+    : m_hEvent(WSA_INVALID_EVENT), m_bBlocking(FALSE), m_bCancelled(FALSE), m_bDeadline(FALSE), m_dwDeadline(0)
 {
+}
+
+void CSocket::SetTimeout(DWORD dwMilliseconds)
+{
+    m_bDeadline = dwMilliseconds != INFINITE;
+    m_dwDeadline = ::GetTickCount() + dwMilliseconds;
 }
 
 CSocket::~CSocket()
@@ -299,8 +304,20 @@ BOOL CSocket::WaitForEvent(WSANETWORKEVENTS* pEvents)
             ::WSASetLastError(WSAEINTR);
             break;
         }
+        DWORD dwTimeout = INFINITE;
+        if (m_bDeadline)
+        {
+            // Tick counts wrap; the difference does not.
+            LONG nLeft = (LONG)(m_dwDeadline - ::GetTickCount());
+            if (nLeft <= 0)
+            {
+                ::WSASetLastError(WSAETIMEDOUT);
+                break;
+            }
+            dwTimeout = (DWORD)nLeft;
+        }
         HANDLE hEvent = m_hEvent;
-        DWORD dwWait = ::MsgWaitForMultipleObjects(1, &hEvent, FALSE, INFINITE, QS_ALLINPUT);
+        DWORD dwWait = ::MsgWaitForMultipleObjects(1, &hEvent, FALSE, dwTimeout, QS_ALLINPUT);
         if (dwWait == WAIT_OBJECT_0)
         {
             if (::WSAEnumNetworkEvents(m_hSocket, m_hEvent, pEvents) == SOCKET_ERROR)
@@ -314,6 +331,10 @@ BOOL CSocket::WaitForEvent(WSANETWORKEVENTS* pEvents)
         else if (dwWait == WAIT_OBJECT_0 + 1)
         {
             OnMessagePending();
+        }
+        else if (dwWait == WAIT_TIMEOUT)
+        {
+            continue; // the deadline check above ends the wait
         }
         else
         {

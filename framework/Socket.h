@@ -20,7 +20,7 @@ struct sockaddr_in;
 #define AFX_SOCK_STREAM 1     // SOCK_STREAM
 #define AFX_SOL_SOCKET 0xFFFF // SOL_SOCKET
 
-// Starts Winsock for the process (once; it is stopped at exit).
+// Starts Winsock for the process (once; the process end releases it).
 BOOL AfxSocketInit(struct WSAData* lpwsaData = nullptr);
 
 class CAsyncSocket : public CObject
@@ -87,6 +87,10 @@ public:
     void Close() override;
 
     BOOL IsBlocking() const { return m_bBlocking; }
+    // A deadline for the calls that wait: from now on they give up after
+    // dwMilliseconds in all (not per call) with WSAETIMEDOUT. INFINITE, the
+    // default, waits as long as it takes.
+    void SetTimeout(DWORD dwMilliseconds);
     // Ends the call in progress with WSAEINTR (from a message handler).
     void CancelBlockingCall();
     // Called while a call waits and window messages arrive; the default
@@ -107,4 +111,6 @@ protected:
     HANDLE m_hEvent; // a WSAEVENT
     BOOL m_bBlocking;
     BOOL m_bCancelled;
+    BOOL m_bDeadline;
+    DWORD m_dwDeadline; // GetTickCount value
 };
