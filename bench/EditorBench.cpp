@@ -67,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
 #include "editor/EditImageWnd.h"
@@ -179,32 +180,6 @@ double NowMs(clockid_t clock)
 }
 
 double WallMs() { return NowMs(CLOCK_MONOTONIC); }
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double PeakMb()
-{
-    FILE* status = fopen("/proc/self/status", "r");
-    if (!status)
-        return -1.0;
-    char line[256];
-    double mb = -1.0;
-    while (fgets(line, sizeof line, status)) {
-        if (strncmp(line, "VmHWM:", 6) == 0) {
-            mb = atof(line + 6) / 1024.0;
-            break;
-        }
-    }
-    fclose(status);
-    return mb;
-}
 
 // FNV-1a over size, depth and the used bytes of every row (not the row
 // padding).
