@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "FakeTabWnd.h"
 #include "LookTestSupport.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
@@ -24,6 +25,7 @@
 #include "ui/docking/MiniFrameWnd.h"
 
 using looktest::Rgb;
+using looktest::SaveBitmap;
 using looktest::Surface;
 
 namespace {
@@ -242,46 +244,7 @@ TEST_F(BaseLookPanes, AutoHideBorderStripsByWidth)
 
 // ---- Tab windows ----
 
-// A tab window without a window of its own: the style, areas and height the
-// look reads are set directly.
-class CLookTabWnd : public CUIBaseTabWnd
-{
-public:
-    int style = UITAB_STYLE_PLAIN;
-    CRect area{0, 0, 0, 0};
-    int height = 20;
-
-    BOOL IsPtInTabArea(int x, int y) const override { return area.PtInRect(CPoint(x, y)); }
-    void GetTabAreaRects(CRect& top, CRect& bottom) const override
-    {
-        top = area;
-        bottom.SetRectEmpty();
-    }
-    void GetTabsRect(CRect& rect) const override { rect = area; }
-    int GetTabsHeight() const override { return height; }
-    void LayoutTabs() override {}
-    void EnableInPlaceRename(BOOL) override {}
-    void AdjustRenameEditRect(CRect&) override {}
-    BOOL ActivateTab(int index) override
-    {
-        if (index < 0 || index >= TabCount())
-            return FALSE;
-        activeTab = index;
-        return TRUE;
-    }
-    CWnd* GetClickForwardTarget(CPoint) const override { return nullptr; }
-    BOOL Is3DStyle() const override { return IsTabStyle3D(style); }
-    BOOL IsFlatStyle4() const override { return style == UITAB_STYLE_FLAT_HOT; }
-    BOOL IsFlatStyle5() const override { return style == UITAB_STYLE_FLAT_WIDE; }
-    int GetFirstShownTab() const override { return 0; }
-
-    int AddLabelledTab(LPCSTR label) { return InsertTabEntry(nullptr, label, TabCount(), -1, FALSE); }
-    void SetColors(int index, COLORREF back, COLORREF text)
-    {
-        SetTabBkColor(index, back);
-        SetTabTextColor(index, text);
-    }
-};
+using CLookTabWnd = looktest::CFakeTabWnd;
 
 class TabLook : public BaseLookPanes
 {
@@ -615,41 +578,6 @@ TEST_F(TasksLook, TasksByKindAndState)
 }
 
 // ---- A sample sheet, looked at by eye ----
-
-// A 24-bit BMP of the surface, written through the system's file calls so
-// that the path is a Windows path.
-void SaveBitmap(Surface& s, const char* path)
-{
-    const int rowBytes = s.Width() * 3 + (4 - s.Width() * 3 % 4) % 4;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = s.Width();
-    info.biHeight = s.Height();
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biSizeImage = rowBytes * s.Height();
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<BYTE> bytes((const BYTE*)&file, (const BYTE*)&file + sizeof(file));
-    bytes.insert(bytes.end(), (const BYTE*)&info, (const BYTE*)&info + sizeof(info));
-    for (int y = s.Height() - 1; y >= 0; y--) {
-        std::vector<BYTE> row(rowBytes, 0);
-        for (int x = 0; x < s.Width(); x++) {
-            const COLORREF c = s.At(x, y);
-            row[x * 3] = GetBValue(c);
-            row[x * 3 + 1] = GetGValue(c);
-            row[x * 3 + 2] = GetRValue(c);
-        }
-        bytes.insert(bytes.end(), row.begin(), row.end());
-    }
-    HANDLE h = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
-    DWORD written = 0;
-    EXPECT_TRUE(::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr));
-    ::CloseHandle(h);
-}
 
 TEST_F(TasksLook, SampleSheet)
 {

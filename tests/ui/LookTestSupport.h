@@ -118,4 +118,39 @@ inline bool Near(COLORREF a, COLORREF b, int tolerance)
            abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
 }
 
+// A 24-bit BMP of the surface, written through the system's file calls so
+// that the path is a Windows path.
+inline void SaveBitmap(const Surface& s, const char* path)
+{
+    const int rowBytes = s.Width() * 3 + (4 - s.Width() * 3 % 4) % 4;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = s.Width();
+    info.biHeight = s.Height();
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biSizeImage = rowBytes * s.Height();
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<BYTE> bytes((const BYTE*)&file, (const BYTE*)&file + sizeof(file));
+    bytes.insert(bytes.end(), (const BYTE*)&info, (const BYTE*)&info + sizeof(info));
+    for (int y = s.Height() - 1; y >= 0; y--) {
+        std::vector<BYTE> row(rowBytes, 0);
+        for (int x = 0; x < s.Width(); x++) {
+            const COLORREF c = s.At(x, y);
+            row[x * 3] = GetBValue(c);
+            row[x * 3 + 1] = GetGValue(c);
+            row[x * 3 + 2] = GetRValue(c);
+        }
+        bytes.insert(bytes.end(), row.begin(), row.end());
+    }
+    HANDLE h = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h) << path;
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr));
+    ::CloseHandle(h);
+}
+
 } // namespace looktest

@@ -71,4 +71,35 @@ inline void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color)
     ::DeleteObject(pen);
 }
 
+// The work area of the monitor nearest the point. The gradient looks pass a
+// device-context position as if it were on the screen, so that neighbouring
+// bars and captions continue one gradient to the same edge.
+inline CRect WorkAreaNear(POINT point)
+{
+    HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    if (monitor && ::GetMonitorInfoA(monitor, &info))
+        return CRect(info.rcWork);
+    RECT work = {};
+    if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        return CRect(work);
+    return CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+}
+
+// Saves the device context's state (clip region, selected objects, colours)
+// for one painting step and restores it however the step ends.
+class SavedDC
+{
+public:
+    explicit SavedDC(CDC* dc) : m_hdc(dc->GetSafeHdc()), m_saved(::SaveDC(m_hdc)) {}
+    ~SavedDC() { ::RestoreDC(m_hdc, m_saved); }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC m_hdc;
+    int m_saved;
+};
+
 } // namespace lookdraw

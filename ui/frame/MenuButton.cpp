@@ -425,6 +425,10 @@ BOOL CUIToolbarMenuButton::OpenPopupMenu(CWnd* window)
     }
     if (messageWindow && m_popup)
         m_popup->SetMessageWindow(messageWindow);
+    // A look may paint an item whose menu is open apart from a merely
+    // highlighted one (the Office XP look joins it to the menu).
+    if (window && ::IsWindow(window->GetSafeHwnd()))
+        ::InvalidateRect(window->GetSafeHwnd(), &m_rect, TRUE);
     return TRUE;
 }
 

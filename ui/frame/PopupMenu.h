@@ -156,6 +156,16 @@ public:
     void RefreshShadow(const CRect* screenRect = nullptr);
     static void RefreshAllShadows(const CRect& screenRect);
     void SuspendRecentlyUsedMode();
+    BOOL IsRecentlyUsedSuspended() const { return m_suspendedRecentlyUsed; }
+    // How the items are listed: 2 a normal menu, 1 a toolbar-options list,
+    // 0 a toolbar's button list with a check column (the looks widen the
+    // image gutter for it).
+    int GetColumnMode() const { return m_columnMode; }
+    void SetColumnMode(int mode) { m_columnMode = mode; }
+    // A popup that casts no shadow, whatever the menu-shadow option says;
+    // its bar button then casts none either.
+    BOOL IsShadowSuppressed() const { return m_shadowSuppressed; }
+    void SuppressShadow(BOOL on) { m_shadowSuppressed = on; }
     void ShowAllItems();
     void RecalcPlacement();
     BOOL UpdateScrollLayout(BOOL force = FALSE);
@@ -282,6 +292,8 @@ protected:
     BOOL m_creating = FALSE;
     BOOL* m_destroyedFlag;
     int m_animationType = PopupAnimationNone;
+    int m_columnMode = 2;
+    BOOL m_shadowSuppressed = FALSE;
 
     static DWORD s_lastAnimationTick;
 };

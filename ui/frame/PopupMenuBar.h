@@ -102,6 +102,9 @@ public:
     BOOL CanScrollUp() const { return m_firstVisibleRow > 0; }
     BOOL CanScrollDown(int visibleHeight) const;
     void SetLocked(BOOL locked) { m_locked = locked; }
+    // The looks leave the image gutter out of a bar that asks so.
+    void SetNoImageGutter(BOOL on) { m_noImageGutter = on; }
+    BOOL HasNoImageGutter() const { return m_noImageGutter; }
 
     // ---- Class-wide ----
     // The delay in milliseconds, read from the registry by the first bar.
@@ -158,6 +161,7 @@ protected:
     BOOL m_paletteMode;
     int m_paletteRows;
     BOOL m_indentsComputed;
+    BOOL m_noImageGutter = FALSE;
 
     static int s_menuShowDelay;
     static int s_lastChosenIndex;

@@ -29,7 +29,8 @@ const UINT kRedrawBarFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_
 CUIVisualManager::CUIVisualManager(BOOL temporary)
     : m_look2000(FALSE), m_menuShadowDepth(6), m_flatMenus(FALSE), m_raisedHotImages(FALSE),
       m_embossDisabledImages(TRUE), m_fadeInactiveImages(FALSE), m_ditherCheckedEverywhere(TRUE),
-      m_temporary(temporary), m_tasksPaneMetrics{12, 12, 15, 25, 13, 7, 12, 5, 4}, m_overlapSubMenus(FALSE),
+      m_temporary(temporary), m_tasksPaneMetrics{12, 12, 15, 25, 13, 7, 12, 5, 4}, m_tasksPaneAfterMetrics(TRUE),
+      m_overlapSubMenus(FALSE),
       m_popupMenuBorderSize(2), m_fillPlainTabs(FALSE), m_darkTabEdges(TRUE), m_autoCreated(FALSE)
 {
     if (m_temporary)
@@ -155,7 +156,7 @@ BOOL CUIVisualManager::PaintThemedPushButton(CDC*, CRect, CUIButton*, UINT, BOOL
 BOOL CUIVisualManager::PaintThemedDropButton(CDC*, CRect, BOOL, BOOL, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
 BOOL CUIVisualManager::PaintThemedDropBorder(CDC*, CRect, BOOL, BOOL, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
 BOOL CUIVisualManager::PaintToolBoxButton(CDC*, CRect, CUIToolBoxButton*, UINT, BOOL, BOOL) { return FALSE; }
-BOOL CUIVisualManager::PaintToolBoxButtonContent(CDC*, CRect, CUIToolBoxButton*, UINT) { return FALSE; }
+BOOL CUIVisualManager::PaintToolBoxButtonContent(CDC*, CRect&, CUIToolBoxButton*, UINT) { return FALSE; }
 
 void CUIVisualManager::GetSmartDockingColors(COLORREF& base, COLORREF& shadow)
 {

@@ -191,7 +191,8 @@ public:
     virtual BOOL PaintThemedDropBorder(CDC* dc, CRect rect, BOOL disabled, BOOL pressed, BOOL hot, BOOL a,
                                        BOOL b, CWnd* wnd);
     virtual BOOL PaintToolBoxButton(CDC* dc, CRect rect, CUIToolBoxButton* button, UINT state, BOOL a, BOOL b);
-    virtual BOOL PaintToolBoxButtonContent(CDC* dc, CRect rect, CUIToolBoxButton* button, UINT state);
+    // May narrow the rectangle the button lays its content out in.
+    virtual BOOL PaintToolBoxButtonContent(CDC* dc, CRect& rect, CUIToolBoxButton* button, UINT state);
     virtual void GetSmartDockingColors(COLORREF& base, COLORREF& shadow);
     virtual COLORREF GetSmartDockingHighlightColor();
     virtual int GetMenuImageMargin();
@@ -217,11 +218,20 @@ public:
     // group caption text x and y offsets, one of the pane's own, the gap
     // between a task's image and text, one of the pane's own.
     int m_tasksPaneMetrics[9];
+    // Kept with the metrics for the looks that set it; nothing reads it yet.
+    BOOL m_tasksPaneAfterMetrics;
     BOOL m_overlapSubMenus;
     int m_popupMenuBorderSize;
     BOOL m_fillPlainTabs;
     BOOL m_darkTabEdges;
     BOOL m_autoCreated;
+
+protected:
+    // A task's icon and label over its rectangle. Tasks with a command take
+    // their own colour, or while hot their own hot colour with the underline
+    // font; where that colour is -1, hotDefault (hot) or commandDefault.
+    static void PaintTaskLabel(CDC* dc, CUITask* task, CImageList* images, BOOL hot, COLORREF hotDefault,
+                               COLORREF commandDefault, BOOL endEllipsis);
 
 private:
     static CUIVisualManager* s_current;

@@ -27,21 +27,6 @@ namespace {
 
 const COLORREF kNone = (COLORREF)-1;
 
-// Saves the device context's state for one painting step and restores it
-// (clip region, selected objects, colours) whatever way the step ends.
-class SavedDC
-{
-public:
-    explicit SavedDC(CDC* dc) : m_hdc(dc->GetSafeHdc()), m_saved(::SaveDC(m_hdc)) {}
-    ~SavedDC() { ::RestoreDC(m_hdc, m_saved); }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    HDC m_hdc;
-    int m_saved;
-};
-
 void Polyline(HDC hdc, const POINT* points, int count, COLORREF color)
 {
     HPEN pen = ::CreatePen(PS_SOLID, 1, color);
@@ -724,9 +709,9 @@ void CUIVisualManager::PaintTask(CDC* dc, CUITask* task, CImageList* images, BOO
     if (!task)
         return;
     CGlobalUIData& d = GetGlobalData();
-    HDC hdc = dc->GetSafeHdc();
-    const CRect rect = task->m_rect;
     if (task->m_bSeparator) {
+        HDC hdc = dc->GetSafeHdc();
+        const CRect rect = task->m_rect;
         const int y = rect.top + rect.Height() / 2;
         HGDIOBJ old = ::SelectObject(hdc, d.penBarFace.GetSafeHandle());
         ::MoveToEx(hdc, rect.left, y, nullptr);
@@ -734,6 +719,15 @@ void CUIVisualManager::PaintTask(CDC* dc, CUITask* task, CImageList* images, BOO
         ::SelectObject(hdc, old);
         return;
     }
+    PaintTaskLabel(dc, task, images, hot, d.colorWindowText, d.colorWindowText, TRUE);
+}
+
+void CUIVisualManager::PaintTaskLabel(CDC* dc, CUITask* task, CImageList* images, BOOL hot, COLORREF hotDefault,
+                                      COLORREF commandDefault, BOOL endEllipsis)
+{
+    CGlobalUIData& d = GetGlobalData();
+    HDC hdc = dc->GetSafeHdc();
+    const CRect rect = task->m_rect;
     int imageWidth = 0, imageHeight = 0;
     if (images && images->GetSafeHandle())
         images->GetIconSize(&imageWidth, &imageHeight);
@@ -753,17 +747,19 @@ void CUIVisualManager::PaintTask(CDC* dc, CUITask* task, CImageList* images, BOO
         color = d.colorGrayText;
     } else if (hot) {
         font = &d.fontUnderline;
-        color = task->m_clrTextHot != kNone ? task->m_clrTextHot : d.colorWindowText;
+        color = task->m_clrTextHot != kNone ? task->m_clrTextHot : hotDefault;
     } else {
-        color = task->m_clrText != kNone ? task->m_clrText : d.colorWindowText;
+        color = task->m_clrText != kNone ? task->m_clrText : commandDefault;
     }
     const BOOL wrap = pane && (command ? pane->m_bWrapTasks : pane->m_bWrapLabels);
+    UINT format = wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
+    if (!wrap && endEllipsis)
+        format |= DT_END_ELLIPSIS;
 
     HGDIOBJ oldFont = ::SelectObject(hdc, font->GetSafeHandle());
     const COLORREF oldColor = ::SetTextColor(hdc, color);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    ::DrawTextA(hdc, task->m_strName, -1, &text,
-                wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    ::DrawTextA(hdc, task->m_strName, -1, &text, format);
     ::SetBkMode(hdc, oldMode);
     ::SetTextColor(hdc, oldColor);
     ::SelectObject(hdc, oldFont);
