@@ -137,7 +137,10 @@ void CCustomizeButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip*, BOOL ho
     if (!dc || rect.IsRectEmpty())
         return;
     m_horizontal = horizontal;
+    m_faceHasGlyphs = FALSE;
     FillButtonFace(dc, rect, highlighted || IsDroppedDown());
+    const BOOL drawGlyphs = !m_faceHasGlyphs;
+    m_faceHasGlyphs = FALSE;
     const int inset = GetVisualManager()->GetCustomizeButtonInset();
     const CSize glyph = CMenuGlyphs::GetSize();
     const int color = (m_nStyle & UITB_DISABLED) ? CMenuGlyphs::Gray : CMenuGlyphs::Black;
@@ -146,7 +149,7 @@ void CCustomizeButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip*, BOOL ho
                           CPoint(part.left + (part.Width() - glyph.cx) / 2, part.top + (part.Height() - glyph.cy) / 2),
                           color);
     };
-    if (m_customizeCommand != 0) {
+    if (drawGlyphs && m_customizeCommand != 0) {
         CRect part = rect;
         if (horizontal)
             part.top = part.bottom - (glyph.cy + 2 * inset);
@@ -154,7 +157,7 @@ void CCustomizeButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip*, BOOL ho
             part.left = part.right - (glyph.cx + 2 * inset);
         drawCentred(horizontal ? CMenuGlyphs::ArrowDown : CMenuGlyphs::ArrowLeft, part);
     }
-    if (!m_hiddenButtons.empty()) {
+    if (drawGlyphs && !m_hiddenButtons.empty()) {
         CRect part = rect;
         if (horizontal)
             part.bottom = part.top + glyph.cy + 2 * inset;

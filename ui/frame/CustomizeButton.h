@@ -80,6 +80,10 @@ public:
     // The hidden item an entry of the open popup stands for, or null.
     CUIToolbarButton* FindHiddenSource(const CUIToolbarButton* entry) const;
 
+    // A look that paints the whole options button, glyphs included, says so
+    // while it fills the face; Paint then draws no second set of glyphs.
+    void SetFaceHasGlyphs() { m_faceHasGlyphs = TRUE; }
+
     // Fields after those of the menu item, in order.
     UINT m_customizeCommand;
     CString m_customizeText;
@@ -98,4 +102,5 @@ private:
         CUIToolbarButton* hidden;        // item of the owner toolbar
     };
     std::vector<EntrySource> m_entrySources;
+    BOOL m_faceHasGlyphs = FALSE;   // set during one Paint only
 };

@@ -128,6 +128,28 @@ void CThemeApiWrapper::CloseThemes()
     }
 }
 
+BOOL CThemeApiWrapper::DrawThemePart(ThemeClass which, HDC dc, int part, int state, const RECT* rect,
+                                     const RECT* clip)
+{
+    HTHEME theme = m_themes[which];
+    if (!theme || !m_drawThemeBackground)
+        return FALSE;
+    m_drawThemeBackground(theme, dc, part, state, rect, clip);
+    return TRUE;
+}
+
+BOOL CThemeApiWrapper::ReadThemeColor(ThemeClass which, int part, int state, int property, COLORREF* out)
+{
+    HTHEME theme = m_themes[which];
+    if (!theme || !m_getThemeColor)
+        return FALSE;
+    COLORREF value = 0;
+    if (FAILED(m_getThemeColor(theme, part, state, property, &value)))
+        return FALSE;
+    *out = value;
+    return TRUE;
+}
+
 BOOL CThemeApiWrapper::PaintPushButton(CDC* dc, CRect rect, CUIButton* button)
 {
     HTHEME theme = m_themes[ThemeButton];

@@ -70,6 +70,13 @@ public:
     void CloseThemes();
 
     HTHEME GetTheme(ThemeClass which) const { return m_themes[which]; }
+    // One theme call each over the open handle of a class; FALSE when the
+    // class is not open or the entry point is missing. ReadThemeColor writes
+    // out only when the theme answers: a failing call promises nothing about
+    // its destination.
+    BOOL DrawThemePart(ThemeClass which, HDC dc, int part, int state, const RECT* rect,
+                       const RECT* clip = nullptr);
+    BOOL ReadThemeColor(ThemeClass which, int part, int state, int property, COLORREF* out);
     HMODULE GetLibrary() const { return m_library; }
 
     // ---- Test seam ----
