@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "ui/looks/ApplyLook.h"
 
 #include <shlobj.h>
 #include "app/SharedInstanceData.h"
@@ -18,7 +19,6 @@ namespace {
 
 const char kDirectorySection[] = "Directory";
 const char kLastDirectoryEntry[] = "Last Directory";
-const char kLookEntry[] = "ApplicationLook";
 
 const UINT kIndicators[CMainFrame::StatusPaneCount] = {0, 128, 61207, 61208, 61209, 59137, 59138, 59139};
 const int kPaneWidths[] = {100, 100, 150, 180};
@@ -77,11 +77,8 @@ CString FolderTitleText(const CString& folder, BOOL fullPath)
     return folder;
 }
 
-CMainFrame::CMainFrame() : m_buttonSize(0, 0), m_imageSize(0, 0), m_lookId(kDefaultLook)
+CMainFrame::CMainFrame() : m_buttonSize(0, 0), m_imageSize(0, 0), m_lookId(ReadStoredLook())
 {
-    CUIWorkspace* workspace = GetWorkspace();
-    if (workspace != nullptr)
-        m_lookId = (UINT)workspace->ReadInt(kLookEntry, kDefaultLook);
 }
 
 CMainFrame::~CMainFrame()
@@ -313,23 +310,6 @@ void CMainFrame::CollapseBrowseSelection()
 
 void CMainFrame::ApplyLook(UINT lookId)
 {
-    CUIFrameDockManager::SetGlobalDockingMode(0x80);
-    m_lookId = lookId;
-    // Only the base look exists in the program so far: every look id
-    // selects it; the stored id and the radio mark still follow the user.
-    if (lookId >= kLookFirst && lookId <= kLookLast) {
-        CUIVisualManager::SelectLook(nullptr);
-        // Selecting a look drops smart docking; the Visual Studio 2005 look
-        // keeps it.
-        if (lookId == kLookLast)
-            CUIFrameDockManager::SetGlobalDockingMode(0x80);
-    }
-    if (m_hWnd != nullptr) {
-        m_dockManager.RecalcBarLayouts(TRUE);
-        RecalcLayout();
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    }
-    CUIWorkspace* workspace = GetWorkspace();
-    if (workspace != nullptr)
-        workspace->WriteInt(kLookEntry, (int)lookId);
+    if (::ApplyLook(m_hWnd != nullptr ? this : nullptr, lookId))
+        m_lookId = lookId;
 }

@@ -17,6 +17,8 @@
 #include "image/ImageType.h"
 #include "framework/App.h"
 #include "res/app_ids.h"
+#include "ui/frame/VisualManager.h"
+#include "ui/looks/ApplyLook.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/Slider.h"
 #include "ui/frame/MenuButton.h"
@@ -324,6 +326,7 @@ TEST_F(MainFrameTest, LooksMoveTheRadioMarkAndTheDockingMode)
         frame->SendMessage(WM_COMMAND, c.look);
         Pump(20);
         EXPECT_EQ(CUIFrameDockManager::GetGlobalDockingMode(), c.dockingMode) << c.look;
+        EXPECT_EQ(CUIVisualManager::GetLookClass(), GetLookClassForCommand(c.look)) << c.look;
         for (UINT id = 32833; id <= 32837; id++)
             EXPECT_EQ(Probe(frame, id).radio, id == c.look ? 1 : 0) << c.look << " " << id;
         EXPECT_EQ(workspace.ReadInt("ApplicationLook", 0), (int)c.look);

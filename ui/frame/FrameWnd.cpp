@@ -9,11 +9,14 @@
 #include "ui/extras/ExtraRecords.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/extras/FullScreen.h"
+#include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/UserToolsManager.h"
+#include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/looks/ApplyLook.h"
 #include "ui/looks/DialogMenuSupport.h"
 #include "ui/docking/MiniFrameWnd.h"
 
@@ -79,6 +82,22 @@ BOOL CloseOnAltF4(const MSG* msg, HWND frame)
     if ((::GetClassLongPtrA(frame, GCL_STYLE) & CS_NOCLOSE) == 0)
         ::PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
     return TRUE;
+}
+
+// The system tells only top-level windows about new system colours or a new
+// visual style (or none). The bars, panes and tab windows below keep the
+// brushes, images and theme handles of the old ones until they hear of it,
+// and the current look must take its colours and theme handles again. A
+// look whose theme went away also measures its buttons and captions
+// differently, so the frame is laid out and painted as after a change of
+// look.
+void RefreshAfterSystemChange(CFrameWnd* frame)
+{
+    frame->SendMessageToDescendants(WM_SYSCOLORCHANGE, 0, 0, TRUE, TRUE);
+    GetGlobalData().RefreshSystemColors();
+    GetVisualManager()->RefreshColors();
+    RelayoutForLook(frame);
+    CUIVisualManager::RedrawAllBars();
 }
 
 } // namespace
@@ -535,6 +554,11 @@ LRESULT CUIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnCreateUserToolbar(lParam);
     if (message != 0 && message == GetToolbarMessage(UITBM_DELETE))
         return OnDeleteUserToolbar(lParam);
+    if (message == WM_SYSCOLORCHANGE || message == WM_THEMECHANGED) {
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        RefreshAfterSystemChange(this);
+        return result;
+    }
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
