@@ -50,26 +50,6 @@
 
 namespace {
 
-// The file named by ORVANE_BENCH_OUT, else standard output by its name (what
-// Wine leaves on descriptor 1 does not always reach the caller).
-FILE* Out()
-{
-    static FILE* out = nullptr;
-    if (!out) {
-        const char* path = getenv("ORVANE_BENCH_OUT");
-        out = fopen(path && *path ? path : "/dev/stdout", "a");
-        if (!out)
-            out = fopen("/dev/null", "w");
-    }
-    return out;
-}
-
-double NowMs(clockid_t clock)
-{
-    timespec t;
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_nsec / 1e6;
-}
 
 struct JobSettings {
     int32_t mode = 2;

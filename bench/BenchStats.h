@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 inline double Median(std::vector<double> values)
@@ -32,4 +33,27 @@ inline double PeakMb()
     }
     fclose(status);
     return mb;
+}
+
+// The file named by ORVANE_BENCH_OUT, else standard output by its name (a
+// Winelib program cannot take the address of the C library's stdout, and
+// what Wine leaves on descriptor 1 does not always reach the caller), both
+// appended to.
+inline FILE* Out()
+{
+    static FILE* out = nullptr;
+    if (!out) {
+        const char* path = getenv("ORVANE_BENCH_OUT");
+        out = fopen(path && *path ? path : "/dev/stdout", "a");
+        if (!out)
+            out = fopen("/dev/null", "w");
+    }
+    return out;
+}
+
+inline double NowMs(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_nsec / 1e6;
 }
