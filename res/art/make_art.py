@@ -1518,6 +1518,34 @@ def centre_marker_bitmap():
     write_bmp24(os.path.join(HERE, "dock_marker_centre.bmp"), size, size, pixel)
 
 
+# ---- The Colors dialog ----
+
+# Bitmap 17046 on the Colors dialog's "Select..." button, which picks a
+# colour from anywhere on the screen: an eyedropper lying from its bulb at
+# the top right to its tip at the bottom left. Light grey is the
+# transparent colour.
+def colors_select_bitmap():
+    dark_red = 1
+
+    def pixel(x, y):
+        across = x + y - 15  # 0 on the tube's axis
+        along = x - y        # 3..5 the collar, down to -11 at the tip
+        if (x - 12) ** 2 + (y - 3) ** 2 <= 6:
+            return dark_red
+        if abs(across) <= 2 and 3 <= along <= 5:
+            return BLACK
+        if -11 <= along < 3:
+            if abs(across) == 1:
+                return BLACK
+            if across == 0:
+                return BLUE if along <= -6 else WHITE
+        if (x, y) == (1, 14):
+            return BLACK
+        return LIGHT
+
+    write_bmp(os.path.join(HERE, "colors_select.bmp"), 16, 16, pixel)
+
+
 def main():
     glyph_strip()
     help_bitmap()
@@ -1535,6 +1563,7 @@ def main():
     for side in ("top", "bottom", "left", "right"):
         marker_bitmap(side)
     centre_marker_bitmap()
+    colors_select_bitmap()
 
 
 if __name__ == "__main__":

@@ -187,23 +187,82 @@ TEST_F(EffectDialogControlsTest, ClickingCenteredPreviewsTheNewStateAtOnce)
     EXPECT_NE(0.0f, stamp);
 }
 
+// The colour button's popup: the visible top-level window of the dialog's
+// thread hanging at the button's bottom-left corner.
+struct PopupSearch
+{
+    RECT button;
+    HWND found;
+};
+
+BOOL CALLBACK FindColourPopup(HWND window, LPARAM param)
+{
+    PopupSearch* s = reinterpret_cast<PopupSearch*>(param);
+    RECT r;
+    if (!::IsWindowVisible(window) || !::GetWindowRect(window, &r))
+        return TRUE;
+    if (r.left == s->button.left && r.top >= s->button.bottom - 1 && r.top <= s->button.bottom + 4) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForColourPopup(HWND dialog, int id)
+{
+    PopupSearch search = {};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &search.button);
+    WaitFor([&] {
+        search.found = nullptr;
+        ::EnumThreadWindows(::GetWindowThreadProcessId(dialog, nullptr), FindColourPopup,
+                            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, 3000);
+    return search.found;
+}
+
+// Where the popup shows that colour on the screen, as the user finds it:
+// the middle of the pixels of that colour.
+bool FindColourOnScreen(HWND popup, COLORREF colour, POINT& at)
+{
+    RECT r;
+    ::GetWindowRect(popup, &r);
+    HDC screen = ::GetDC(nullptr);
+    long sx = 0, sy = 0, n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (::GetPixel(screen, x, y) == colour) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    ::ReleaseDC(nullptr, screen);
+    if (n < 9)
+        return false;
+    at = POINT{(int)(sx / n), (int)(sy / n)};
+    return true;
+}
+
 TEST_F(EffectDialogControlsTest, TheFillColourIsBlackUntilPickedAndDefaultSendsMinusOne)
 {
-    // Keys pressed in the colour button's popup; none: the button is not
-    // clicked. The popup's first column is "Default", the next one the
-    // first palette column (black, olive, ...).
+    // What the user does in the colour button's popup: keys pressed in it,
+    // then, when set, a click on the cell of that colour.
+    const COLORREF kNoCell = static_cast<COLORREF>(-2);
     struct Case
     {
         std::vector<WORD> keys;
+        COLORREF cell;
         float fill;
         const char* what;
     } const cases[] = {
-        {{}, 0.0f, "nothing picked"},
-        {{VK_DOWN, VK_RETURN}, -1.0f, "Default"},
-        {{VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, float(RGB(128, 128, 0)), "the second cell of the first column"},
-        {{VK_ESCAPE}, 0.0f, "the popup closed without a pick"},
+        {{}, kNoCell, 0.0f, "nothing picked"},
+        {{VK_DOWN, VK_RETURN}, kNoCell, -1.0f, "Default, the popup's first entry"},
+        {{}, RGB(128, 128, 0), float(RGB(128, 128, 0)), "the olive cell clicked"},
+        {{VK_ESCAPE}, kNoCell, 0.0f, "the popup closed without a pick"},
     };
     for (const Case& c : cases) {
+        bool popupSeen = false;
+        bool cellSeen = false;
         HelperThread helper([&] {
             const HWND dlg = WaitForEffectDialog();
             if (dlg == nullptr)
@@ -215,13 +274,20 @@ TEST_F(EffectDialogControlsTest, TheFillColourIsBlackUntilPickedAndDefaultSendsM
             POINT below = {(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 12};
             ::ClientToScreen(dial, &below);
             HelperClick(below);
-            if (!c.keys.empty()) {
+            if (!c.keys.empty() || c.cell != kNoCell) {
                 HelperClickControl(dlg, IDC_ROTATE_COLOR);
-                ::Sleep(300);
-                if (const HWND popup = ::FindWindowA("#32768", nullptr))
+                const HWND popup = WaitForColourPopup(dlg, IDC_ROTATE_COLOR);
+                popupSeen = popup != nullptr;
+                ::Sleep(200);
+                if (popup != nullptr)
                     EditorScreenshot(popup, "editor_rotate_colour_popup.bmp");
                 for (WORD key : c.keys)
                     HelperPress(key);
+                POINT at;
+                if (popup != nullptr && c.cell != kNoCell && FindColourOnScreen(popup, c.cell, at)) {
+                    cellSeen = true;
+                    HelperClick(at);
+                }
                 ::Sleep(200);
             }
             WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
@@ -230,6 +296,10 @@ TEST_F(EffectDialogControlsTest, TheFillColourIsBlackUntilPickedAndDefaultSendsM
         frame->SendMessage(WM_COMMAND, ID_IMAGE_FREE_ROTATE);
         helper.Join();
         ASSERT_TRUE(WaitForIdle());
+        if (!c.keys.empty() || c.cell != kNoCell)
+            EXPECT_TRUE(popupSeen) << c.what << ": the button opens its popup under itself";
+        if (c.cell != kNoCell)
+            EXPECT_TRUE(cellSeen) << c.what << ": the popup shows the cell";
         EXPECT_EQ(c.fill, g_effectParams.slot[4]) << c.what;
         EXPECT_EQ(0.0f, g_effectParams.slot[2]) << c.what << ": new pixels use the colour";
         EXPECT_EQ(9000.0f, g_effectParams.slot[0]) << c.what;

@@ -170,6 +170,17 @@ struct UnitChannels
     explicit UnitChannels(COLORREF c)
         : r(GetRValue(c) / 255.0), g(GetGValue(c) / 255.0), b(GetBValue(c) / 255.0)
     {
+        Bounds();
+    }
+    // Scaled by the rounded reciprocal instead of divided, as the HLS
+    // conversion has always done: greys such as 180 come back from HlsToRgb
+    // one lower, which the Colors dialog's grey cells show.
+    UnitChannels(COLORREF c, double scale) : r(GetRValue(c) * scale), g(GetGValue(c) * scale), b(GetBValue(c) * scale)
+    {
+        Bounds();
+    }
+    void Bounds()
+    {
         mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
         mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
     }
@@ -189,7 +200,7 @@ struct UnitChannels
 
 void CDrawHelper::RgbToHls(COLORREF color, double* hue, double* saturation, double* luminance)
 {
-    const UnitChannels c(color);
+    const UnitChannels c(color, 0.00392156862745098);
     const double l = (c.mx + c.mn) / 2;
     double s = 0;
     if (c.mx != c.mn)

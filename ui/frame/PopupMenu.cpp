@@ -101,10 +101,10 @@ CUIPopupMenu::~CUIPopupMenu()
 
 // ---- Items ----
 
-int CUIPopupMenu::InsertItem(const CUIToolbarButton& item, int index) { return m_bar.InsertButtonCopy(item, index); }
-int CUIPopupMenu::InsertSeparator(int index) { return m_bar.InsertSeparator(index); }
-BOOL CUIPopupMenu::RemoveItem(int index) { return m_bar.RemoveButton(index); }
-void CUIPopupMenu::RemoveAllItems() { m_bar.RemoveAllButtons(); }
+int CUIPopupMenu::InsertItem(const CUIToolbarButton& item, int index) { return ItemsBar().InsertButtonCopy(item, index); }
+int CUIPopupMenu::InsertSeparator(int index) { return ItemsBar().InsertSeparator(index); }
+BOOL CUIPopupMenu::RemoveItem(int index) { return ItemsBar().RemoveButton(index); }
+void CUIPopupMenu::RemoveAllItems() { ItemsBar().RemoveAllButtons(); }
 
 // ---- Chain ----
 
@@ -128,7 +128,7 @@ CUIToolBar* CUIPopupMenu::GetOpeningToolBar() const
 
 CUIToolbarMenuButton* CUIPopupMenu::GetHighlightedMenuItem()
 {
-    return dynamic_cast<CUIToolbarMenuButton*>(m_bar.GetButton(m_bar.GetHotIndex()));
+    return dynamic_cast<CUIToolbarMenuButton*>(ItemsBar().GetButton(ItemsBar().GetHotIndex()));
 }
 
 CFrameWnd* CUIPopupMenu::GetPopupFrame() const
@@ -147,7 +147,7 @@ void CUIPopupMenu::WriteBackEditedItems()
     for (CUIPopupMenu* popup = this; popup && popup->m_parentButton; popup = popup->GetParentPopupMenu()) {
         if (popup->m_parentButton->m_paletteMode)
             continue;
-        HMENU menu = popup->m_bar.CreateMenuFromItems();
+        HMENU menu = popup->ItemsBar().CreateMenuFromItems();
         if (!menu)
             continue;
         popup->m_parentButton->CreateFromMenu(menu);
@@ -301,16 +301,16 @@ BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lo
         m_anchor.x -= m_menuSize.cx - 1;
         RecalcPlacement();
     }
-    m_bar.SetLocked(lockedBar);
+    ItemsBar().SetLocked(lockedBar);
 
     m_animatedSize = CSize(m_menuSize.cx + m_shadowDepth, m_menuSize.cy + m_shadowDepth);
     if (m_animated) {
         if (m_animationType == PopupAnimationUnfold)
-            m_animatedSize = CSize(m_bar.GetButtonColumnWidth(), m_bar.GetButtonRowHeight());
+            m_animatedSize = CSize(ItemsBar().GetButtonColumnWidth(), ItemsBar().GetButtonRowHeight());
         else if (m_animationType == PopupAnimationSlide)
-            m_animatedSize.cy = m_bar.GetButtonRowHeight();
+            m_animatedSize.cy = ItemsBar().GetButtonRowHeight();
         m_fadeStep = 0;
-        m_bar.ShowWindow(SW_HIDE);
+        ItemsBar().ShowWindow(SW_HIDE);
         SetTimer(1, (UINT)s_animationInterval, nullptr);
         s_lastAnimationTick = CurrentTick();
     }
@@ -321,7 +321,7 @@ BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lo
     CaptureScreenBehind();
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (CUIToolBar::IsCustomizeMode())
-        m_bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        ItemsBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     return TRUE;
 }
 
@@ -329,16 +329,16 @@ int CUIPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMiniFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_bar.SetTrackingMode(m_trackingMode);
+    ItemsBar().SetTrackingMode(m_trackingMode);
     if (m_parentButton && m_parentButton->m_paletteMode)
-        m_bar.SetPaletteMode(TRUE, m_parentButton->m_paletteRows);
+        ItemsBar().SetPaletteMode(TRUE, m_parentButton->m_paletteRows);
     DWORD style = WS_CHILD | 0x402838;
     if (!m_animated)
         style |= WS_VISIBLE;
-    if (!m_bar.CreateBar(this, style, 1))
+    if (!ItemsBar().CreateBar(this, style, 1))
         return -1;
-    m_bar.SetItemWidthLimit(m_itemWidthLimit);
-    m_bar.SetOwner(GetParent());
+    ItemsBar().SetItemWidthLimit(m_itemWidthLimit);
+    ItemsBar().SetOwner(GetParent());
     if (!InsertRecentFiles())
         return -1;
     return 0;
@@ -350,12 +350,12 @@ BOOL CUIPopupMenu::InsertRecentFiles()
     if (m_menu) {
         BOOL restored = FALSE;
         if (!m_parentButton && g_menuLayouts)
-            restored = g_menuLayouts->RestoreMenuBar(m_menu, &m_bar);
+            restored = g_menuLayouts->RestoreMenuBar(m_menu, &ItemsBar());
         if (!restored) {
             BOOL showAll = TRUE;
             if (!s_showAllMode && CUIToolBar::s_recentlyUsedMenus && CUIToolBar::GetUsageStats().HasEnoughData())
                 showAll = !HasParentButton();
-            if (!m_bar.BuildFromMenu(m_menu, showAll))
+            if (!ItemsBar().BuildFromMenu(m_menu, showAll))
                 return FALSE;
         }
     }
@@ -364,15 +364,15 @@ BOOL CUIPopupMenu::InsertRecentFiles()
     CRecentFileList* recent = app ? app->m_pRecentFileList : nullptr;
     if (recent && !customizing) {
         int placeholder = -1;
-        for (int i = 0; i < m_bar.GetButtonCount(); i++) {
-            CUIToolbarButton* item = m_bar.GetButton(i);
+        for (int i = 0; i < ItemsBar().GetButtonCount(); i++) {
+            CUIToolbarButton* item = ItemsBar().GetButton(i);
             if (item->m_nID == kFirstRecentFile && item->m_strText == kRecentFilePlaceholder) {
                 placeholder = i;
                 break;
             }
         }
         if (placeholder >= 0) {
-            m_bar.RemoveButton(placeholder);
+            ItemsBar().RemoveButton(placeholder);
             char directory[MAX_PATH + 1] = "";
             const DWORD length = ::GetCurrentDirectoryA(MAX_PATH, directory);
             if (length > 0 && length < MAX_PATH - 1 && directory[length - 1] != '\\') {
@@ -388,23 +388,23 @@ BOOL CUIPopupMenu::InsertRecentFiles()
                 text.Format("&%d %s", inserted + 1, (LPCSTR)name);
                 CUIToolbarMenuButton entry(kFirstRecentFile + (UINT)i, nullptr, -1, text);
                 entry.m_showText = TRUE;
-                if (m_bar.InsertButtonCopy(entry, placeholder + inserted) >= 0)
+                if (ItemsBar().InsertButtonCopy(entry, placeholder + inserted) >= 0)
                     inserted++;
             }
-            CUIToolbarButton* before = m_bar.GetButton(placeholder - 1);
-            CUIToolbarButton* after = m_bar.GetButton(placeholder);
+            CUIToolbarButton* before = ItemsBar().GetButton(placeholder - 1);
+            CUIToolbarButton* after = ItemsBar().GetButton(placeholder);
             if (inserted == 0 && before && before->IsSeparator() && after && after->IsSeparator())
-                m_bar.RemoveButton(placeholder);
+                ItemsBar().RemoveButton(placeholder);
         }
     }
 
     if (g_userToolsManager && !customizing)
         InsertUserTools();
 
-    CWnd* target = m_bar.GetCommandTarget();
-    CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetOwnerFrame(&m_bar);
+    CWnd* target = ItemsBar().GetCommandTarget();
+    CFrameWnd* frame = target && target->IsFrameWnd() ? static_cast<CFrameWnd*>(target) : GetOwnerFrame(&ItemsBar());
     if (frame)
-        m_bar.RefreshCommandUI(frame, frame->m_bAutoMenuEnable);
+        ItemsBar().RefreshCommandUI(frame, frame->m_bAutoMenuEnable);
 
     if (!AnnounceToFrame(GetPopupFrame(), this))
         return FALSE;
@@ -419,34 +419,34 @@ void CUIPopupMenu::InsertUserTools()
     const CObList& tools = manager.GetTools();
     int first = -1;
     if (placeholder != 0 && (!tools.IsEmpty() || manager.AlwaysRemovesPlaceholder())) {
-        for (int i = 0; i < m_bar.GetButtonCount();) {
-            if (m_bar.GetButton(i)->m_nID != placeholder) {
+        for (int i = 0; i < ItemsBar().GetButtonCount();) {
+            if (ItemsBar().GetButton(i)->m_nID != placeholder) {
                 i++;
                 continue;
             }
             if (first < 0)
                 first = i;
-            m_bar.RemoveButton(i);
+            ItemsBar().RemoveButton(i);
         }
     }
     if (first >= 0 && !tools.IsEmpty()) {
         int at = first;
-        if (at > 0 && m_bar.InsertSeparator(at) >= 0)
+        if (at > 0 && ItemsBar().InsertSeparator(at) >= 0)
             at++;
         for (POSITION pos = tools.GetHeadPosition(); pos;) {
             const CUIUserTool* tool = static_cast<const CUIUserTool*>(tools.GetNext(pos));
             const UINT id = tool->GetCommandId();
             CUIToolbarMenuButton entry(id, nullptr, CommandToImage(id, TRUE), tool->m_label, TRUE);
             entry.m_showText = TRUE;
-            if (m_bar.InsertButtonCopy(entry, at) >= 0)
+            if (ItemsBar().InsertButtonCopy(entry, at) >= 0)
                 at++;
         }
-        if (at < m_bar.GetButtonCount())
-            m_bar.InsertSeparator(at);
+        if (at < ItemsBar().GetButtonCount())
+            ItemsBar().InsertSeparator(at);
     }
-    for (int i = 1; i < m_bar.GetButtonCount();) {
-        if (m_bar.GetButton(i)->IsSeparator() && m_bar.GetButton(i - 1)->IsSeparator())
-            m_bar.RemoveButton(i);
+    for (int i = 1; i < ItemsBar().GetButtonCount();) {
+        if (ItemsBar().GetButton(i)->IsSeparator() && ItemsBar().GetButton(i - 1)->IsSeparator())
+            ItemsBar().RemoveButton(i);
         else
             i++;
     }
@@ -517,7 +517,7 @@ void CUIPopupMenu::OnDestroy()
         // The menu is over: the status line drops the last item's prompt,
         // and a toolbar hands the focus it took for the menu back. The menu
         // bar keeps it: Escape leaves it in keyboard mode, as menus do.
-        m_bar.ShowMenuIdlePrompt();
+        ItemsBar().ShowMenuIdlePrompt();
         if (opening && ::IsWindow(opening->GetSafeHwnd()) && !opening->IsKindOf(RUNTIME_CLASS(CUIMenuBar)) &&
             ::GetFocus() == opening->GetSafeHwnd())
             opening->RestoreSavedFocus();
@@ -582,13 +582,13 @@ void CUIPopupMenu::ShowAllItems()
 {
     if (!m_parentButton)
         return;
-    m_bar.SetSelectedButton(-1);
+    ItemsBar().SetSelectedButton(-1);
     s_showAllMode = TRUE;
     RequestMenuSound(2);
     ShowWindow(SW_HIDE);
     DeleteShadowPictures();
     m_anchor = m_requestedAnchor;
-    m_bar.RemoveAllButtons();
+    ItemsBar().RemoveAllButtons();
     InsertRecentFiles();
     if (m_scrollable)
         UpdateScrollLayout(TRUE);
@@ -631,7 +631,7 @@ void CUIPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (item && (item->m_nID == (UINT)-1 || item->AllowsEmptyPopup()) && !item->GetPopup()) {
             const int savedType = s_animationType;
             s_animationType = PopupAnimationNone;
-            const BOOL opened = item->OpenPopupMenu(&m_bar);
+            const BOOL opened = item->OpenPopupMenu(&ItemsBar());
             s_animationType = savedType;
             if (opened) {
                 if (item->GetPopup())
@@ -649,7 +649,7 @@ void CUIPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     case VK_DOWN:
-        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !m_bar.AreAllItemsShown()) {
+        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !ItemsBar().AreAllItemsShown()) {
             ShowAllItems();
             return;
         }
@@ -658,47 +658,47 @@ void CUIPopupMenu::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_HOME:
     case VK_END:
         if (!customizing)
-            m_bar.HandleMenuKey(nChar);
+            ItemsBar().HandleMenuKey(nChar);
         if (m_scrollable)
             ScrollHighlightedIntoView();
         return;
     case VK_RETURN:
         // Choosing an item may destroy this window.
         if (!customizing)
-            m_bar.HandleMenuKey(nChar);
+            ItemsBar().HandleMenuKey(nChar);
         return;
     default:
         break;
     }
-    if (!m_bar.HandleMenuKey(nChar))
+    if (!ItemsBar().HandleMenuKey(nChar))
         CMiniFrameWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CUIPopupMenu::ScrollHighlightedIntoView()
 {
-    CUIToolbarButton* item = m_bar.GetButton(m_bar.GetHotIndex());
+    CUIToolbarButton* item = ItemsBar().GetButton(ItemsBar().GetHotIndex());
     if (!item)
         return;
     CRect client;
-    m_bar.GetClientRect(&client);
-    const int rowHeight = m_bar.GetButtonRowHeight();
+    ItemsBar().GetClientRect(&client);
+    const int rowHeight = ItemsBar().GetButtonRowHeight();
     if (rowHeight <= 0)
         return;
-    int row = m_bar.GetFirstVisibleRow();
+    int row = ItemsBar().GetFirstVisibleRow();
     if (item->m_rect.top < client.top)
         row -= (client.top - item->m_rect.top) / rowHeight + 1;
     else if (item->m_rect.bottom > client.bottom)
         row += (item->m_rect.bottom - client.bottom) / rowHeight + 1;
-    const int maxRow = m_bar.GetButtonCount() - (m_visibleBarHeight / rowHeight - 2) - 1;
+    const int maxRow = ItemsBar().GetButtonCount() - (m_visibleBarHeight / rowHeight - 2) - 1;
     if (row > maxRow)
         row = maxRow;
     if (row < 0)
         row = 0;
-    if (row == m_bar.GetFirstVisibleRow())
+    if (row == ItemsBar().GetFirstVisibleRow())
         return;
-    m_bar.SetFirstVisibleRow(row);
-    m_bar.LayoutButtons();
-    m_bar.Invalidate();
+    ItemsBar().SetFirstVisibleRow(row);
+    ItemsBar().LayoutButtons();
+    ItemsBar().Invalidate();
     if (UpdateScrollLayout())
         UpdateScrollLayout();
 }

@@ -119,7 +119,7 @@ public:
 
     // ---- Virtual operations, in slot order ----
     virtual CUIPopupMenuBar* GetItemsBar() { return &m_bar; }
-    virtual BOOL IsCommandInProgress() const { return m_bar.IsCommandInProgress(); }
+    virtual BOOL IsCommandInProgress() const { return ItemsBar().IsCommandInProgress(); }
     virtual BOOL IsSettled() const { return m_animationFinished && m_scrollDirection == 0; }
     virtual BOOL InsertRecentFiles();
     virtual BOOL TearOff(CPoint point);
@@ -130,8 +130,11 @@ public:
     // ---- Items ----
     int InsertItem(const CUIToolbarButton& item, int index = -1);
     int InsertSeparator(int index = -1);
-    int GetItemCount() const { return m_bar.GetButtonCount(); }
-    CUIToolbarButton* GetItem(int index) const { return m_bar.GetButton(index); }
+    int GetItemCount() const { return ItemsBar().GetButtonCount(); }
+    CUIToolbarButton* GetItem(int index) const { return ItemsBar().GetButton(index); }
+    // The bar that holds the items: the popup's own, or a derived popup's
+    // (a colour popup's colour bar).
+    CUIPopupMenuBar& ItemsBar() const { return *const_cast<CUIPopupMenu*>(this)->GetItemsBar(); }
     BOOL RemoveItem(int index);
     void RemoveAllItems();
 

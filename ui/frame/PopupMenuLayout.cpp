@@ -131,7 +131,7 @@ void CUIPopupMenu::RecalcLayout(BOOL)
 
 void CUIPopupMenu::RecalcPlacement()
 {
-    if (m_inRecalc || !m_hWnd || !m_bar.GetSafeHwnd())
+    if (m_inRecalc || !m_hWnd || !ItemsBar().GetSafeHwnd())
         return;
     m_inRecalc = TRUE;
     const BOOL customizing = CUIToolBar::IsCustomizeMode();
@@ -157,7 +157,7 @@ void CUIPopupMenu::RecalcPlacement()
     if (anchor.y > in.workArea.bottom)
         anchor.y = in.workArea.bottom;
 
-    CSize size = m_bar.CalcButtonsSize(TRUE);
+    CSize size = ItemsBar().CalcButtonsSize(TRUE);
     size.cx += 2 * border;
     size.cy += 2 * border;
     if (m_logoSide == 0 || m_logoSide == 1)
@@ -177,7 +177,7 @@ void CUIPopupMenu::RecalcPlacement()
     in.code = m_placementCode;
     in.rightToLeft = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
     in.rightAligned = m_rightAligned;
-    in.rowHeight = m_bar.GetButtonRowHeight();
+    in.rowHeight = ItemsBar().GetButtonRowHeight();
     in.border = border;
     in.animation = m_animated ? m_animationType : PopupAnimationNone;
     CUIPopupMenu* parent = GetParentPopupMenu();
@@ -217,7 +217,7 @@ void CUIPopupMenu::RecalcPlacement()
                      SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollLayout(TRUE);
     if (customizing)
-        m_bar.LayoutButtons();
+        ItemsBar().LayoutButtons();
 
     // The parent item is repainted where the shadow will fall on it, so that
     // the shadow is taken from its finished picture.
@@ -251,7 +251,7 @@ CRect CUIPopupMenu::GetMenuRect() const
 
 BOOL CUIPopupMenu::UpdateScrollLayout(BOOL force)
 {
-    if (!m_bar.GetSafeHwnd())
+    if (!ItemsBar().GetSafeHwnd())
         return FALSE;
     const int border = GetVisualManager()->GetPopupMenuBorderSize();
     CRect area = GetMenuRect();
@@ -268,11 +268,11 @@ BOOL CUIPopupMenu::UpdateScrollLayout(BOOL force)
     m_upScroll.SetRectEmpty();
     m_downScroll.SetRectEmpty();
     if (m_scrollable) {
-        if (m_bar.CanScrollUp()) {
+        if (ItemsBar().CanScrollUp()) {
             m_upScroll = CRect(area.left, area.top, area.right, area.top + m_scrollButtonHeight);
             area.top += m_scrollButtonHeight;
         }
-        if (m_bar.CanScrollDown(area.Height())) {
+        if (ItemsBar().CanScrollDown(area.Height())) {
             m_downScroll = CRect(area.left, area.bottom - m_scrollButtonHeight, area.right, area.bottom);
             area.bottom -= m_scrollButtonHeight;
         }
@@ -282,13 +282,13 @@ BOOL CUIPopupMenu::UpdateScrollLayout(BOOL force)
     }
     const BOOL changed = oldUp != m_upScroll || oldDown != m_downScroll;
     CRect current;
-    m_bar.GetWindowRect(&current);
+    ItemsBar().GetWindowRect(&current);
     ScreenToClient(&current);
     if (changed || force || current != area)
-        m_bar.SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
+        ItemsBar().SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE | (m_scrollable ? 0 : SWP_NOREDRAW));
     else
-        m_bar.LayoutButtons();
+        ItemsBar().LayoutButtons();
     m_visibleBarHeight = area.Height();
     if (changed) {
         InvalidateRect(&oldUp, TRUE);
@@ -529,12 +529,12 @@ void CUIPopupMenu::RenderMenuPicture()
     mem.FillSolidRect(&client, GetGlobalData().colorButtonFace);
     PaintFrame(&mem);
     CRect bar;
-    m_bar.GetWindowRect(&bar);
+    ItemsBar().GetWindowRect(&bar);
     ScreenToClient(&bar);
     const int saved = ::SaveDC(mem.GetSafeHdc());
     ::SetViewportOrgEx(mem.GetSafeHdc(), bar.left, bar.top, nullptr);
     ::IntersectClipRect(mem.GetSafeHdc(), 0, 0, bar.Width(), bar.Height());
-    m_bar.PaintContent(&mem);
+    ItemsBar().PaintContent(&mem);
     ::RestoreDC(mem.GetSafeHdc(), saved);
     ::SelectObject(mem.GetSafeHdc(), old);
     ::DeleteDC(mem.Detach());
@@ -596,8 +596,8 @@ void CUIPopupMenu::AdvanceAnimation()
     const int interval = s_animationInterval > 0 ? s_animationInterval : 1;
     const int steps = (int)((now - s_lastAnimationTick + (DWORD)interval / 2) / (DWORD)interval);
     s_lastAnimationTick = now;
-    const int column = m_bar.GetButtonColumnWidth();
-    const int row = m_bar.GetButtonRowHeight();
+    const int column = ItemsBar().GetButtonColumnWidth();
+    const int row = ItemsBar().GetButtonRowHeight();
     BOOL finished = FALSE;
     switch (m_animationType) {
     case PopupAnimationUnfold:
@@ -622,10 +622,10 @@ void CUIPopupMenu::AdvanceAnimation()
     if (finished) {
         m_animatedSize = CSize(m_menuSize.cx + m_shadowDepth, m_menuSize.cy + m_shadowDepth);
         KillTimer(1);
-        m_bar.SetWindowPos(nullptr, 0, 0, 0, 0,
+        ItemsBar().SetWindowPos(nullptr, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOREDRAW);
         CRect bar;
-        m_bar.GetWindowRect(&bar);
+        ItemsBar().GetWindowRect(&bar);
         ScreenToClient(&bar);
         ValidateRect(&bar);
         m_animationFinished = TRUE;
@@ -633,7 +633,7 @@ void CUIPopupMenu::AdvanceAnimation()
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     if (finished)
-        m_bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        ItemsBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
 
 // ---- Timers and mouse ----
@@ -665,11 +665,11 @@ void CUIPopupMenu::OnTimer(UINT_PTR id)
     ScreenToClient(&cursor);
     const BOOL up = m_scrollDirection < 0;
     const CRect& area = up ? m_upScroll : m_downScroll;
-    const BOOL can = up ? m_bar.CanScrollUp() : m_bar.CanScrollDown(m_visibleBarHeight);
+    const BOOL can = up ? ItemsBar().CanScrollUp() : ItemsBar().CanScrollDown(m_visibleBarHeight);
     if (m_scrollDirection != 0 && area.PtInRect(cursor) && can) {
-        m_bar.SetFirstVisibleRow(m_bar.GetFirstVisibleRow() + (up ? -1 : 1));
-        m_bar.LayoutButtons();
-        m_bar.Invalidate();
+        ItemsBar().SetFirstVisibleRow(ItemsBar().GetFirstVisibleRow() + (up ? -1 : 1));
+        ItemsBar().LayoutButtons();
+        ItemsBar().Invalidate();
     } else {
         KillTimer(2);
         m_scrollDirection = 0;
@@ -688,9 +688,9 @@ void CUIPopupMenu::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     if (m_scrollable) {
-        if (m_upScroll.PtInRect(point) && m_bar.CanScrollUp())
+        if (m_upScroll.PtInRect(point) && ItemsBar().CanScrollUp())
             StartScrolling(-1);
-        else if (m_downScroll.PtInRect(point) && m_bar.CanScrollDown(m_visibleBarHeight))
+        else if (m_downScroll.PtInRect(point) && ItemsBar().CanScrollDown(m_visibleBarHeight))
             StartScrolling(1);
     }
     CMiniFrameWnd::OnMouseMove(nFlags, point);

@@ -1,207 +1,232 @@
 #include "ui/looks/ColorButton.h"
 
-#include <commdlg.h>
+#include <vector>
+#include "ui/extras/ColorBar.h"
+#include "ui/extras/ColorPopup.h"
 
-IMPLEMENT_DYNAMIC(CUIColorButton, CWnd)
+IMPLEMENT_DYNCREATE(CUIColorButton, CUIButton)
 
-BEGIN_MESSAGE_MAP(CUIColorButton, CWnd)
-    ON_WM_PAINT()
-    ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)
+BEGIN_MESSAGE_MAP(CUIColorButton, CUIButton)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_GETDLGCODE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
 
-const COLORREF kPalette[] = {
-    RGB(0, 0, 0),       RGB(153, 51, 0),    RGB(51, 51, 0),     RGB(0, 51, 0),      RGB(0, 51, 102),
-    RGB(0, 0, 128),     RGB(51, 51, 153),   RGB(51, 51, 51),    RGB(128, 0, 0),     RGB(255, 102, 0),
-    RGB(128, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 255),     RGB(102, 102, 153),
-    RGB(128, 128, 128), RGB(255, 0, 0),     RGB(255, 153, 0),   RGB(153, 204, 0),   RGB(51, 153, 102),
-    RGB(51, 204, 204),  RGB(51, 102, 255),  RGB(128, 0, 128),   RGB(153, 153, 153), RGB(255, 0, 255),
-    RGB(255, 204, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),   RGB(0, 204, 255),
-    RGB(153, 51, 102),  RGB(192, 192, 192), RGB(255, 153, 204), RGB(255, 204, 153), RGB(255, 255, 153),
-    RGB(204, 255, 204), RGB(204, 255, 255), RGB(153, 204, 255), RGB(204, 153, 255), RGB(255, 255, 255),
-};
-const int kPaletteSize = static_cast<int>(sizeof(kPalette) / sizeof(kPalette[0]));
+const COLORREF kNoColor = static_cast<COLORREF>(-1);
 
-// A cell of the popup: the colour in a dark frame.
-HBITMAP MakeCellBitmap(HDC reference, COLORREF colour)
-{
-    const int size = 14;
-    HDC memory = ::CreateCompatibleDC(reference);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(reference, size, size);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    RECT frame = {0, 0, size, size};
-    HBRUSH border = ::CreateSolidBrush(RGB(128, 128, 128));
-    ::FillRect(memory, &frame, border);
-    ::DeleteObject(border);
-    RECT inner = {1, 1, size - 1, size - 1};
-    HBRUSH fill = ::CreateSolidBrush(colour);
-    ::FillRect(memory, &inner, fill);
-    ::DeleteObject(fill);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    return bitmap;
-}
-
-} // namespace
+}  // namespace
 
 CUIColorButton::CUIColorButton()
-    : m_columns(-1), m_defaultColor(static_cast<COLORREF>(-1)), m_showDefault(FALSE), m_showMore(FALSE), m_color(0),
-      m_notifying(FALSE)
+    : m_bEnabledInCustomizeMode(FALSE), m_bAutoSetFocus(TRUE), m_columns(-1), m_bColorsDialogOption(TRUE),
+      m_bPressedCapture(FALSE), m_color(0), m_colorAutomatic(kNoColor), m_docColors(10), m_pPopup(nullptr),
+      m_popupWindow(nullptr), m_destroying(FALSE)
 {
 }
 
-CUIColorButton::~CUIColorButton() = default;
-
-int CUIColorButton::PaletteSize()
+CUIColorButton::~CUIColorButton()
 {
-    return kPaletteSize;
+    // The popup and its bar point back here: they must not outlive the
+    // object even when its window is destroyed after it.
+    m_destroying = TRUE;
+    ClosePopup();
 }
 
-COLORREF CUIColorButton::PaletteColor(int index)
+// ---- Entries ----
+
+void CUIColorButton::ShowDefaultColorEntry(LPCSTR label, COLORREF colour, BOOL)
 {
-    return index >= 0 && index < kPaletteSize ? kPalette[index] : static_cast<COLORREF>(-1);
+    m_strAutomatic = label != nullptr ? label : "";
+    m_colorAutomatic = colour;
 }
 
-void CUIColorButton::ShowDefaultColorEntry(LPCSTR label, COLORREF colour, BOOL useLibraryLabel)
+void CUIColorButton::ShowMoreColorsEntry(LPCSTR label, BOOL colorsDialog, BOOL)
 {
-    m_defaultLabel = label != nullptr ? label : (useLibraryLabel ? "Automatic" : "");
-    m_defaultColor = colour;
-    m_showDefault = TRUE;
+    m_strMoreColors = label != nullptr ? label : "";
+    m_bColorsDialogOption = colorsDialog;
 }
 
-void CUIColorButton::ShowMoreColorsEntry(LPCSTR label, BOOL enable, BOOL useLibraryLabel)
+void CUIColorButton::SetDocumentColors(LPCSTR caption, const CList<COLORREF, COLORREF>& colors)
 {
-    m_moreLabel = label != nullptr ? label : (useLibraryLabel ? "More Colors..." : "");
-    m_showMore = enable;
+    m_strDocColors = caption != nullptr ? caption : "";
+    m_docColors.RemoveAll();
+    for (POSITION pos = colors.GetHeadPosition(); pos != nullptr;)
+        m_docColors.AddTail(colors.GetNext(pos));
 }
+
+void CUIColorButton::SetPaletteColors(const CArray<COLORREF, COLORREF>& colors)
+{
+    m_colors.Copy(colors);
+}
+
+// ---- Colour ----
 
 void CUIColorButton::ApplyColor(COLORREF colour)
 {
     m_color = colour;
     if (GetSafeHwnd() != nullptr)
     {
-        Invalidate(TRUE);
+        Invalidate();
         UpdateWindow();
     }
 }
 
-void CUIColorButton::OnPaint()
+void CUIColorButton::UpdateColor(COLORREF colour)
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const LRESULT state = ::SendMessageA(m_hWnd, BM_GETSTATE, 0, 0);
-    UINT frame = DFCS_BUTTONPUSH;
-    if (state & BST_PUSHED)
-        frame |= DFCS_PUSHED;
-    if (!::IsWindowEnabled(m_hWnd))
-        frame |= DFCS_INACTIVE;
-    ::DrawFrameControl(dc, &client, DFC_BUTTON, frame);
-    RECT swatch = client;
-    ::InflateRect(&swatch, -4, -4);
-    if (m_color != static_cast<COLORREF>(-1) && ::IsWindowEnabled(m_hWnd))
-    {
-        HBRUSH fill = ::CreateSolidBrush(m_color);
-        ::FillRect(dc, &swatch, fill);
-        ::DeleteObject(fill);
-        ::FrameRect(dc, &swatch, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
-    }
-    if (::GetFocus() == m_hWnd)
-    {
-        RECT focus = client;
-        ::InflateRect(&focus, -2, -2);
-        ::DrawFocusRect(dc, &focus);
-    }
-    ::EndPaint(m_hWnd, &ps);
+    ApplyColor(colour);
+    if (GetSafeHwnd() == nullptr)
+        return;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
-UINT CUIColorButton::TrackPopup()
+// ---- Popup ----
+
+void CUIColorButton::OpenColorPopup()
 {
-    HMENU menu = ::CreatePopupMenu();
-    if (menu == nullptr)
-        return PickNothing;
+    if (m_pPopup != nullptr)
+    {
+        ClosePopup();
+        return;
+    }
+    if (GetSafeHwnd() == nullptr)
+        return;
+    if (m_colors.GetSize() == 0)
+        CUIColorBar::FillColorsFromPalette(nullptr, m_colors);
+
+    CColorPopup* popup = new CColorPopup(
+        m_colors, m_color, m_strAutomatic.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strAutomatic),
+        m_strMoreColors.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strMoreColors),
+        m_strDocColors.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strDocColors), m_docColors, m_columns, -1, -1,
+        m_colorAutomatic, static_cast<UINT>(-1), this);
+    popup->m_bEnabledInCustomizeMode = m_bEnabledInCustomizeMode;
+    m_pPopup = popup;
+
+    CRect window;
+    GetWindowRect(&window);
+    // A popup that fails to come up has deleted itself.
+    if (!popup->CreateAndShow(this, window.left, window.bottom, nullptr, FALSE, FALSE))
+    {
+        m_pPopup = nullptr;
+        m_popupWindow = nullptr;
+    }
+    else
+    {
+        m_popupWindow = popup->GetSafeHwnd();
+        if (m_bEnabledInCustomizeMode)
+            popup->m_bar.m_bEnabledInCustomizeMode = TRUE;
+        if (m_bAutoSetFocus && popup->m_bar.GetSafeHwnd() != nullptr)
+            popup->m_bar.SetFocus();
+    }
+    // The bar took the mouse when it was made; a capture still held here is
+    // the button's own from the press.
+    if (m_bPressedCapture && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    m_bPressedCapture = FALSE;
+    Invalidate();
+}
+
+void CUIColorButton::ClosePopup()
+{
+    const HWND window = m_popupWindow;
+    m_pPopup = nullptr;
+    m_popupWindow = nullptr;
+    if (window != nullptr && ::IsWindow(window))
+        ::SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void CUIColorButton::OnColorPopupDestroyed()
+{
+    m_pPopup = nullptr;
+    m_popupWindow = nullptr;
+    if (m_destroying || GetSafeHwnd() == nullptr)
+        return;
+    Invalidate();
+    ::SetFocus(m_hWnd);
+}
+
+// ---- Input ----
+
+void CUIColorButton::OnLButtonDown(UINT, CPoint)
+{
+    // The press opens (or closes) the popup; the system button never sees
+    // it, so no click of its own follows the release.
+    SetFocus();
+    m_bPressedCapture = ::GetCapture() == m_hWnd;
+    OpenColorPopup();
+}
+
+void CUIColorButton::OnLButtonUp(UINT, CPoint)
+{
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+void CUIColorButton::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    // The second press of a double click is a press like the first.
+    OnLButtonDown(nFlags, point);
+}
+
+void CUIColorButton::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_SPACE || nChar == VK_DOWN)
+    {
+        OpenColorPopup();
+        return;
+    }
+    CUIButton::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CUIColorButton::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // The system button clicks on Space's release.
+    if (nChar == VK_SPACE)
+        return;
+    CUIButton::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+UINT CUIColorButton::OnGetDlgCode()
+{
+    return static_cast<UINT>(Default()) | DLGC_WANTARROWS;
+}
+
+void CUIColorButton::OnSysColorChange()
+{
+    CUIButton::OnSysColorChange();
+    RebuildPalette();
+    Invalidate();
+}
+
+void CUIColorButton::OnDestroy()
+{
+    m_destroying = TRUE;
+    ClosePopup();
+    CUIButton::OnDestroy();
+}
+
+void CUIColorButton::RebuildPalette()
+{
+    m_palette.DeleteObject();
+    const int count = 256;
+    std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * count);
+    LOGPALETTE* log = reinterpret_cast<LOGPALETTE*>(buffer.data());
+    log->palVersion = 0x300;
     HDC screen = ::GetDC(nullptr);
-    HBITMAP cells[kPaletteSize];
-    const int columns = m_columns > 0 ? m_columns : 8;
-    const int rows = (kPaletteSize + columns - 1) / columns;
-    if (m_showDefault)
-        ::AppendMenuA(menu, MF_STRING, PickDefault, m_defaultLabel);
-    // A menu fills its columns top to bottom: cell (row, column) of the
-    // palette goes at column x rows + row.
-    int placed = 0;
-    for (int column = 0; column < columns; ++column)
-    {
-        for (int row = 0; row < rows; ++row)
-        {
-            const int index = row * columns + column;
-            if (index >= kPaletteSize)
-                continue;
-            cells[placed] = MakeCellBitmap(screen, kPalette[index]);
-            UINT flags = MF_BITMAP;
-            if (row == 0 && (column > 0 || m_showDefault))
-                flags |= MF_MENUBARBREAK;
-            ::AppendMenuA(menu, flags, PickFirstCell + index, reinterpret_cast<LPCSTR>(cells[placed]));
-            ++placed;
-        }
-    }
-    if (m_showMore)
-    {
-        ::AppendMenuA(menu, MF_STRING | MF_MENUBARBREAK, PickMore, m_moreLabel);
-    }
+    UINT got = ::GetSystemPaletteEntries(screen, 0, count, log->palPalEntry);
     ::ReleaseDC(nullptr, screen);
-    RECT window;
-    ::GetWindowRect(m_hWnd, &window);
-    const UINT pick = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                                         window.left, window.bottom, 0, m_hWnd, nullptr));
-    ::DestroyMenu(menu);
-    for (int i = 0; i < placed; ++i)
-        ::DeleteObject(cells[i]);
-    return pick;
-}
-
-BOOL CUIColorButton::ApplyPick(UINT pick)
-{
-    if (pick == PickDefault)
-    {
-        ApplyColor(static_cast<COLORREF>(-1));
-        return TRUE;
-    }
-    if (pick == PickMore)
-    {
-        static COLORREF custom[16];
-        CHOOSECOLORA choose = {};
-        choose.lStructSize = sizeof(choose);
-        choose.hwndOwner = m_hWnd;
-        choose.rgbResult = m_color != static_cast<COLORREF>(-1) ? m_color : 0;
-        choose.lpCustColors = custom;
-        choose.Flags = CC_RGBINIT | CC_FULLOPEN;
-        if (!::ChooseColorA(&choose))
-            return FALSE;
-        ApplyColor(choose.rgbResult);
-        return TRUE;
-    }
-    if (pick >= PickFirstCell && pick < static_cast<UINT>(PickFirstCell + kPaletteSize))
-    {
-        ApplyColor(kPalette[pick - PickFirstCell]);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL CUIColorButton::OnClicked()
-{
-    // The notification this button sends itself after a pick passes on to
-    // the parent.
-    if (m_notifying)
-        return FALSE;
-    if (ApplyPick(TrackPopup()))
-    {
-        m_notifying = TRUE;
-        ::SendMessageA(::GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(m_hWnd), BN_CLICKED),
-                       reinterpret_cast<LPARAM>(m_hWnd));
-        m_notifying = FALSE;
-    }
-    return TRUE;
+    // Above 8 bits the system keeps no palette and answers no entries; the
+    // stock palette's twenty stand in, so that the nearest entry is still a
+    // colour and not black.
+    if (got == 0)
+        got = ::GetPaletteEntries(static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), 0, count,
+                                  log->palPalEntry);
+    log->palNumEntries = static_cast<WORD>(got > 0 ? got : 1);
+    m_palette.CreatePalette(log);
 }
