@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/BlockProgressCtrl.h"
 #include "app/ThumbnailListCtrl.h"
 #include "framework/Gdi.h"
 #include "framework/String.h"
@@ -107,6 +108,8 @@ public:
     CPen m_whitePen;
     CBrush m_hollowBrush;
     CBrush m_whiteBrush;
+    // Its window is never created: nothing in the program starts it.
+    CBlockProgressCtrl m_progress;
 
 protected:
     // The size slider's toolbar among the parent's windows, null when none.

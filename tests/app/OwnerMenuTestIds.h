@@ -1,0 +1,11 @@
+#pragma once
+#define IDR_OWNERMENU_TEST 4101
+#define ID_TEST_OPEN 101
+#define ID_TEST_SAVE 102
+#define ID_TEST_ONE 201
+#define ID_TEST_TWO 202
+#define ID_TEST_CUT 301
+#define IDR_OWNERMENU_TOOLBAR 4103
+#define ID_TEST_RED 601
+#define ID_TEST_GREEN 602
+#define ID_TEST_BLUE 603
