@@ -1,9 +1,12 @@
 #include "app/ViewerApp.h"
 
 #include <vector>
+#include "app/AboutDlg.h"
+#include "app/DonateDlg.h"
 #include "app/HandOff.h"
 #include "app/MainFrame.h"
 #include "app/SharedInstanceData.h"
+#include "app/ShellIntegration.h"
 #include "editor/EditFrameWnd.h"
 #include "framework/Ole.h"
 #include "res/app_ids.h"
@@ -14,6 +17,11 @@
 IMPLEMENT_DYNAMIC(CViewerApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CViewerApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
+    ON_COMMAND(ID_HELP_SUPPORT, OnHelpSupport)
+    ON_COMMAND(ID_HELP_WEBSITE, OnHelpWebsite)
+    ON_COMMAND(ID_HELP_DONATE, OnHelpDonate)
     ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, OnUpdateServiceCommand)
     ON_UPDATE_COMMAND_UI(ID_HELP_CONTENTS, OnUpdateServiceCommand)
     ON_UPDATE_COMMAND_UI(ID_HELP_SUPPORT, OnUpdateServiceCommand)
@@ -58,8 +66,7 @@ BOOL CViewerApp::StartUp()
     const StartupDecision decision = DecideStartup(m_lpCmdLine, *m_fileProbe);
     switch (decision.action) {
     case startRemoveAssociations:
-        // Removing the file associations belongs to the shell integration,
-        // which this build does not have; the process ends all the same.
+        RemoveAllAssociations();
         return FALSE;
     case startEditor:
         if (m_anotherEditorAlive) {
@@ -108,8 +115,10 @@ BOOL CViewerApp::ShowMainFrame()
 {
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
-    // The start-up donation reminder ("App Settings" / "Donate Dialog") has
-    // no dialog in this build.
+    if (CDonateDlg::ShouldShowAtStartUp()) {
+        CDonateDlg reminder(m_pMainWnd);
+        reminder.DoModal();
+    }
     return TRUE;
 }
 
@@ -166,7 +175,35 @@ void CViewerApp::DestroyEditorFrame()
 
 void CViewerApp::OnUpdateServiceCommand(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(FALSE);
+    cmdUI->Enable(TRUE);
+}
+
+void CViewerApp::OnAppAbout()
+{
+    CAboutBoxDlg about;
+    about.DoModal();
+}
+
+void CViewerApp::OnHelpContents()
+{
+    OpenHelpPage();
+}
+
+void CViewerApp::OnHelpSupport()
+{
+    OpenSupportPage();
+}
+
+void CViewerApp::OnHelpWebsite()
+{
+    OpenWebsite();
+}
+
+// Shown without a parent, whatever the profile says.
+void CViewerApp::OnHelpDonate()
+{
+    CDonateDlg dialog;
+    dialog.DoModal();
 }
 
 CViewerApp* GetViewerApp()

@@ -54,9 +54,14 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
-    // About, Help, Technical Support, Website and Donate: the services
-    // behind them are not in the program yet, so they stay disabled.
+    // About, Help, Technical Support, Website and Donate work from either
+    // frame.
     afx_msg void OnUpdateServiceCommand(CCmdUI* cmdUI);
+    afx_msg void OnAppAbout();
+    afx_msg void OnHelpContents();
+    afx_msg void OnHelpSupport();
+    afx_msg void OnHelpWebsite();
+    afx_msg void OnHelpDonate();
 
 private:
     BOOL OpenEditor(const StartupDecision& decision);

@@ -1,16 +1,19 @@
 # Shared by run.sh and test.sh: build trees and the virtual display.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+# ORVANE_JOBS and ORVANE_WINE_BUILD let a machine shared with other builds
+# use fewer cores and a build tree of its own.
+jobs=${ORVANE_JOBS:-$(nproc)}
+wine_build=${ORVANE_WINE_BUILD:-$top/build/wine}
 
 build_winelib() {
-  cmake -S "$top" -B "$top/build/wine" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$top" -B "$wine_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/winelib.cmake" >/dev/null
   # Targets given: only those and what they need (the program alone builds
   # far faster than every test binary).
   if [ $# -gt 0 ]; then
-    cmake --build "$top/build/wine" -j "$jobs" --target "$@"
+    cmake --build "$wine_build" -j "$jobs" --target "$@"
   else
-    cmake --build "$top/build/wine" -j "$jobs"
+    cmake --build "$wine_build" -j "$jobs"
   fi
 }
 
@@ -38,6 +41,10 @@ fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)
   export WINEDEBUG=-all
   bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
+  # Tests start the program many times: no donation reminder at start-up.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Orvane\App Settings' /v 'Donate Dialog' /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
   # Start the prefix's server and services now, with no output attached. A
   # server or service that the first test starts inherits that test's
   # output pipe and keeps it open until the last Wine process ends, so ctest

@@ -26,7 +26,10 @@ fi
 # The program takes a Windows path; Wine maps Z: to /. Wine quotes an
 # argument with blanks, and the program drops the quotes again.
 winpath="Z:${target//\//\\}"
-exe="$top/build/wine/app/Orvane.exe.so"
+exe="$wine_build/app/Orvane.exe.so"
+# The shell starts the program through the resource stub Orvane.exe beside
+# it, which needs the .so on the DLL path.
+export WINEDLLPATH="$wine_build/app${WINEDLLPATH:+:$WINEDLLPATH}"
 
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
@@ -38,6 +41,8 @@ fi
 start_xvfb || exit 1
 trap stop_xvfb EXIT
 fresh_wineprefix
+# Start as a new user does: with the donation reminder.
+/usr/lib/wine/wine64 reg delete 'HKCU\Software\Orvane\App Settings' /v 'Donate Dialog' /f >/dev/null 2>&1
 /usr/lib/wine/wine64 "$exe" "$winpath" &
 prog=$!
 win=
@@ -52,6 +57,14 @@ if [ -z "$win" ]; then
   exit 1
 fi
 sleep 2
+# The reminder comes up over the main window; Escape closes it and stores
+# nothing.
+reminder=$(xdotool search --onlyvisible --name '^Donate & Support' 2>/dev/null | head -n 1)
+if [ -n "$reminder" ]; then
+  xdotool windowfocus --sync "$reminder" 2>/dev/null
+  xdotool key Escape 2>/dev/null
+  sleep 1
+fi
 shot="$top/build/screenshot.png"
 import -window root "$shot"
 echo "Screenshot: $shot"

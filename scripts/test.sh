@@ -32,7 +32,7 @@ step "Winelib tests"
 start_xvfb || exit 1
 trap stop_xvfb EXIT
 fresh_wineprefix
-(cd "$top/build/wine" && ctest --output-on-failure -j "$jobs") || status=1
+(cd "$wine_build" && ctest --output-on-failure -j "$jobs") || status=1
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 

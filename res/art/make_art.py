@@ -1518,6 +1518,103 @@ def centre_marker_bitmap():
     write_bmp24(os.path.join(HERE, "dock_marker_centre.bmp"), size, size, pixel)
 
 
+# ---- Shell integration: association icons and the About banner ----------
+
+# 3 x 5 letters for the format names on the association icons.
+FORMAT_FONT = {
+    "A": ["###", "#.#", "###", "#.#", "#.#"], "B": ["##.", "#.#", "##.", "#.#", "##."],
+    "C": ["###", "#..", "#..", "#..", "###"], "D": ["##.", "#.#", "#.#", "#.#", "##."],
+    "E": ["###", "#..", "##.", "#..", "###"], "F": ["###", "#..", "##.", "#..", "#.."],
+    "G": ["###", "#..", "#.#", "#.#", "###"], "I": ["###", ".#.", ".#.", ".#.", "###"],
+    "J": ["..#", "..#", "..#", "#.#", "###"], "K": ["#.#", "#.#", "##.", "#.#", "#.#"],
+    "M": ["#.#", "###", "###", "#.#", "#.#"], "N": ["##.", "#.#", "#.#", "#.#", "#.#"],
+    "O": ["###", "#.#", "#.#", "#.#", "###"], "P": ["###", "#.#", "###", "#..", "#.."],
+    "S": ["###", "#..", "###", "..#", "###"], "T": ["###", ".#.", ".#.", ".#.", ".#."],
+    "W": ["#.#", "#.#", "###", "###", "#.#"], "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
+    "2": ["###", "..#", "###", "#..", "###"], "R": ["##.", "#.#", "##.", "#.#", "#.#"],
+    "V": ["#.#", "#.#", "#.#", "#.#", ".#."], "L": ["#..", "#..", "#..", "#..", "###"],
+}
+
+# Ids 240-254 in row order, with the band colour of each format.
+ASSOCIATION_ICONS = [
+    ("BMP", 12), ("GIF", 2), ("ICO", 6), ("J2K", 1), ("JBG", 8), ("JPEG", 9), ("MNG", 5), ("PCD", 3),
+    ("PCX", 4), ("PNG", 10), ("PSD", 12), ("TGA", 1), ("TIF", 6), ("WBMP", 8), ("WMF", 5),
+]
+
+
+def _format_page(name, size, band):
+    """pixel(x, y) of a page with a folded corner and the name on a band;
+    None outside the page."""
+    scale = size // 16
+    text_w = (len(name) * 4 - 1) * scale
+    text_x = (size - text_w) // 2
+    band_top, band_bottom = 8 * scale, 15 * scale - 1
+    left, right, top, bottom = 1 * scale, size - 2 * scale, 0, size - 1
+    fold = 4 * scale
+
+    def pixel(x, y):
+        # The band is a label across the whole icon, so four letters fit.
+        if band_top <= y <= band_bottom:
+            tx, ty = (x - text_x) // scale, (y - band_top - scale) // scale
+            if 0 <= ty < 5 and x >= text_x and tx < len(name) * 4 and tx % 4 < 3:
+                letter = FORMAT_FONT.get(name[tx // 4])
+                if letter and letter[ty][tx % 4] == "#":
+                    return WHITE
+            return band
+        if x < left or x > right or y < top or y > bottom:
+            return None
+        if x > right - fold + (y - top) and y < top + fold:
+            return None
+        if x in (left, right) or y in (top, bottom) or x == right - fold + (y - top):
+            return BLACK
+        return WHITE
+    return pixel
+
+
+def _icon_image(size, pixel):
+    head, bits = dib_4bpp(size, size, lambda x, y: pixel(x, y) if pixel(x, y) is not None else BLACK)
+    head = struct.pack("<IiiHH", 40, size, size * 2, 1, 4) + head[16:]
+    stride = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for y in range(size - 1, -1, -1):
+        row = bytearray(stride)
+        for x in range(size):
+            if pixel(x, y) is None:
+                row[x // 8] |= 0x80 >> (x % 8)
+        mask += row
+    return head + bits + bytes(mask)
+
+
+def association_icons():
+    for index, (name, band) in enumerate(ASSOCIATION_ICONS):
+        images = [_icon_image(size, _format_page(name, size, band)) for size in (16, 32)]
+        directory = struct.pack("<HHH", 0, 1, len(images))
+        offset = 6 + 16 * len(images)
+        entries = b""
+        for size, image in zip((16, 32), images):
+            entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset)
+            offset += len(image)
+        with open(os.path.join(HERE, "assoc_%d.ico" % (240 + index)), "wb") as f:
+            f.write(directory + entries + b"".join(images))
+
+
+def about_banner():
+    """The About box's banner: a blue gradient with the name in large letters."""
+    width, height, scale = 586, 82, 8
+    name = "ORVANE"
+    text_x, text_y = 24, (height - 5 * scale) // 2
+
+    def pixel(x, y):
+        tx, ty = (x - text_x) // scale, (y - text_y) // scale
+        if x >= text_x and y >= text_y and 0 <= ty < 5 and tx < len(name) * 4 and tx % 4 < 3:
+            if FORMAT_FONT[name[tx // 4]][ty][tx % 4] == "#":
+                return (255, 255, 255)
+        t = x / (width - 1)
+        return (int(20 + 40 * t), int(60 + 90 * t), int(140 + 100 * t))
+
+    write_bmp24(os.path.join(HERE, "about_banner.bmp"), width, height, pixel)
+
+
 # ---- The Colors dialog ----
 
 # Bitmap 17046 on the Colors dialog's "Select..." button, which picks a
@@ -1563,6 +1660,8 @@ def main():
     for side in ("top", "bottom", "left", "right"):
         marker_bitmap(side)
     centre_marker_bitmap()
+    association_icons()
+    about_banner()
     colors_select_bitmap()
 
 

@@ -69,6 +69,21 @@ inline std::string ProgramPath()
     return path;
 }
 
+// Tests start the program many times: its start-up donation reminder is
+// turned off ("App Settings" / "Donate Dialog" 0) unless a test set it.
+inline void QuietDonationReminder()
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Orvane\\App Settings", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS)
+        return;
+    if (::RegQueryValueExA(key, "Donate Dialog", nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        const DWORD off = 0;
+        ::RegSetValueExA(key, "Donate Dialog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
+    }
+    ::RegCloseKey(key);
+}
+
 // The program started as a process of its own with these arguments; ended
 // by force if it still runs when the object goes.
 class ProgramProcess
@@ -76,6 +91,7 @@ class ProgramProcess
 public:
     explicit ProgramProcess(const std::string& arguments)
     {
+        QuietDonationReminder();
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         std::string line = "\"" + ProgramPath() + "\"";
