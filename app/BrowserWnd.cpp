@@ -1,6 +1,8 @@
 // The browser window: creation, layout, selection and view commands.
 #include "app/BrowserWnd.h"
 
+#include "app/ImagePropertiesDlg.h"
+#include "app/SlideShowOptionsDlg.h"
 #include "app/ViewerApp.h"
 #include "editor/EditFrameWnd.h"
 #include "framework/App.h"
@@ -100,18 +102,23 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL_ITEMS, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_INVERSE, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_EDIT_DESELECT, OnUpdateAlways)
-    // Services that come later: slide show and its options, batch flips and
-    // rotations, wallpaper, e-mail, print, properties, frame extraction.
-    ON_UPDATE_COMMAND_UI(32910, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI(32998, OnUpdateLaterService)
+    // Slide show and its options, wallpaper and properties; batch flips and
+    // rotations, e-mail, print and frame extraction come with later services.
+    ON_COMMAND(32910, OnSlideShow)
+    ON_UPDATE_COMMAND_UI(32910, OnUpdateAlways)
+    ON_COMMAND(32998, OnSlideShowConfigure)
+    ON_UPDATE_COMMAND_UI(32998, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI_RANGE(32932, 32934, OnUpdateLaterService)
     ON_UPDATE_COMMAND_UI_RANGE(32936, 32937, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI_RANGE(32939, 32941, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI(32943, OnUpdateLaterService)
+    ON_COMMAND_RANGE(32939, 32941, OnWallpaper)
+    ON_COMMAND(32943, OnWallpaperStretched)
+    ON_UPDATE_COMMAND_UI_RANGE(32939, 32941, OnUpdateWallpaper)
+    ON_UPDATE_COMMAND_UI(32943, OnUpdateWallpaper)
     ON_UPDATE_COMMAND_UI(32978, OnUpdateLaterService)
     ON_UPDATE_COMMAND_UI(32938, OnUpdateLaterService)
     ON_UPDATE_COMMAND_UI(57607, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI(33011, OnUpdateLaterService)
+    ON_COMMAND(33011, OnProperty)
+    ON_UPDATE_COMMAND_UI(33011, OnUpdateNeedsSelection)
     ON_UPDATE_COMMAND_UI(33012, OnUpdateLaterService)
     ON_NOTIFY(LVN_ITEMCHANGED, ListId, OnItemChanged)
     ON_NOTIFY(NM_DBLCLK, ListId, OnDblClick)
@@ -444,6 +451,39 @@ void CBrowserWnd::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
 void CBrowserWnd::OnUpdateAlways(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
+}
+
+void CBrowserWnd::OnSlideShow()
+{
+    if (::IsWindow(m_slideShow.GetSafeHwnd()))
+        return;
+    // The show gets its own copy: loaders and folder events change the
+    // list's items while it plays.
+    std::vector<CString> paths;
+    {
+        CSingleLock lock(&m_list.ItemLock(), TRUE);
+        for (int i = 0; i < m_list.ItemCount(); ++i)
+            if (const ThumbnailItem* item = m_list.ItemAt(i))
+                if (!item->isFolder)
+                    paths.push_back(item->path);
+    }
+    m_slideShow.SetPaths(paths);
+    m_slideShow.Start();
+}
+
+void CBrowserWnd::OnSlideShowConfigure()
+{
+    CSlideShowOptionsDlg dialog(this);
+    if (dialog.DoModal() == CSlideShowOptionsDlg::kPlayResult)
+        OnSlideShow();
+}
+
+void CBrowserWnd::OnProperty()
+{
+    int row = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED);
+    const ThumbnailItem* item = row >= 0 ? m_list.ItemOfRow(row) : nullptr;
+    if (item)
+        ShowImageProperties(item->path, this);
 }
 
 void CBrowserWnd::OnUpdateLaterService(CCmdUI* pCmdUI)

@@ -18,6 +18,7 @@
 #include "app/AddressBar.h"
 #include "app/FolderEventForwarder.h"
 #include "app/FolderMonitor.h"
+#include "app/SlideShowWnd.h"
 #include "framework/Collections.h"
 #include "framework/String.h"
 #include "framework/Wnd.h"
@@ -110,6 +111,13 @@ public:
     afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
     afx_msg void OnUpdateLaterService(CCmdUI* pCmdUI);
+    // Desktop wallpaper from the first selected file (BrowserWndWallpaper.cpp).
+    afx_msg void OnWallpaper(UINT id);
+    afx_msg void OnWallpaperStretched();
+    afx_msg void OnUpdateWallpaper(CCmdUI* pCmdUI);
+    afx_msg void OnSlideShow();
+    afx_msg void OnSlideShowConfigure();
+    afx_msg void OnProperty();
     // File operations and clipboard (BrowserWndFileOps.cpp).
     afx_msg void OnCopyTo();
     afx_msg void OnMoveTo();
@@ -187,4 +195,5 @@ protected:
     CFolderEventForwarder* m_forwarder;
     CFolderMonitor m_monitor;
     CBrowserListCtrl m_list;
+    CSlideShowWnd m_slideShow;
 };

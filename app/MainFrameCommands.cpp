@@ -73,8 +73,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CUIFrameWnd)
     // enabled doing nothing.
     ON_UPDATE_COMMAND_UI(ID_FILE_EMAIL_IMAGES, OnUpdateNotYetAvailable)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_IMAGES, OnUpdateNotYetAvailable)
-    ON_UPDATE_COMMAND_UI(ID_SLIDE_SHOW, OnUpdateNotYetAvailable)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_WALLPAPER_CENTERED, ID_WALLPAPER_STRETCHED, OnUpdateNotYetAvailable)
     ON_COMMAND(ID_TOOLS_OPTIONS, OnOptions)
     ON_COMMAND(ID_TOOLS_FILE_ASSOCIATION, OnFileAssociation)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateOptions)
@@ -174,25 +172,24 @@ void CMainFrame::OnNothing() {}
 void CMainFrame::OnOptions()
 {
     COptionSheet sheet("Application Options", nullptr, kOptionPageGeneral);
-    if (!sheet.HasPages())
-        return;
-    if (sheet.DoModal() == IDOK)
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (sheet.DoModal() == IDOK) {
+        // The caption shows the folder by full path or by name as the
+        // settings now say; the panes and the list (children, clipped from
+        // the frame's repaint) draw thumbnails and labels as they say.
+        UpdateTitle();
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
 }
 
 void CMainFrame::OnFileAssociation()
 {
-    COptionSheet sheet("Application Options", nullptr, kOptionPageFileAssociation);
-    if (sheet.HasPages())
-        sheet.DoModal();
+    COptionSheet sheet("Application Options", nullptr, kOptionPageGeneral);
+    sheet.SetActivePage(kOptionPageFileAssociation);
+    if (sheet.DoModal() == IDOK)
+        UpdateTitle();
 }
 
-// The sheet has no pages until they land: both commands stay disabled.
-void CMainFrame::OnUpdateOptions(CCmdUI* cmdUI)
-{
-    COptionSheet sheet("Application Options", nullptr, kOptionPageGeneral);
-    cmdUI->Enable(sheet.HasPages());
-}
+void CMainFrame::OnUpdateOptions(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 

@@ -1,13 +1,14 @@
 // COptionSheet: the modal "Application Options" sheet of both frames. Its
 // four pages, in this order, are General (dialog 218, "General Options"),
 // Thumbnail (217, "Thumbnail View Options"), Viewer (219, "Viewer / Edtitor
-// Options") and File Association (221, "File Association").
-//
-// The pages are added together with their dialog templates; until those
-// exist the sheet has no page, and the browser frame keeps "Options..."
-// (32979) and "File &Association..." (33027) disabled.
+// Options") and File Association (221, "File Association"). A page stores
+// what it edits on OK or Apply, and only when it was shown during the run.
 #pragma once
 
+#include "app/OptionFileAssocPage.h"
+#include "app/OptionGeneralPage.h"
+#include "app/OptionThumbnailPage.h"
+#include "app/OptionViewerPage.h"
 #include "ui/looks/PropertySheet.h"
 
 // Page indices of the sheet.
@@ -31,4 +32,9 @@ public:
 
     // Whether the sheet has its pages and can be shown.
     BOOL HasPages() const;
+
+    COptionGeneralPage m_generalPage;
+    COptionThumbnailPage m_thumbnailPage;
+    COptionViewerPage m_viewerPage;
+    COptionFileAssocPage m_fileAssocPage;
 };

@@ -3,6 +3,7 @@
 // in EditFrameWndNavigate.cpp.
 #include "editor/EditFrameWnd.h"
 
+#include "app/ImagePropertiesDlg.h"
 #include "app/MainFrame.h"
 #include "app/MenuResource.h"
 #include "app/OptionSheet.h"
@@ -94,9 +95,8 @@ BEGIN_MESSAGE_MAP(CEditFrameWnd, CUIFrameWnd)
     ON_COMMAND(ID_EDITOR_FILE_ASSOCIATION, OnFileAssociation)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_OPTIONS, OnUpdateOptions)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_FILE_ASSOCIATION, OnUpdateOptions)
-    // The image Properties dialog comes later: disabled, never enabled
-    // doing nothing.
-    ON_UPDATE_COMMAND_UI(ID_EDITOR_PROPERTY, OnUpdateNotYetAvailable)
+    ON_COMMAND(ID_EDITOR_PROPERTY, OnProperty)
+    ON_UPDATE_COMMAND_UI(ID_EDITOR_PROPERTY, OnUpdateProperty)
 END_MESSAGE_MAP()
 
 CEditFrameWnd::CEditFrameWnd()
@@ -345,29 +345,34 @@ void CEditFrameWnd::OnSetFocus(CWnd*)
 void CEditFrameWnd::OnOptions()
 {
     COptionSheet sheet("Application Options", this, kOptionPageViewer);
-    if (!sheet.HasPages())
-        return;
-    if (sheet.DoModal() == IDOK)
+    if (sheet.DoModal() == IDOK) {
+        if (::IsWindow(m_view.GetSafeHwnd()))
+            m_view.SettingsChanged();
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
 void CEditFrameWnd::OnFileAssociation()
 {
+    // The sheet holds every page, the caption's full-path setting too: an OK
+    // may change what the editor shows.
     COptionSheet sheet("Application Options", this, kOptionPageFileAssociation);
-    if (sheet.HasPages())
-        sheet.DoModal();
+    if (sheet.DoModal() == IDOK && ::IsWindow(m_view.GetSafeHwnd()))
+        m_view.SettingsChanged();
 }
 
-// The sheet has no pages until they land: both commands stay disabled.
-void CEditFrameWnd::OnUpdateOptions(CCmdUI* cmdUI)
+void CEditFrameWnd::OnUpdateOptions(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+void CEditFrameWnd::OnProperty()
 {
-    COptionSheet sheet("Application Options", nullptr, kOptionPageViewer);
-    cmdUI->Enable(sheet.HasPages());
+    CString path = CurrentPath();
+    if (!path.IsEmpty())
+        ShowImageProperties(path, this);
 }
 
-void CEditFrameWnd::OnUpdateNotYetAvailable(CCmdUI* cmdUI)
+void CEditFrameWnd::OnUpdateProperty(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(FALSE);
+    cmdUI->Enable(!CurrentPath().IsEmpty());
 }
 
 void CEditFrameWnd::OnToggleToolbar()

@@ -135,8 +135,9 @@ protected:
     afx_msg void OnOptions();
     afx_msg void OnFileAssociation();
     afx_msg void OnUpdateOptions(CCmdUI* cmdUI);
-    // Property: the Properties dialog comes later.
-    afx_msg void OnUpdateNotYetAvailable(CCmdUI* cmdUI);
+    // Property: the Properties dialog of the shown file, read afresh.
+    afx_msg void OnProperty();
+    afx_msg void OnUpdateProperty(CCmdUI* cmdUI);
 
     LRESULT OnToolbarReset(WPARAM wParam, LPARAM lParam);
 

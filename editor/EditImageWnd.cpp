@@ -71,10 +71,11 @@ BEGIN_MESSAGE_MAP(CEditImageWnd, CWnd)
     ON_COMMAND(ID_EDITOR_COPY_TO, OnCopyTo)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_ACQUIRE, OnUpdateAcquire)
     ON_UPDATE_COMMAND_UI(ID_EDITOR_EMAIL, OnUpdateServiceMissing)
-    ON_UPDATE_COMMAND_UI(32939, OnUpdateServiceMissing)  // wallpaper: centred
-    ON_UPDATE_COMMAND_UI(32940, OnUpdateServiceMissing)  // tiled
-    ON_UPDATE_COMMAND_UI(32941, OnUpdateServiceMissing)  // restore
-    ON_UPDATE_COMMAND_UI(32943, OnUpdateServiceMissing)  // stretched
+    // Wallpaper: EditImageWndWallpaper.cpp.
+    ON_COMMAND_RANGE(32939, 32941, OnWallpaper)
+    ON_COMMAND(32943, OnWallpaperStretched)
+    ON_UPDATE_COMMAND_UI_RANGE(32939, 32941, OnUpdateWallpaper)
+    ON_UPDATE_COMMAND_UI(32943, OnUpdateWallpaper)
     ON_COMMAND(ID_AUTO_PLAY_CONFIGURE, OnAutoPlayConfigure)
     ON_UPDATE_COMMAND_UI(ID_AUTO_PLAY_CONFIGURE, OnUpdateAutoPlayConfigure)
     // Effect runs and undo: EditImageWndEffect.cpp.
@@ -241,6 +242,13 @@ void CEditImageWnd::SetCaption()
     const std::string caption = EditorCaption((LPCSTR)EditorTitle(), (LPCSTR)m_path,
                                               AppSettings().m_showFullPath != 0, m_frameIndex, m_frameCount);
     frame->SetWindowText(caption.c_str());
+}
+
+void CEditImageWnd::SettingsChanged()
+{
+    SetCaption();
+    if (m_hWnd != nullptr)
+        Invalidate(TRUE);
 }
 
 // ---- Status panes ----

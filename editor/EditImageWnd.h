@@ -119,6 +119,10 @@ protected:
     // Print, e-mail and wallpaper: their services have not landed, so they
     // show disabled (help, About and Donate are the application's).
     afx_msg void OnUpdateServiceMissing(CCmdUI* cmdUI);
+    // Desktop wallpaper from the shown file; Restore always.
+    afx_msg void OnWallpaper(UINT id);
+    afx_msg void OnWallpaperStretched();
+    afx_msg void OnUpdateWallpaper(CCmdUI* cmdUI);
 
 private:
     // Runs the open (TRUE) or save dialog; FALSE when cancelled.
@@ -240,6 +244,9 @@ private:
     void RunBrowse();
 
 public:
+    // The options sheet changed the settings: the caption (full path or
+    // name) and the background are shown anew.
+    void SettingsChanged();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -379,15 +379,11 @@ void CEditImageWnd::OnCopyTo()
 void CEditImageWnd::OnAutoPlayConfigure()
 {
     COptionSheet sheet("Application Options", GetParentFrame(), kOptionPageViewer);
-    if (sheet.HasPages())
-        sheet.DoModal();
+    if (sheet.DoModal() == IDOK)
+        SettingsChanged();
 }
 
-void CEditImageWnd::OnUpdateAutoPlayConfigure(CCmdUI* cmdUI)
-{
-    COptionSheet sheet("Application Options", nullptr, kOptionPageViewer);
-    cmdUI->Enable(sheet.HasPages());
-}
+void CEditImageWnd::OnUpdateAutoPlayConfigure(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
 void CEditImageWnd::OnUpdateServiceMissing(CCmdUI* cmdUI)
 {

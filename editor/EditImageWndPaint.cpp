@@ -5,6 +5,7 @@
 #include "app/AntiAliasSurface.h"
 #include "app/EnvManager.h"
 #include "app/FlickerFreeDC.h"
+#include "app/OptionSettings.h"
 #include "app/ViewerApp.h"
 #include "framework/RectTracker.h"
 
@@ -42,7 +43,7 @@ void CEditImageWnd::OnPaint()
     if (!clip.IntersectRect(&client, &paint.m_ps.rcPaint))
         return;
     CFlickerFreeDC dc(&paint);
-    dc.FillSolidRect(&clip, AppSettings().m_viewBackColor);
+    dc.FillSolidRect(&clip, ViewBackColorToPaint(AppSettings().m_viewBackColor));
     dc.SetStretchBltMode(COLORONCOLOR);
 
     if (m_image->HasPixels()) {

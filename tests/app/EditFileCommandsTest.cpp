@@ -910,10 +910,11 @@ TEST_F(EditFileCommandsTest, CommandsWhoseServiceIsMissingAreDisabled)
         UINT id;
         BOOL enabled;
     } cases[] = {
-        {ID_EDITOR_PRINT, FALSE},  {ID_EDITOR_EMAIL, FALSE},        {ID_WALLPAPER_CENTERED, FALSE},
-        {ID_WALLPAPER_TILED, FALSE}, {ID_WALLPAPER_STRETCHED, FALSE}, {ID_WALLPAPER_RESTORE, FALSE},
-        {ID_HELP_CONTENTS, FALSE}, {ID_HELP_SUPPORT, FALSE},        {ID_HELP_WEBSITE, FALSE},
-        {ID_HELP_DONATE, FALSE},   {ID_APP_ABOUT, FALSE},           {ID_AUTO_PLAY_CONFIGURE, FALSE},
+        {ID_EDITOR_PRINT, FALSE},  {ID_EDITOR_EMAIL, FALSE},
+        // The wallpaper takes the shown file; Restore needs none.
+        {ID_WALLPAPER_CENTERED, TRUE}, {ID_WALLPAPER_TILED, TRUE}, {ID_WALLPAPER_STRETCHED, TRUE},
+        {ID_WALLPAPER_RESTORE, TRUE},
+        {ID_AUTO_PLAY_CONFIGURE, TRUE},  // the slide-show options need no service
         {ID_EDITOR_ACQUIRE, FALSE},  // no source manager
         {ID_EDITOR_FILE_OPEN, TRUE}, {ID_EDITOR_FILE_SAVE, TRUE},   {ID_EDITOR_COPY_IMAGE, TRUE},
     };
@@ -923,6 +924,19 @@ TEST_F(EditFileCommandsTest, CommandsWhoseServiceIsMissingAreDisabled)
         probe.m_nID = c.id;
         probe.DoUpdate(frame, TRUE);
         EXPECT_EQ(c.enabled, probe.m_bEnabled) << c.id;
+    }
+    // Help, Technical Support, Website, Donate and About belong to the
+    // program's application object, which this process does not have: the
+    // editor neither handles nor disables them but leaves them to it (the
+    // probe asks who would handle the command, without running it). The
+    // program's editor opens each from its Help menu (FrameCommandsInputTest).
+    for (UINT id : {ID_HELP_CONTENTS, ID_HELP_SUPPORT, ID_HELP_WEBSITE, ID_HELP_DONATE, ID_APP_ABOUT}) {
+        AFX_CMDHANDLERINFO handler = {};
+        EXPECT_FALSE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &handler)) << id;
+        CTestCmdUI probe;
+        probe.m_nID = id;
+        probe.DoUpdate(frame, FALSE);
+        EXPECT_TRUE(probe.m_bEnabled) << id << ": something on the editor's route disables it";
     }
 }
 

@@ -1,0 +1,58 @@
+#include "app/OptionViewerPage.h"
+
+#include "app/EnvManager.h"
+#include "app/OptionSettings.h"
+#include "app/ViewerApp.h"
+#include "res/options_ids.h"
+
+IMPLEMENT_DYNCREATE(COptionViewerPage, CPropertyPage)
+
+COptionViewerPage::COptionViewerPage()
+    : CPropertyPage(IDD_OPTION_VIEWER), m_autoPlayDelay(0), m_showProgress(0), m_escapeCloses(0)
+{
+}
+
+COptionViewerPage::~COptionViewerPage() {}
+
+void COptionViewerPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_OPT_INTERVAL_SPIN, m_intervalSpin);
+    DDX_Control(pDX, IDC_OPT_INTERVAL, m_intervalEdit);
+    DDX_Control(pDX, IDC_OPT_BACK_COLOR, m_colorButton);
+    DDX_Check(pDX, IDC_OPT_SHOW_PROGRESS, m_showProgress);
+    DDX_Check(pDX, IDC_OPT_ESCAPE_CLOSES, m_escapeCloses);
+    DDX_Text(pDX, IDC_OPT_INTERVAL, m_autoPlayDelay);
+    DDV_MinMaxInt(pDX, m_autoPlayDelay, kMinAutoPlayDelay, kMaxAutoPlayDelay);
+}
+
+BOOL COptionViewerPage::OnInitDialog()
+{
+    const ViewerOptions options = ReadViewerOptions(AppSettings());
+    m_showProgress = options.showProgress != 0;
+    m_escapeCloses = options.escapeCloses != 0;
+    m_autoPlayDelay = options.autoPlayDelay;
+    CPropertyPage::OnInitDialog();
+    m_colorButton.ShowDefaultColorEntry("Default", kDefaultViewBackColor, FALSE);
+    // "More..." opens the toolkit's Colors dialog.
+    m_colorButton.ShowMoreColorsEntry("More...", TRUE, FALSE);
+    m_colorButton.m_columns = 10;
+    m_colorButton.ApplyColor(options.backColor);
+    // The arrows stay inside what OK accepts.
+    m_intervalSpin.SetRange(static_cast<short>(kMinAutoPlayDelay), static_cast<short>(kMaxAutoPlayDelay));
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COptionViewerPage::OnOK()
+{
+    if (::IsWindow(m_hWnd) && UpdateData(TRUE)) {
+        ViewerOptions options;
+        options.showProgress = m_showProgress;
+        options.escapeCloses = m_escapeCloses;
+        options.backColor = m_colorButton.GetColor();
+        options.autoPlayDelay = m_autoPlayDelay;
+        WriteViewerOptions(options, AppSettings());
+    }
+    CPropertyPage::OnOK();
+}

@@ -1,0 +1,22 @@
+// Identifiers of the Properties dialog and the slide show options dialog.
+#pragma once
+
+#define IDD_SLIDE_SHOW_OPTIONS 215
+#define IDD_IMAGE_PROPERTIES 220
+
+#define IDC_SLIDE_HELP 9
+#define IDC_SLIDE_BACK_COLOR 1179
+#define IDC_SLIDE_DELAY_SPIN 1180
+#define IDC_SLIDE_DELAY 1182
+#define IDC_SLIDE_PLAY 1183
+#define IDC_SLIDE_TRANSITIONS 1184
+#define IDC_SLIDE_REPEAT 1185
+
+#define IDC_PROP_NAME 1129
+#define IDC_PROP_ICON 1200
+#define IDC_PROP_TYPE 1201
+#define IDC_PROP_LOCATION 1202
+#define IDC_PROP_SIZE 1203
+#define IDC_PROP_CREATED 1204
+#define IDC_PROP_MODIFIED 1205
+#define IDC_PROP_DETAILS 1207
