@@ -38,15 +38,55 @@ std::string ItemText(HWND dialog, int id)
     return text;
 }
 
-DWORD WINAPI Play(LPVOID param)
+// The About box once it shows (null after five seconds).
+HWND WaitForAboutBox()
 {
-    Seen* seen = static_cast<Seen*>(param);
     HWND dialog = nullptr;
     for (int i = 0; i < 250 && dialog == nullptr; i++) {
         dialog = ::FindWindowA(nullptr, "About Orvane");
         if (dialog == nullptr || !::IsWindowVisible(dialog))
             dialog = nullptr, ::Sleep(20);
     }
+    return dialog;
+}
+
+// A key pressed and let go.
+void TapKey(WORD vk)
+{
+    uitest::Send(uitest::KeyInput(vk, TRUE));
+    ::Sleep(30);
+    uitest::Send(uitest::KeyInput(vk, FALSE));
+}
+
+// Waits up to two seconds for the box to close, then cancels it should it
+// still be open, so that the modal loop ends.
+void WaitForCloseOrCancel(HWND dialog)
+{
+    for (int i = 0; i < 100 && ::IsWindow(dialog); i++)
+        ::Sleep(20);
+    if (::IsWindow(dialog))
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// Shows the About box modally, with the link opener recording what it is
+// given, while the player drives it from a thread of its own; what the box
+// ended with.
+INT_PTR RunAboutBox(LPTHREAD_START_ROUTINE player, LPVOID param)
+{
+    CUIURLLinkButton::LinkOpener previous = CUIURLLinkButton::SetLinkOpener(RecordOpen);
+    CAboutBoxDlg dialog;
+    HANDLE thread = ::CreateThread(nullptr, 0, player, param, 0, nullptr);
+    const INT_PTR result = dialog.DoModal();
+    ::WaitForSingleObject(thread, 10000);
+    ::CloseHandle(thread);
+    CUIURLLinkButton::SetLinkOpener(previous);
+    return result;
+}
+
+DWORD WINAPI Play(LPVOID param)
+{
+    Seen* seen = static_cast<Seen*>(param);
+    HWND dialog = WaitForAboutBox();
     if (dialog == nullptr)
         return 0;
     seen->found = true;
@@ -65,27 +105,16 @@ DWORD WINAPI Play(LPVOID param)
     ::Sleep(40);
     uitest::Send(uitest::ButtonInput(FALSE));
     ::Sleep(300);
-    uitest::Send(uitest::KeyInput(VK_ESCAPE, TRUE));
-    ::Sleep(30);
-    uitest::Send(uitest::KeyInput(VK_ESCAPE, FALSE));
-    for (int i = 0; i < 100 && ::IsWindow(dialog); i++)
-        ::Sleep(20);
-    if (::IsWindow(dialog))
-        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    TapKey(VK_ESCAPE);
+    WaitForCloseOrCancel(dialog);
     return 0;
 }
 
 TEST(AboutBox, CreditsAndLink)
 {
     CWinApp app("OrvaneAboutTest");
-    CUIURLLinkButton::LinkOpener previous = CUIURLLinkButton::SetLinkOpener(RecordOpen);
     Seen seen;
-    CAboutBoxDlg dialog;
-    HANDLE player = ::CreateThread(nullptr, 0, Play, &seen, 0, nullptr);
-    const INT_PTR result = dialog.DoModal();
-    ::WaitForSingleObject(player, 10000);
-    ::CloseHandle(player);
-    CUIURLLinkButton::SetLinkOpener(previous);
+    const INT_PTR result = RunAboutBox(Play, &seen);
 
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(IDCANCEL, result);
@@ -108,12 +137,7 @@ TEST(AboutBox, CreditsAndLink)
 DWORD WINAPI PressEnter(LPVOID param)
 {
     bool* okFocused = static_cast<bool*>(param);
-    HWND dialog = nullptr;
-    for (int i = 0; i < 250 && dialog == nullptr; i++) {
-        dialog = ::FindWindowA(nullptr, "About Orvane");
-        if (dialog == nullptr || !::IsWindowVisible(dialog))
-            dialog = nullptr, ::Sleep(20);
-    }
+    HWND dialog = WaitForAboutBox();
     if (dialog == nullptr)
         return 0;
     ::Sleep(300);
@@ -121,28 +145,17 @@ DWORD WINAPI PressEnter(LPVOID param)
     gui.cbSize = sizeof gui;
     *okFocused = ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &gui) &&
                  gui.hwndFocus == ::GetDlgItem(dialog, IDOK);
-    uitest::Send(uitest::KeyInput(VK_RETURN, TRUE));
-    ::Sleep(30);
-    uitest::Send(uitest::KeyInput(VK_RETURN, FALSE));
-    for (int i = 0; i < 100 && ::IsWindow(dialog); i++)
-        ::Sleep(20);
-    if (::IsWindow(dialog))
-        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    TapKey(VK_RETURN);
+    WaitForCloseOrCancel(dialog);
     return 0;
 }
 
 TEST(AboutBox, EnterClosesWithOk)
 {
     CWinApp app("OrvaneAboutTest");
-    CUIURLLinkButton::LinkOpener previous = CUIURLLinkButton::SetLinkOpener(RecordOpen);
     g_openCount = 0;
     bool okFocused = false;
-    CAboutBoxDlg dialog;
-    HANDLE player = ::CreateThread(nullptr, 0, PressEnter, &okFocused, 0, nullptr);
-    const INT_PTR result = dialog.DoModal();
-    ::WaitForSingleObject(player, 10000);
-    ::CloseHandle(player);
-    CUIURLLinkButton::SetLinkOpener(previous);
+    const INT_PTR result = RunAboutBox(PressEnter, &okFocused);
     EXPECT_TRUE(okFocused);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(0, g_openCount);

@@ -69,6 +69,45 @@ inline std::string ProgramPath()
     return path;
 }
 
+// Polls done every pollMs until it answers true; false when the time ran
+// out first.
+template <class Done>
+inline bool WaitUntil(Done done, DWORD timeoutMs = 30000, DWORD pollMs = 25)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    while (!done()) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
+        ::Sleep(pollMs);
+    }
+    return true;
+}
+
+// The visible top-level windows of the process.
+inline std::vector<HWND> VisibleWindowsOf(DWORD pid)
+{
+    struct Search
+    {
+        DWORD pid;
+        std::vector<HWND> found;
+    };
+    struct Collector
+    {
+        static BOOL CALLBACK Collect(HWND window, LPARAM param)
+        {
+            Search* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == s->pid && ::IsWindowVisible(window))
+                s->found.push_back(window);
+            return TRUE;
+        }
+    };
+    Search search{pid, {}};
+    ::EnumWindows(Collector::Collect, (LPARAM)&search);
+    return search.found;
+}
+
 // Tests start the program many times: its start-up donation reminder is
 // turned off ("App Settings" / "Donate Dialog" 0) unless a test set it.
 inline void QuietDonationReminder()
@@ -119,30 +158,15 @@ public:
     HANDLE Handle() const { return m_info.hProcess; }
     bool HasEnded() const { return ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
 
-    // The process's visible top-level windows.
-    std::vector<HWND> Windows() const
+    bool WaitForEnd(DWORD timeoutMs = 30000) const
     {
-        Search search{m_info.dwProcessId, {}};
-        ::EnumWindows(CollectWindow, (LPARAM)&search);
-        return search.found;
+        return ::WaitForSingleObject(m_info.hProcess, timeoutMs) == WAIT_OBJECT_0;
     }
+
+    // The process's visible top-level windows.
+    std::vector<HWND> Windows() const { return VisibleWindowsOf(m_info.dwProcessId); }
 
 private:
-    struct Search
-    {
-        DWORD pid;
-        std::vector<HWND> found;
-    };
-    static BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
-    {
-        Search* s = reinterpret_cast<Search*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(window, &pid);
-        if (pid == s->pid && ::IsWindowVisible(window))
-            s->found.push_back(window);
-        return TRUE;
-    }
-
     PROCESS_INFORMATION m_info = {};
     bool m_started = false;
 };

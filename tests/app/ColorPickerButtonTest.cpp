@@ -205,6 +205,14 @@ protected:
         ::GetWindowRect(swatch.GetPaletteWindow(), &r);
         return r;
     }
+    // A click on the button, without moving in between; whether that left
+    // the palette open.
+    bool ClickOpensPalette()
+    {
+        Click(OnButton());
+        Pump(60);
+        return swatch.IsPaletteOpen();
+    }
     // Notifications with the button's id and window.
     int Notifications() const
     {
@@ -234,24 +242,13 @@ TEST_F(SwatchWindow, PressDragReleaseOverAnotherWindowPicksItsPixel)
 
 TEST_F(SwatchWindow, DragOverAnotherProcessWindowPicksItsPixel)
 {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    char command[] = "notepad.exe";
-    ASSERT_TRUE(::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    HWND notepad = nullptr;
-    PumpUntil([&] { return (notepad = ::FindWindowA("Notepad", nullptr)) != nullptr && ::IsWindowVisible(notepad); },
-              10000);
-    HWND edit = notepad ? ::FindWindowExA(notepad, nullptr, "Edit", nullptr) : nullptr;
-    if (edit) {
-        ::SetWindowPos(notepad, HWND_TOP, 420, 250, 300, 200, SWP_SHOWWINDOW);
-        Pump(300);
+    NotepadProcess other;
+    ASSERT_TRUE(other.Started());
+    if (other.ShowAt(420, 250, 300, 200)) {
         swatch.SetColor(RGB(200, 0, 0));
         Pump(30);
         g_commands.clear();
-        RECT area = {};
-        ::GetWindowRect(edit, &area);
-        const CPoint inside(area.left + 40, area.top + 60);
+        const CPoint inside = other.InEdit(40, 60);
         // What the other process shows there, read from the screen.
         HDC screen = ::GetDC(nullptr);
         const COLORREF shown = ::GetPixel(screen, inside.x, inside.y);
@@ -275,18 +272,12 @@ TEST_F(SwatchWindow, DragOverAnotherProcessWindowPicksItsPixel)
         EXPECT_NE(RGB(200, 0, 0), shown);
         EXPECT_EQ(1, Notifications());
     }
-    ::TerminateProcess(process.hProcess, 0);
-    ::WaitForSingleObject(process.hProcess, 5000);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    ASSERT_TRUE(edit != nullptr) << "notepad's window never showed";
+    ASSERT_TRUE(other.Edit() != nullptr) << "notepad's window never showed";
 }
 
 TEST_F(SwatchWindow, ClickLeavesThePaletteOpenAndACellClickPicksIt)
 {
-    Click(OnButton());
-    Pump(60);
-    ASSERT_TRUE(swatch.IsPaletteOpen()) << "a click without moving keeps the palette";
+    ASSERT_TRUE(ClickOpensPalette()) << "a click without moving keeps the palette";
     const CRect palette = PaletteRect();
     EXPECT_EQ(CPoint(kParentOrigin.x + kButtonRect.left, kParentOrigin.y + kButtonRect.bottom - 1),
               palette.TopLeft());
@@ -306,9 +297,7 @@ TEST_F(SwatchWindow, PreviewFollowsCellsAndTheStripRestoresTheInitialColour)
 {
     swatch.SetColor(RGB(0, 0, 255));
     Pump(30);
-    Click(OnButton());
-    Pump(60);
-    ASSERT_TRUE(swatch.IsPaletteOpen());
+    ASSERT_TRUE(ClickOpensPalette());
     const CRect palette = PaletteRect();
     const auto preview = [&] {
         Pump(60);
@@ -339,9 +328,7 @@ TEST_F(SwatchWindow, PreviewFollowsCellsAndTheStripRestoresTheInitialColour)
 TEST_F(SwatchWindow, PickingTheSameColourNotifiesNothing)
 {
     // The first grey cell is white, the button's colour.
-    Click(OnButton());
-    Pump(60);
-    ASSERT_TRUE(swatch.IsPaletteOpen());
+    ASSERT_TRUE(ClickOpensPalette());
     const CRect palette = PaletteRect();
     Click(CPoint(palette.left + 5, palette.top + 5));
     ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 2000));
@@ -378,9 +365,7 @@ TEST_F(SwatchWindow, AClickOnTheSwatchAfterThePaletteLetGoChoosesNothing)
 {
     swatch.SetColor(RGB(0, 0, 255));
     Pump(30);
-    Click(OnButton());
-    Pump(60);
-    ASSERT_TRUE(swatch.IsPaletteOpen());
+    ASSERT_TRUE(ClickOpensPalette());
     const CRect palette = PaletteRect();
     MoveTo(CPoint(palette.left + 1 + 100, palette.top + 1 + 60));
     Pump(30);
@@ -400,16 +385,12 @@ TEST_F(SwatchWindow, AClickOnTheSwatchAfterThePaletteLetGoChoosesNothing)
     EXPECT_EQ(RGB(0, 0, 255), swatch.GetColor());
     EXPECT_EQ(0, Notifications()) << "neither a colour nor BN_CLICKED";
     EXPECT_EQ(nullptr, ::GetCapture());
-    Click(OnButton());
-    Pump(60);
-    EXPECT_TRUE(swatch.IsPaletteOpen()) << "opens again";
+    EXPECT_TRUE(ClickOpensPalette()) << "opens again";
 }
 
 TEST_F(SwatchWindow, ColourDialogCancelledKeepsTheColour)
 {
-    Click(OnButton());
-    Pump(60);
-    ASSERT_TRUE(swatch.IsPaletteOpen());
+    ASSERT_TRUE(ClickOpensPalette());
     const CRect palette = PaletteRect();
     MoveTo(CPoint(palette.left + 1 + 167 + 8, palette.top + 1 + 126 + 8));
     Pump(60);

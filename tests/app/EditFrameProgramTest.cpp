@@ -16,6 +16,7 @@
 #include "tests/ui/InputSupport.h"
 
 using namespace uitest;
+using apptest::WaitUntil;
 using edittest::WindowCaption;
 using edittest::WritePicture;
 
@@ -23,18 +24,6 @@ namespace {
 
 const char kProgramKey[] = "Software\\Orvane";
 const DWORD kTimeoutMs = 30000;
-
-template <class Done>
-bool WaitFor(Done done, DWORD timeoutMs = kTimeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(25);
-    }
-    return true;
-}
 
 struct TitleSearch
 {
@@ -67,7 +56,7 @@ HWND WindowTitled(const apptest::ProgramProcess& program, const std::string& cap
 HWND WaitForWindow(const apptest::ProgramProcess& program, const std::string& caption)
 {
     HWND window = nullptr;
-    WaitFor([&] { return program.HasEnded() || (window = WindowTitled(program, caption)) != nullptr; });
+    WaitUntil([&] { return program.HasEnded() || (window = WindowTitled(program, caption)) != nullptr; });
     return window;
 }
 
@@ -135,10 +124,10 @@ TEST_F(EditFrameProgramTest, StartedOnAFileTheEditorShowsItStepsThroughItsFolder
     ::Sleep(300);
 
     FocusAndKey(editor, VK_RIGHT);
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\c.png"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\c.png"; }, 5000))
         << WindowCaption(editor);
     FocusAndKey(editor, VK_HOME);
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\a.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\a.bmp"; }, 5000))
         << WindowCaption(editor);
 
     FocusAndKey(editor, VK_F4, VK_MENU);
@@ -195,7 +184,7 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
     HWND editor = WaitForWindow(first, "Orvane Editor - " + folder + "\\a.bmp");
     ASSERT_NE(nullptr, editor);
     ::ShowWindow(editor, SW_MINIMIZE);
-    ASSERT_TRUE(WaitFor([&] { return ::IsIconic(editor) != FALSE; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(editor) != FALSE; }, 5000));
 
     {
         apptest::ProgramProcess second("\"" + other + "\\q.bmp\"");
@@ -204,7 +193,7 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
             << "the second start hands over and ends";
         EXPECT_TRUE(second.Windows().empty());
     }
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\q.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\q.bmp"; }, 5000))
         << WindowCaption(editor);
     EXPECT_FALSE(::IsIconic(editor)) << "the editor comes back from the taskbar";
     EXPECT_TRUE(::IsWindowVisible(editor));
@@ -212,10 +201,10 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
     // Its place in the new list: one step either way reaches the
     // neighbours in the handed file's folder.
     FocusAndKey(editor, VK_RIGHT);
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\r.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\r.bmp"; }, 5000))
         << WindowCaption(editor);
     FocusAndKey(editor, VK_HOME);
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\p.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\p.bmp"; }, 5000))
         << WindowCaption(editor);
 
     FocusAndKey(editor, VK_F4, VK_MENU);

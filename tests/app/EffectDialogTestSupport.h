@@ -13,7 +13,9 @@
 
 #include "editor/EffectWorker.h"
 #include "image/AppImage.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/EditorTestSupport.h"
+#include "tests/ui/InputSupport.h"
 
 namespace dialogtest {
 
@@ -35,13 +37,7 @@ inline std::vector<uint8_t> Pixels(const CPxImage& image)
 // Polls done every 20 ms; false when the time ran out first.
 inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(20);
-    }
-    return true;
+    return apptest::WaitUntil(done, timeoutMs, 20);
 }
 
 // The open effect dialog once it shows; null after the time.
@@ -63,21 +59,13 @@ inline void SendOne(INPUT in)
 
 inline void HelperMoveTo(POINT screen)
 {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (LONG)(screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = (LONG)(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendOne(in);
+    SendOne(uitest::MouseMoveInput(CPoint(screen)));
     ::Sleep(30);
 }
 
 inline void HelperButton(bool down)
 {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendOne(in);
+    SendOne(uitest::ButtonInput(down));
     ::Sleep(40);
 }
 
@@ -103,12 +91,7 @@ inline void HelperClickControl(HWND dialog, int id)
 
 inline void HelperKey(WORD vk, bool down)
 {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendOne(in);
+    SendOne(uitest::KeyInput(vk, down));
     ::Sleep(25);
 }
 

@@ -16,8 +16,11 @@
 
 #include "res/shell_ids.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ShellRecorderSupport.h"
 #include "tests/ui/UiTestSupport.h"
+
+using namespace apptest;
 
 namespace {
 
@@ -42,67 +45,7 @@ const UINT kAutoPlay = 32878;
 const size_t kStoredFullPath = 4;
 const size_t kStoredEscapeCloses = 28;
 
-template <class Done>
-bool WaitUntil(Done done, DWORD timeoutMs = kTimeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(25);
-    }
-    return true;
-}
-
-std::string Title(HWND window)
-{
-    char text[1024] = "";
-    ::GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
-RECT ScreenRect(HWND window)
-{
-    RECT r = {};
-    ::GetWindowRect(window, &r);
-    return r;
-}
-
-POINT CentreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
 // ---- Input as the hardware gives it ----
-
-void SendOne(INPUT in)
-{
-    ::SendInput(1, &in, sizeof(in));
-    ::Sleep(60);
-}
-
-void MoveTo(POINT screen)
-{
-    // Two steps, as a hand moves: popups ignore the first move they see.
-    for (int dx : {-3, 0}) {
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = (LONG)((screen.x + dx) * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        in.mi.dy = (LONG)(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendOne(in);
-    }
-}
-
-void Click(POINT screen, bool right = false)
-{
-    MoveTo(screen);
-    for (DWORD flags : {right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
-                        right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP}) {
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = flags;
-        SendOne(in);
-    }
-    ::Sleep(150);
-}
 
 // Pressed at `from`, moved in steps, released at `to`.
 void Drag(POINT from, POINT to)
@@ -119,33 +62,10 @@ void Drag(POINT from, POINT to)
     ::Sleep(300);
 }
 
-void KeyEvent(WORD vk, bool down)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendOne(in);
-}
-
-void Key(WORD vk)
-{
-    KeyEvent(vk, true);
-    KeyEvent(vk, false);
-}
-
 void Keys(const std::vector<WORD>& keys)
 {
     for (WORD vk : keys)
         Key(vk);
-}
-
-void Chord(WORD modifier, WORD vk)
-{
-    KeyEvent(modifier, true);
-    Key(vk);
-    KeyEvent(modifier, false);
 }
 
 // ---- The program's windows ----
@@ -178,11 +98,6 @@ class Program : public apptest::ProgramProcess
 {
 public:
     using ProgramProcess::ProgramProcess;
-
-    bool WaitForEnd(DWORD timeoutMs = kTimeoutMs) const
-    {
-        return ::WaitForSingleObject(Handle(), timeoutMs) == WAIT_OBJECT_0;
-    }
 
     // A visible top-level window of the process whose caption is exactly
     // the text, or null.
@@ -315,40 +230,6 @@ void ClickControl(HWND parent, int id)
 }
 
 // ---- Files and stored values ----
-
-// A small BMP of one colour, written through Win32 (glibc cannot open the
-// Windows paths).
-bool WriteBmp(const std::string& path, int width, int height, COLORREF colour)
-{
-    const DWORD stride = (DWORD)((width * 3 + 3) & ~3);
-    std::vector<BYTE> bytes(54 + stride * height, 0);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = 54;
-    file.bfSize = (DWORD)bytes.size();
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    memcpy(&bytes[0], &file, 14);
-    memcpy(&bytes[14], &info, 40);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            BYTE* p = &bytes[54 + y * stride + x * 3];
-            p[0] = GetBValue(colour);
-            p[1] = GetGValue(colour);
-            p[2] = GetRValue(colour);
-        }
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok = ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
-    ::CloseHandle(h);
-    return ok;
-}
 
 // The settings record the program stored at exit (empty when there is none).
 std::vector<BYTE> StoredSettings()

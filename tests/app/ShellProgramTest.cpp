@@ -209,12 +209,7 @@ public:
     INT_PTR Result() const { return m_result; }
     bool Ended() const { return ::WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0; }
 
-    std::vector<HWND> Windows() const
-    {
-        Search search{::GetProcessId(m_process), {}};
-        ::EnumWindows(Collect, (LPARAM)&search);
-        return search.found;
-    }
+    std::vector<HWND> Windows() const { return apptest::VisibleWindowsOf(::GetProcessId(m_process)); }
 
     // The process's visible top-level window whose caption the test accepts,
     // once it shows (null when the time ran out or the process ended).
@@ -234,21 +229,6 @@ public:
     }
 
 private:
-    struct Search
-    {
-        DWORD pid;
-        std::vector<HWND> found;
-    };
-    static BOOL CALLBACK Collect(HWND window, LPARAM param)
-    {
-        Search* s = reinterpret_cast<Search*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(window, &pid);
-        if (pid == s->pid && ::IsWindowVisible(window))
-            s->found.push_back(window);
-        return TRUE;
-    }
-
     bool m_executed = false;
     INT_PTR m_result = 0;
     HANDLE m_process = nullptr;

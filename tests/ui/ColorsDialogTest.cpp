@@ -229,23 +229,14 @@ TEST_F(ColorsDialogTest, PickingEndsOnClickEnterEscape)
 // own pixels; each way of ending behaves as over a window of this process.
 TEST_F(ColorsDialogTest, PickingOverAnotherProcessWindow)
 {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    char command[] = "notepad.exe";
-    ASSERT_TRUE(::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    HWND notepad = nullptr;
-    PumpUntil([&] { return (notepad = ::FindWindowA("Notepad", nullptr)) != nullptr && ::IsWindowVisible(notepad); },
-              10000);
-    HWND edit = notepad ? ::FindWindowExA(notepad, nullptr, "Edit", nullptr) : nullptr;
-    if (edit) {
-        ::SetWindowPos(notepad, HWND_TOP, 430, 40, 160, 140, SWP_SHOWWINDOW);
-        Pump(300);
+    NotepadProcess other;
+    ASSERT_TRUE(other.Started());
+    HWND notepad = other.Window();
+    HWND edit = other.Edit();
+    if (other.ShowAt(430, 40, 160, 140)) {
         ::SetForegroundWindow(dialog.GetSafeHwnd());
         Pump(100);
-        RECT area = {};
-        ::GetWindowRect(edit, &area);
-        const CPoint inside(area.left + 30, area.top + 30);
+        const CPoint inside = other.InEdit(30, 30);
         const COLORREF shown = ReadPixels(nullptr, inside.x, inside.y, 1, 1)[0] & 0xFFFFFF;
         const COLORREF shownRgb = RGB(GetBValue(shown), GetGValue(shown), GetRValue(shown));
         ASSERT_EQ(notepad, ::GetAncestor(::WindowFromPoint(inside), GA_ROOT));
@@ -271,10 +262,6 @@ TEST_F(ColorsDialogTest, PickingOverAnotherProcessWindow)
         }
         EXPECT_EQ(0, ::GetWindowTextLengthA(edit)) << "nothing reached the other process";
     }
-    ::TerminateProcess(process.hProcess, 0);
-    ::WaitForSingleObject(process.hProcess, 5000);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
     ASSERT_TRUE(edit != nullptr) << "notepad's window never showed";
 }
 
@@ -449,8 +436,9 @@ BOOL CALLBACK FindHexagons(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-// Waits for the modal dialog, then double-clicks the middle of its hexagon palette.
-DWORD WINAPI DoubleClickWhite(LPVOID)
+// Waits up to five seconds for the modal dialog's hexagon palette and then
+// a little longer for it to settle; false when it never showed.
+bool WaitForHexagons(RECT* screen)
 {
     HWND hex = nullptr;
     for (int i = 0; i < 100 && hex == nullptr; i++) {
@@ -460,19 +448,34 @@ DWORD WINAPI DoubleClickWhite(LPVOID)
             ::EnumChildWindows(dlg, FindHexagons, (LPARAM)&hex);
     }
     if (hex == nullptr)
-        return 1;
+        return false;
     ::Sleep(300);
+    ::GetWindowRect(hex, screen);
+    return true;
+}
+
+// Each step sent with a pause after it.
+template <size_t N>
+void SendSteps(const INPUT (&steps)[N], DWORD pauseMs)
+{
+    for (INPUT in : steps) {
+        ::SendInput(1, &in, sizeof(in));
+        ::Sleep(pauseMs);
+    }
+}
+
+// Waits for the modal dialog, then double-clicks the middle of its hexagon palette.
+DWORD WINAPI DoubleClickWhite(LPVOID)
+{
     RECT r;
-    ::GetWindowRect(hex, &r);
+    if (!WaitForHexagons(&r))
+        return 1;
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int q = w < h ? w : h;
     const CPoint centre(r.left + (w - q) / 2 + q / 2, r.top + (h - q) / 2 + q / 2);
     INPUT steps[] = {MouseMoveInput(centre), ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE),
                      ButtonInput(FALSE)};
-    for (INPUT in : steps) {
-        ::SendInput(1, &in, sizeof(in));
-        ::Sleep(30);
-    }
+    SendSteps(steps, 30);
     return 0;
 }
 
@@ -494,25 +497,13 @@ TEST(ColorsDialogModal, ADoubleClickOnACellEndsWithThatColour)
 // Waits for the modal dialog, clicks into the hexagons, then presses Enter.
 DWORD WINAPI EnterFromAPage(LPVOID)
 {
-    HWND hex = nullptr;
-    for (int i = 0; i < 100 && hex == nullptr; i++) {
-        ::Sleep(50);
-        HWND dlg = ::FindWindowA(nullptr, "Colors");
-        if (dlg)
-            ::EnumChildWindows(dlg, FindHexagons, (LPARAM)&hex);
-    }
-    if (hex == nullptr)
-        return 1;
-    ::Sleep(300);
     RECT r;
-    ::GetWindowRect(hex, &r);
+    if (!WaitForHexagons(&r))
+        return 1;
     // A corner of the face, beside every cell: focus moves there, nothing is chosen.
     INPUT steps[] = {MouseMoveInput(CPoint(r.left + 2, r.top + 2)), ButtonInput(TRUE), ButtonInput(FALSE),
                      KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
-    for (INPUT in : steps) {
-        ::SendInput(1, &in, sizeof(in));
-        ::Sleep(60);
-    }
+    SendSteps(steps, 60);
     // A missed Enter must not hang the run.
     ::Sleep(2000);
     HWND dlg = ::FindWindowA(nullptr, "Colors");

@@ -171,4 +171,67 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     return 0;
 }
 
+// Notepad started as a process of its own, for a window of another process:
+// its main window and edit box once they show (null when they never did, or
+// the process did not start). Ended by force when the object goes.
+class NotepadProcess
+{
+public:
+    NotepadProcess()
+    {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        char command[] = "notepad.exe";
+        m_started = ::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                     &m_process) != FALSE;
+        if (!m_started)
+            return;
+        PumpUntil(
+            [&] { return (m_window = ::FindWindowA("Notepad", nullptr)) != nullptr && ::IsWindowVisible(m_window); },
+            10000);
+        m_edit = m_window ? ::FindWindowExA(m_window, nullptr, "Edit", nullptr) : nullptr;
+    }
+    ~NotepadProcess()
+    {
+        if (!m_started)
+            return;
+        ::TerminateProcess(m_process.hProcess, 0);
+        ::WaitForSingleObject(m_process.hProcess, 5000);
+        ::CloseHandle(m_process.hThread);
+        ::CloseHandle(m_process.hProcess);
+    }
+    NotepadProcess(const NotepadProcess&) = delete;
+    NotepadProcess& operator=(const NotepadProcess&) = delete;
+
+    bool Started() const { return m_started; }
+    HWND Window() const { return m_window; }
+    HWND Edit() const { return m_edit; }
+
+    // Moves the window there on top and lets it paint; false (nothing
+    // done) when it has no edit box.
+    bool ShowAt(int x, int y, int width, int height) const
+    {
+        if (m_edit == nullptr)
+            return false;
+        ::SetWindowPos(m_window, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
+        Pump(300);
+        return true;
+    }
+
+    // A point of the edit box, from its window's corner, in screen
+    // coordinates.
+    CPoint InEdit(int x, int y) const
+    {
+        RECT area = {};
+        ::GetWindowRect(m_edit, &area);
+        return CPoint(area.left + x, area.top + y);
+    }
+
+private:
+    PROCESS_INFORMATION m_process = {};
+    bool m_started = false;
+    HWND m_window = nullptr;
+    HWND m_edit = nullptr;
+};
+
 } // namespace uitest

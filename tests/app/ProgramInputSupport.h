@@ -1,0 +1,114 @@
+// Driving the real program from another process: mouse and keys through
+// SendInput, as the hardware gives them to whichever window is under the
+// cursor or holds the focus, and what its windows show read from outside.
+// Nothing here pumps messages: the driving process owns no windows.
+#pragma once
+
+#include <windows.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "tests/ui/InputSupport.h"
+
+namespace apptest {
+
+inline std::string Title(HWND window)
+{
+    char text[1024] = "";
+    ::GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
+inline RECT ScreenRect(HWND window)
+{
+    RECT r = {};
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+inline POINT CentreOf(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// ---- Input as the hardware gives it ----
+
+inline void SendOne(INPUT in)
+{
+    ::SendInput(1, &in, sizeof(in));
+    ::Sleep(60);
+}
+
+inline void MoveTo(POINT screen)
+{
+    // Two steps, as a hand moves: popups ignore the first move they see.
+    for (int dx : {-3, 0})
+        SendOne(uitest::MouseMoveInput(CPoint(screen.x + dx, screen.y)));
+}
+
+inline void Click(POINT screen, bool right = false)
+{
+    MoveTo(screen);
+    for (DWORD flags : {right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
+                        right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP})
+        SendOne(uitest::MouseButtonInput(flags));
+    ::Sleep(150);
+}
+
+inline void KeyEvent(WORD vk, bool down)
+{
+    SendOne(uitest::KeyInput(vk, down));
+}
+
+inline void Key(WORD vk)
+{
+    KeyEvent(vk, true);
+    KeyEvent(vk, false);
+}
+
+// A key pressed with a modifier held (Alt, Ctrl).
+inline void Chord(WORD modifier, WORD vk)
+{
+    KeyEvent(modifier, true);
+    Key(vk);
+    KeyEvent(modifier, false);
+}
+
+// ---- Files ----
+
+// A small BMP of one colour, written through Win32 (glibc cannot open the
+// Windows paths).
+inline bool WriteBmp(const std::string& path, int width, int height, COLORREF colour)
+{
+    const DWORD stride = (DWORD)((width * 3 + 3) & ~3);
+    std::vector<BYTE> bytes(54 + stride * height, 0);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = 54;
+    file.bfSize = (DWORD)bytes.size();
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    memcpy(&bytes[0], &file, 14);
+    memcpy(&bytes[14], &info, 40);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            BYTE* p = &bytes[54 + y * stride + x * 3];
+            p[0] = GetBValue(colour);
+            p[1] = GetGValue(colour);
+            p[2] = GetRValue(colour);
+        }
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
+    ::CloseHandle(h);
+    return ok;
+}
+
+} // namespace apptest
