@@ -73,9 +73,11 @@ bool RotateBySetting(CAppImage& image, const RotateItem& setting)
     replacement.rgbGreen = static_cast<uint8_t>((setting.background >> 8) & 0xFF);
     replacement.rgbRed = static_cast<uint8_t>(setting.background & 0xFF);
     replacement.rgbReserved = 0;
-    // The uncovered corners take the chosen colour, not the picture's own
+    // The page's angle and its preview turn clockwise for positive angles,
+    // like the image library: "90 CW" must give a clockwise turn. The
+    // uncovered corners take the chosen colour, not the picture's own
     // background colour.
-    return image.RotateFreeAngle(static_cast<float>(-angle), nullptr, SampleFilterBilinear, EdgeRuleColour,
+    return image.RotateFreeAngle(static_cast<float>(angle), nullptr, SampleFilterBilinear, EdgeRuleColour,
                                  &replacement, 1, setting.keepSize);
 }
 

@@ -3,8 +3,10 @@
 script: the menu glyph strip (35 glyphs of 9 x 9, black on magenta, 4 bits
 per pixel), the help button bitmap, the drag and tool cursors and the small
 icon; the program's toolbars, pane icons and folder picture; the editor's
-toolbar, mouse-tool cursors and chain icon. Run it again after changing a
-shape; commit its output with it.
+toolbar, mouse-tool cursors and chain icon; the batch wizards' pictures
+(the pages' tall picture, the rotate page's two pictures, the watermark
+page's edge arrows and letter icon, and its sample landscape). Run it again
+after changing a shape; commit its output with it.
 
 Standard library only. Shapes are ASCII pictures: '#' is ink, '.' is
 background; cursors also use 'o' for white and ' ' for transparent.
@@ -1643,6 +1645,163 @@ def colors_select_bitmap():
     write_bmp(os.path.join(HERE, "colors_select.bmp"), 16, 16, pixel)
 
 
+# ---- The batch wizards' pages ----
+
+def _lerp(a, b, t):
+    return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def _landscape(u, v):
+    """A small landscape over the unit square (u right, v down): sky, sun,
+    two mountain ranges, a lake and a meadow. Returns (r, g, b)."""
+    import math
+    sky = _lerp((70, 130, 210), (200, 225, 250), min(1.0, v / 0.55))
+    if (u - 0.78) ** 2 + ((v - 0.18) * 1.33) ** 2 < 0.006:
+        return (255, 220, 90)
+    far = 0.42 - 0.12 * math.sin(u * 7.0 + 0.5) * math.cos(u * 3.0)
+    near = 0.55 - 0.16 * max(0.0, math.sin(u * 4.2 - 0.8))
+    if v < far and v < near:
+        return sky
+    if v < near:
+        snow = v < far + 0.03 and far < 0.36
+        return (235, 240, 250) if snow else _lerp((120, 130, 160), (90, 100, 130), (v - far) * 4)
+    if v < 0.62:
+        return _lerp((60, 110, 60), (50, 95, 50), (v - near) * 5)
+    lake = (u - 0.35) ** 2 / 0.06 + (v - 0.74) ** 2 / 0.004 < 1.0
+    if lake:
+        return _lerp((80, 140, 200), (50, 100, 170), (v - 0.68) * 8)
+    return _lerp((110, 170, 70), (70, 130, 40), (v - 0.62) / 0.38)
+
+
+def sample_landscape():
+    """PNG 149, the watermark page's sample picture: 320 x 240."""
+    W, H = 320, 240
+    write_png(os.path.join(HERE, "sample_landscape.png"), W, H, lambda x, y: _landscape(x / (W - 1), y / (H - 1)))
+
+
+def batch_page_picture():
+    """Bitmap 235, the tall picture on the left of the batch wizards'
+    pages: a blue band with a fanned stack of three photographs."""
+    import math
+    W, H = 140, 500
+    photos = [(-14.0, 70, 150), (8.0, 70, 250), (-4.0, 70, 350)]
+
+    def pixel(x, y):
+        colour = _lerp((24, 64, 140), (120, 170, 230), y / (H - 1))
+        for angle, cx, cy in photos:
+            a = math.radians(angle)
+            dx, dy = x - cx, y - cy
+            u = dx * math.cos(a) + dy * math.sin(a)
+            v = -dx * math.sin(a) + dy * math.cos(a)
+            if abs(u) <= 50 and abs(v) <= 40:
+                if abs(u) >= 46 or abs(v) >= 36:
+                    colour = (250, 250, 250)
+                else:
+                    colour = _landscape((u + 46) / 92, (v + 36) / 72)
+            elif abs(u) <= 52 and abs(v) <= 42:
+                colour = _lerp(colour, (0, 0, 0), 0.35)
+        return colour
+
+    write_bmp24(os.path.join(HERE, "batch_pages.bmp"), W, H, pixel)
+
+
+def _small_picture(angle):
+    import math
+    size = 48
+    a = math.radians(angle)
+
+    def pixel(x, y):
+        dx, dy = x - 23.5, y - 23.5
+        u = dx * math.cos(a) + dy * math.sin(a)
+        v = -dx * math.sin(a) + dy * math.cos(a)
+        if abs(u) <= 18 and abs(v) <= 14:
+            if abs(u) >= 17 or abs(v) >= 13:
+                return (60, 60, 60)
+            return _landscape((u + 17) / 34, (v + 13) / 26)
+        return (192, 192, 192)
+    return size, pixel
+
+
+def rotate_pictures():
+    """Bitmaps 193 and 194 of the rotate page: a picture upright and the
+    same picture turned by 30 degrees, on button grey."""
+    for name, angle in (("picture_upright.bmp", 0.0), ("picture_turned.bmp", 30.0)):
+        size, pixel = _small_picture(angle)
+        write_bmp24(os.path.join(HERE, name), size, size, pixel)
+
+
+def _edge_arrow(side, size):
+    """An arrow running to a bar at one edge; None is transparent."""
+    def pixel(x, y):
+        # Work as if the edge were the top, then turn.
+        n = size - 1
+        if side == "top":
+            u, v = x, y
+        elif side == "bottom":
+            u, v = x, n - y
+        elif side == "left":
+            u, v = y, x
+        else:
+            u, v = y, n - x
+        s = size / 16.0
+        mid = n / 2.0
+        if v < 2 * s and abs(u - mid) <= 6 * s:
+            return BLUE
+        if 3 * s <= v < 9 * s and abs(u - mid) <= (v - 3 * s) + 0.5 * s:
+            return BLACK
+        if 9 * s <= v < 14 * s and abs(u - mid) <= 1.5 * s:
+            return BLACK
+        return None
+    return pixel
+
+
+LETTER_A = picture("""
+......####......
+......####......
+.....##..##.....
+.....##..##.....
+....##....##....
+....##....##....
+...##......##...
+...##......##...
+..############..
+..############..
+..##........##..
+.##..........##.
+.##..........##.
+##............##
+##............##
+................
+""")
+
+
+def _letter_a(size):
+    def pixel(x, y):
+        row = LETTER_A[y * 16 // size]
+        return BLACK if row[x * 16 // size] == "#" else None
+    return pixel
+
+
+def _write_small_icon(path, make):
+    images = [_icon_image(size, make(size)) for size in (16, 32)]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b""
+    for size, image in zip((16, 32), images):
+        entries += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    with open(path, "wb") as f:
+        f.write(directory + entries + b"".join(images))
+
+
+def batch_page_icons():
+    """Icons 155, 151, 153, 154 (arrows to the top, bottom, left and right
+    edge) and 158 (a letter A) of the watermark page's buttons."""
+    for side in ("top", "bottom", "left", "right"):
+        _write_small_icon(os.path.join(HERE, "edge_%s.ico" % side), lambda size, side=side: _edge_arrow(side, size))
+    _write_small_icon(os.path.join(HERE, "letter_a.ico"), _letter_a)
+
+
 def main():
     glyph_strip()
     help_bitmap()
@@ -1663,6 +1822,10 @@ def main():
     association_icons()
     about_banner()
     colors_select_bitmap()
+    sample_landscape()
+    batch_page_picture()
+    rotate_pictures()
+    batch_page_icons()
 
 
 if __name__ == "__main__":

@@ -55,8 +55,8 @@ TEST_F(RotateFiles, RightAnglesAndWholeTurnsMatchImageMagick)
         bool common;
     };
     const Case cases[] = {
-        {90.0f, "-rotate -90", false},  {-90.0f, "-rotate 90", false}, {180.0f, "-rotate 180", false},
-        {270.0f, "-rotate 90", true},   {360.0f, "", false},            {720.0f, "", true},
+        {90.0f, "-rotate 90", false},   {-90.0f, "-rotate -90", false}, {180.0f, "-rotate 180", false},
+        {270.0f, "-rotate -90", true},   {360.0f, "", false},            {720.0f, "", true},
         {0.0004f, "", false},           {-0.0009f, "", false},          {0.0f, "", false},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,8 @@ std::string NormaliseOutputFolder(const std::string& folder)
     return result;
 }
 
-std::string FileNameOfPath(const std::string& path)
+// The part of a path after its last backslash (the whole path without one).
+static std::string FileNameOfPath(const std::string& path)
 {
     const size_t slash = path.rfind('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);

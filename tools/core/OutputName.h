@@ -44,7 +44,4 @@ std::string NormaliseOutputFolder(const std::string& folder);
 // The output path for the input path and the job's output number.
 std::string MakeOutputPath(const OutputNameSettings& settings, const std::string& inputPath, int32_t number);
 
-// The part of a path after its last backslash (the whole path without one).
-std::string FileNameOfPath(const std::string& path);
-
 #endif

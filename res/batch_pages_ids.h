@@ -1,0 +1,95 @@
+// Resource ids of the batch wizards' pages: output options, watermark and
+// batch rotate, and the pictures they (and the other batch pages) show.
+#pragma once
+
+// Pictures.
+#define IDB_BATCH_PAGES 235        // the tall picture on the left of every batch page
+#define IDB_ROTATE_UPRIGHT 193
+#define IDB_ROTATE_TURNED 194
+#define IDI_EDGE_TOP 155
+#define IDI_EDGE_BOTTOM 151
+#define IDI_EDGE_LEFT 153
+#define IDI_EDGE_RIGHT 154
+#define IDI_LETTER_A 158
+#define IDR_SAMPLE_LANDSCAPE 149   // type "PNG"
+
+// Output options page.
+#define IDD_OUTPUT_OPTIONS 178
+#define IDC_OUT_OVERWRITE 1135
+#define IDC_OUT_FOLDER 1016
+#define IDC_OUT_BROWSE 1017
+#define IDC_OUT_BY_TITLE 1018
+#define IDC_OUT_BY_NAME 1019
+#define IDC_OUT_BY_SEQUENCE 1020
+#define IDC_OUT_PREFIX 1021
+#define IDC_OUT_NUMBER 1027
+#define IDC_OUT_NUMBER_SPIN 1028
+#define IDC_OUT_EXAMPLE 1044
+#define IDC_OUT_WARNING 1220
+
+// Watermark page.
+#define IDD_WATERMARK 107
+#define IDC_WM_TEXT_ON 1086
+#define IDC_WM_FONT 1063
+#define IDC_WM_TEXT_COLOR 1062
+#define IDC_WM_TEXT 1067
+#define IDC_WM_TEXT_TOP 1104
+#define IDC_WM_TEXT_BOTTOM 1105
+#define IDC_WM_TEXT_LEFT 1106
+#define IDC_WM_TEXT_RIGHT 1107
+#define IDC_WM_TEXT_X 1089
+#define IDC_WM_TEXT_X_SPIN 1090
+#define IDC_WM_TEXT_Y 1093
+#define IDC_WM_TEXT_Y_SPIN 1094
+#define IDC_WM_BACK_ON 1077
+#define IDC_WM_BACK_LABEL 1082
+#define IDC_WM_BACK_OPACITY 1078
+#define IDC_WM_BACK_PERCENT 1080
+#define IDC_WM_BACK_COLOR 1079
+#define IDC_WM_SHADOW_ON 1069
+#define IDC_WM_SHADOW_X_LABEL 1083
+#define IDC_WM_SHADOW_X 1070
+#define IDC_WM_SHADOW_X_SPIN 1071
+#define IDC_WM_SHADOW_Y_LABEL 1084
+#define IDC_WM_SHADOW_Y 1072
+#define IDC_WM_SHADOW_Y_SPIN 1073
+#define IDC_WM_SHADOW_COLOR_LABEL 1074
+#define IDC_WM_SHADOW_COLOR 1076
+#define IDC_WM_IMAGE_ON 1085
+#define IDC_WM_IMAGE_LABEL 1111
+#define IDC_WM_IMAGE_PATH 1064
+#define IDC_WM_IMAGE_BROWSE 1068
+#define IDC_WM_IMAGE_OPACITY_LABEL 1088
+#define IDC_WM_IMAGE_OPACITY 1065
+#define IDC_WM_IMAGE_PERCENT 1066
+#define IDC_WM_IMAGE_X 1095
+#define IDC_WM_IMAGE_X_SPIN 1096
+#define IDC_WM_IMAGE_Y 1097
+#define IDC_WM_IMAGE_Y_SPIN 1098
+#define IDC_WM_IMAGE_X_LABEL 1099
+#define IDC_WM_IMAGE_Y_LABEL 1100
+#define IDC_WM_IMAGE_TOP 1108
+#define IDC_WM_IMAGE_BOTTOM 1109
+#define IDC_WM_IMAGE_LEFT 1110
+#define IDC_WM_IMAGE_RIGHT 1112
+#define IDC_WM_PREVIEW 1075
+#define IDC_WM_SHOW_SAMPLE 1101
+
+// Batch rotate page.
+#define IDD_BATCH_ROTATE 180
+#define IDC_ROT_PLACE 1077
+#define IDC_ROT_FIRST 1071
+#define IDC_ROT_PREVIOUS 1072
+#define IDC_ROT_NEXT 1073
+#define IDC_ROT_LAST 1074
+#define IDC_ROT_POSITION 1075
+#define IDC_ROT_ALL 1120
+#define IDC_ROT_90CW 1123
+#define IDC_ROT_180CW 1124
+#define IDC_ROT_90CCW 1125
+#define IDC_ROT_180CCW 1126
+#define IDC_ROT_ANGLE 1098
+#define IDC_ROT_ANGLE_SPIN 1122
+#define IDC_ROT_KEEP_SIZE 1127
+#define IDC_ROT_BACK_COLOR 1079
+#define IDC_ROT_PREVIEW 67

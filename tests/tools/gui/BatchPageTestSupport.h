@@ -1,0 +1,165 @@
+// Helpers of the batch page tests: a toolkit wizard run modally on the
+// test's thread while a script on a second thread drives it with the real
+// mouse and keyboard, and reads of its controls and message boxes.
+#pragma once
+
+#include "../../ui/InputSupport.h"
+#include "../../ui/UiTestSupport.h"
+
+#include <commctrl.h>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "framework/App.h"
+#include "framework/PropertySheet.h"
+#include "ui/looks/PropertySheet.h"
+
+namespace batchpages {
+
+using namespace uitest;
+
+inline CPoint CentreOf(HWND window)
+{
+    RECT r;
+    ::GetWindowRect(window, &r);
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+inline void ClickWindow(HWND window)
+{
+    MoveTo(CentreOf(window));
+    Press(MOUSEEVENTF_LEFTDOWN);
+    Press(MOUSEEVENTF_LEFTUP);
+    ::Sleep(200);
+}
+
+inline HWND CurrentPage(HWND sheet) { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
+inline HWND PageItem(HWND sheet, int id) { return ::GetDlgItem(CurrentPage(sheet), id); }
+inline void ClickPageControl(HWND sheet, int id) { ClickWindow(PageItem(sheet, id)); }
+inline bool Enabled(HWND sheet, int id) { return ::IsWindowEnabled(PageItem(sheet, id)) != FALSE; }
+inline bool Visible(HWND sheet, int id) { return ::IsWindowVisible(PageItem(sheet, id)) != FALSE; }
+inline bool Checked(HWND sheet, int id)
+{
+    return ::SendMessageA(PageItem(sheet, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+inline int PageIndex(HWND sheet) { return (int)::SendMessageA(sheet, PSM_HWNDTOINDEX, (WPARAM)CurrentPage(sheet), 0); }
+
+inline std::string Text(HWND window)
+{
+    char text[512] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+inline std::string ItemText(HWND sheet, int id) { return Text(PageItem(sheet, id)); }
+
+inline void SelectAllAndType(HWND edit, const char* text)
+{
+    ClickWindow(edit);
+    Key(VK_HOME);
+    KeyEvent(VK_SHIFT, TRUE);
+    Key(VK_END);
+    KeyEvent(VK_SHIFT, FALSE);
+    if (*text == '\0')
+        Key(VK_DELETE);
+    else
+        TypeText(text);
+    ::Sleep(150);
+}
+
+// A message box (a dialog with a static text and no page inside) of the
+// sheet's thread, other than the sheet; null when none came in time.
+inline HWND WaitForMessageBox(HWND sheet, int tries = 30)
+{
+    struct Finder
+    {
+        static BOOL CALLBACK Find(HWND w, LPARAM param)
+        {
+            HWND* out = reinterpret_cast<HWND*>(param);
+            char cls[32] = {};
+            ::GetClassNameA(w, cls, sizeof(cls));
+            if (::IsWindowVisible(w) && strcmp(cls, "#32770") == 0 &&
+                ::FindWindowExA(w, nullptr, "SysTabControl32", nullptr) == nullptr &&
+                ::FindWindowExA(w, nullptr, "#32770", nullptr) == nullptr &&
+                ::FindWindowExA(w, nullptr, "Static", nullptr) != nullptr) {
+                *out = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
+    for (int i = 0; i < tries; i++) {
+        HWND found = nullptr;
+        ::EnumThreadWindows(thread, Finder::Find, reinterpret_cast<LPARAM>(&found));
+        if (found != nullptr && found != sheet)
+            return found;
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
+// The texts of a message box's static controls, joined.
+inline std::string MessageText(HWND box)
+{
+    std::string all;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        ::GetClassNameA(child, cls, sizeof cls);
+        if (strcmp(cls, "Static") == 0)
+            all += Text(child);
+    }
+    return all;
+}
+
+inline DWORD WINAPI PlayScript(LPVOID param)
+{
+    (*static_cast<std::function<void()>*>(param))();
+    return 0;
+}
+
+inline std::string ShotPath(const char* name)
+{
+    ::CreateDirectoryA("Z:\\tmp\\shots19", nullptr);
+    ::CreateDirectoryA("Z:\\tmp\\shots19\\batch3", nullptr);
+    // The screenshot writer opens files through the C library: a Unix path.
+    return std::string("/tmp/shots19/batch3/") + name;
+}
+
+// Runs the pages as a wizard on this thread; the script gets the sheet's
+// window on a Win32 thread of its own. The sheet is cancelled after the
+// script unless the script ended it. Answers the page index when the
+// script ended (-1 when the sheet had gone).
+inline int RunWizard(std::initializer_list<CPropertyPage*> pages, const std::function<void(HWND)>& script)
+{
+    CUIPropertySheet sheet("Batch Page Test");
+    for (CPropertyPage* page : pages)
+        sheet.AddSheetPage(page);
+    sheet.SetWizardMode();
+    int lastPage = -1;
+    std::function<void()> play = [&] {
+        HWND window = nullptr;
+        for (int i = 0; i < 200 && window == nullptr; i++) {
+            HWND h = sheet.GetSafeHwnd();
+            if (h != nullptr && ::IsWindowVisible(h))
+                window = h;
+            else
+                ::Sleep(50);
+        }
+        if (window == nullptr)
+            return;
+        ::Sleep(500);
+        script(window);
+        if (::IsWindow(window)) {
+            lastPage = PageIndex(window);
+            ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    HANDLE player = ::CreateThread(nullptr, 0, PlayScript, &play, 0, nullptr);
+    sheet.DoModal();
+    ::WaitForSingleObject(player, INFINITE);
+    ::CloseHandle(player);
+    return lastPage;
+}
+
+}  // namespace batchpages

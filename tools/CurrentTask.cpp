@@ -1,0 +1,3 @@
+#include "tools/CurrentTask.h"
+
+CBatchTask* g_pCurrentTask = nullptr;

@@ -1,0 +1,201 @@
+#include "tools/gui/BatchProgressDlg.h"
+
+#include <atomic>
+
+#include "res/batch_progress_ids.h"
+#include "tools/CurrentTask.h"
+#include "tools/ExtractFramesTask.h"
+#include "tools/RotateTask.h"
+
+namespace {
+
+// The callbacks take no context: the windows they write to, stored by
+// StartJob before the worker starts and only read afterwards. One progress
+// dialog exists at a time.
+HWND s_rowBar = nullptr;
+HWND s_fileBar = nullptr;
+HWND s_nameText = nullptr;
+HWND s_pathEdit = nullptr;
+HWND s_counterText = nullptr;
+HWND s_dialog = nullptr;
+// Set by the finish callback before it asks the dialog to close: the Cancel
+// command that follows is the job's own end, not the user's.
+std::atomic<bool> s_finishRequested(false);
+
+}  // namespace
+
+CBatchProgressDlg::CBatchProgressDlg(CWnd* parent) : CDialog(IDD_BATCH_PROGRESS, parent), m_started(false), m_waiting(false)
+{
+}
+
+CBatchProgressDlg::~CBatchProgressDlg()
+{
+    // A dialog torn down without its Cancel (its window destroyed from
+    // outside) still must not leave a worker writing to dead windows.
+    if (m_started && g_pCurrentTask) {
+        g_pCurrentTask->Cancel();
+        WaitForJob(g_pCurrentTask);
+    }
+    s_rowBar = s_fileBar = s_nameText = s_pathEdit = s_counterText = s_dialog = nullptr;
+}
+
+void CBatchProgressDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_BATCH_COUNTER, m_counterText);
+    DDX_Control(pDX, IDC_BATCH_TASK_NAME, m_nameText);
+    DDX_Control(pDX, IDC_BATCH_ROW_BAR, m_rowBar);
+    DDX_Control(pDX, IDC_BATCH_FILE_BAR, m_fileBar);
+    DDX_Control(pDX, IDC_BATCH_PATH, m_pathEdit);
+}
+
+BOOL CBatchProgressDlg::StartJob()
+{
+    CDialog::OnInitDialog();
+    m_rowBar.SetRange(0, 100);
+    m_fileBar.SetRange(0, 100);
+    s_rowBar = m_rowBar.GetSafeHwnd();
+    s_fileBar = m_fileBar.GetSafeHwnd();
+    s_nameText = m_nameText.GetSafeHwnd();
+    s_pathEdit = m_pathEdit.GetSafeHwnd();
+    s_counterText = m_counterText.GetSafeHwnd();
+    s_dialog = m_hWnd;
+    s_finishRequested = false;
+
+    CBatchTask* task = g_pCurrentTask;
+    if (task) {
+        task->m_onStart = &CBatchProgressDlg::OnJobStart;
+        task->m_onFinish = &CBatchProgressDlg::OnJobFinish;
+        task->m_onFileProgress = &CBatchProgressDlg::OnJobFileProgress;
+        task->m_onRowProgress = &CBatchProgressDlg::OnJobRowProgress;
+        m_started = task->StartWorker();
+    }
+    // Nothing to run: the dialog closes at once, as after an empty job.
+    if (!m_started)
+        PostMessage(WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+void CBatchProgressDlg::WaitForJob(CBatchTask* task)
+{
+    // The callbacks send to this thread's windows: keep dispatching until
+    // the worker's last touch of the task, then join its thread.
+    while (!task->IsFinished()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Kept for the loop that owns it, after the worker.
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            if (!PreTranslate(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+    }
+    task->WaitForWorker();
+    m_started = false;
+}
+
+void CBatchProgressDlg::CancelJob()
+{
+    // The wait below dispatches messages: the finish callback's Cancel, or
+    // another press of the button, arrives here again meanwhile.
+    if (m_waiting)
+        return;
+    CBatchTask* task = g_pCurrentTask;
+    bool cancelledByUser = false;
+    if (task && m_started) {
+        m_waiting = true;
+        if (!s_finishRequested && !task->IsFinished()) {
+            cancelledByUser = true;
+            task->Cancel();
+        }
+        WaitForJob(task);
+        m_waiting = false;
+    }
+    if (task && !cancelledByUser) {
+        const CString report = FailureReport(task->Failures(), ItemTotal(task));
+        if (!report.IsEmpty())
+            ::MessageBoxA(m_hWnd, report, task->m_name, MB_OK | MB_ICONWARNING);
+    }
+    EndDialog(IDCANCEL);
+}
+
+BOOL CBatchProgressDlg::PreTranslate(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_ESCAPE || pMsg->wParam == VK_RETURN))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CBatchProgressDlg::OnJobStart(CBatchTask* task)
+{
+    (void)task;
+    if (g_pCurrentTask && s_nameText)
+        ::SendMessageA(s_nameText, WM_SETTEXT, 0, (LPARAM)(LPCSTR)g_pCurrentTask->m_name);
+}
+
+int32_t CBatchProgressDlg::OnJobFileProgress(int32_t number, int32_t total, const char* path)
+{
+    CString counter;
+    counter.Format("%d / %d", number, total);
+    ::SendMessageA(s_counterText, WM_SETTEXT, 0, (LPARAM)(LPCSTR)counter);
+    ::SendMessageA(s_pathEdit, WM_SETTEXT, 0, (LPARAM)(path ? path : ""));
+    if (total > 0)
+        ::SendMessageA(s_fileBar, PBM_SETPOS, (WPARAM)::MulDiv(number, 100, total), 0);
+    return 0;
+}
+
+int32_t CBatchProgressDlg::OnJobRowProgress(int32_t row, int32_t rows)
+{
+    if (row <= 0 || (row % 50 != 0 && row < rows - 1))
+        return 0;
+    if (rows > 0 && s_rowBar && ::IsWindow(s_rowBar))
+        ::SendMessageA(s_rowBar, PBM_SETPOS, (WPARAM)::MulDiv(row, 100, rows), 0);
+    return 0;
+}
+
+void CBatchProgressDlg::OnJobFinish(CBatchTask* task)
+{
+    (void)task;
+    s_finishRequested = true;
+    // The dialog's close handling only posts its Cancel: this returns at once.
+    if (s_dialog)
+        ::SendMessageA(s_dialog, WM_CLOSE, 0, 0);
+}
+
+int32_t CBatchProgressDlg::ItemTotal(CBatchTask* task)
+{
+    if (!task)
+        return 0;
+    if (CExtractFramesTask* extract = dynamic_cast<CExtractFramesTask*>(task))
+        return static_cast<int32_t>(extract->m_frames.GetSize());
+    if (CRotateTask* rotate = dynamic_cast<CRotateTask*>(task))
+        return static_cast<int32_t>(rotate->m_items.GetSize());
+    return static_cast<int32_t>(task->m_files.GetCount());
+}
+
+CString CBatchProgressDlg::FailureReport(const std::vector<BatchFailure>& failures, int32_t total)
+{
+    CString report;
+    if (failures.empty())
+        return report;
+    const int32_t failed = static_cast<int32_t>(failures.size());
+    report.Format("%d of %d files were not processed:", failed, total < failed ? failed : total);
+    const int32_t listed = failed < kMaxListedFailures ? failed : kMaxListedFailures;
+    for (int32_t i = 0; i < listed; ++i) {
+        report += "\n";
+        report += failures[static_cast<size_t>(i)].path;
+        report += ": ";
+        report += failures[static_cast<size_t>(i)].reason;
+    }
+    if (failed > listed) {
+        CString more;
+        more.Format("\nand %d more", failed - listed);
+        report += more;
+    }
+    return report;
+}

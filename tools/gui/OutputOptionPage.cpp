@@ -1,0 +1,238 @@
+#include "tools/gui/OutputOptionPage.h"
+
+#include <string>
+
+#include "framework/App.h"
+#include "framework/PropertySheet.h"
+#include "res/batch_pages_ids.h"
+#include "tools/BatchTask.h"
+#include "tools/CurrentTask.h"
+#include "tools/core/BatchPageValues.h"
+#include "tools/gui/BatchProgressDlg.h"
+#include "tools/gui/ExtractPage.h"
+#include "ui/frame/ShellHelper.h"
+#include "ui/frame/Workspace.h"
+
+namespace {
+
+const char kSection[] = "Conversion Options";
+const char kDefaultFolder[] = "C:\\ConvImages";
+const char kDefaultPrefix[] = "NewImage";
+
+CString ControlText(CWnd* page, int id)
+{
+    CString text;
+    if (CWnd* control = page->GetDlgItem(id))
+        control->GetWindowText(text);
+    return text;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(COutputOptionPage, CUIPropertyPage)
+    ON_BN_CLICKED(IDC_OUT_OVERWRITE, OnOverwrite)
+    ON_BN_CLICKED(IDC_OUT_BROWSE, OnBrowse)
+    ON_BN_CLICKED(IDC_OUT_BY_TITLE, OnByTitle)
+    ON_BN_CLICKED(IDC_OUT_BY_NAME, OnByName)
+    ON_BN_CLICKED(IDC_OUT_BY_SEQUENCE, OnBySequence)
+    ON_EN_CHANGE(IDC_OUT_PREFIX, OnNamingEdited)
+    ON_EN_CHANGE(IDC_OUT_NUMBER, OnNamingEdited)
+END_MESSAGE_MAP()
+
+COutputOptionPage::COutputOptionPage()
+    : CUIPropertyPage(IDD_OUTPUT_OPTIONS),
+      m_prefix(kDefaultPrefix),
+      m_numberWidth(4),
+      m_folder(kDefaultFolder),
+      m_overwrite(0),
+      m_nameMode(0),
+      m_initialised(0)
+{
+}
+
+COutputOptionPage::~COutputOptionPage() = default;
+
+void COutputOptionPage::DoDataExchange(CDataExchange* pDX)
+{
+    CUIPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_OUT_EXAMPLE, m_exampleEdit);
+    DDX_Control(pDX, IDC_OUT_PREFIX, m_prefixEdit);
+    DDX_Control(pDX, IDC_OUT_NUMBER_SPIN, m_numberSpin);
+    DDX_Control(pDX, IDC_OUT_NUMBER, m_numberEdit);
+    DDX_Text(pDX, IDC_OUT_PREFIX, m_prefix);
+    DDX_Text(pDX, IDC_OUT_NUMBER, m_numberWidth);
+    DDV_MinMaxInt(pDX, m_numberWidth, kMinNumberWidth, kMaxNumberWidth);
+    DDX_Text(pDX, IDC_OUT_FOLDER, m_folder);
+    DDX_Check(pDX, IDC_OUT_OVERWRITE, m_overwrite);
+}
+
+void COutputOptionPage::LoadSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    m_folder = app->GetProfileString(kSection, "Directory", m_folder);
+    SelectNameMode((int)app->GetProfileInt(kSection, "File Name Option", 0));
+    m_prefix = app->GetProfileString(kSection, "Prefix", kDefaultPrefix);
+    m_numberWidth = (int)app->GetProfileInt(kSection, "Number", 4);
+}
+
+void COutputOptionPage::SaveSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    app->WriteProfileString(kSection, "Directory", m_folder);
+    app->WriteProfileInt(kSection, "File Name Option", m_nameMode);
+    app->WriteProfileString(kSection, "Prefix", m_prefix);
+    app->WriteProfileInt(kSection, "Number", m_numberWidth);
+}
+
+BOOL COutputOptionPage::OnInitDialog()
+{
+    CUIPropertyPage::OnInitDialog();
+    if (CWnd* warning = GetDlgItem(IDC_OUT_WARNING))
+        warning->ShowWindow(SW_HIDE);
+    LoadSettings();
+    m_numberSpin.SetRange32(kMinNumberWidth, kMaxNumberWidth);
+    m_exampleEdit.SetWindowText(SequenceNameExample((const char*)m_prefix, m_numberWidth).c_str());
+    m_initialised = 1;
+    // Every wizard starts on title naming, whatever was stored.
+    SelectNameMode(0);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COutputOptionPage::SelectNameMode(int mode)
+{
+    if (mode != 0 && mode != 1)
+        mode = 2;
+    m_nameMode = mode;
+    if (m_hWnd == nullptr)
+        return;
+    CheckDlgButton(IDC_OUT_BY_TITLE, mode == 0);
+    CheckDlgButton(IDC_OUT_BY_NAME, mode == 1);
+    CheckDlgButton(IDC_OUT_BY_SEQUENCE, mode == 2);
+    EnableNamingControls();
+}
+
+void COutputOptionPage::EnableNamingControls()
+{
+    const BOOL sequence = m_nameMode == 2 && !m_overwrite;
+    for (int id : {IDC_OUT_PREFIX, IDC_OUT_NUMBER, IDC_OUT_NUMBER_SPIN})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(sequence);
+}
+
+void COutputOptionPage::OnByTitle() { SelectNameMode(0); }
+void COutputOptionPage::OnByName() { SelectNameMode(1); }
+void COutputOptionPage::OnBySequence() { SelectNameMode(2); }
+
+void COutputOptionPage::OnNamingEdited()
+{
+    if (m_initialised)
+        UpdateExample();
+}
+
+void COutputOptionPage::UpdateExample()
+{
+    if (!m_initialised)
+        return;
+    m_prefix = ControlText(this, IDC_OUT_PREFIX);
+    int32_t width = 0;
+    if (ReadWholeNumber((const char*)ControlText(this, IDC_OUT_NUMBER), &width) && width >= kMinNumberWidth &&
+        width <= kMaxNumberWidth)
+        m_numberWidth = width;
+    m_exampleEdit.SetWindowText(SequenceNameExample((const char*)m_prefix, m_numberWidth).c_str());
+}
+
+void COutputOptionPage::OnBrowse()
+{
+    CString folder = m_folder;
+    BOOL chosen = FALSE;
+    CUIWorkspace* workspace = GetWorkspace();
+    if (workspace != nullptr && workspace->GetShellHelper() != nullptr) {
+        chosen = workspace->GetShellHelper()->BrowseForFolder(folder, this, m_folder, "Select a folder for output");
+    } else {
+        CShellHelper shell;
+        chosen = shell.BrowseForFolder(folder, this, m_folder, "Select a folder for output");
+    }
+    if (!chosen)
+        return;
+    m_folder = folder;
+    if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
+        edit->SetWindowText(m_folder);
+}
+
+void COutputOptionPage::OnOverwrite()
+{
+    // Only the check box is read: the other fields may be half typed.
+    m_overwrite = IsDlgButtonChecked(IDC_OUT_OVERWRITE) ? 1 : 0;
+    const BOOL on = m_overwrite != 0;
+    const bool frames = IsFrameWizard();
+    for (int id : {IDC_OUT_FOLDER, IDC_OUT_BROWSE})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(!on);
+    for (int id : {IDC_OUT_BY_TITLE, IDC_OUT_BY_NAME, IDC_OUT_BY_SEQUENCE})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(!on && (!frames || id == IDC_OUT_BY_SEQUENCE));
+    EnableNamingControls();
+    if (CWnd* warning = GetDlgItem(IDC_OUT_WARNING))
+        warning->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+bool COutputOptionPage::IsFrameWizard() const
+{
+    if (m_pSheet == nullptr || m_pSheet->GetPageCount() == 0)
+        return false;
+    return dynamic_cast<CExtractPage*>(m_pSheet->GetPage(0)) != nullptr;
+}
+
+BOOL COutputOptionPage::OnPageActivated()
+{
+    if (CWnd* sheet = GetParent())
+        sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
+    if (IsFrameWizard()) {
+        // Frames are always written as numbered files.
+        CheckDlgButton(IDC_OUT_OVERWRITE, 0);
+        m_overwrite = 0;
+        if (CWnd* warning = GetDlgItem(IDC_OUT_WARNING))
+            warning->ShowWindow(SW_HIDE);
+        for (int id : {IDC_OUT_FOLDER, IDC_OUT_BROWSE})
+            if (CWnd* control = GetDlgItem(id))
+                control->EnableWindow(TRUE);
+        SelectNameMode(2);
+        for (int id : {IDC_OUT_BY_TITLE, IDC_OUT_BY_NAME, IDC_OUT_OVERWRITE})
+            if (CWnd* control = GetDlgItem(id))
+                control->EnableWindow(FALSE);
+    }
+    return CUIPropertyPage::OnPageActivated();
+}
+
+BOOL COutputOptionPage::FinishWizard()
+{
+    // A value out of range has been reported: the user stays here to mend it.
+    if (!UpdateData(TRUE))
+        return FALSE;
+    if (m_nameMode == 2 && !m_overwrite && ForbiddenPrefixChar((const char*)m_prefix) != 0) {
+        AfxMessageBox("A file name can't contain any of the following characters:\n\\ / : * ? \" < > |",
+                      MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* edit = GetDlgItem(IDC_OUT_PREFIX))
+            edit->SetFocus();
+        return FALSE;
+    }
+    SaveSettings();
+    if (!CreateFolderPath(m_folder)) {
+        AfxMessageBox("Invalid Directory!", MB_OK);
+        return FALSE;
+    }
+    if (CBatchTask* task = g_pCurrentTask) {
+        task->m_nameMode = m_overwrite ? 3 : m_nameMode;
+        task->m_numberWidth = m_numberWidth;
+        task->m_prefix = m_prefix;
+        task->m_outputFolder = m_folder;
+        CBatchProgressDlg progress(nullptr);
+        progress.DoModal();
+    }
+    return TRUE;
+}
