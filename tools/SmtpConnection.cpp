@@ -20,6 +20,7 @@ const char kNotReadyForData[] = "SMTP server not ready for data";
 const char kNoTermination[] = "SMTP server didn't terminate session";
 const char kNoAuthLogin[] = "The server does not offer AUTH LOGIN";
 const char kTimedOut[] = "Timed out waiting for the server";
+const char kCancelled[] = "Cancelled";
 
 // Clears a secret's bytes before the memory goes back to the heap.
 void Wipe(std::string& s)
@@ -55,7 +56,7 @@ CSmtpConnection::CSmtpConnection(LPCSTR server, int port)
     : m_authenticate(TRUE), m_lastError("OK"), m_connected(FALSE), m_port(port),
       m_server(server != nullptr ? server : ""), m_offersAuthLogin(FALSE), m_offers8BitMime(FALSE),
       m_loggedIn(FALSE), m_inTransaction(FALSE),
-      m_connectTimeout(30000), m_replyTimeout(120000), m_dataReplyTimeout(600000), m_sendTimeout(120000)
+      m_connectTimeout(30000), m_replyTimeout(120000), m_dataReplyTimeout(600000), m_sendTimeout(120000), m_aborted(FALSE)
 {
     AfxSocketInit();
 }
@@ -83,6 +84,21 @@ void CSmtpConnection::SetTimeouts(DWORD connectMs, DWORD replyMs, DWORD dataRepl
     m_sendTimeout = sendMs;
 }
 
+void CSmtpConnection::Abort()
+{
+    m_aborted = TRUE;
+    m_socket.CancelBlockingCall();
+}
+
+BOOL CSmtpConnection::Aborted()
+{
+    if (!m_aborted)
+        return FALSE;
+    m_lastError = kCancelled;
+    Disconnect();
+    return TRUE;
+}
+
 void CSmtpConnection::Disconnect()
 {
     m_socket.Close();
@@ -99,6 +115,8 @@ BOOL CSmtpConnection::ReadReply(SmtpReply& reply, DWORD timeoutMs)
         m_lastError = "Must be connected";
         return FALSE;
     }
+    if (Aborted())
+        return FALSE;
     m_socket.SetTimeout(timeoutMs);
     for (;;)
     {
@@ -115,6 +133,8 @@ BOOL CSmtpConnection::ReadReply(SmtpReply& reply, DWORD timeoutMs)
         }
         char buf[1024];
         int n = m_socket.Receive(buf, sizeof(buf));
+        if (Aborted())
+            return FALSE;
         if (n > 0)
         {
             m_reader->Feed(buf, (size_t)n);
@@ -146,13 +166,22 @@ BOOL CSmtpConnection::Expect(int code, LPCSTR failureText, DWORD timeoutMs, Smtp
     return FALSE;
 }
 
-BOOL CSmtpConnection::SendText(const char* text, size_t length)
+BOOL CSmtpConnection::SendText(const char* text, size_t length, bool reportProgress)
 {
+    const uint64_t total = length;
+    uint64_t written = 0;
+    if (reportProgress && m_progress)
+        m_progress(0, total);
     while (length > 0)
     {
+        if (Aborted())
+            return FALSE;
         size_t piece = length < kSendPiece ? length : kSendPiece;
         m_socket.SetTimeout(m_sendTimeout);
-        if (m_socket.Send(text, (int)piece) == SOCKET_ERROR)
+        int sent = m_socket.Send(text, (int)piece);
+        if (Aborted())
+            return FALSE;
+        if (sent == SOCKET_ERROR)
         {
             int error = CAsyncSocket::GetLastError();
             m_lastError = error == kWsaTimedOut ? kTimedOut
@@ -163,8 +192,11 @@ BOOL CSmtpConnection::SendText(const char* text, size_t length)
         }
         text += piece;
         length -= piece;
+        written += piece;
+        if (reportProgress && m_progress)
+            m_progress(written, total);
     }
-    return TRUE;
+    return !Aborted();
 }
 
 BOOL CSmtpConnection::SendLine(LPCSTR line)
@@ -178,6 +210,8 @@ BOOL CSmtpConnection::Open()
 {
     if (m_connected)
         return TRUE;
+    if (Aborted())
+        return FALSE;
     m_reader.reset(new CSmtpReplyReader());
     if (!m_socket.Create())
     {
@@ -188,12 +222,16 @@ BOOL CSmtpConnection::Open()
     m_socket.SetTimeout(m_connectTimeout);
     if (!m_socket.Connect(m_server, (UINT)m_port))
     {
+        if (Aborted())
+            return FALSE;
         m_lastError = CAsyncSocket::GetLastError() == kWsaTimedOut ? kTimedOut : "Unable to connect to server";
         Disconnect();
         return FALSE;
     }
     if (!Expect(220, "SMTP server not available", m_replyTimeout))
     {
+        if (Aborted())
+            return FALSE;
         m_lastError = "Server didn't respond.";
         Disconnect();
         return FALSE;
@@ -347,7 +385,7 @@ BOOL CSmtpConnection::Send(COutgoingMail& mail)
     if (!SendLine("DATA") || !Expect(354, kNotReadyForData, m_replyTimeout))
         return FALSE;
     std::string data = SmtpDataBlock(message);
-    if (!SendText(data.data(), data.size()))
+    if (!SendText(data.data(), data.size(), true))
         return FALSE;
     // The end mark closes the transaction whatever the server answers.
     m_inTransaction = FALSE;
@@ -369,6 +407,8 @@ BOOL CSmtpConnection::Close()
         Disconnect();
         return TRUE;
     }
+    if (Aborted())
+        return FALSE;
     BOOL ok = SendLine("QUIT") && Expect(221, kNoTermination, m_replyTimeout);
     Disconnect();
     return ok;

@@ -13,6 +13,9 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,15 @@ public:
     CSmtpConnection& operator=(const CSmtpConnection&) = delete;
 
     void SetAccount(LPCSTR user, LPCSTR password, BOOL authenticate);
+    // Told how far the message's data has gone (bytes written, total)
+    // before its first piece and after each one.
+    typedef std::function<void(uint64_t written, uint64_t total)> ProgressProc;
+    void SetProgress(ProgressProc progress) { m_progress = std::move(progress); }
+    // From a message handler while a call waits: ends the current wait, and
+    // every later step fails at once with "Cancelled" (Close sends no QUIT).
+    void Abort();
+    BOOL IsAborted() const { return m_aborted; }
+
     // Milliseconds: the connect, one whole reply, the reply after the
     // message's data, and a send that makes no progress.
     void SetTimeouts(DWORD connectMs, DWORD replyMs, DWORD dataReplyMs, DWORD sendMs);
@@ -64,7 +76,9 @@ protected:
     BOOL ReadReply(SmtpReply& reply, DWORD timeoutMs);
     // ReadReply and a code check: "%d:%s" with the step's failure text.
     BOOL Expect(int code, LPCSTR failureText, DWORD timeoutMs, SmtpReply* pReply = nullptr);
-    BOOL SendText(const char* text, size_t length);
+    BOOL SendText(const char* text, size_t length, bool reportProgress = false);
+    // TRUE (the error text set, the connection dropped) once Abort was called.
+    BOOL Aborted();
     BOOL SendLine(LPCSTR line);
     BOOL Login();
     void Disconnect();
@@ -86,4 +100,6 @@ protected:
     DWORD m_replyTimeout;
     DWORD m_dataReplyTimeout;
     DWORD m_sendTimeout;
+    BOOL m_aborted;
+    ProgressProc m_progress;
 };
