@@ -1,6 +1,6 @@
 #include "app/BasketPane.h"
 
-#include "app/BasketWnd.h"
+#include "tools/gui/BasketWnd.h"
 #include "framework/Gdi.h"
 
 IMPLEMENT_DYNAMIC(CBasketPane, CUIDockingControlBar)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <windows.h>
-#include "app/BasketWnd.h"
+#include "tools/gui/BasketWnd.h"
 #include "ui/docking/DockingControlBar.h"
 
 class CBasketPane : public CUIDockingControlBar

@@ -13,7 +13,7 @@
 
 CBrowserListCtrl* g_browserList = nullptr;
 HIMAGELIST g_systemLargeImageList = nullptr;
-CThumbnailListCtrl* g_basketList = nullptr;
+CThumbnailListCtrl* g_pBasketList = nullptr;
 
 // The frame's title string.
 static const UINT kTitleString = 128;
@@ -266,7 +266,7 @@ int CBrowserListCtrl::GetViewMode()
 
 void CBrowserListCtrl::AddSelectionToBasket()
 {
-    CThumbnailListCtrl* basket = g_basketList;
+    CThumbnailListCtrl* basket = g_pBasketList;
     if (!basket || !::IsWindow(basket->GetSafeHwnd()))
         return;
     basket->StopLoader();
@@ -310,7 +310,7 @@ void CBrowserListCtrl::ShowContextMenu(CPoint screen)
         ::EnableMenuItem(popup, ID_EXTRACT_FRAMES, MF_BYCOMMAND | (oneFrame ? MF_GRAYED : MF_ENABLED));
         // No basket window yet: the command would do nothing.
         ::EnableMenuItem(popup, ID_ADD_TO_BASKET,
-                         MF_BYCOMMAND | (g_basketList && ::IsWindow(g_basketList->GetSafeHwnd()) ? MF_ENABLED
+                         MF_BYCOMMAND | (g_pBasketList && ::IsWindow(g_pBasketList->GetSafeHwnd()) ? MF_ENABLED
                                                                                                    : MF_GRAYED));
     }
     CContextMenuManager* manager = g_contextMenuManager;

@@ -145,6 +145,7 @@ protected:
 extern CBrowserListCtrl* g_browserList;
 // The shell's large system image list, recorded for the Properties dialog.
 extern HIMAGELIST g_systemLargeImageList;
-// The Image Basket's list, set by the basket window while it exists; null
-// without one ("Add to Basket" is then unavailable).
-extern CThumbnailListCtrl* g_basketList;
+// The Image Basket's list, set by the basket list when its window is made
+// and cleared when it goes; null without one ("Add to Basket" is then
+// unavailable).
+extern CThumbnailListCtrl* g_pBasketList;

@@ -102,24 +102,30 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL_ITEMS, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_INVERSE, OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(ID_EDIT_DESELECT, OnUpdateAlways)
-    // Slide show and its options, wallpaper and properties; batch flips and
-    // rotations, e-mail, print and frame extraction come with later services.
+    // Slide show and its options, wallpaper and properties; the tools on the
+    // selection (BrowserWndTools.cpp).
     ON_COMMAND(32910, OnSlideShow)
     ON_UPDATE_COMMAND_UI(32910, OnUpdateAlways)
     ON_COMMAND(32998, OnSlideShowConfigure)
     ON_UPDATE_COMMAND_UI(32998, OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI_RANGE(32932, 32934, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI_RANGE(32936, 32937, OnUpdateLaterService)
+    ON_COMMAND_RANGE(32932, 32934, OnTransform)
+    ON_COMMAND_RANGE(32936, 32937, OnTransform)
+    ON_UPDATE_COMMAND_UI_RANGE(32932, 32934, OnUpdateTransform)
+    ON_UPDATE_COMMAND_UI_RANGE(32936, 32937, OnUpdateTransform)
     ON_COMMAND_RANGE(32939, 32941, OnWallpaper)
     ON_COMMAND(32943, OnWallpaperStretched)
     ON_UPDATE_COMMAND_UI_RANGE(32939, 32941, OnUpdateWallpaper)
     ON_UPDATE_COMMAND_UI(32943, OnUpdateWallpaper)
-    ON_UPDATE_COMMAND_UI(32978, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI(32938, OnUpdateLaterService)
-    ON_UPDATE_COMMAND_UI(57607, OnUpdateLaterService)
+    ON_COMMAND(32978, OnEmailImages)
+    ON_COMMAND(32938, OnPrintImages)
+    ON_COMMAND(57607, OnPrintImages)
+    ON_UPDATE_COMMAND_UI(32978, OnUpdateSelectedFiles)
+    ON_UPDATE_COMMAND_UI(32938, OnUpdateSelectedFiles)
+    ON_UPDATE_COMMAND_UI(57607, OnUpdateSelectedFiles)
     ON_COMMAND(33011, OnProperty)
     ON_UPDATE_COMMAND_UI(33011, OnUpdateNeedsSelection)
-    ON_UPDATE_COMMAND_UI(33012, OnUpdateLaterService)
+    ON_COMMAND(33012, OnExtractFrames)
+    ON_UPDATE_COMMAND_UI(33012, OnUpdateExtractFrames)
     ON_NOTIFY(LVN_ITEMCHANGED, ListId, OnItemChanged)
     ON_NOTIFY(NM_DBLCLK, ListId, OnDblClick)
     ON_NOTIFY(LVN_KEYDOWN, ListId, OnListKeyDown)
@@ -484,9 +490,4 @@ void CBrowserWnd::OnProperty()
     const ThumbnailItem* item = row >= 0 ? m_list.ItemOfRow(row) : nullptr;
     if (item)
         ShowImageProperties(item->path, this);
-}
-
-void CBrowserWnd::OnUpdateLaterService(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(FALSE);
 }

@@ -110,7 +110,25 @@ public:
     afx_msg void OnUpdateSortDirection(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateLaterService(CCmdUI* pCmdUI);
+    // Tools on the selection (BrowserWndTools.cpp): flips and rotations in
+    // place, frame extraction, e-mail and print.
+    afx_msg void OnTransform(UINT id);
+    afx_msg void OnUpdateTransform(CCmdUI* pCmdUI);
+    afx_msg void OnExtractFrames();
+    afx_msg void OnUpdateExtractFrames(CCmdUI* pCmdUI);
+    afx_msg void OnEmailImages();
+    afx_msg void OnPrintImages();
+    afx_msg void OnUpdateSelectedFiles(CCmdUI* pCmdUI);
+    // Turns or mirrors the selected files in place (operation 90, 180, -90,
+    // 1 left to right, -1 upside down) as a batch job shown by the progress
+    // dialog; nothing without a selected file or while a tool runs.
+    void RunInPlaceTransform(int32_t operation, LPCSTR name);
+    // The selected non-folder items in list order.
+    std::vector<ThumbnailItem*> GetSelectedFileItems();
+    ThumbnailItem* GetFirstSelectedItem();
+    // Frames can be extracted: the first selected item is a file of more
+    // than one frame.
+    BOOL CanExtractFrames();
     // Desktop wallpaper from the first selected file (BrowserWndWallpaper.cpp).
     afx_msg void OnWallpaper(UINT id);
     afx_msg void OnWallpaperStretched();

@@ -203,12 +203,12 @@ LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
         return 0;
     }
 
-    if (g_basketList && ::IsWindow(g_basketList->GetSafeHwnd())) {
-        const int count = g_basketList->GetItemCount();
+    if (g_pBasketList && ::IsWindow(g_pBasketList->GetSafeHwnd())) {
+        const int count = g_pBasketList->GetItemCount();
         for (int i = 0; i < count; ++i) {
-            const ThumbnailItem* item = g_basketList->ItemOfRow(i);
+            const ThumbnailItem* item = g_pBasketList->ItemOfRow(i);
             if (item && item->path.CompareNoCase(oldPath) == 0)
-                RenameInList(*g_basketList, i, newPath, name);
+                RenameInList(*g_pBasketList, i, newPath, name);
         }
     }
 

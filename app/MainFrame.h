@@ -116,7 +116,6 @@ protected:
     afx_msg void OnUpdateOptions(CCmdUI* cmdUI);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
     // Commands whose service is not in the program yet.
-    afx_msg void OnUpdateNotYetAvailable(CCmdUI* cmdUI);
     // Bars and panes
     afx_msg BOOL OnToggleBar(UINT id);
     afx_msg void OnUpdateToggleBar(CCmdUI* cmdUI);

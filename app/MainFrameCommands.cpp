@@ -69,10 +69,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CUIFrameWnd)
     ON_COMMAND(61209, OnNothing)
     ON_UPDATE_COMMAND_UI(128, OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI_RANGE(61207, 61209, OnUpdateAlwaysEnabled)
-    // Services that come with later parts of the program: disabled, never
-    // enabled doing nothing.
-    ON_UPDATE_COMMAND_UI(ID_FILE_EMAIL_IMAGES, OnUpdateNotYetAvailable)
-    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_IMAGES, OnUpdateNotYetAvailable)
     ON_COMMAND(ID_TOOLS_OPTIONS, OnOptions)
     ON_COMMAND(ID_TOOLS_FILE_ASSOCIATION, OnFileAssociation)
     ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateOptions)
@@ -193,7 +189,6 @@ void CMainFrame::OnUpdateOptions(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 
-void CMainFrame::OnUpdateNotYetAvailable(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
 
 // ---- Bars and panes ----
 

@@ -116,9 +116,11 @@ protected:
     // pages.
     afx_msg void OnAutoPlayConfigure();
     afx_msg void OnUpdateAutoPlayConfigure(CCmdUI* cmdUI);
-    // Print, e-mail and wallpaper: their services have not landed, so they
-    // show disabled (help, About and Donate are the application's).
-    afx_msg void OnUpdateServiceMissing(CCmdUI* cmdUI);
+    // Print and e-mail the shown file (EditImageWndTools.cpp); enabled
+    // while a file is shown and no other tool runs.
+    afx_msg void OnEmailImage();
+    afx_msg void OnPrintImage();
+    afx_msg void OnUpdateFileTool(CCmdUI* cmdUI);
     // Desktop wallpaper from the shown file; Restore always.
     afx_msg void OnWallpaper(UINT id);
     afx_msg void OnWallpaperStretched();

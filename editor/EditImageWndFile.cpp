@@ -384,8 +384,3 @@ void CEditImageWnd::OnAutoPlayConfigure()
 }
 
 void CEditImageWnd::OnUpdateAutoPlayConfigure(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
-
-void CEditImageWnd::OnUpdateServiceMissing(CCmdUI* cmdUI)
-{
-    cmdUI->Enable(FALSE);
-}

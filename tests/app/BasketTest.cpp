@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <string>
 
-#include "app/BasketWnd.h"
+#include "tools/gui/BasketWnd.h"
 #include "app/BrowserListCtrl.h"
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
@@ -123,12 +123,12 @@ TEST_F(BasketTest, AddItemCopiesRecordsOncePerPathAndLabelsThemByPlace)
         int count;          // items afterwards
     };
     const Case cases[] = {
-        {red, 0, "T 01", 1},
-        {plain, 1, "T 02", 2},
+        {red, 0, "T 00", 1},
+        {plain, 1, "T 01", 2},
         {red, -1, nullptr, 2},
         {redOtherCase, -1, nullptr, 2},
         {nullptr, -1, nullptr, 2},
-        {green, 2, "T 03", 3},
+        {green, 2, "T 02", 3},
     };
     for (const Case& c : cases) {
         const int index = list->AddItem(c.source);
@@ -163,32 +163,33 @@ TEST_F(BasketTest, AddItemCopiesRecordsOncePerPathAndLabelsThemByPlace)
     // The label names the place, not the file: a rename of the record (as
     // the browser does when the file gets a new name) leaves it.
     copy->name = "renamed.bmp";
-    EXPECT_EQ("T 01", Label(list, 0));
+    EXPECT_EQ("T 00", Label(list, 0));
 }
 
 TEST_F(BasketTest, TheWindowIsTheProcessBasketWhileItLivesAndGoesCleanlyWithItsLoaderRunning)
 {
-    EXPECT_EQ(nullptr, g_basketList);
+    EXPECT_EQ(nullptr, g_pBasketList);
     {
         CWnd gone;
         CBasketWnd orphan;
         EXPECT_FALSE(orphan.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &gone, 112))
             << "a child window needs its parent";
-        EXPECT_EQ(nullptr, g_basketList);
+        EXPECT_EQ(nullptr, g_pBasketList);
     }
 
     CBasketWnd* basket = new CBasketWnd;
     ASSERT_TRUE(basket->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 112));
     CBasketListCtrl* list = basket->GetBasketList();
-    EXPECT_EQ(list, g_basketList);
+    EXPECT_EQ(list, g_pBasketList);
     EXPECT_EQ(basket->GetSafeHwnd(), ::GetParent(list->GetSafeHwnd()));
 
-    // The list covers the window, also after the window is resized.
+    // The list fills the window but for the buttons' column, also after
+    // the window is resized.
     basket->MoveWindow(0, 0, 420, 260);
     CRect inner;
     list->GetWindowRect(&inner);
-    EXPECT_EQ(420, inner.Width());
-    EXPECT_EQ(260, inner.Height());
+    basket->ScreenToClient(&inner);
+    EXPECT_EQ(CRect(1, 1, 301, 260), inner);
 
     // Real files whose thumbnails the basket's loader has to make, as after
     // "Add to Basket" on items the browser had not reached yet.
@@ -208,7 +209,7 @@ TEST_F(BasketTest, TheWindowIsTheProcessBasketWhileItLivesAndGoesCleanlyWithItsL
     EXPECT_TRUE(list->IsLoaderRunning() || list->IsLoaderFinished());
 
     basket->DestroyWindow();
-    EXPECT_EQ(nullptr, g_basketList);
+    EXPECT_EQ(nullptr, g_pBasketList);
     EXPECT_FALSE(list->IsLoaderRunning());
     EXPECT_EQ(nullptr, list->GetSafeHwnd());
     delete basket;
@@ -217,9 +218,9 @@ TEST_F(BasketTest, TheWindowIsTheProcessBasketWhileItLivesAndGoesCleanlyWithItsL
     // A second basket takes over.
     CBasketWnd again;
     ASSERT_TRUE(again.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &host, 112));
-    EXPECT_EQ(again.GetBasketList(), g_basketList);
+    EXPECT_EQ(again.GetBasketList(), g_pBasketList);
     again.DestroyWindow();
-    EXPECT_EQ(nullptr, g_basketList);
+    EXPECT_EQ(nullptr, g_pBasketList);
 }
 
 TEST_F(BasketTest, AFolderThumbnailIsDrawnOnTheFolderPicture)

@@ -228,7 +228,7 @@ protected:
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        g_basketList = nullptr;
+        g_pBasketList = nullptr;
         if (::IsWindow(host.GetSafeHwnd()))
             host.DestroyWindow();
         AppSettings().CopyValuesFrom(CEnvManager());
@@ -663,7 +663,7 @@ TEST_F(BrowserListTest, AddToBasketFromTheContextMenuHandsOverEverySelectedItem)
     CContextMenuManager manager;
     CTestBasketList basket;
     ASSERT_TRUE(basket.Create(WS_CHILD | LVS_ICON, CRect(0, 0, 100, 100), &host, 101));
-    g_basketList = &basket;
+    g_pBasketList = &basket;
     const std::string folder = MakeSample();
     ASSERT_TRUE(ShowAndWait(folder));
     const int red = RowNamed("a-red.bmp");
@@ -684,7 +684,7 @@ TEST_F(BrowserListTest, AddToBasketFromTheContextMenuHandsOverEverySelectedItem)
     PumpUntil([&] { return !basket.added.empty(); }, 8000);
     ::KillTimer(nullptr, timer);
     Pump(100);
-    g_basketList = nullptr;
+    g_pBasketList = nullptr;
     const std::vector<std::string> expected = {folder + "\\a-red.bmp", folder + "\\b-blue.bmp"};
     EXPECT_EQ(expected, basket.added);
     EXPECT_TRUE(host.commands.empty()) << "handled by the list, not posted";

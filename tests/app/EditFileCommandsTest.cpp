@@ -910,7 +910,7 @@ TEST_F(EditFileCommandsTest, CommandsWhoseServiceIsMissingAreDisabled)
         UINT id;
         BOOL enabled;
     } cases[] = {
-        {ID_EDITOR_PRINT, FALSE},  {ID_EDITOR_EMAIL, FALSE},
+        {ID_EDITOR_PRINT, TRUE},   {ID_EDITOR_EMAIL, TRUE},
         // The wallpaper takes the shown file; Restore needs none.
         {ID_WALLPAPER_CENTERED, TRUE}, {ID_WALLPAPER_TILED, TRUE}, {ID_WALLPAPER_STRETCHED, TRUE},
         {ID_WALLPAPER_RESTORE, TRUE},

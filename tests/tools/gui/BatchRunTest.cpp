@@ -1,0 +1,456 @@
+// Batch jobs from start to end as a person runs them in the real program:
+// pictures made by ImageMagick, put into the Image Basket from the
+// browser's thumbnail menu (or, for frame extraction, the thumbnail menu
+// alone), the wizard's pages filled in with clicks and keys, Finish, the
+// progress dialog, and the files written checked with identify and compare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/tools/gui/ToolProgramSupport.h"
+
+using namespace tooltest;
+
+namespace {
+
+// Wizard buttons of the system's property sheet.
+const int kWizardNext = 0x3024;
+const int kWizardFinish = 0x3025;
+// The basket window's list and Process button.
+const int kBasketListId = 110;
+const int kProcessButton = 121;
+// Controls of the pages.
+const int kFormatCombo = 1003;
+const int kResizeCheck = 1012;
+const int kWidthEdit = 1005;
+const int kHeightEdit = 1006;
+const int kOutputFolderEdit = 1016;
+const int kRotateAll = 1120;
+const int kRotate90Cw = 1123;
+const int kRotate180Cw = 1124;
+const int kRotate90Ccw = 1125;
+const int kRotateNext = 1073;
+
+// The Process menu: "Email to Friends...", separator, "Resize Images...",
+// "Convert...", "Watermark...", "Rotate...", "Auto Levels..."; the number
+// of Downs that reach the entry from the freshly opened menu.
+enum ProcessEntry { kResize = 2, kConvert = 3, kWatermark = 4, kRotate = 5, kAutoLevels = 6 };
+const int kExtractList = 1115;
+
+struct TopSearch
+{
+    DWORD pid;
+    HWND frame;
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopWithControl(HWND window, LPARAM param)
+{
+    TopSearch* s = reinterpret_cast<TopSearch*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid == s->pid && window != s->frame && ::IsWindowVisible(window) && FindDescendant(window, s->id)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The program's top-level window (not the frame) that shows the control.
+HWND WaitForWindowWithControl(const Program& program, HWND frame, int id, DWORD timeoutMs = 10000)
+{
+    TopSearch search{program.Id(), frame, id, nullptr};
+    WaitUntil([&] {
+        search.found = nullptr;
+        ::EnumWindows(MatchTopWithControl, (LPARAM)&search);
+        return search.found != nullptr || program.HasEnded();
+    }, timeoutMs);
+    return search.found;
+}
+
+void ClickControl(HWND parent, int id)
+{
+    HWND control = FindDescendant(parent, id);
+    if (control != nullptr)
+        Click(CentreOf(ScreenRect(control)));
+    ::Sleep(150);
+}
+
+// On the format page: PNG, the first format whose text starts with P (the
+// page opens on the format chosen last time).
+void ChoosePng(HWND sheet)
+{
+    ClickControl(sheet, kFormatCombo);
+    Key(VK_ESCAPE);
+    Key(VK_HOME);
+    Key('P');
+}
+
+// Replaces a single-line edit's text as typed.
+void TypeInto(HWND parent, int id, const std::string& text)
+{
+    ClickControl(parent, id);
+    Key(VK_END);
+    KeyEvent(VK_SHIFT, true);
+    Key(VK_HOME);
+    KeyEvent(VK_SHIFT, false);
+    Key(VK_DELETE);
+    uitest::TypeText(text.c_str());
+}
+
+// Scrolls the list with the wheel until the item shows, then double-clicks
+// it.
+void DoubleClickListItem(const Program& program, HWND list, int item)
+{
+    RECT shown = ScreenRect(list);
+    RECT cell = {};
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        RemoteBlock block(program.Id());
+        cell = RECT{LVIR_ICON, 0, 0, 0};
+        block.Send(list, LVM_GETITEMRECT, item, cell, &cell);
+        ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&cell), 2);
+        if (cell.top >= shown.top && cell.bottom <= shown.bottom)
+            break;
+        MoveTo(CentreOf(shown));
+        INPUT wheel = {};
+        wheel.type = INPUT_MOUSE;
+        wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        wheel.mi.mouseData = (DWORD)(cell.top < shown.top ? WHEEL_DELTA : -WHEEL_DELTA);
+        SendOne(wheel);
+        ::Sleep(200);
+    }
+    MoveTo(CentreOf(cell));
+    for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
+        SendOne(uitest::MouseButtonInput(flags));
+    ::Sleep(300);
+}
+
+std::string ReadText(HWND control)
+{
+    char text[1024] = "";
+    if (control)
+        ::SendMessageA(control, WM_GETTEXT, sizeof text, (LPARAM)text);
+    return text;
+}
+
+// The names in a Unix folder, sorted.
+std::vector<std::string> FilesIn(const std::string& unixFolder)
+{
+    std::string out;
+    RunTool("ls -1 '" + unixFolder + "'", &out);
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < out.size()) {
+        const size_t end = out.find('\n', start);
+        const std::string name = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!name.empty())
+            names.push_back(name);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "<format> <width>x<height>" as identify reads it.
+std::string Identify(const std::string& unixPath)
+{
+    std::string out;
+    if (RunTool("/usr/bin/identify -format '%m %wx%h' '" + unixPath + "[0]'", &out) != 0)
+        return "failed: " + out;
+    return out;
+}
+
+// One value of convert's -format for the file, or for an area of it
+// ("WxH+X+Y").
+std::string Measure(const std::string& unixPath, const std::string& format, const std::string& area = "")
+{
+    std::string out;
+    const std::string crop = area.empty() ? "" : " -crop " + area + " +repage";
+    RunTool("/usr/bin/convert '" + unixPath + "[0]'" + crop + " -format '" + format + "' info:", &out);
+    return out;
+}
+
+// The pixel's colour as "r,g,b" (0..255).
+std::string PixelAt(const std::string& unixPath, int x, int y)
+{
+    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    return Measure(unixPath, "%[fx:int(255*" + p + ".r+0.5)],%[fx:int(255*" + p + ".g+0.5)],%[fx:int(255*" + p +
+                                 ".b+0.5)]");
+}
+
+class BatchRunTest : public ToolProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolProgramTest::SetUp();
+        output = unixFolder + "-out";
+        ASSERT_TRUE(RunQuiet("mkdir -p '" + output + "'"));
+    }
+    void TearDown() override
+    {
+        RunQuiet("rm -rf '" + output + "'");
+        ToolProgramTest::TearDown();
+    }
+
+    // Selects all `count` thumbnails of the folder and puts them into the
+    // basket from the thumbnail menu ("Add to Basket" is its second item).
+    void AddToBasket(const Program& program, HWND frame, int count)
+    {
+        ::SetForegroundWindow(frame);
+        ::Sleep(150);
+        // The first thumbnail, then Shift+End: every file of the folder
+        // (a second click would make a double click, and Wine forgets a
+        // Shift sent past X at the next pointer event).
+        Click(CentreOf(ThumbnailRect(program, frame, 0)));
+        KeyEvent(VK_SHIFT, true);
+        Key(VK_END);
+        KeyEvent(VK_SHIFT, false);
+        Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
+        ::Sleep(300);
+        SaveShot(frame, "basket-menu");
+        Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+        HWND basket = FindDescendant(frame, kBasketListId);
+        EXPECT_NE(basket, nullptr) << "no basket list";
+        EXPECT_TRUE(WaitUntil([&] { return basket && ::SendMessageA(basket, LVM_GETITEMCOUNT, 0, 0) == count; }, 5000))
+            << "the basket holds " << (basket ? ::SendMessageA(basket, LVM_GETITEMCOUNT, 0, 0) : -1) << " images";
+        SaveShot(frame, "basket-filled");
+    }
+
+    // Opens the Process menu of the basket and picks an entry; the wizard
+    // sheet once it shows the control of its first page.
+    HWND StartProcess(const Program& program, HWND frame, ProcessEntry entry, int firstPageControl)
+    {
+        HWND process = FindDescendant(frame, kProcessButton);
+        EXPECT_NE(process, nullptr) << "no Process button in the basket";
+        if (process == nullptr)
+            return nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 5000))
+            << "Process stays off with images in the basket";
+        Click(CentreOf(ScreenRect(process)));
+        ::Sleep(300);
+        // Down from no item reaches the first; the separator is skipped.
+        for (int i = 0; i < entry; ++i)
+            Key(VK_DOWN);
+        Key(VK_RETURN);
+        return WaitForWindowWithControl(program, frame, firstPageControl);
+    }
+
+    // Next until the output page shows, its folder set to ours, Finish; then
+    // waits for the wizard and the job to end.
+    void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot)
+    {
+        for (int page = 0; page < 3 && !FindDescendant(sheet, kOutputFolderEdit); ++page) {
+            ClickControl(sheet, kWizardNext);
+            ::Sleep(300);
+        }
+        ASSERT_NE(FindDescendant(sheet, kOutputFolderEdit), nullptr) << shot << ": no output page";
+        TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));
+        EXPECT_EQ(WindowsPathOf(output), ReadText(FindDescendant(sheet, kOutputFolderEdit))) << shot;
+        SaveShot(sheet, std::string(shot) + "-output-page");
+        ClickControl(sheet, kWizardFinish);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 30000))
+            << shot << ": the wizard stayed open";
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 30000))
+            << shot << ": the frame stayed disabled";
+        EXPECT_TRUE(program.OtherWindows(frame).empty())
+            << shot << ": left open " << ::testing::PrintToString(program.OtherWindows(frame));
+    }
+
+    std::string output;
+};
+
+TEST_F(BatchRunTest, ConvertWithResizeFromTheBasketWritesSmallerPngs)
+{
+    ASSERT_TRUE(MakeQuadrants(unixFolder + "/a.png"));
+    ASSERT_TRUE(MakeQuadrants(unixFolder + "/b.png"));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    AddToBasket(program, frame, 2);
+    HWND sheet = StartProcess(program, frame, kConvert, kFormatCombo);
+    ASSERT_NE(sheet, nullptr) << "no format page after Convert...";
+    // While the wizard runs the basket opens no second tool.
+    EXPECT_FALSE(::IsWindowEnabled(FindDescendant(frame, kProcessButton)));
+    ChoosePng(sheet);
+    ClickControl(sheet, kResizeCheck);
+    TypeInto(sheet, kWidthEdit, "20");
+    TypeInto(sheet, kHeightEdit, "15");
+    SaveShot(sheet, "convert-format-page");
+    FinishIntoOutput(program, frame, sheet, "convert");
+    EXPECT_EQ((std::vector<std::string>{"a.png", "b.png"}), FilesIn(output));
+    for (const char* name : {"a.png", "b.png"}) {
+        const std::string result = output + "/" + name;
+        EXPECT_EQ("PNG 20x15", Identify(result)) << name;
+        // The quadrants stay where they were: red top left, yellow bottom right.
+        EXPECT_EQ("255,0,0", PixelAt(result, 2, 2)) << name;
+        EXPECT_EQ("255,255,0", PixelAt(result, 17, 12)) << name;
+    }
+    // The inputs are untouched.
+    EXPECT_EQ("PNG 40x30", Identify(unixFolder + "/a.png"));
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+TEST_F(BatchRunTest, WatermarkStampsTheTextAndLeavesTheRestOfThePicture)
+{
+    ASSERT_TRUE(RunQuiet("/usr/bin/convert -size 160x120 xc:'rgb(90,90,90)' PNG24:'" + unixFolder + "/grey.png'"));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    AddToBasket(program, frame, 1);
+    // The watermark page opens on the stored text ("Copyright" at first) in
+    // the top left corner.
+    HWND sheet = StartProcess(program, frame, kWatermark, 1067);
+    ASSERT_NE(sheet, nullptr) << "no watermark page after Watermark...";
+    SaveShot(sheet, "watermark-page");
+    FinishIntoOutput(program, frame, sheet, "watermark");
+    const std::vector<std::string> files = FilesIn(output);
+    ASSERT_EQ(1u, files.size()) << ::testing::PrintToString(files);
+    const std::string result = output + "/" + files[0];
+    EXPECT_NE(std::string::npos, Identify(result).find("160x120")) << Identify(result);
+    // Text pixels in the top band, none in the bottom half.
+    EXPECT_EQ("1", Measure(result, "%[fx:standard_deviation>0.001?1:0]", "160x30+0+0")) << "no watermark drawn";
+    EXPECT_EQ("0", Measure(result, "%[fx:standard_deviation>0.001?1:0]", "160x60+0+60")) << "the lower half changed";
+    EXPECT_EQ("90,90,90", PixelAt(result, 150, 110));
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+TEST_F(BatchRunTest, RotatePerFileAndForAllMatchesImageMagick)
+{
+    for (const char* name : {"1.png", "2.png"})
+        ASSERT_TRUE(MakeQuadrants(unixFolder + "/" + name));
+    // The page shows the angle the preview turns the outline by (clockwise
+    // for "90 CW"); the job turns each file the same way.
+    const struct
+    {
+        const char* what;
+        bool forAll;
+        std::vector<int> buttons;  // pressed in order; kRotateNext moves on
+        int angles[2];             // the page's angle per file
+    } cases[] = {
+        {"per file", false, {kRotate90Cw, kRotateNext, kRotate180Cw}, {90, 180}},
+        {"for all", true, {kRotate90Ccw}, {-90, -90}},
+    };
+    for (const auto& c : cases) {
+        RunQuiet("rm -f '" + output + "'/*");
+        Program program("\"" + folder + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = OpenBrowser(program);
+        ASSERT_NE(frame, nullptr);
+        AddToBasket(program, frame, 2);
+        HWND sheet = StartProcess(program, frame, kRotate, kRotate90Cw);
+        ASSERT_NE(sheet, nullptr) << c.what << ": no rotate page after Rotate...";
+        for (int button : c.buttons)
+            ClickControl(sheet, button);
+        // The box takes the shown angle as the one for all files.
+        if (c.forAll)
+            ClickControl(sheet, kRotateAll);
+        SaveShot(sheet, std::string("rotate-page-") + (c.forAll ? "all" : "each"));
+        // PNG keeps the pixels for the comparison.
+        ClickControl(sheet, kWizardNext);
+        HWND format = WaitForWindowWithControl(program, frame, kFormatCombo);
+        ASSERT_EQ(sheet, format) << c.what;
+        ChoosePng(sheet);
+        FinishIntoOutput(program, frame, sheet, c.what);
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = i == 0 ? "1" : "2";
+            const std::string oracle = expected + "/" + name + "-" + (c.forAll ? "all" : "each") + ".png";
+            const std::string turn = "-rotate " + std::to_string(c.angles[i]);
+            ASSERT_TRUE(RunQuiet("/usr/bin/convert '" + unixFolder + "/" + name + ".png' " + turn + " PNG24:'" +
+                                 oracle + "'"));
+            const std::string result = output + "/" + name + ".png";
+            EXPECT_EQ("identical", ComparePixels(result, oracle))
+                << c.what << ", file " << name << " against convert " << turn << ": " << Identify(result)
+                << ", top left " << PixelAt(result, 0, 0) << ", centre " << PixelAt(result, 15, 20) << "; written "
+                << ::testing::PrintToString(FilesIn(output));
+        }
+        EXPECT_TRUE(CloseWithAltF4(program, frame));
+    }
+}
+
+TEST_F(BatchRunTest, AutoLevelsStretchesALowContrastPicture)
+{
+    ASSERT_TRUE(RunQuiet("/usr/bin/convert -size 64x48 gradient:'rgb(100,100,100)-rgb(150,150,150)' PNG24:'" +
+                         unixFolder + "/flat.png'"));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    AddToBasket(program, frame, 1);
+    HWND sheet = StartProcess(program, frame, kAutoLevels, kFormatCombo);
+    ASSERT_NE(sheet, nullptr) << "no format page after Auto Levels...";
+    ChoosePng(sheet);
+    FinishIntoOutput(program, frame, sheet, "auto-levels");
+    ASSERT_EQ((std::vector<std::string>{"flat.png"}), FilesIn(output));
+    const std::string result = output + "/flat.png";
+    EXPECT_EQ("PNG 64x48", Identify(result));
+    // The input spans 100..150; the levelled output reaches far beyond both.
+    const int low = atoi(Measure(result, "%[fx:int(255*minima)]").c_str());
+    const int high = atoi(Measure(result, "%[fx:int(255*maxima)]").c_str());
+    EXPECT_LT(low, 60) << "darkest " << low;
+    EXPECT_GT(high, 200) << "lightest " << high;
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+TEST_F(BatchRunTest, ExtractFramesOneThreeAndFourOfASixPageTiff)
+{
+    const char* colours[] = {"red", "lime", "blue", "yellow", "cyan", "magenta"};
+    std::string command = "/usr/bin/convert -size 40x30";
+    for (const char* colour : colours)
+        command += std::string(" xc:") + colour;
+    ASSERT_TRUE(RunQuiet(command + " '" + unixFolder + "/pages.tif'"));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    // The command is on once the list knows the file's frames.
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(program, frame, 0, 4) == "6"; }, 15000))
+        << "frames column: " << ItemText(program, frame, 0, 4);
+    // "&Extract Frames..." is the fourth item from the end of the menu.
+    ThumbnailMenu(program, frame, 0);
+    Keys({VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN});
+    HWND sheet = WaitForWindowWithControl(program, frame, kExtractList);
+    ASSERT_NE(sheet, nullptr) << "no extract page";
+    // All six frames come checked once their thumbnails are made; a double
+    // click unchecks one.
+    HWND frames = FindDescendant(sheet, kExtractList);
+    ASSERT_NE(frames, nullptr);
+    auto checked = [&](int item) {
+        return ((UINT)::SendMessageA(frames, LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) >> 12) == 2;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        if (::SendMessageA(frames, LVM_GETITEMCOUNT, 0, 0) != 6)
+            return false;
+        for (int item = 0; item < 6; ++item)
+            if (!checked(item))
+                return false;
+        return true;
+    }, 15000)) << "the frame thumbnails never all came";
+    for (int item : {1, 4, 5})
+        DoubleClickListItem(program, frames, item);
+    for (int item = 0; item < 6; ++item)
+        EXPECT_EQ(item == 0 || item == 2 || item == 3, checked(item)) << "frame " << item + 1;
+    SaveShot(sheet, "extract-page");
+    // PNG on the format page.
+    ClickControl(sheet, kWizardNext);
+    ASSERT_NE(WaitForWindowWithControl(program, frame, kFormatCombo), nullptr);
+    ChoosePng(sheet);
+    FinishIntoOutput(program, frame, sheet, "extract");
+    const std::vector<std::string> files = FilesIn(output);
+    ASSERT_EQ(3u, files.size()) << ::testing::PrintToString(files);
+    const char* wanted[] = {"red", "blue", "yellow"};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string oracle = expected + "/frame" + std::to_string(i) + ".png";
+        ASSERT_TRUE(RunQuiet(std::string("/usr/bin/convert -size 40x30 xc:") + wanted[i] + " PNG24:'" + oracle + "'"));
+        EXPECT_EQ("identical", ComparePixels(output + "/" + files[i], oracle))
+            << files[i] << " should be the " << wanted[i] << " page";
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+// Driving the real program's tools from a test process: the program in a
+// process of its own, found and steered through its windows with the
+// hardware input of tests/app/ProgramInputSupport.h, and the files it
+// writes read back with ImageMagick (under /tmp, which both sides reach).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramInputSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace tooltest {
+
+using namespace apptest;
+
+
+inline const char kProgramKey[] = "Software\\Orvane";
+inline const DWORD kTimeoutMs = 30000;
+inline const int kStandardToolBarId = 0xE800;
+inline const int kThumbnailListId = 108;
+
+// ---- Unix tools on the files ----
+
+inline int RunTool(const std::string& command, std::string* output)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output->append(buffer, n);
+    return pclose(pipe);
+}
+
+inline bool RunQuiet(const std::string& command)
+{
+    std::string ignored;
+    return RunTool(command, &ignored) == 0;
+}
+
+inline std::string WindowsPathOf(const std::string& unixPath)
+{
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// "identical" when ImageMagick finds no differing pixel, else what it said.
+inline std::string ComparePixels(const std::string& a, const std::string& b)
+{
+    std::string out;
+    const int status = RunTool("/usr/bin/compare -metric AE '" + a + "' '" + b + "' null:", &out);
+    return status == 0 && out == "0" ? "identical" : "compare said: " + out;
+}
+
+// The window as shown, as a PNG under /tmp/shots19/wire.
+inline void SaveShot(HWND window, const std::string& name)
+{
+    RunQuiet("mkdir -p /tmp/shots19/wire");
+    const std::string bmp = "/tmp/shots19/wire/" + name + ".bmp";
+    if (uitest::SaveScreenArea(window, bmp))
+        RunQuiet("/usr/bin/convert '" + bmp + "' '/tmp/shots19/wire/" + name + ".png' && rm -f '" + bmp + "'");
+}
+
+// ---- The program's windows ----
+
+struct ChildSearch
+{
+    int id;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchChild(HWND window, LPARAM param)
+{
+    ChildSearch* s = reinterpret_cast<ChildSearch*>(param);
+    if (::GetDlgCtrlID(window) == s->id && ::IsWindowVisible(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+inline HWND FindDescendant(HWND parent, int id)
+{
+    ChildSearch search{id, nullptr};
+    ::EnumChildWindows(parent, MatchChild, (LPARAM)&search);
+    return search.found;
+}
+
+// Memory in the program's address space for the control messages that
+// carry pointers.
+class RemoteBlock
+{
+public:
+    explicit RemoteBlock(DWORD pid)
+    {
+        m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process != nullptr)
+            m_block = ::VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBlock()
+    {
+        if (m_block != nullptr)
+            ::VirtualFreeEx(m_process, m_block, 0, MEM_RELEASE);
+        if (m_process != nullptr)
+            ::CloseHandle(m_process);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    template <class T>
+    LRESULT Send(HWND window, UINT message, WPARAM wParam, const T& in, T* out)
+    {
+        if (m_block == nullptr || !::WriteProcessMemory(m_process, m_block, &in, sizeof(T), nullptr))
+            return 0;
+        const LRESULT result = ::SendMessageA(window, message, wParam, (LPARAM)m_block);
+        ::ReadProcessMemory(m_process, m_block, out, sizeof(T), nullptr);
+        return result;
+    }
+
+    HANDLE Process() const { return m_process; }
+    void* Address() const { return m_block; }
+
+private:
+    HANDLE m_process = nullptr;
+    void* m_block = nullptr;
+};
+
+class Program : public ProgramProcess
+{
+public:
+    using ProgramProcess::ProgramProcess;
+
+    // A visible top-level window of the process other than the frame whose
+    // caption holds the text, or null.
+    HWND Titled(const std::string& caption, HWND frame) const
+    {
+        for (HWND window : Windows())
+            if (window != frame && Title(window).find(caption) != std::string::npos)
+                return window;
+        return nullptr;
+    }
+    HWND WaitForTitled(const std::string& caption, HWND frame, DWORD timeoutMs = kTimeoutMs) const
+    {
+        HWND window = nullptr;
+        WaitUntil([&] { return HasEnded() || (window = Titled(caption, frame)) != nullptr; }, timeoutMs);
+        return window;
+    }
+    // The visible dialogs and captioned windows besides the frame (not
+    // tooltips or menus): what a command that should do nothing must not
+    // open, and what a finished tool must not leave behind.
+    std::vector<std::string> OtherWindows(HWND frame) const
+    {
+        std::vector<std::string> titles;
+        for (HWND window : Windows()) {
+            char cls[64] = "";
+            ::GetClassNameA(window, cls, sizeof cls);
+            const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+            if (window != frame && (std::string(cls) == "#32770" || (style & WS_CAPTION) == WS_CAPTION))
+                titles.push_back("\"" + Title(window) + "\" (" + cls + ")");
+        }
+        return titles;
+    }
+};
+
+inline RECT ThumbnailRect(const Program& program, HWND frame, int row)
+{
+    HWND list = FindDescendant(frame, kThumbnailListId);
+    RECT r = {};
+    if (list == nullptr || !WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > row; }, 8000))
+        return r;
+    RemoteBlock block(program.Id());
+    r.left = LVIR_ICON;
+    block.Send(list, LVM_GETITEMRECT, row, r, &r);
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The text of a cell of the browser's list (column 0 the name, 4 the
+// frame count), read in the program's memory.
+inline std::string ItemText(const Program& program, HWND frame, int row, int column)
+{
+    HWND list = FindDescendant(frame, kThumbnailListId);
+    if (list == nullptr)
+        return std::string();
+    struct Remote
+    {
+        LVITEMA item;
+        char text[260];
+    };
+    RemoteBlock block(program.Id());
+    Remote in = {};
+    in.item.iSubItem = column;
+    in.item.cchTextMax = sizeof in.text;
+    in.item.pszText = reinterpret_cast<Remote*>(block.Address())->text;
+    Remote out = {};
+    block.Send(list, LVM_GETITEMTEXTA, row, in, &out);
+    out.text[sizeof out.text - 1] = '\0';
+    return out.text;
+}
+
+// The row of the browser's list that shows the file name, -1 when none
+// (the list's order is its sort order, not the folder's).
+inline int RowOfName(const Program& program, HWND frame, const std::string& name)
+{
+    HWND list = FindDescendant(frame, kThumbnailListId);
+    if (list == nullptr)
+        return -1;
+    int found = -1;
+    WaitUntil([&] {
+        const int count = (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        for (int row = 0; row < count && found < 0; ++row)
+            if (ItemText(program, frame, row, 0) == name)
+                found = row;
+        return found >= 0;
+    }, 8000);
+    return found;
+}
+
+inline RECT ToolbarButtonRect(const Program& program, HWND toolbar, UINT command)
+{
+    RemoteBlock block(program.Id());
+    const int count = (int)::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button = {};
+        if (!block.Send(toolbar, TB_GETBUTTON, i, button, &button) || (UINT)button.idCommand != command)
+            continue;
+        RECT r = {};
+        block.Send(toolbar, TB_GETITEMRECT, i, r, &r);
+        ::MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    return RECT{};
+}
+
+inline void Keys(const std::vector<WORD>& keys)
+{
+    for (WORD vk : keys)
+        Key(vk);
+}
+
+// ---- The fixture: a folder under /tmp that ImageMagick also reaches ----
+
+class ToolProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+        char name[96];
+        snprintf(name, sizeof name, "/tmp/orvane-tools-%lu-%lu", (unsigned long)::GetCurrentProcessId(),
+                 (unsigned long)::GetTickCount());
+        unixFolder = name;
+        expected = unixFolder + "-expected";
+        ASSERT_TRUE(RunQuiet("mkdir -p '" + unixFolder + "' '" + expected + "'"));
+        folder = WindowsPathOf(unixFolder);
+    }
+    void TearDown() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+        RunQuiet("rm -rf '" + unixFolder + "' '" + expected + "'");
+    }
+
+    // A 40 x 30 picture of four coloured quadrants: every flip and turn
+    // gives a different one.
+    bool MakeQuadrants(const std::string& unixPath)
+    {
+        return RunQuiet("/usr/bin/convert \\( -size 20x15 xc:red xc:lime +append \\) \\( -size 20x15 xc:blue "
+                        "xc:yellow +append \\) -append PNG24:'" + unixPath + "'");
+    }
+
+    HWND OpenBrowser(Program& program)
+    {
+        const std::string caption = "Orvane - " + folder;
+        HWND frame = nullptr;
+        WaitUntil([&] {
+            if (program.HasEnded())
+                return true;
+            for (HWND window : program.Windows())
+                if (Title(window).find(caption) != std::string::npos)
+                    frame = window;
+            return frame != nullptr;
+        });
+        if (frame != nullptr) {
+            ::SetForegroundWindow(frame);
+            ::Sleep(400);
+        }
+        return frame;
+    }
+
+    HWND OpenEditor(Program& program, const std::string& picture)
+    {
+        HWND frame = nullptr;
+        WaitUntil([&] {
+            if (program.HasEnded())
+                return true;
+            for (HWND window : program.Windows())
+                if (Title(window).find(picture) != std::string::npos)
+                    frame = window;
+            return frame != nullptr;
+        });
+        if (frame != nullptr) {
+            ::SetForegroundWindow(frame);
+            ::Sleep(400);
+        }
+        return frame;
+    }
+
+    // Selects only that thumbnail (a plain click) and opens its context menu.
+    void ThumbnailMenu(const Program& program, HWND frame, int row)
+    {
+        ::SetForegroundWindow(frame);
+        ::Sleep(150);
+        const RECT thumbnail = ThumbnailRect(program, frame, row);
+        Click(CentreOf(thumbnail));
+        Click(CentreOf(thumbnail), true);
+        ::Sleep(300);
+    }
+
+    void ThumbnailMenu(const Program& program, HWND frame, const std::string& name)
+    {
+        const int row = RowOfName(program, frame, name);
+        EXPECT_GE(row, 0) << name << " is not in the list";
+        ThumbnailMenu(program, frame, row < 0 ? 0 : row);
+    }
+
+    // A click on the list's empty lower right corner clears the selection.
+    void ClearSelection(HWND frame)
+    {
+        ::SetForegroundWindow(frame);
+        ::Sleep(150);
+        const RECT list = ScreenRect(FindDescendant(frame, kThumbnailListId));
+        Click(POINT{list.right - 30, list.bottom - 30});
+    }
+
+    static bool CloseWithAltF4(Program& program, HWND frame)
+    {
+        ::SetForegroundWindow(frame);
+        ::Sleep(200);
+        Chord(VK_MENU, VK_F4);
+        return program.WaitForEnd();
+    }
+
+    // Escape closes the tool's window; the frame is usable again.
+    static void CloseWithEscape(HWND window, HWND frame, const char* what)
+    {
+        ::SetForegroundWindow(window);
+        ::Sleep(200);
+        Key(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 5000))
+            << what << ": Escape left the window open";
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 5000)) << what;
+    }
+
+    std::string unixFolder;
+    std::string expected;
+    std::string folder;
+};
+
+} // namespace tooltest
