@@ -123,6 +123,20 @@ inline void QuietDonationReminder()
     ::RegCloseKey(key);
 }
 
+// The command's exit status, with what it wrote to its standard output and
+// error appended to `output`.
+inline int RunTool(const std::string& command, std::string* output)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output->append(buffer, n);
+    return pclose(pipe);
+}
+
 // The program started as a process of its own with these arguments; ended
 // by force if it still runs when the object goes.
 class ProgramProcess

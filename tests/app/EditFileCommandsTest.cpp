@@ -30,6 +30,7 @@
 
 using namespace edittest;
 using namespace uitest;
+using apptest::RunTool;
 
 namespace {
 
@@ -50,19 +51,6 @@ std::string UnixPathOf(const std::string& windowsPath)
 std::string Quote(const std::string& text)
 {
     return "'" + text + "'";
-}
-
-// The command's exit status and what it wrote to its standard output.
-int RunTool(const std::string& command, std::string* output)
-{
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, n);
-    return pclose(pipe);
 }
 
 // "<format> <width> <height>" as ImageMagick reads the file (the canvas:

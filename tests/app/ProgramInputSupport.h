@@ -5,10 +5,12 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <string.h>
 #include <string>
 #include <vector>
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/ui/InputSupport.h"
 
 namespace apptest {
@@ -73,6 +75,97 @@ inline void Chord(WORD modifier, WORD vk)
     KeyEvent(modifier, true);
     Key(vk);
     KeyEvent(modifier, false);
+}
+
+inline void Keys(const std::vector<WORD>& keys)
+{
+    for (WORD vk : keys)
+        Key(vk);
+}
+
+// ---- The program's windows ----
+
+struct ChildSearch
+{
+    int id;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchChild(HWND window, LPARAM param)
+{
+    ChildSearch* s = reinterpret_cast<ChildSearch*>(param);
+    if (::GetDlgCtrlID(window) == s->id && ::IsWindowVisible(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first visible descendant with that control id.
+inline HWND FindDescendant(HWND parent, int id)
+{
+    ChildSearch search{id, nullptr};
+    ::EnumChildWindows(parent, MatchChild, (LPARAM)&search);
+    return search.found;
+}
+
+// Memory lent in the program's address space, for the control messages
+// that carry pointers (not copied between processes).
+class RemoteBlock
+{
+public:
+    explicit RemoteBlock(DWORD pid)
+    {
+        m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process != nullptr)
+            m_block = ::VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBlock()
+    {
+        if (m_block != nullptr)
+            ::VirtualFreeEx(m_process, m_block, 0, MEM_RELEASE);
+        if (m_process != nullptr)
+            ::CloseHandle(m_process);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    // Sends the message with the block as lParam, `in` copied there first,
+    // and reads `out` back.
+    template <class T>
+    LRESULT Send(HWND window, UINT message, WPARAM wParam, const T& in, T* out)
+    {
+        if (m_block == nullptr || !::WriteProcessMemory(m_process, m_block, &in, sizeof(T), nullptr))
+            return 0;
+        const LRESULT result = ::SendMessageA(window, message, wParam, (LPARAM)m_block);
+        ::ReadProcessMemory(m_process, m_block, out, sizeof(T), nullptr);
+        return result;
+    }
+
+    HANDLE Process() const { return m_process; }
+    void* Address() const { return m_block; }
+
+private:
+    HANDLE m_process = nullptr;
+    void* m_block = nullptr;
+};
+
+// The toolbar button of the command, in screen coordinates (empty when the
+// toolbar has none).
+inline RECT ToolbarButtonRect(const ProgramProcess& program, HWND toolbar, UINT command)
+{
+    RemoteBlock block(program.Id());
+    const int count = (int)::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button = {};
+        if (!block.Send(toolbar, TB_GETBUTTON, i, button, &button) || (UINT)button.idCommand != command)
+            continue;
+        RECT r = {};
+        block.Send(toolbar, TB_GETITEMRECT, i, r, &r);
+        ::MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    return RECT{};
 }
 
 // ---- Files ----

@@ -67,16 +67,16 @@ HWND FocusOf(HWND window)
 
 // ---- The program's windows ----
 
-struct ChildSearch
+struct ClassChildSearch
 {
     int id;
     const char* className;
     HWND found;
 };
 
-BOOL CALLBACK MatchChild(HWND window, LPARAM param)
+BOOL CALLBACK MatchChildOfClass(HWND window, LPARAM param)
 {
-    ChildSearch* s = reinterpret_cast<ChildSearch*>(param);
+    ClassChildSearch* s = reinterpret_cast<ClassChildSearch*>(param);
     char cls[64] = "";
     ::GetClassNameA(window, cls, sizeof(cls));
     if ((s->id == 0 || ::GetDlgCtrlID(window) == s->id) &&
@@ -89,10 +89,10 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM param)
 
 // The first descendant with that control id (0: any) and window class
 // (null: any).
-HWND FindDescendant(HWND parent, int id, const char* className = nullptr)
+HWND FindChild(HWND parent, int id, const char* className = nullptr)
 {
-    ChildSearch search{id, className, nullptr};
-    ::EnumChildWindows(parent, MatchChild, (LPARAM)&search);
+    ClassChildSearch search{id, className, nullptr};
+    ::EnumChildWindows(parent, MatchChildOfClass, (LPARAM)&search);
     return search.found;
 }
 
@@ -421,8 +421,8 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     ASSERT_TRUE(program.Started()) << ProgramPath();
     HWND frame = program.WaitForFrame(folder);
     ASSERT_NE(frame, nullptr);
-    HWND browser = FindDescendant(frame, kBrowserWndId);
-    HWND listWnd = browser ? FindDescendant(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
+    HWND browser = FindChild(frame, kBrowserWndId);
+    HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
     ASSERT_NE(listWnd, nullptr);
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
@@ -501,8 +501,8 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
         ASSERT_NE(frame, nullptr);
 
         // Two folders typed into the address field, each ended with Enter.
-        HWND address = FindDescendant(frame, kAddressBarId);
-        HWND field = address ? FindDescendant(address, 0, "Edit") : nullptr;
+        HWND address = FindChild(frame, kAddressBarId);
+        HWND field = address ? FindChild(address, 0, "Edit") : nullptr;
         ASSERT_NE(field, nullptr);
         for (const std::string& target : {p, q}) {
             Click(CentreOf(ScreenRect(field)));
@@ -523,7 +523,7 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
 
         // The Image Basket closed from View > Toolbars, by the keyboard:
         // Alt+V, T opens the submenu, its last item is the basket.
-        HWND basket = FindDescendant(frame, kBasketPaneId);
+        HWND basket = FindChild(frame, kBasketPaneId);
         ASSERT_NE(basket, nullptr);
         ASSERT_TRUE(::IsWindowVisible(basket));
         Chord(VK_MENU, 'V');
@@ -552,15 +552,15 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
     HWND frame = program.WaitForFrame(q);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(Title(frame), "Orvane - " + q);
-    HWND basket = FindDescendant(frame, kBasketPaneId);
-    HWND preview = FindDescendant(frame, kPreviewPaneId);
+    HWND basket = FindChild(frame, kBasketPaneId);
+    HWND preview = FindChild(frame, kPreviewPaneId);
     ASSERT_TRUE(basket != nullptr && preview != nullptr);
     EXPECT_FALSE(::IsWindowVisible(basket));
     EXPECT_TRUE(::IsWindowVisible(preview));
 
     // The drop-down opened by its button, each entry clicked in turn: every
     // one picked is browsed to.
-    HWND combo = FindDescendant(FindDescendant(frame, kAddressBarId), 0, "ComboBox");
+    HWND combo = FindChild(FindChild(frame, kAddressBarId), 0, "ComboBox");
     ASSERT_NE(combo, nullptr);
     std::vector<std::string> picked;
     for (int entry = 0; entry < 3; ++entry) {
@@ -580,7 +580,7 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
     const std::vector<std::string> listed = {"Orvane - " + folder, "Orvane - " + p, "Orvane - " + q};
     EXPECT_EQ(picked, listed) << "the drop-down lists the stored folders oldest first";
     // Alt+F4 from the list.
-    HWND listWnd = FindDescendant(FindDescendant(frame, kBrowserWndId), kThumbnailListId);
+    HWND listWnd = FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId);
     EXPECT_TRUE(WaitUntil(
         [&] {
             Click(CentreOf(ScreenRect(listWnd)));
@@ -603,13 +603,13 @@ TEST_F(ProgramTest, AltF4EndsTheProgramWhateverChildHasTheFocus)
         HWND (*target)(HWND frame);
         POINT (*place)(HWND target);
     } cases[] = {
-        {"the Browse tree", [](HWND frame) { return FindDescendant(frame, 0, WC_TREEVIEWA); },
+        {"the Browse tree", [](HWND frame) { return FindChild(frame, 0, WC_TREEVIEWA); },
          [](HWND tree) { return POINT{ScreenRect(tree).left + 40, ScreenRect(tree).top + 10}; }},
         {"the address text",
-         [](HWND frame) { return FindDescendant(FindDescendant(frame, kAddressBarId), 0, "Edit"); },
+         [](HWND frame) { return FindChild(FindChild(frame, kAddressBarId), 0, "Edit"); },
          [](HWND field) { return CentreOf(ScreenRect(field)); }},
         {"the thumbnail list",
-         [](HWND frame) { return FindDescendant(FindDescendant(frame, kBrowserWndId), kThumbnailListId); },
+         [](HWND frame) { return FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId); },
          [](HWND list) { return POINT{ScreenRect(list).right - 30, ScreenRect(list).bottom - 30}; }},
     };
     for (const Case& c : cases) {

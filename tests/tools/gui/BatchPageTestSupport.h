@@ -7,8 +7,10 @@
 #include "../../ui/UiTestSupport.h"
 
 #include <commctrl.h>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <string.h>
 #include <string>
 
 #include "framework/App.h"
@@ -118,12 +120,37 @@ inline DWORD WINAPI PlayScript(LPVOID param)
     return 0;
 }
 
-inline std::string ShotPath(const char* name)
+// A screenshot's path in the strand's folder under /tmp/shots19, made if
+// missing.
+inline std::string ShotPath(const char* name, const char* strand = "batch3")
 {
     ::CreateDirectoryA("Z:\\tmp\\shots19", nullptr);
-    ::CreateDirectoryA("Z:\\tmp\\shots19\\batch3", nullptr);
+    ::CreateDirectoryA(("Z:\\tmp\\shots19\\" + std::string(strand)).c_str(), nullptr);
     // The screenshot writer opens files through the C library: a Unix path.
-    return std::string("/tmp/shots19/batch3/") + name;
+    return "/tmp/shots19/" + std::string(strand) + "/" + name;
+}
+
+// The sheet's window once it shows; null when it did not within ten seconds.
+inline HWND WaitForShownSheet(CPropertySheet& sheet)
+{
+    for (int i = 0; i < 200; i++) {
+        HWND h = sheet.GetSafeHwnd();
+        if (h != nullptr && ::IsWindowVisible(h))
+            return h;
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
+// The sheet's modal loop on this thread while `play` runs on a Win32 thread
+// of its own (a thread the C++ library starts has no Wine thread block);
+// returns once both ended.
+inline void RunModalWithPlayer(CPropertySheet& sheet, std::function<void()>& play)
+{
+    HANDLE player = ::CreateThread(nullptr, 0, PlayScript, &play, 0, nullptr);
+    sheet.DoModal();
+    ::WaitForSingleObject(player, INFINITE);
+    ::CloseHandle(player);
 }
 
 // Runs the pages as a wizard on this thread; the script gets the sheet's
@@ -138,14 +165,7 @@ inline int RunWizard(std::initializer_list<CPropertyPage*> pages, const std::fun
     sheet.SetWizardMode();
     int lastPage = -1;
     std::function<void()> play = [&] {
-        HWND window = nullptr;
-        for (int i = 0; i < 200 && window == nullptr; i++) {
-            HWND h = sheet.GetSafeHwnd();
-            if (h != nullptr && ::IsWindowVisible(h))
-                window = h;
-            else
-                ::Sleep(50);
-        }
+        HWND window = WaitForShownSheet(sheet);
         if (window == nullptr)
             return;
         ::Sleep(500);
@@ -155,11 +175,49 @@ inline int RunWizard(std::initializer_list<CPropertyPage*> pages, const std::fun
             ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
         }
     };
-    HANDLE player = ::CreateThread(nullptr, 0, PlayScript, &play, 0, nullptr);
-    sheet.DoModal();
-    ::WaitForSingleObject(player, INFINITE);
-    ::CloseHandle(player);
+    RunModalWithPlayer(sheet, play);
     return lastPage;
+}
+
+// A DWORD stored under the key, or -99999 when absent or of another type.
+inline long StoredDword(const std::string& key, const char* name)
+{
+    const RawValue raw = ReadRaw(key, name);
+    if (!raw.found || raw.type != REG_DWORD || raw.bytes.size() != 4)
+        return -99999;
+    DWORD value = 0;
+    memcpy(&value, raw.bytes.data(), 4);
+    return (long)(int)value;
+}
+
+// A string stored under the key, or "<absent>".
+inline std::string StoredString(const std::string& key, const char* name)
+{
+    const RawValue raw = ReadRaw(key, name);
+    if (!raw.found || raw.type != REG_SZ)
+        return "<absent>";
+    return std::string(reinterpret_cast<const char*>(raw.bytes.data()));
+}
+
+// Polls until `done` holds; false when the time ran out first.
+template <class Done>
+bool WaitFor(Done done, DWORD timeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    while (!done()) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
+// The window as shown, as <folder>/<name>.png (the folder made if missing).
+inline void SaveShotInto(const std::string& folder, HWND window, const std::string& name)
+{
+    const std::string bmp = folder + "/" + name + ".bmp";
+    if (std::system(("mkdir -p '" + folder + "'").c_str()) == 0 && uitest::SaveScreenArea(window, bmp))
+        std::system(("/usr/bin/convert '" + bmp + "' '" + folder + "/" + name + ".png' && rm -f '" + bmp + "'").c_str());
 }
 
 }  // namespace batchpages

@@ -4,6 +4,7 @@
 // only after the worker, leaving complete files only), and the box that
 // lists the files a finished job could not process.
 #include "tests/tools/BatchTestSupport.h"
+#include "tests/tools/gui/BatchPageTestSupport.h"
 
 #include <atomic>
 #include <map>
@@ -27,6 +28,8 @@ using batchtest::Magick;
 using batchtest::Quote;
 using batchtest::RunShell;
 using batchtest::ScratchDir;
+using batchpages::SaveShotInto;
+using batchpages::WaitFor;
 
 const char kShots[] = "/tmp/shots19/batch1";
 
@@ -71,14 +74,7 @@ INT_PTR RunDialog(CBatchTask* task, DWORD* returnedAt = nullptr)
     return result;
 }
 
-void SaveShot(HWND window, const std::string& name)
-{
-    RunShell(std::string("mkdir -p ") + kShots);
-    const std::string bmp = std::string(kShots) + "/" + name + ".bmp";
-    if (uitest::SaveScreenArea(window, bmp))
-        RunShell("/usr/bin/convert " + Quote(bmp) + " " + Quote(std::string(kShots) + "/" + name + ".png") +
-                 " && rm -f " + Quote(bmp));
-}
+void SaveShot(HWND window, const std::string& name) { SaveShotInto(kShots, window, name); }
 
 void ClickControl(HWND dialog, int id)
 {
@@ -99,18 +95,6 @@ void PressKey(WORD vk)
     uitest::Send(uitest::KeyInput(vk, TRUE));
     ::Sleep(30);
     uitest::Send(uitest::KeyInput(vk, FALSE));
-}
-
-template <class Done>
-bool WaitFor(Done done, DWORD timeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(10);
-    }
-    return true;
 }
 
 // ---- The per-image bar's rule, through the callback the dialog installs ----

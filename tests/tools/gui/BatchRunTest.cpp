@@ -200,17 +200,7 @@ protected:
     // basket from the thumbnail menu ("Add to Basket" is its second item).
     void AddToBasket(const Program& program, HWND frame, int count)
     {
-        ::SetForegroundWindow(frame);
-        ::Sleep(150);
-        // The first thumbnail, then Shift+End: every file of the folder
-        // (a second click would make a double click, and Wine forgets a
-        // Shift sent past X at the next pointer event).
-        Click(CentreOf(ThumbnailRect(program, frame, 0)));
-        KeyEvent(VK_SHIFT, true);
-        Key(VK_END);
-        KeyEvent(VK_SHIFT, false);
-        Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
-        ::Sleep(300);
+        MenuOnEveryThumbnail(program, frame);
         SaveShot(frame, "basket-menu");
         Keys({VK_DOWN, VK_DOWN, VK_RETURN});
         HWND basket = FindDescendant(frame, kBasketListId);

@@ -4,6 +4,7 @@
 // those frames), the double-click rules and "No frame selected!", and
 // Cancel while the thumbnails are still being made.
 #include "tests/tools/BatchTestSupport.h"
+#include "tests/tools/gui/BatchPageTestSupport.h"
 
 #include <atomic>
 #include <string>
@@ -28,6 +29,8 @@ using batchtest::Magick;
 using batchtest::Quote;
 using batchtest::RunShell;
 using batchtest::ScratchDir;
+using batchpages::SaveShotInto;
+using batchpages::WaitFor;
 
 const char kShots[] = "/tmp/shots19/batch1";
 const char kSheetCaption[] = "Extract Frames Test";
@@ -39,26 +42,7 @@ public:
     CSheetApp() : CWinApp("OrvaneExtractPageTest"), CUIWorkspace(TRUE) {}
 };
 
-void SaveShot(HWND window, const std::string& name)
-{
-    RunShell(std::string("mkdir -p ") + kShots);
-    const std::string bmp = std::string(kShots) + "/" + name + ".bmp";
-    if (uitest::SaveScreenArea(window, bmp))
-        RunShell("/usr/bin/convert " + Quote(bmp) + " " + Quote(std::string(kShots) + "/" + name + ".png") +
-                 " && rm -f " + Quote(bmp));
-}
-
-template <class Done>
-bool WaitFor(Done done, DWORD timeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(10);
-    }
-    return true;
-}
+void SaveShot(HWND window, const std::string& name) { SaveShotInto(kShots, window, name); }
 
 // Input from the player thread, while the test's thread runs the sheet.
 void ClickAt(CPoint screen, bool twice = false)

@@ -5,8 +5,7 @@
 // dialogs storing their words, the interpolation choice, and Next storing
 // every value and filling the current task, or, with a width of 0, staying
 // on the page with neither touched.
-#include "../../ui/InputSupport.h"
-#include "../../ui/UiTestSupport.h"
+#include "BatchPageTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -19,36 +18,16 @@
 #include "tools/gui/FormatSizePage.h"
 #include "ui/looks/PropertySheet.h"
 
-using namespace uitest;
+using namespace batchpages;
 
 namespace {
 
-CPoint CentreOf(HWND window)
-{
-    RECT r;
-    ::GetWindowRect(window, &r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
+const char kShots[] = "batch2";
 
-void ClickWindow(HWND window)
+// The check of a button of an option dialog.
+bool DialogChecked(HWND dialog, int id)
 {
-    MoveTo(CentreOf(window));
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
-    ::Sleep(150);
-}
-
-HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-HWND PageItem(HWND sheet, int id) { return ::GetDlgItem(CurrentPage(sheet), id); }
-void ClickPageControl(HWND sheet, int id) { ClickWindow(PageItem(sheet, id)); }
-bool Enabled(HWND sheet, int id) { return ::IsWindowEnabled(PageItem(sheet, id)) != FALSE; }
-bool Checked(HWND window, int id) { return ::SendMessageA(::GetDlgItem(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-std::string Text(HWND window)
-{
-    char text[256] = {};
-    ::GetWindowTextA(window, text, sizeof(text));
-    return text;
+    return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 std::string ComboText(HWND combo)
@@ -70,20 +49,6 @@ void ChooseRow(HWND combo, int row)
         Key(VK_DOWN);
     Key(VK_RETURN);
     ::Sleep(150);
-}
-
-void SelectAllAndType(HWND edit, const char* text)
-{
-    ClickWindow(edit);
-    Key(VK_HOME);
-    KeyEvent(VK_SHIFT, TRUE);
-    Key(VK_END);
-    KeyEvent(VK_SHIFT, FALSE);
-    if (*text == '\0')
-        Key(VK_DELETE);
-    else
-        TypeText(text);
-    ::Sleep(100);
 }
 
 // A visible top-level window of this process with that caption, waited for.
@@ -116,8 +81,9 @@ BOOL CALLBACK FindMessageBox(HWND w, LPARAM param)
     return TRUE;
 }
 
-// A message box the sheet's thread shows over it; null when none came.
-HWND WaitForMessageBox(HWND sheet, int tries = 30)
+// A message box the sheet's thread shows over it (not an option dialog);
+// null when none came.
+HWND WaitForFormatMessage(HWND sheet, int tries = 30)
 {
     const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
     for (int i = 0; i < tries; i++) {
@@ -138,20 +104,6 @@ std::string BoxText(HWND box)
          child = ::FindWindowExA(box, child, "Static", nullptr))
         all += Text(child) + "|";
     return all;
-}
-
-DWORD WINAPI PlayScript(LPVOID param)
-{
-    (*static_cast<std::function<void()>*>(param))();
-    return 0;
-}
-
-// Screenshots are written by the C library, which takes a Unix path.
-std::string ShotPath(const char* name)
-{
-    ::CreateDirectoryA("Z:\\tmp\\shots19", nullptr);
-    ::CreateDirectoryA("Z:\\tmp\\shots19\\batch2", nullptr);
-    return std::string("/tmp/shots19/batch2/") + name;
 }
 
 class FormatSizePageWindow : public RegistryFixture
@@ -181,16 +133,7 @@ protected:
     std::string Conversion() const { return Base() + "\\Conversion Options"; }
     std::string ImageOptions() const { return Base() + "\\Image Options"; }
 
-    // A DWORD under the program's profile; -99999 when the value is absent.
-    long Stored(const std::string& key, const char* name) const
-    {
-        const RawValue raw = ReadRaw(key, name);
-        if (!raw.found || raw.type != REG_DWORD || raw.bytes.size() != 4)
-            return -99999;
-        DWORD value = 0;
-        memcpy(&value, raw.bytes.data(), 4);
-        return (long)(int)value;
-    }
+    long Stored(const std::string& key, const char* name) const { return StoredDword(key, name); }
     void Store(const std::string& key, const char* name, DWORD value)
     {
         Bytes bytes(4);
@@ -210,35 +153,24 @@ protected:
         sheet.AddSheetPage(&second);
         sheet.SetWizardMode();
         std::atomic<int> lastPage{-1};
-        // A Win32 thread: a thread the C++ library starts has no Wine thread block.
         std::function<void()> play = [&] {
-            HWND window = nullptr;
-            for (int i = 0; i < 200 && window == nullptr; i++) {
-                HWND h = sheet.GetSafeHwnd();
-                if (h != nullptr && ::IsWindowVisible(h))
-                    window = h;
-                else
-                    ::Sleep(50);
-            }
+            HWND window = WaitForShownSheet(sheet);
             if (window == nullptr)
                 return;
             ::Sleep(400);
             script(window);
-            lastPage = (int)::SendMessageA(window, PSM_HWNDTOINDEX, (WPARAM)CurrentPage(window), 0);
+            lastPage = PageIndex(window);
             // Whatever a failing script left open goes first, so that a
             // fault fails the test instead of hanging it.
             for (int i = 0; i < 40 && ::IsWindow(window); i++) {
-                if (HWND box = WaitForMessageBox(window, 1))
+                if (HWND box = WaitForFormatMessage(window, 1))
                     ::PostMessageA(box, WM_COMMAND, i % 2 ? IDOK : IDCANCEL, 0);
                 else
                     ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
                 ::Sleep(250);
             }
         };
-        HANDLE player = ::CreateThread(nullptr, 0, PlayScript, &play, 0, nullptr);
-        sheet.DoModal();
-        ::WaitForSingleObject(player, INFINITE);
-        ::CloseHandle(player);
+        RunModalWithPlayer(sheet, play);
         return lastPage;
     }
 
@@ -261,9 +193,9 @@ TEST_F(FormatSizePageWindow, FirstUseThenResizeOnBlackBackgroundReachesTaskAndPr
         seen.height = Text(PageItem(sheet, IDC_FMT_HEIGHT));
         seen.configOn = Enabled(sheet, IDC_FMT_CONFIG);
         seen.widthOn = Enabled(sheet, IDC_FMT_WIDTH);
-        seen.byWidth = Checked(CurrentPage(sheet), IDC_FMT_BY_WIDTH);
-        seen.byHeight = Checked(CurrentPage(sheet), IDC_FMT_BY_HEIGHT);
-        seen.backOn = Checked(CurrentPage(sheet), IDC_FMT_USE_BACK_COLOR);
+        seen.byWidth = Checked(sheet, IDC_FMT_BY_WIDTH);
+        seen.byHeight = Checked(sheet, IDC_FMT_BY_HEIGHT);
+        seen.backOn = Checked(sheet, IDC_FMT_USE_BACK_COLOR);
         seen.backButtonOn = Enabled(sheet, IDC_FMT_BACK_COLOR);
         seen.backButtonDisabled = !::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK));
         seen.nextOn = ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZNEXT)) != FALSE;
@@ -275,7 +207,7 @@ TEST_F(FormatSizePageWindow, FirstUseThenResizeOnBlackBackgroundReachesTaskAndPr
         seen.aspectOffWithBackground = !Enabled(sheet, IDC_FMT_BY_WIDTH) && !Enabled(sheet, IDC_FMT_BY_HEIGHT);
         seen.colourOnWithBackground = Enabled(sheet, IDC_FMT_BACK_COLOR);
         ::Sleep(200);
-        seen.shot = SaveScreenArea(sheet, ShotPath("format-page-resize-background.bmp"));
+        seen.shot = SaveScreenArea(sheet, ShotPath("format-page-resize-background.bmp", kShots));
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
         ::Sleep(300);
         // A page after the first offers Back as well.
@@ -384,9 +316,9 @@ TEST_F(FormatSizePageWindow, OptionDialogsStoreTheirWordsAndTheJobGetsThem)
         if (HWND tiff = WaitForCaption("TIFF Option")) {
             seen.tiffChecked = 0;
             for (int id : radios)
-                seen.tiffChecked += Checked(tiff, id);
+                seen.tiffChecked += DialogChecked(tiff, id);
             ClickWindow(::GetDlgItem(tiff, IDC_CODEC_PACKBITS));
-            seen.tiffShot = SaveScreenArea(tiff, ShotPath("tiff-option.bmp"));
+            seen.tiffShot = SaveScreenArea(tiff, ShotPath("tiff-option.bmp", kShots));
             ClickWindow(::GetDlgItem(tiff, IDOK));
             ::Sleep(200);
         }
@@ -401,7 +333,7 @@ TEST_F(FormatSizePageWindow, OptionDialogsStoreTheirWordsAndTheJobGetsThem)
         ChooseRow(PageItem(sheet, IDC_FMT_FORMAT), 1);
         ClickPageControl(sheet, IDC_FMT_CONFIG);
         if (HWND jpeg = WaitForCaption("JEPG Option")) {
-            seen.jpegProgressive = Checked(jpeg, IDC_CODEC_PROGRESSIVE);
+            seen.jpegProgressive = DialogChecked(jpeg, IDC_CODEC_PROGRESSIVE);
             seen.quality = Text(::GetDlgItem(jpeg, IDC_CODEC_QUALITY_TEXT));
             ClickWindow(::GetDlgItem(jpeg, IDC_CODEC_QUALITY_SLIDER));
             Key(VK_END);
@@ -409,7 +341,7 @@ TEST_F(FormatSizePageWindow, OptionDialogsStoreTheirWordsAndTheJobGetsThem)
                 Key(VK_LEFT);
             seen.qualityAfterKeys = Text(::GetDlgItem(jpeg, IDC_CODEC_QUALITY_TEXT));
             ClickWindow(::GetDlgItem(jpeg, IDC_CODEC_PROGRESSIVE));
-            seen.jpegShot = SaveScreenArea(jpeg, ShotPath("jpeg-option.bmp"));
+            seen.jpegShot = SaveScreenArea(jpeg, ShotPath("jpeg-option.bmp", kShots));
             ClickWindow(::GetDlgItem(jpeg, IDOK));
             ::Sleep(200);
         }
@@ -450,11 +382,11 @@ TEST_F(FormatSizePageWindow, WidthZeroStaysOnThePageAndReachesNothing)
         SelectAllAndType(PageItem(sheet, IDC_FMT_WIDTH), "-");
         ClickPageControl(sheet, IDC_FMT_USE_BACK_COLOR);
         ClickPageControl(sheet, IDC_FMT_USE_BACK_COLOR);
-        seen.quietOnMinus = WaitForMessageBox(sheet, 6) == nullptr;
+        seen.quietOnMinus = WaitForFormatMessage(sheet, 6) == nullptr;
 
         SelectAllAndType(PageItem(sheet, IDC_FMT_WIDTH), "0");
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-        HWND box = WaitForMessageBox(sheet);
+        HWND box = WaitForFormatMessage(sheet);
         seen.refused = box != nullptr;
         if (box != nullptr) {
             seen.message = BoxText(box);
@@ -470,7 +402,7 @@ TEST_F(FormatSizePageWindow, WidthZeroStaysOnThePageAndReachesNothing)
         SelectAllAndType(PageItem(sheet, IDC_FMT_HEIGHT), "200");
         ChooseRow(PageItem(sheet, IDC_FMT_ALGORITHM), 7);
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-        if (HWND again = WaitForMessageBox(sheet, 10)) {
+        if (HWND again = WaitForFormatMessage(sheet, 10)) {
             ::PostMessageA(again, WM_COMMAND, IDOK, 0);
             ::Sleep(200);
         }
@@ -505,7 +437,7 @@ TEST_F(FormatSizePageWindow, StoredValuesOpenThePage)
         const int page = Run([&](HWND sheet) {
             shown = ComboText(PageItem(sheet, IDC_FMT_FORMAT));
             algorithm = ComboText(PageItem(sheet, IDC_FMT_ALGORITHM));
-            byHeight = Checked(CurrentPage(sheet), IDC_FMT_BY_HEIGHT) && !Checked(CurrentPage(sheet), IDC_FMT_BY_WIDTH);
+            byHeight = Checked(sheet, IDC_FMT_BY_HEIGHT) && !Checked(sheet, IDC_FMT_BY_WIDTH);
             ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
             ::Sleep(300);
         });

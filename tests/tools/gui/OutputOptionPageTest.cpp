@@ -38,22 +38,8 @@ protected:
     }
 
     std::string Section() const { return Base() + "\\Conversion Options"; }
-    long StoredInt(const char* name) const
-    {
-        const RawValue raw = ReadRaw(Section(), name);
-        if (!raw.found || raw.type != REG_DWORD || raw.bytes.size() != 4)
-            return -99999;
-        DWORD value = 0;
-        memcpy(&value, raw.bytes.data(), 4);
-        return (long)(int)value;
-    }
-    std::string StoredText(const char* name) const
-    {
-        const RawValue raw = ReadRaw(Section(), name);
-        if (!raw.found || raw.type != REG_SZ)
-            return "<absent>";
-        return std::string(reinterpret_cast<const char*>(raw.bytes.data()));
-    }
+    long StoredInt(const char* name) const { return StoredDword(Section(), name); }
+    std::string StoredText(const char* name) const { return StoredString(Section(), name); }
 };
 
 TEST_F(OutputOptionPageWindow, FirstUseExampleAndRefusedFinishes)

@@ -29,6 +29,8 @@
 
 namespace {
 
+using testprint::Items;
+
 // A thread of the Win32 kind (a plain std::thread has no Wine thread block,
 // and Win32 calls from it fail), running a function object; joined by join()
 // or at destruction.
@@ -71,26 +73,6 @@ class PrintApp : public CWinApp
 {
 public:
     PrintApp() : CWinApp("OrvanePrintImagesDlgTest") {}
-};
-
-// Items as the openers hand them: full paths, owned here.
-struct Items
-{
-    explicit Items(const std::vector<std::string>& paths)
-    {
-        for (const std::string& path : paths) {
-            ThumbnailItem* item = new ThumbnailItem;
-            item->path = path.c_str();
-            list.push_back(item);
-        }
-    }
-    Items(const std::string& path, int count) : Items(std::vector<std::string>(count, path)) {}
-    ~Items()
-    {
-        for (ThumbnailItem* item : list)
-            delete item;
-    }
-    std::vector<ThumbnailItem*> list;
 };
 
 std::string Text(HWND window)

@@ -33,6 +33,7 @@ using batchtest::ReadRgb;
 using batchtest::Rgb;
 using batchtest::RunShell;
 using batchtest::ScratchDir;
+using testprint::Items;
 
 const char kShots[] = "/tmp/shots19/print2";
 
@@ -40,23 +41,6 @@ class PrintApp : public CWinApp
 {
 public:
     PrintApp() : CWinApp("OrvanePrintJobTest") {}
-};
-
-// Items holding paths, owned.
-struct Items
-{
-    std::vector<ThumbnailItem*> list;
-    ~Items()
-    {
-        for (ThumbnailItem* item : list)
-            delete item;
-    }
-    void Add(const std::string& winPath)
-    {
-        ThumbnailItem* item = new ThumbnailItem();
-        item->path = winPath.c_str();
-        list.push_back(item);
-    }
 };
 
 // Solid PNGs made by ImageMagick: name i is "img<i>.png".
@@ -167,20 +151,15 @@ struct Box
 };
 Box RedBox(const Rgb& image)
 {
+    const RECT r = testprint::BoundingBox(image.width, image.height, [&](int x, int y) {
+        const uint8_t* p = image.At(x, y);
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    });
     Box box;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.At(x, y);
-            if (p[0] > 200 && p[1] < 60 && p[2] < 60) {
-                if (box.left < 0 || x < box.left)
-                    box.left = x;
-                if (x + 1 > box.right)
-                    box.right = x + 1;
-                if (box.top < 0)
-                    box.top = y;
-                box.bottom = y + 1;
-            }
-        }
+    box.left = r.left;
+    box.top = r.top;
+    box.right = r.right;
+    box.bottom = r.bottom;
     return box;
 }
 

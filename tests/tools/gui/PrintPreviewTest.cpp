@@ -4,6 +4,7 @@
 // the cells of a later sheet, the outline of an image that cannot be loaded
 // and the first row right under the header.
 #include "tests/tools/BatchTestSupport.h"
+#include "tests/tools/gui/PrintTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -67,19 +68,7 @@ public:
     template <typename Pred>
     RECT BoxOf(Pred pred) const
     {
-        RECT box = {-1, -1, -1, -1};
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (pred(At(x, y))) {
-                    if (box.left < 0 || x < box.left)
-                        box.left = x;
-                    if (x + 1 > box.right)
-                        box.right = x + 1;
-                    if (box.top < 0)
-                        box.top = y;
-                    box.bottom = y + 1;
-                }
-        return box;
+        return testprint::BoundingBox(kWidth, kHeight, [&](int x, int y) { return pred(At(x, y)); });
     }
     void Save(const std::string& name) const
     {

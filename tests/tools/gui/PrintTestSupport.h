@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ThumbnailItem.h"
+
 namespace testprint {
 
 inline const char* TestPpdText()
@@ -372,5 +374,53 @@ inline bool SetPrinterPaper(const std::string& name, short paper)
     ::ClosePrinter(printer);
     return ok;
 }
+
+// The bounding box of the pixels of a width x height picture that
+// `accept(x, y)` takes, right and bottom exclusive; left -1 when none.
+template <class Accept>
+RECT BoundingBox(int width, int height, Accept accept)
+{
+    RECT box = {-1, -1, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (accept(x, y)) {
+                if (box.left < 0 || x < box.left)
+                    box.left = x;
+                if (x + 1 > box.right)
+                    box.right = x + 1;
+                if (box.top < 0)
+                    box.top = y;
+                box.bottom = y + 1;
+            }
+    return box;
+}
+
+// Items as the openers hand them: full paths, owned here.
+struct Items
+{
+    Items() = default;
+    explicit Items(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths)
+            Add(path);
+    }
+    Items(const std::string& path, int count) : Items(std::vector<std::string>(count, path)) {}
+    ~Items()
+    {
+        for (ThumbnailItem* item : list)
+            delete item;
+    }
+    Items(const Items&) = delete;
+    Items& operator=(const Items&) = delete;
+
+    void Add(const std::string& path)
+    {
+        ThumbnailItem* item = new ThumbnailItem;
+        item->path = path.c_str();
+        list.push_back(item);
+    }
+
+    std::vector<ThumbnailItem*> list;
+};
 
 }  // namespace testprint

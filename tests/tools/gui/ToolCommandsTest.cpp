@@ -83,15 +83,7 @@ TEST_F(ToolCommandsTest, AFlipOfManyFilesRunsUnderTheProgressDialogNamedAfterThe
     ASSERT_TRUE(program.Started()) << ProgramPath();
     HWND frame = OpenBrowser(program);
     ASSERT_NE(frame, nullptr);
-    // Every file: the first thumbnail, then Shift+End.
-    ::SetForegroundWindow(frame);
-    ::Sleep(150);
-    Click(CentreOf(ThumbnailRect(program, frame, 0)));
-    KeyEvent(VK_SHIFT, true);
-    Key(VK_END);
-    KeyEvent(VK_SHIFT, false);
-    Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
-    ::Sleep(300);
+    MenuOnEveryThumbnail(program, frame);
     Keys(kRotateAndFlip);
     Keys({VK_DOWN, VK_RETURN});  // "Flip Vertically"
 

@@ -29,18 +29,6 @@ inline const int kThumbnailListId = 108;
 
 // ---- Unix tools on the files ----
 
-inline int RunTool(const std::string& command, std::string* output)
-{
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, n);
-    return pclose(pipe);
-}
-
 inline bool RunQuiet(const std::string& command)
 {
     std::string ignored;
@@ -74,68 +62,6 @@ inline void SaveShot(HWND window, const std::string& name)
 }
 
 // ---- The program's windows ----
-
-struct ChildSearch
-{
-    int id;
-    HWND found;
-};
-
-inline BOOL CALLBACK MatchChild(HWND window, LPARAM param)
-{
-    ChildSearch* s = reinterpret_cast<ChildSearch*>(param);
-    if (::GetDlgCtrlID(window) == s->id && ::IsWindowVisible(window)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-inline HWND FindDescendant(HWND parent, int id)
-{
-    ChildSearch search{id, nullptr};
-    ::EnumChildWindows(parent, MatchChild, (LPARAM)&search);
-    return search.found;
-}
-
-// Memory in the program's address space for the control messages that
-// carry pointers.
-class RemoteBlock
-{
-public:
-    explicit RemoteBlock(DWORD pid)
-    {
-        m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-        if (m_process != nullptr)
-            m_block = ::VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    }
-    ~RemoteBlock()
-    {
-        if (m_block != nullptr)
-            ::VirtualFreeEx(m_process, m_block, 0, MEM_RELEASE);
-        if (m_process != nullptr)
-            ::CloseHandle(m_process);
-    }
-    RemoteBlock(const RemoteBlock&) = delete;
-    RemoteBlock& operator=(const RemoteBlock&) = delete;
-
-    template <class T>
-    LRESULT Send(HWND window, UINT message, WPARAM wParam, const T& in, T* out)
-    {
-        if (m_block == nullptr || !::WriteProcessMemory(m_process, m_block, &in, sizeof(T), nullptr))
-            return 0;
-        const LRESULT result = ::SendMessageA(window, message, wParam, (LPARAM)m_block);
-        ::ReadProcessMemory(m_process, m_block, out, sizeof(T), nullptr);
-        return result;
-    }
-
-    HANDLE Process() const { return m_process; }
-    void* Address() const { return m_block; }
-
-private:
-    HANDLE m_process = nullptr;
-    void* m_block = nullptr;
-};
 
 class Program : public ProgramProcess
 {
@@ -228,28 +154,6 @@ inline int RowOfName(const Program& program, HWND frame, const std::string& name
     return found;
 }
 
-inline RECT ToolbarButtonRect(const Program& program, HWND toolbar, UINT command)
-{
-    RemoteBlock block(program.Id());
-    const int count = (int)::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        TBBUTTON button = {};
-        if (!block.Send(toolbar, TB_GETBUTTON, i, button, &button) || (UINT)button.idCommand != command)
-            continue;
-        RECT r = {};
-        block.Send(toolbar, TB_GETITEMRECT, i, r, &r);
-        ::MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        return r;
-    }
-    return RECT{};
-}
-
-inline void Keys(const std::vector<WORD>& keys)
-{
-    for (WORD vk : keys)
-        Key(vk);
-}
-
 // ---- The fixture: a folder under /tmp that ImageMagick also reaches ----
 
 class ToolProgramTest : public ::testing::Test
@@ -282,31 +186,24 @@ protected:
 
     HWND OpenBrowser(Program& program)
     {
-        const std::string caption = "Orvane - " + folder;
-        HWND frame = nullptr;
-        WaitUntil([&] {
-            if (program.HasEnded())
-                return true;
-            for (HWND window : program.Windows())
-                if (Title(window).find(caption) != std::string::npos)
-                    frame = window;
-            return frame != nullptr;
-        });
-        if (frame != nullptr) {
-            ::SetForegroundWindow(frame);
-            ::Sleep(400);
-        }
-        return frame;
+        return OpenFrame(program, "Orvane - " + folder);
     }
 
     HWND OpenEditor(Program& program, const std::string& picture)
+    {
+        return OpenFrame(program, picture);
+    }
+
+    // The program's window whose caption holds the text, once shown, brought
+    // to the front.
+    static HWND OpenFrame(Program& program, const std::string& caption)
     {
         HWND frame = nullptr;
         WaitUntil([&] {
             if (program.HasEnded())
                 return true;
             for (HWND window : program.Windows())
-                if (Title(window).find(picture) != std::string::npos)
+                if (Title(window).find(caption) != std::string::npos)
                     frame = window;
             return frame != nullptr;
         });
@@ -333,6 +230,22 @@ protected:
         const int row = RowOfName(program, frame, name);
         EXPECT_GE(row, 0) << name << " is not in the list";
         ThumbnailMenu(program, frame, row < 0 ? 0 : row);
+    }
+
+    // Selects every thumbnail of the folder and opens the thumbnail menu on
+    // them: the first thumbnail, then Shift+End (a second click would make a
+    // double click, and Wine forgets a Shift sent past X at the next pointer
+    // event).
+    static void MenuOnEveryThumbnail(const Program& program, HWND frame)
+    {
+        ::SetForegroundWindow(frame);
+        ::Sleep(150);
+        Click(CentreOf(ThumbnailRect(program, frame, 0)));
+        KeyEvent(VK_SHIFT, true);
+        Key(VK_END);
+        KeyEvent(VK_SHIFT, false);
+        Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
+        ::Sleep(300);
     }
 
     // A click on the list's empty lower right corner clears the selection.
