@@ -17,9 +17,10 @@ build_winelib() {
   fi
 }
 
-# Starts Xvfb on a free display unless one is given; sets DISPLAY.
+# Starts Xvfb on the first free display from $1 (90 when not given); sets
+# DISPLAY.
 start_xvfb() {
-  local n=90
+  local n=${1:-90}
   while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
   Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!

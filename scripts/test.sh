@@ -29,12 +29,35 @@ step "fuzz corpus replay"
 (cd "$top/build/fuzz" && ctest --output-on-failure -j "$jobs") || status=1
 
 step "Winelib tests"
-start_xvfb || exit 1
-trap stop_xvfb EXIT
-fresh_wineprefix
-(cd "$wine_build" && ctest --output-on-failure -j "$jobs") || status=1
-/usr/lib/wine/wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
+# Window tests share their display's cursor and focus (and their prefix's
+# foreground window), so on one display they run one at a time. Each shard
+# has a display and a Wine prefix of its own and takes every Nth test.
+# The shards share the machine's cores between them: the keyboard tests
+# type into menus that a starved process opens late.
+shards=${ORVANE_SHARDS:-2}
+shard_jobs=$(( jobs / shards > 0 ? jobs / shards : 1 ))
+run_shard() {
+  start_xvfb $((90 + 10 * $1)) || return 1
+  fresh_wineprefix
+  (cd "$wine_build" && ctest --output-on-failure -j "$shard_jobs" -I "$1,,$shards")
+  local rc=$?
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  stop_xvfb
+  return $rc
+}
+shard_log=$(mktemp -d)
+pids=()
+for i in $(seq 1 "$shards"); do
+  run_shard "$i" >"$shard_log/$i.log" 2>&1 &
+  pids+=($!)
+done
+for i in $(seq 1 "$shards"); do
+  wait "${pids[$((i - 1))]}" || status=1
+  echo "--- shard $i of $shards"
+  cat "$shard_log/$i.log"
+done
+rm -rf "$shard_log"
 
 echo
 if [ $status -eq 0 ]; then echo "All test suites passed."; else echo "Some tests FAILED."; fi

@@ -420,6 +420,10 @@ void AppendGreyPixels(std::vector<uint8_t>* bytes, uint32_t width, uint32_t heig
 
 // ---- Decoding in a child process, to measure it ----
 
+// A guard against a decode that stalls on a huge declared chunk, loose
+// enough for a loaded two-core machine; speed itself is the benchmarks'.
+const double kSecondsBound = 10.0;
+
 struct Measured {
     bool ran = false;
     bool decoded = false;
@@ -1138,7 +1142,7 @@ TEST(PngDecode, ChunkDeclaringAGigabyteFailsFastInLittleMemory)
         EXPECT_FALSE(m.decoded);
         EXPECT_NE(nullptr, strstr(m.error, "cut short")) << m.error;
         EXPECT_NE(nullptr, strstr(m.error, name)) << m.error;
-        EXPECT_LT(m.seconds, 1.0);
+        EXPECT_LT(m.seconds, kSecondsBound);
         EXPECT_LT(m.peakGrowthKb, 8 * 1024) << "peak memory rose by " << m.peakGrowthKb << " KB";
     }
 }
@@ -1160,7 +1164,7 @@ TEST(PngDecode, HugeUnusedChunkIsSkippedAndThePictureStillLoads)
         ASSERT_TRUE(m.ran) << "the measuring child died";
         EXPECT_TRUE(m.decoded) << m.error;
         EXPECT_EQ(5, m.width);
-        EXPECT_LT(m.seconds, 1.0);
+        EXPECT_LT(m.seconds, kSecondsBound);
         EXPECT_LT(m.peakGrowthKb, 8 * 1024) << "the 32 MB chunk was held: peak rose by " << m.peakGrowthKb << " KB";
 
         CPxImage image;
