@@ -33,11 +33,30 @@ HGLOBAL CopyGlobal(HGLOBAL hSource)
     return hCopy;
 }
 
+// The medium a format travels in: GDI handles, metafiles and enhanced
+// metafiles have their own; everything else is global memory. Asking the
+// OLE clipboard for CF_BITMAP in global memory finds nothing.
+DWORD DefaultMedium(CLIPFORMAT cfFormat)
+{
+    switch (cfFormat)
+    {
+    case CF_BITMAP:
+    case CF_PALETTE:
+        return TYMED_GDI;
+    case CF_METAFILEPICT:
+        return TYMED_MFPICT;
+    case CF_ENHMETAFILE:
+        return TYMED_ENHMF;
+    default:
+        return TYMED_HGLOBAL;
+    }
+}
+
 FORMATETC MakeFormatEtc(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc)
 {
     if (lpFormatEtc != nullptr)
         return *lpFormatEtc;
-    FORMATETC fe = {cfFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    FORMATETC fe = {cfFormat, nullptr, DVASPECT_CONTENT, -1, DefaultMedium(cfFormat)};
     return fe;
 }
 

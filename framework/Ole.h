@@ -32,10 +32,14 @@ public:
     BOOL AttachClipboard();
     LPDATAOBJECT GetIDataObject(BOOL bAddRef);
 
+    // Without lpFormatEtc a format is asked for in its own medium:
+    // TYMED_GDI for CF_BITMAP and CF_PALETTE, the metafile media for the
+    // metafiles, global memory otherwise.
     BOOL IsDataAvailable(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr);
     // A copy of the data in global memory, which the caller frees; null
     // when the format is not offered.
     HGLOBAL GetGlobalData(CLIPFORMAT cfFormat, LPFORMATETC lpFormatEtc = nullptr);
+    // The caller releases the medium (ReleaseStgMedium).
     BOOL GetData(CLIPFORMAT cfFormat, LPSTGMEDIUM lpStgMedium, LPFORMATETC lpFormatEtc = nullptr);
 
 protected:

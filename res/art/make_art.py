@@ -1826,6 +1826,10 @@ def main():
     batch_page_picture()
     rotate_pictures()
     batch_page_icons()
+    # The customisation dialogs' art has generators of its own.
+    import importlib
+    for name in ("customize_browse_art",):
+        importlib.import_module(name).main()
 
 
 if __name__ == "__main__":

@@ -97,6 +97,42 @@ TEST_F(OleTest, ClipboardKeepsTheDataAfterTheSourceIsGone)
     ::OleSetClipboard(nullptr);
 }
 
+// A bitmap put on the clipboard the plain way (SetClipboardData) is read
+// through the OLE clipboard as a GDI handle, the medium it travels in.
+TEST_F(OleTest, ClipboardBitmapReadsAsGdiHandle)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 5, 3);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SetPixel(dc, 4, 2, RGB(255, 0, 0));
+    ::SelectObject(dc, old);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ASSERT_TRUE(::SetClipboardData(CF_BITMAP, bitmap) != nullptr);
+    ::CloseClipboard();
+
+    COleDataObject data;
+    ASSERT_TRUE(data.AttachClipboard());
+    EXPECT_TRUE(data.IsDataAvailable(CF_BITMAP)) << "CF_BITMAP is offered as TYMED_GDI";
+    EXPECT_EQ(nullptr, data.GetGlobalData(CF_BITMAP)) << "global memory is not its medium";
+    STGMEDIUM medium = {};
+    ASSERT_TRUE(data.GetData(CF_BITMAP, &medium));
+    EXPECT_EQ((DWORD)TYMED_GDI, medium.tymed);
+    BITMAP info = {};
+    ASSERT_NE(0, ::GetObjectA(medium.hBitmap, sizeof(info), &info));
+    EXPECT_EQ(5, info.bmWidth);
+    EXPECT_EQ(3, info.bmHeight);
+    old = ::SelectObject(dc, medium.hBitmap);
+    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(dc, 4, 2));
+    ::SelectObject(dc, old);
+    ::ReleaseStgMedium(&medium);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    data.Release();
+    ::OleSetClipboard(nullptr);
+}
+
 TEST_F(OleTest, DropSourceDropsOnReleaseAndCancelsOnEscapeOrTheOtherButton)
 {
     struct Case
