@@ -131,7 +131,9 @@ BOOL CMainFrame::CreateBars()
     images.main = IDB_STANDARD_TOOLBAR;
     images.menu = IDB_STANDARD_TOOLBAR;
     images.cold = IDB_STANDARD_TOOLBAR;
-    if (!m_toolBar.LoadFromResource(IDR_MAINFRAME, images, TRUE))
+    // Not locked: the user customises it (Customize, drags, text labels)
+    // and its buttons are kept with the frame's state.
+    if (!m_toolBar.LoadFromResource(IDR_MAINFRAME, images, FALSE))
         return FALSE;
     m_toolBar.SetTextLabels(FALSE);
     TitleFromString(m_toolBar, IDS_STANDARD_TOOLBAR);

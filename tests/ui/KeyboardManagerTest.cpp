@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,72 @@ TEST_F(KeyboardManagerTest, TemplateTablesAreStoredUnderTheirResourceIds)
     ASSERT_NE(multi->m_hAccelTable, nullptr);
     EXPECT_TRUE(keyboard.RestoreShortcuts(section.c_str(), frame));
     EXPECT_EQ(multi->m_hAccelTable, nullptr);
+}
+
+// X11 gives the number-pad digits no scan code, so the driver has no name
+// for them: the formatter names them itself, and a pad digit with a
+// modifier never reads as the modifier alone.
+TEST_F(KeyboardManagerTest, NumberPadDigitsAreNamedWhenTheDriverIsNot)
+{
+    CString ctrlPrefix;
+    const ACCEL ctrlOnly = {FCONTROL, 27, 1};
+    CUIAccelKeyFormatter(&ctrlOnly).ToText(ctrlPrefix);
+    ASSERT_FALSE(ctrlPrefix.IsEmpty());
+    for (UINT vk = VK_NUMPAD0; vk <= VK_NUMPAD9; vk++) {
+        const std::string driver = ::MapVirtualKeyA(vk, 0) != 0 ? DriverKeyName(vk) : std::string();
+        char fallback[8];
+        snprintf(fallback, sizeof(fallback), "Num %u", vk - VK_NUMPAD0);
+        const std::string name = driver.empty() ? fallback : driver;
+
+        CString text;
+        const ACCEL plain = {FVIRTKEY, (WORD)vk, 1};
+        CUIAccelKeyFormatter(&plain).ToText(text);
+        ExpectSameKeys(text, name, fallback);
+
+        const ACCEL withCtrl = {FVIRTKEY | FCONTROL, (WORD)vk, 1};
+        CUIAccelKeyFormatter(&withCtrl).ToText(text);
+        ExpectSameKeys(text, std::string(ctrlPrefix) + name, fallback);
+        EXPECT_NE(text.Right(1), CString("+")) << fallback << ": \"" << (LPCSTR)text << "\"";
+    }
+}
+
+// Reset All puts back the table of the frame it is given, not the main
+// window's; and a frame whose user removed every shortcut, in this run or
+// an earlier one, still counts as having a table and gets it back.
+TEST_F(KeyboardManagerTest, ResetAllReloadsTheGivenFrameEvenWhenEmptied)
+{
+    CMenuTestFrame* other = NewFrame();
+    ASSERT_NE(other, nullptr);
+    CWinApp app(UniqueTitle("OrvaneKeyboardReset").c_str());
+    app.m_pMainWnd = frame;
+    const std::vector<ACCEL> mainKeys = {{FVIRTKEY | FALT, 'M', ID_T_ABOUT}};
+    ASSERT_TRUE(keyboard.SetAccelerators(nullptr, mainKeys.data(), 1, frame));
+
+    ASSERT_TRUE(keyboard.SetAccelerators(nullptr, nullptr, 0, other)) << "the last shortcut removed";
+    ASSERT_TRUE(keyboard.StoreShortcuts(section.c_str(), other));
+    CMenuTestFrame* restarted = NewFrame();
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_TRUE(keyboard.RestoreShortcuts(section.c_str(), restarted));
+    EXPECT_EQ(restarted->m_hAccelTable, nullptr) << "the next run starts without shortcuts";
+
+    struct Case
+    {
+        const char* what;
+        CMenuTestFrame* target;
+    } cases[] = {{"emptied in this run", other}, {"emptied in an earlier run", restarted}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(CUIAccelManager::FrameHasAccelerators(c.target)) << c.what;
+        keyboard.ResetAll(c.target);
+        EXPECT_EQ(Entries(c.target->m_hAccelTable).size(), 3u) << c.what;
+        EXPECT_TRUE(SameEntries(Entries(frame->m_hAccelTable), mainKeys)) << c.what << ": the main window's stays";
+    }
+    app.m_pMainWnd = nullptr;
+
+    struct NoTableFrame : CFrameWnd
+    {
+    } bare;
+    EXPECT_FALSE(CUIAccelManager::FrameHasAccelerators(&bare)) << "no table, no resource id";
+    EXPECT_FALSE(CUIAccelManager::FrameHasAccelerators(nullptr));
 }
 
 TEST_F(KeyboardManagerTest, MnemonicCharactersOfKeys)

@@ -1,6 +1,7 @@
 // The mouse manager: view registration, double-click assignments and the
 // "Mouse" value the workspace saves and loads, checked byte by byte.
 #include "UiTestSupport.h"
+#include "CustomizePageInput.h"
 
 #include <map>
 
@@ -18,15 +19,6 @@ protected:
     // The section path the workspace would pass: used unchanged.
     std::string Section() const { return Base() + "\\Browser\\"; }
 };
-
-Bytes Le32s(std::initializer_list<UINT> values)
-{
-    Bytes b;
-    for (UINT v : values)
-        for (int i = 0; i < 4; i++)
-            b.push_back((BYTE)(v >> (8 * i)));
-    return b;
-}
 
 UINT Le32(const Bytes& b, size_t at)
 {

@@ -2,7 +2,8 @@
 // Buttons" menu. Each item is bound to one item of the toolbar whose options
 // popup is open (by index); choosing it shows or hides that item, puts back
 // an item the bar no longer has, or, for the "&Reset Toolbar" entry, asks the
-// bar to reset. It draws as a plain menu item with its check mark.
+// bar to reset. In a menu it draws a check column, then the item's image,
+// its text and its shortcut.
 #pragma once
 
 #include <windows.h>
@@ -25,6 +26,9 @@ public:
     ~CUICustomizeMenuButton() override;
 
     void AssignFrom(const CUIToolbarButton& source) override;
+    void Paint(CDC* dc, const CRect& rect, CUIImageStrip* strip, BOOL horizontal = TRUE, BOOL customizeMode = FALSE,
+               BOOL highlighted = FALSE, BOOL drawBorder = TRUE, BOOL grayDisabled = TRUE) override;
+    CSize MeasureSize(CDC* dc, const CSize& defaultSize, BOOL horizontal) override;
     // A plain entry: no sub-menu arrow, even for the reset entry's id 0.
     void AttachToToolbar(CWnd* parent) override;
     // The item's own action. TRUE: done, the popup stays open; FALSE for the
@@ -55,8 +59,23 @@ public:
     BOOL m_enabled;
     BOOL m_siblingRows;
 
+    // The bound indexes after an item was put back into the bar at index:
+    // the entries bound to items of the bar at or after it move up by one.
+    static void ShiftBoundIndexes(CUIToolBar* entries, const CUICustomizeMenuButton* except, int index);
+
+protected:
+    // The row of a menu: check column, image column, text and shortcut.
+    virtual void DrawMenuItem(CDC* dc, const CRect& rect, CUIImageStrip* strip, BOOL highlighted);
+    virtual void DrawCheckArea(CDC* dc, const CRect& area, BOOL highlighted);
+
 private:
     void SetChecked(BOOL checked);
+    // The item's label: its text to the first tab, else its command's menu
+    // text; with the shortcut after a tab when the keyboard manager has one.
+    CString MenuLabel() const;
+    // The popup bar shows the change: hidden popups, re-laid-out bar,
+    // repainted options button, shown popups again.
+    void ShowChangeOnBar(CUIToolBar* bar);
     // The bar and its frame lay themselves out again after a change.
     static void RelayoutBar(CUIToolBar* bar);
 

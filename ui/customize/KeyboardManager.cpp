@@ -1,6 +1,7 @@
 #include "ui/customize/KeyboardManager.h"
 
 #include <ctype.h>
+#include <stdio.h>
 #include <string.h>
 #include <algorithm>
 #include "framework/App.h"
@@ -74,8 +75,13 @@ void CUIAccelKeyFormatter::AppendKeyName(CString& text, UINT virtualKey, BOOL la
     // names the grey navigation block.
     if (virtualKey >= VK_PRIOR && virtualKey <= VK_HELP)
         param |= 1 << 24;
+    const BOOL padDigit = virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9;
     char name[50] = {};
-    ::GetKeyNameTextA(param, name, (int)sizeof(name));
+    // Without a scan code the driver would name some other key, if any.
+    if (scan != 0 || !padDigit)
+        ::GetKeyNameTextA(param, name, (int)sizeof(name));
+    if (name[0] == '\0' && padDigit)
+        snprintf(name, sizeof(name), "Num %u", virtualKey - VK_NUMPAD0);
     for (char* p = name; *p; ++p)
         *p = (char)(UINT_PTR)::CharLowerA((LPSTR)(UINT_PTR)(BYTE)*p);
     for (char* p = name; *p; ++p)
@@ -348,13 +354,13 @@ BOOL CUIAccelManager::RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame)
     for (CMultiDocTemplate* owner : TemplatesWithTables())
         RestoreTable(path, (int)owner->m_nIDResource, owner, nullptr);
     frame = ResolveFrame(frame);
-    if (frame == nullptr || frame->m_hAccelTable == nullptr)
+    if (!FrameHasAccelerators(frame))
         return TRUE;
     RestoreTable(path, 0, nullptr, frame);
     return TRUE;
 }
 
-void CUIAccelManager::ResetAll()
+void CUIAccelManager::ResetAll(CFrameWnd* frame)
 {
     // A template emptied of its shortcuts gets its resource table back too.
     for (CMultiDocTemplate* owner : TemplatesWithTables()) {
@@ -362,21 +368,35 @@ void CUIAccelManager::ResetAll()
         if (table != nullptr)
             ReplaceTemplateTable(owner, table);
     }
-    CWnd* main = AfxGetMainWnd();
-    if (main == nullptr || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+    // So does a frame, whether emptied now or in an earlier run: its
+    // resource is what Reset All goes back to.
+    frame = ResolveFrame(frame);
+    const UINT id = GetFrameResourceId(frame);
+    if (id == 0)
         return;
-    CFrameWnd* frame = static_cast<CFrameWnd*>(main);
-    // A frame emptied of its shortcuts gets its resource table back too.
-    const BOOL emptied =
-        std::find(m_emptiedFrames.begin(), m_emptiedFrames.end(), frame) != m_emptiedFrames.end();
-    if (frame->m_hAccelTable == nullptr && !emptied)
-        return;
-    CFrameHelper* helper = FindFrameHelper(frame);
-    if (helper == nullptr || helper->frameResourceId == 0)
-        return;
-    HACCEL table = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(helper->frameResourceId));
+    HACCEL table = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (table != nullptr)
         ReplaceTable(table, frame);
+}
+
+UINT CUIAccelManager::GetFrameResourceId(CFrameWnd* frame)
+{
+    if (frame == nullptr)
+        return 0;
+    if (CFrameHelper* helper = FindFrameHelper(frame))
+        if (helper->frameResourceId != 0)
+            return helper->frameResourceId;
+    return frame->m_nIDHelp; // what LoadFrame was given
+}
+
+BOOL CUIAccelManager::FrameHasAccelerators(CFrameWnd* frame)
+{
+    if (frame == nullptr)
+        return FALSE;
+    if (frame->m_hAccelTable != nullptr)
+        return TRUE;
+    const UINT id = GetFrameResourceId(frame);
+    return id != 0 && ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), (LPCSTR)RT_ACCELERATOR) != nullptr;
 }
 
 BOOL CUIAccelManager::FindShortcutText(UINT commandId, CString& text, CFrameWnd* frame, BOOL defaultFrame)

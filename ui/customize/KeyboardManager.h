@@ -28,7 +28,9 @@ public:
     // itself shows nothing.
     void ToText(CString& text) const;
     // The driver's name of the key, lower-cased but for its first letter
-    // ("CTRL" becomes "Ctrl"); "+" follows unless it is the last key.
+    // ("CTRL" becomes "Ctrl"); "+" follows unless it is the last key. The
+    // number-pad digits are "Num 0" to "Num 9" when the driver has no name
+    // for them (X11 gives them no scan code).
     static void AppendKeyName(CString& text, UINT virtualKey, BOOL lastKey);
 
 private:
@@ -51,14 +53,22 @@ public:
     // the main window); a missing or unreadable value keeps the current
     // table, an empty one removes it. Always TRUE.
     BOOL RestoreShortcuts(LPCSTR sectionPath, CFrameWnd* frame = nullptr);
-    // Reloads the templates' tables and the main frame's from the
-    // resources they were loaded with.
-    void ResetAll();
+    // Reloads the templates' tables and the frame's (null: the main
+    // window's) from the resources they were loaded with, also when the
+    // user removed every shortcut of one.
+    void ResetAll(CFrameWnd* frame = nullptr);
     // Installs a table built from the entries (the caller keeps the array)
     // in the frame (null: the main window). No entries installs no table.
     // TRUE when installed. A multi-document template owner takes the
     // table itself (frame unused); other templates are refused.
-    BOOL SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame = nullptr);
+    virtual BOOL SetAccelerators(CDocTemplate* owner, const ACCEL* entries, int count, CFrameWnd* frame = nullptr);
+
+    // The id the frame was loaded with (its accelerator resource's), or 0.
+    static UINT GetFrameResourceId(CFrameWnd* frame);
+    // Whether the frame has shortcuts to edit: a table installed, or an
+    // accelerator resource of the frame's own id (the user may have
+    // removed every shortcut; Reset All brings them back from it).
+    static BOOL FrameHasAccelerators(CFrameWnd* frame);
 
     // Empties text; TRUE when the frame's table runs the command. The text
     // is the first shortcut, or all of them ("; " between) when listing

@@ -10,6 +10,7 @@
 #include "framework/Frame.h"
 #include "res/frame_ids.h"
 #include "ui/docking/DockManager.h"
+#include "ui/customize/ToolbarCustomize.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
@@ -128,6 +129,11 @@ void CFrameHelper::LoadFrameState()
 
 void CFrameHelper::SaveStateOnClose()
 {
+    // An open customise sheet goes first: its pages apply their last
+    // choices as they go, and the state is not saved in customise mode.
+    if (ActiveCustomizeSheet != nullptr && ActiveCustomizeSheet->GetFrame() == frame &&
+        ActiveCustomizeSheet->GetSafeHwnd() != nullptr)
+        ActiveCustomizeSheet->DestroyWindow();
     CUIWorkspace* workspace = GetWorkspace();
     if (workspace == nullptr)
         return;

@@ -1089,6 +1089,25 @@ BOOL CUIImageStrip::Save(LPCSTR path)
     return ok;
 }
 
+BOOL HandBitmapToClipboard(HBITMAP bitmap, BOOL ready)
+{
+    BOOL ok = ready;
+    CWnd* main = AfxGetMainWnd();
+    if (ok && ::OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
+        ok = ::EmptyClipboard() && ::SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+        ::CloseClipboard();
+        if (ok)
+            bitmap = nullptr; // the clipboard owns it now
+    } else {
+        ok = FALSE;
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    if (!ok)
+        AfxMessageBox(IDS_UI_CANT_COPY_IMAGE);
+    return ok;
+}
+
 BOOL CUIImageStrip::CopyImageToClipboard(int index)
 {
     try {
@@ -1114,20 +1133,7 @@ BOOL CUIImageStrip::CopyImageToClipboard(int index)
         }
         if (mem)
             ::DeleteDC(mem);
-        CWnd* main = AfxGetMainWnd();
-        if (ok && ::OpenClipboard(main ? main->GetSafeHwnd() : nullptr)) {
-            ok = ::EmptyClipboard() && ::SetClipboardData(CF_BITMAP, bitmap) != nullptr;
-            ::CloseClipboard();
-            if (ok)
-                bitmap = nullptr; // the clipboard owns it now
-        } else {
-            ok = FALSE;
-        }
-        if (bitmap)
-            ::DeleteObject(bitmap);
-        if (!ok)
-            AfxMessageBox(IDS_UI_CANT_COPY_IMAGE);
-        return ok;
+        return HandBitmapToClipboard(bitmap, ok);
     } catch (CException* e) {
         e->Delete();
         AfxMessageBox(IDS_UI_TOOLBAR_INTERNAL_ERROR);

@@ -39,6 +39,11 @@ struct ImageStripCells
     static CSize DrawingSize(CSize requested, CSize image);
 };
 
+// Puts the bitmap on the clipboard as CF_BITMAP for the thread's main
+// window when ready is TRUE; the clipboard owns it then, otherwise it is
+// deleted and the toolkit's copy failure message is shown. TRUE on success.
+BOOL HandBitmapToClipboard(HBITMAP bitmap, BOOL ready);
+
 class CUIImageStrip : public CObject
 {
 public:

@@ -5,6 +5,7 @@
 #include "framework/Frame.h"
 #include "res/frame_ids.h"
 #include "ui/customize/MenuBarFileCache.h"
+#include "ui/customize/MenuPage.h"
 #include "ui/customize/TearOffIdPool.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
@@ -77,13 +78,15 @@ CUIMenuBar::CUIMenuBar()
     : m_saveTemplateMenus(TRUE), m_ownerFrame(nullptr), m_childButtonsShown(FALSE), m_currentMenu(nullptr),
       m_defaultMenu(nullptr), m_childSystemMenu(nullptr), m_childIcon(nullptr), m_defaultMenuResourceId(0),
       m_childButtonCount(0), m_savedChildButtonCount(0), m_itemsHaveImages(FALSE), m_windowButtonSize(0, 0),
-      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton)), m_maximizedChild(nullptr)
+      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton)), m_maximizedChild(nullptr), m_customizePage(nullptr)
 {
     SetFullRowFlag(TRUE);
 }
 
 CUIMenuBar::~CUIMenuBar()
 {
+    if (m_customizePage != nullptr && m_customizePage->GetMenuBar() == this)
+        m_customizePage->ForgetMenuBar();
     // A destroyed handle can come back for another menu: its cache entry
     // goes with it. The frame may have destroyed it already with its window.
     if (m_currentMenu != nullptr) {
@@ -228,8 +231,24 @@ void CUIMenuBar::AppendMenuItems(HMENU menu)
     }
 }
 
+BOOL CUIMenuBar::LetCustomizePageSelect(HMENU menu)
+{
+    if (m_customizePage == nullptr || !IsCustomizeMode() || m_customizePage->IsChangingMenu() ||
+        menu == m_currentMenu || menu == nullptr)
+        return FALSE;
+    CMultiDocTemplate* owner = nullptr;
+    for (CMultiDocTemplate* docTemplate : TemplatesWithMenus(TRUE))
+        if (docTemplate->m_hMenuShared == menu)
+            owner = docTemplate;
+    if (owner == nullptr && menu != m_defaultMenu)
+        return FALSE;
+    return m_customizePage->SelectMenuOfTemplate(owner, TRUE);
+}
+
 void CUIMenuBar::CreateFromMenu(HMENU menu, BOOL isDefault, BOOL force)
 {
+    if (!isDefault && !force && LetCustomizePageSelect(menu))
+        return;
     if (m_hWnd != nullptr && ::GetFocus() == m_hWnd) {
         if (CFrameWnd* frame = ParentFrameOf(this))
             frame->SetFocus();

@@ -23,6 +23,7 @@
 #include "ui/frame/ToolBar.h"
 
 class CMultiDocTemplate;
+class CUIMenuPage;
 class CUIToolbarMenuButton;
 
 class CUIMenuBar : public CUIToolBar
@@ -78,6 +79,10 @@ public:
     CWnd* GetOwnerFrame() const { return m_ownerFrame; }
     CSize GetWindowButtonSize() const { return m_windowButtonSize; }
     void SetItemClass(CRuntimeClass* itemClass) { m_itemClass = itemClass; }
+    // The customise sheet's Menu page while it is open: while customising,
+    // a switch to another template's menu selects that menu on the page.
+    void SetCustomizePage(CUIMenuPage* page) { m_customizePage = page; }
+    CUIMenuPage* GetCustomizePage() const { return m_customizePage; }
 
     // ---- The maximised document window's items ----
     // Puts them in (shown with a child window) or takes them out; the
@@ -123,6 +128,9 @@ protected:
     // menus keep states of their own; none while template menus are not
     // saved, unless always.
     std::vector<CMultiDocTemplate*> TemplatesWithMenus(BOOL always) const;
+    // While customising, lets the Menu page follow a switch to another
+    // menu (the page then rebuilds the bar); FALSE when it did not.
+    BOOL LetCustomizePageSelect(HMENU menu);
     // Lays the parent frame out again and repaints the bar.
     void RelayoutAndRepaint();
     // The items of one menu's entries, appended in order.
@@ -147,4 +155,5 @@ protected:
     CSize m_windowButtonSize;
     CRuntimeClass* m_itemClass;
     HWND m_maximizedChild;
+    CUIMenuPage* m_customizePage;
 };

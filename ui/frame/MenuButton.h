@@ -134,6 +134,9 @@ protected:
     void PaintAsMenuItem(CDC* dc, const CRect& rect, CUIImageStrip* strip, BOOL customizeMode, BOOL highlighted,
                          BOOL grayDisabled);
     CUIPopupMenuBar* GetPopupBar() const;
+    // The item's text split at its tab into the label and the shortcut; the
+    // label is cut to fit width with "..." unless the whole text must show.
+    void SplitMenuLabel(CDC* dc, int width, CString* label, CString* shortcut) const;
     // Glyph scale of the bar's arrows: 2 with large icons.
     static int GlyphScale();
 };

@@ -175,18 +175,8 @@ void CUIToolbarMenuButton::PaintAsMenuItem(CDC* dc, const CRect& rect, CUIImageS
         color = disabled ? data.colorGrayText : data.colorButtonText;
     }
 
-    CString label = m_strText;
-    CString shortcut;
-    const int tab = label.Find('\t');
-    if (tab >= 0) {
-        shortcut = label.Mid(tab + 1);
-        label = label.Left(tab);
-    }
-    if (!m_wholeText) {
-        while (!label.IsEmpty() && dc->GetTextExtent(label + "...").cx > text.Width())
-            label = label.Left(label.GetLength() - 1);
-        label += "...";
-    }
+    CString label, shortcut;
+    SplitMenuLabel(dc, text.Width(), &label, &shortcut);
     const BOOL emboss = disabled && !highlighted && look->m_embossDisabledImages;
     dc->SetBkMode(TRANSPARENT);
     DrawMenuText(dc, label, text, DT_SINGLELINE | DT_VCENTER, emboss, color);
@@ -209,4 +199,20 @@ void CUIToolbarMenuButton::PaintAsMenuItem(CDC* dc, const CRect& rect, CUIImageS
         dc->SelectObject(oldFont);
     if (sourceDrawing)
         strip->EndDraw(sourceState);
+}
+
+void CUIToolbarMenuButton::SplitMenuLabel(CDC* dc, int width, CString* label, CString* shortcut) const
+{
+    *label = m_strText;
+    shortcut->Empty();
+    const int tab = label->Find('\t');
+    if (tab >= 0) {
+        *shortcut = label->Mid(tab + 1);
+        *label = label->Left(tab);
+    }
+    if (!m_wholeText) {
+        while (!label->IsEmpty() && dc->GetTextExtent(*label + "...").cx > width)
+            *label = label->Left(label->GetLength() - 1);
+        *label += "...";
+    }
 }

@@ -9,6 +9,7 @@
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/MenuPage.h"
 #include "ui/customize/UserTool.h"
 #include "ui/docking/DockManager.h"
 #include "ui/frame/CommandImageMap.h"
@@ -504,6 +505,8 @@ void CUIPopupMenu::OnDestroy()
         s_showAllMode = FALSE;
     }
     NotifyOwnerPage(FALSE);
+    if (CUIMenuPage* page = dynamic_cast<CUIMenuPage*>(m_ownerPage))
+        page->OnContextMenuClosed();
     if (CUIPopupMenuHost* host = GetPopupMenuHost(frame))
         host->OnClosePopupMenu(this);
     else if (ActivePopupMenu == this)

@@ -257,6 +257,8 @@ BOOL CUIToolBar::IsBasicCommand(UINT commandId)
     return FALSE;
 }
 
+BOOL CUIToolBar::HasBasicCommands() { return !BasicCommands().empty(); }
+
 BOOL CUIToolBar::IsCommandHiddenRarelyUsed(UINT commandId)
 {
     if (s_customizeMode)

@@ -303,12 +303,17 @@ public:
     static BOOL LoadLargeIconsSetting(LPCSTR profileName = nullptr);
     static void AddBasicCommand(UINT commandId);
     static BOOL IsBasicCommand(UINT commandId);
+    // Whether any basic command exists (personalised menus need them).
+    static BOOL HasBasicCommands();
     static void RecordCommandUse(UINT commandId);
     static BOOL IsCommandHiddenRarelyUsed(UINT commandId);
     static void AddNonCustomizableCommand(UINT commandId);
     static BOOL IsNonCustomizableCommand(UINT commandId);
     static int GetDefaultImage(UINT commandId);
     static void SetDefaultImage(UINT commandId, int image);
+    // Empties the command image map and gives every command of the default
+    // table its default image again ("Reset All" of the customise sheet).
+    static void RestoreDefaultCommandImages();
     static CUIImageStrip& GetSharedStrip(int which);
     static CUIImageStrip* GetUserImages() { return s_userImages; }
     static void SetUserImages(CUIImageStrip* images) { s_userImages = images; }

@@ -12,6 +12,7 @@
 #include "framework/Ole.h"
 #include "ui/customize/ButtonLookDlg.h"
 #include "ui/customize/ToolbarCustomize.h"
+#include "ui/customize/UserTool.h"
 #include "res/frame_ids.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/CommandImageMap.h"
@@ -535,9 +536,13 @@ void CUIToolBar::HandleCopyButtonImage()
     CUIToolbarButton* item = GetButton(m_selectedIndex);
     if (!item)
         return;
-    // A tool's icon belongs to the tool, which keeps none yet: nothing to copy.
-    if (!item->IsUserImage() && g_userToolsManager && g_userToolsManager->FindToolByCommand(item->m_nID))
-        return;
+    // A tool's button shows the tool's own icon: the tool copies it.
+    if (!item->IsUserImage() && g_userToolsManager) {
+        if (CUIUserTool* tool = g_userToolsManager->FindToolByCommand(item->m_nID)) {
+            tool->PutIconOnClipboard();
+            return;
+        }
+    }
     // The wait cursor is set directly: the copy may run where no
     // application object keeps a wait-cursor count.
     HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));

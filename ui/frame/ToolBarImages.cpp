@@ -7,6 +7,7 @@
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/PopupMenu.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
@@ -99,6 +100,19 @@ int CUIToolBar::GetDefaultImage(UINT commandId)
 }
 
 void CUIToolBar::SetDefaultImage(UINT commandId, int image) { DefaultImages().SetAt(commandId, image); }
+
+void CUIToolBar::RestoreDefaultCommandImages()
+{
+    CCommandImageMap* map = GetCommandImageMap();
+    map->Clear();
+    POSITION pos = DefaultImages().GetStartPosition();
+    while (pos != nullptr) {
+        UINT id = 0;
+        int image = -1;
+        DefaultImages().GetNextAssoc(pos, id, image);
+        map->SetCommandImage(id, image, FALSE);
+    }
+}
 
 // ---- Sizes ----
 
@@ -693,6 +707,8 @@ BOOL CUIToolBar::LoadParameters(LPCSTR profileName)
         ok = registry->ReadSerializable("CommandsUsage", GetUsageStats());
     }
     s_menuAnimation = menuAnimation;
+    // The popups read their own copy of the animation.
+    CUIPopupMenu::s_animationType = menuAnimation;
     SetLargeIcons(largeIcons);
     GetVisualManager()->SetLook2000(look2000);
     return ok;

@@ -13,12 +13,10 @@ HCURSOR LoadModuleCursor(UINT id)
     return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
 }
 
-void DeleteCursor(HCURSOR& cursor)
-{
-    if (cursor)
-        ::DestroyCursor(cursor);
-    cursor = nullptr;
-}
+// LoadCursor hands out shared cursors, which are never destroyed; the drop
+// source lives until the process ends, when destroying one (it may be the
+// current cursor) crashes Wine's exit.
+void DeleteCursor(HCURSOR& cursor) { cursor = nullptr; }
 
 } // namespace
 

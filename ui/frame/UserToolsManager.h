@@ -51,6 +51,25 @@ public:
     UINT GetPlaceholderCommand() const { return m_placeholderCommand; }
     BOOL AlwaysRemovesPlaceholder() const { return m_alwaysRemovePlaceholder; }
 
+    // What the Tools page offers: the open-file dialog's filter ("|"
+    // separated) and default extension for a tool's command, and the menu
+    // resources of the arguments and initial-directory macro buttons (0:
+    // no button). A macro item's command id names the string it types.
+    void SetFileDialogOptions(LPCSTR filter, LPCSTR defaultExtension)
+    {
+        m_filter = filter;
+        m_defaultExtension = defaultExtension;
+    }
+    void SetMacroMenus(UINT argumentsMenuId, UINT initialDirectoryMenuId)
+    {
+        m_argumentsMenuId = argumentsMenuId;
+        m_initialDirectoryMenuId = initialDirectoryMenuId;
+    }
+    const CString& GetFilter() const { return m_filter; }
+    const CString& GetDefaultExtension() const { return m_defaultExtension; }
+    UINT GetArgumentsMenuId() const { return m_argumentsMenuId; }
+    UINT GetInitialDirectoryMenuId() const { return m_initialDirectoryMenuId; }
+
     const CObList& GetTools() const { return m_tools; }
     UINT GetFirstCommand() const { return m_firstCommand; }
     UINT GetLastCommand() const { return m_lastCommand; }
@@ -67,5 +86,9 @@ protected:
     UINT m_lastCommand;
     CRuntimeClass* m_toolClass;
     UINT m_placeholderCommand = 0;
+    CString m_filter;
+    CString m_defaultExtension;
+    UINT m_argumentsMenuId = 0;
+    UINT m_initialDirectoryMenuId = 0;
     BOOL m_alwaysRemovePlaceholder = FALSE;
 };

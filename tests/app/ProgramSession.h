@@ -1,0 +1,312 @@
+// The real program run in a process of its own, as the program tests drive
+// it: its frame and windows found, its thumbnail list read through memory
+// lent in its address space, what it leaves in the registry and on the
+// screen read from this process, and Alt+F4 as a user ends it.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+#include <string.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/ui/UiTestSupport.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramInputSupport.h"
+
+namespace apptest {
+
+const char kProgramKey[] = "Software\\Orvane";
+const DWORD kWindowTimeoutMs = 30000;
+
+// ---- Input, as the hardware gives it to whichever window is under the
+// cursor or holds the focus ----
+
+// Characters typed as the keyboard driver delivers text it has no key for.
+inline void Type(const std::string& text)
+{
+    for (char c : text) {
+        for (DWORD up : {0ul, (unsigned long)KEYEVENTF_KEYUP}) {
+            INPUT in = {};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = (WORD)(BYTE)c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            ::SendInput(1, &in, sizeof(in));
+        }
+        ::Sleep(10);
+    }
+    ::Sleep(100);
+}
+
+// The window holding the keyboard focus in the thread of that window.
+inline HWND FocusOf(HWND window)
+{
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui);
+    return gui.hwndFocus;
+}
+
+// ---- The program's windows ----
+
+struct ClassChildSearch
+{
+    int id;
+    const char* className;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchChildOfClass(HWND window, LPARAM param)
+{
+    ClassChildSearch* s = reinterpret_cast<ClassChildSearch*>(param);
+    char cls[64] = "";
+    ::GetClassNameA(window, cls, sizeof(cls));
+    if ((s->id == 0 || ::GetDlgCtrlID(window) == s->id) &&
+        (s->className == nullptr || ::lstrcmpiA(cls, s->className) == 0)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first descendant with that control id (0: any) and window class
+// (null: any).
+inline HWND FindChild(HWND parent, int id, const char* className = nullptr)
+{
+    ClassChildSearch search{id, className, nullptr};
+    ::EnumChildWindows(parent, MatchChildOfClass, (LPARAM)&search);
+    return search.found;
+}
+
+// The program's thumbnail list, queried through a block of the program's
+// memory: list-view messages carry pointers that are not copied between
+// processes.
+class RemoteList
+{
+public:
+    RemoteList(HWND list, DWORD pid) : m_list(list)
+    {
+        m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_process != nullptr)
+            m_block = static_cast<BYTE*>(
+                ::VirtualAllocEx(m_process, nullptr, kBlockSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteList()
+    {
+        if (m_block != nullptr)
+            ::VirtualFreeEx(m_process, m_block, 0, MEM_RELEASE);
+        if (m_process != nullptr)
+            ::CloseHandle(m_process);
+    }
+    bool Usable() const { return m_block != nullptr; }
+
+    int Count() const { return (int)::SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0); }
+
+    std::string Text(int row) const
+    {
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = reinterpret_cast<LPSTR>(m_block + kTextOffset);
+        item.cchTextMax = kBlockSize - kTextOffset;
+        if (!::WriteProcessMemory(m_process, m_block, &item, sizeof(item), nullptr))
+            return "";
+        ::SendMessageA(m_list, LVM_GETITEMTEXTA, row, (LPARAM)m_block);
+        char text[kBlockSize - kTextOffset] = "";
+        ::ReadProcessMemory(m_process, m_block + kTextOffset, text, sizeof(text) - 1, nullptr);
+        return text;
+    }
+
+    int RowOf(const std::string& label) const
+    {
+        for (int row = 0; row < Count(); ++row)
+            if (Text(row) == label)
+                return row;
+        return -1;
+    }
+
+    // The row's whole box in screen coordinates.
+    RECT ScreenRectOf(int row) const
+    {
+        RECT r = {LVIR_BOUNDS, 0, 0, 0};
+        ::WriteProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
+        ::SendMessageA(m_list, LVM_GETITEMRECT, row, (LPARAM)m_block);
+        ::ReadProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
+        ::MapWindowPoints(m_list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+
+    std::vector<std::string> Selected() const
+    {
+        std::vector<std::string> labels;
+        for (int row = 0; row < Count(); ++row)
+            if (::SendMessageA(m_list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED)
+                labels.push_back(Text(row));
+        return labels;
+    }
+
+private:
+    enum { kBlockSize = 4096, kTextOffset = 256 };
+    HWND m_list;
+    HANDLE m_process = nullptr;
+    BYTE* m_block = nullptr;
+};
+
+class Program : public apptest::ProgramProcess
+{
+public:
+    using ProgramProcess::ProgramProcess;
+
+    // The visible top-level window titled "Orvane...", once its title names
+    // the folder (the frame shows before it has selected its folder).
+    HWND WaitForFrame(const std::string& folder)
+    {
+        const std::string expected = "Orvane - " + folder;
+        HWND frame = nullptr;
+        WaitUntil(
+            [&] {
+                m_found = nullptr;
+                ::EnumWindows(MatchFrame, (LPARAM)this);
+                frame = m_found;
+                return HasEnded() || (frame != nullptr && ::lstrcmpiA(Title(frame).c_str(), expected.c_str()) == 0);
+            },
+            kWindowTimeoutMs);
+        return frame;
+    }
+
+    // A visible top-level window of the process with that class, or null.
+    HWND VisibleWindowOfClass(const char* className)
+    {
+        m_className = className;
+        m_found = nullptr;
+        ::EnumWindows(MatchClass, (LPARAM)this);
+        return m_found;
+    }
+
+    // The program's visible top-level windows: its frame, dialogs and open
+    // popup menus.
+    int VisibleTopLevelCount()
+    {
+        m_count = 0;
+        ::EnumWindows(CountVisible, (LPARAM)this);
+        return m_count;
+    }
+
+private:
+    static BOOL CALLBACK CountVisible(HWND window, LPARAM param)
+    {
+        Program* self = reinterpret_cast<Program*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        if (pid == self->Id() && ::IsWindowVisible(window))
+            self->m_count++;
+        return TRUE;
+    }
+    static BOOL CALLBACK MatchClass(HWND window, LPARAM param)
+    {
+        Program* self = reinterpret_cast<Program*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        char cls[64] = "";
+        ::GetClassNameA(window, cls, sizeof(cls));
+        if (pid == self->Id() && ::IsWindowVisible(window) && ::lstrcmpiA(cls, self->m_className) == 0) {
+            self->m_found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK MatchFrame(HWND window, LPARAM param)
+    {
+        Program* self = reinterpret_cast<Program*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        if (pid == self->Id() && ::IsWindowVisible(window) && Title(window).rfind("Orvane", 0) == 0) {
+            self->m_found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    int m_count = 0;
+    HWND m_found = nullptr;
+    const char* m_className = nullptr;
+};
+
+// ---- The registry the program leaves ----
+
+inline bool FindValue(HKEY parent, const std::string& path, const char* name, std::string* where)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    bool found = ::RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    if (found)
+        *where = path;
+    char sub[256];
+    for (DWORD i = 0; !found; ++i) {
+        DWORD length = sizeof(sub);
+        if (::RegEnumKeyExA(key, i, sub, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        found = FindValue(parent, path + "\\" + sub, name, where);
+    }
+    ::RegCloseKey(key);
+    return found;
+}
+
+inline DWORD ReadDword(const std::string& path, const char* name)
+{
+    DWORD value = 0, size = sizeof(value);
+    ::RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+// ---- The screen ----
+
+// The pixels of a screen rectangle, 32-bit, top row first.
+inline std::vector<DWORD> ScreenPixels(const RECT& r)
+{
+    return uitest::ReadPixels(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Pixels of exactly that colour.
+inline int CountColour(const std::vector<DWORD>& pixels, COLORREF colour)
+{
+    const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
+    return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
+}
+
+// Writes a screen rectangle as a 32-bit BMP, for the eye.
+inline void SaveScreen(const RECT& r, const char* path)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const std::vector<DWORD> pixels = ScreenPixels(r);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + (DWORD)(pixels.size() * 4);
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = w;
+    info.biHeight = -h;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    if (FILE* f = fopen(path, "wb")) {
+        fwrite(&file, sizeof(file), 1, f);
+        fwrite(&info, sizeof(info), 1, f);
+        fwrite(pixels.data(), 4, pixels.size(), f);
+        fclose(f);
+    }
+}
+
+// Ends the program as a user does: its caption clicked, then Alt+F4.
+inline bool CloseWithAltF4(ProgramProcess& program, HWND frame)
+{
+    Click(POINT{ScreenRect(frame).left + 200, ScreenRect(frame).top + 8}); // its caption
+    ::SetForegroundWindow(frame);
+    ::Sleep(200);
+    Chord(VK_MENU, VK_F4);
+    return program.WaitForEnd();
+}
+
+} // namespace apptest
