@@ -11,6 +11,7 @@
 #include <vector>
 #include "framework/Ole.h"
 #include "res/customize_commands_ids.h"
+#include "ui/customize/CommandsPage.h"
 #include "ui/customize/LockableCheckListBox.h"
 #include "ui/customize/ToolbarsPage.h"
 #include "ui/docking/MiniFrameWnd.h"
@@ -184,13 +185,32 @@ TEST_F(ToolbarsPageTest, UserToolbarMadeGivenACommandAndRenamedSurvivesARestartU
     EXPECT_TRUE(::IsWindowEnabled(Control(IDC_UI_TOOLBAR_RENAME)));
     EXPECT_TRUE(::IsWindowEnabled(Control(IDC_UI_TOOLBAR_DELETE)));
 
-    // The new bar floats, empty. Its floating frame comes up smaller than
-    // the bar and the bar is not placed inside it, so no drop can reach it
-    // yet (the drags themselves are covered by the Commands page's test):
-    // the command goes in as the bar's drop would put it.
+    // The new bar floats, empty, inside a frame of its own, and takes a
+    // command dragged from the Commands page.
     EXPECT_TRUE(mine->IsFloating()) << "a new user toolbar floats";
-    ASSERT_EQ(mine->InsertButton(new CUIToolbarButton(ID_T_CUT, -1, "Cut")), 0);
-    ASSERT_EQ(mine->GetButtonCount(), 1);
+    CUIMiniFrameWnd* floating = mine->GetParentMiniFrame();
+    ASSERT_NE(floating, nullptr);
+    CRect barRect, floatingRect;
+    mine->GetWindowRect(&barRect);
+    floating->GetWindowRect(&floatingRect);
+    CRect covered;
+    covered.IntersectRect(&barRect, &floatingRect);
+    ASSERT_EQ(covered, barRect) << "the new bar lies outside its floating frame";
+    CUICustomizePage* commands = sheet->GetCommandsPage();
+    ASSERT_NE(commands, nullptr);
+    sheet->SetActivePage(commands);
+    Pump(100);
+    const int edit = FindRow(commands->GetCategoryList(), "Edit");
+    ASSERT_GE(edit, 0);
+    Click(RowPoint(commands->GetCategoryList(), edit));
+    Pump(100);
+    const int cut = FindRow(commands->GetCommandList(), "Cut");
+    ASSERT_GE(cut, 0) << "Cut is not listed";
+    commands->GetCommandList().SetTopIndex(cut);
+    Pump(50);
+    DragTo(RowPoint(commands->GetCommandList(), cut), barRect.CenterPoint());
+    Pump(200);
+    ASSERT_EQ(mine->GetButtonCount(), 1) << "the drop did not reach the new bar";
     EXPECT_EQ(mine->GetButton(0)->m_nID, (UINT)ID_T_CUT);
 
     // Renamed.

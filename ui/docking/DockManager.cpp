@@ -466,6 +466,13 @@ void CUIFrameDockManager::ArrangeDockingLayout(HDWP hdwp)
             strip.skip = TRUE;
             continue;
         }
+        // A bar registered here and then floated (a new user toolbar) is
+        // placed by its mini frame; placing it here too would move it out
+        // of that frame and take a row of the frame for it.
+        if (pBar->GetParentMiniFrame() != nullptr) {
+            strip.skip = TRUE;
+            continue;
+        }
         pBar->GetWindowRect(&strip.window);
         strip.alignment = pBar->GetCurrentAlignment();
         strip.horizontal = pBar->IsHorizontal();
