@@ -345,7 +345,7 @@ TEST_F(CustomizePagesTest, PagesFollowManagersMenuBarAcceleratorsAndOptions)
             ::DestroyAcceleratorTable(frame->m_hAccelTable);
             frame->m_hAccelTable = nullptr;
         }
-        EXPECT_EQ(CUIToolbarCustomize::FrameHasAccelerators(frame), c.table != none);
+        EXPECT_EQ(CUIAccelManager::FrameHasAccelerators(frame), c.table != none);
 
         const CRuntimeClass* extra[] = {RUNTIME_CLASS(CExtraPage), nullptr};
         {

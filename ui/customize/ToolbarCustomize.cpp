@@ -9,6 +9,7 @@
 #include "res/frame_ids.h"
 #include "ui/customize/CommandsPage.h"
 #include "ui/customize/EditButtonImageDialog.h"
+#include "ui/customize/KeyboardManager.h"
 #include "ui/customize/KeyboardPage.h"
 #include "ui/customize/MenuPage.h"
 #include "ui/customize/MousePage.h"
@@ -143,7 +144,7 @@ CUIToolbarCustomize::CUIToolbarCustomize(CFrameWnd* frameWnd, BOOL autoMenus, UI
     AddPage(toolbarsPage);
     if (toolsPage != nullptr && g_userToolsManager != nullptr)
         AddPage(toolsPage);
-    if (g_keyboardManager != nullptr && FrameHasAccelerators(frame))
+    if (g_keyboardManager != nullptr && CUIAccelManager::FrameHasAccelerators(frame))
         AddPage(keyboardPage);
     if (g_contextMenuManager != nullptr || hasMenuBar)
         AddPage(menuPage);
@@ -456,22 +457,6 @@ int CUIToolbarCustomize::CountButtonsWithText(LPCSTR text, const CObList& button
 }
 
 // ---- The frame ------------------------------------------------------------
-
-BOOL CUIToolbarCustomize::FrameHasAccelerators(CFrameWnd* frameWnd)
-{
-    if (frameWnd == nullptr)
-        return FALSE;
-    if (frameWnd->m_hAccelTable != nullptr)
-        return TRUE;
-    // A table the user emptied is no table any more, but the frame's own
-    // resource brings it back ("Default" row, Reset All).
-    UINT id = 0;
-    if (CFrameHelper* helper = FindFrameHelper(frameWnd))
-        id = helper->frameResourceId;
-    if (id == 0)
-        id = frameWnd->m_nIDHelp;
-    return id != 0 && ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), (LPCSTR)RT_ACCELERATOR) != nullptr;
-}
 
 void CUIToolbarCustomize::EnableFrame(BOOL customise)
 {

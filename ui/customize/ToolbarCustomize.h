@@ -128,11 +128,6 @@ public:
     CUIOptionsPage* GetOptionsPage() const { return optionsPage; }
     CUIUserToolsPage* GetToolsPage() const { return toolsPage; }
 
-    // Whether the frame counts as having an accelerator table: a loaded
-    // table, or an accelerator resource of the frame's own id (a table the
-    // user emptied comes back from it).
-    static BOOL FrameHasAccelerators(CFrameWnd* frame);
-
     // Control ids of the sheet's own buttons.
     enum { kCloseButtonId = IDCANCEL, kHelpButtonId = 9 };
 
