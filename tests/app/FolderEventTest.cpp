@@ -540,6 +540,11 @@ TEST_F(FolderEvents, ThreadRelayDeliversOnItsOwnThread)
         EXPECT_EQ(relayThread, sink->deliveredOn.load());
         EXPECT_TRUE(threadMonitor.RemoveAll());
     }
+    // The relay thread leaves on its own once its last relay is gone; give it
+    // the time a loaded machine needs to get there.
+    const DWORD gone = ::GetTickCount() + 3000;
+    while (CEventRelayThread::GetRelayThreadId() != 0 && (int)(::GetTickCount() - gone) < 0)
+        ::Sleep(10);
     EXPECT_EQ(0u, CEventRelayThread::GetRelayThreadId()) << "the relay thread outlived its last relay";
     EXPECT_EQ(0, sink->Release());
 }
