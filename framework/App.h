@@ -11,6 +11,7 @@
 
 class CRecentFileList;
 class CDocTemplate;
+class CDocument;
 class CPtrList;
 struct __POSITION;
 
@@ -111,6 +112,15 @@ public:
     // Null when the application registered none.
     __POSITION* GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(__POSITION*& rPosition) const;
+    // Opens the file in the first template's kind; null on failure.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    // SaveModified of every template's documents; FALSE when one was
+    // cancelled.
+    virtual BOOL SaveAllModified();
+    // Closes every document of every template without asking.
+    void CloseAllDocuments(BOOL bEndSession);
+    // ID_FILE_NEW: a new untitled document of the first template.
+    afx_msg void OnFileNew();
 
     // ---- Profile ----
     // Moves the profile into the registry. The application's key is

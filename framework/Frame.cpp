@@ -1,12 +1,12 @@
 #include "framework/Frame.h"
 #include "framework/App.h"
 #include "framework/Gdi.h"
+#include "framework/Document.h"
 
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
-IMPLEMENT_DYNAMIC(CView, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
@@ -213,11 +213,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (m_strTitle.IsEmpty())
         m_strTitle = AfxGetAppName();
 
-    LPCSTR lpszClass = nullptr;
-    HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
-    if (hIcon != nullptr)
-        lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
-                                        (HBRUSH)(COLOR_APPWORKSPACE + 1), hIcon);
+    LPCSTR lpszClass = GetIconWndClass(nIDResource);
 
     // The menu is optional: a frame without one is still a frame.
     LPCSTR lpszMenu = ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource), (LPCSTR)RT_MENU) != nullptr
@@ -234,11 +230,24 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     return TRUE;
 }
 
+LPCSTR CFrameWnd::GetIconWndClass(UINT nIDResource)
+{
+    HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+    if (hIcon == nullptr)
+        return nullptr;
+    return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+                               (HBRUSH)(COLOR_APPWORKSPACE + 1), hIcon);
+}
+
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
+{
+    return OnCreateHelper(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams));
+}
+
+int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
     if (CWnd::OnCreate(lpcs) == -1)
         return -1;
-    CCreateContext* pContext = static_cast<CCreateContext*>(lpcs->lpCreateParams);
     if (!OnCreateClient(lpcs, pContext))
     {
         TRACE("frame client area could not be created\n");
@@ -306,6 +315,11 @@ void CFrameWnd::InitialUpdateFrame(BOOL bMakeVisible)
         if (m_pViewActive != nullptr)
             m_pViewActive->SetFocus();
     }
+    // The frame may be the document's second window: every frame of the
+    // document renumbers its title.
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument != nullptr)
+        pDocument->UpdateFrameCounts();
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow)
@@ -340,6 +354,37 @@ void CFrameWnd::OnDestroy()
 
 void CFrameWnd::OnClose()
 {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pMainWnd == this)
+    {
+        // The main window takes every document with it: each modified one
+        // is asked about once, then all close.
+        if (!pApp->SaveAllModified())
+            return;
+        pApp->CloseAllDocuments(FALSE);
+        if (::IsWindow(m_hWnd))
+            DestroyWindow();
+        return;
+    }
+    // Only the active document is asked: another frame of the same
+    // document keeps it open anyway.
+    CDocument* pDocument = GetActiveDocument();
+    if (pDocument != nullptr && !pDocument->CanCloseFrame(this))
+        return;
+    if (pDocument != nullptr && pDocument->m_bAutoDelete)
+    {
+        // The document's last frame closes the document, which destroys
+        // the frame.
+        BOOL bOtherFrame = FALSE;
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos != nullptr && !bOtherFrame;)
+            bOtherFrame = pDocument->GetNextView(pos)->GetParentFrame() != this;
+        if (!bOtherFrame)
+        {
+            pDocument->OnCloseDocument();
+            return;
+        }
+        pDocument->PreCloseFrame(this);
+    }
     DestroyWindow();
 }
 
@@ -591,12 +636,43 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
     return 0;
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL)
+CDocument* CFrameWnd::GetActiveDocument()
 {
+    CView* pView = GetActiveView();
+    return pView != nullptr ? pView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* pDocument = (GetStyle() & FWS_ADDTOTITLE) != 0 && bAddToTitle ? GetActiveDocument() : nullptr;
+    UpdateFrameTitleForDocument(pDocument != nullptr ? static_cast<LPCSTR>(pDocument->GetTitle()) : nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)
+{
+    CString strText;
+    if (lpszDocName == nullptr || *lpszDocName == '\0')
+        strText = m_strTitle;
+    else
+    {
+        CString strDoc = lpszDocName;
+        if (m_nWindow > 0)
+        {
+            char szNumber[16];
+            wsprintfA(szNumber, ":%d", m_nWindow);
+            strDoc += szNumber;
+        }
+        if (m_strTitle.IsEmpty())
+            strText = strDoc;
+        else if (GetStyle() & FWS_PREFIXTITLE)
+            strText = strDoc + " - " + m_strTitle;
+        else
+            strText = m_strTitle + " - " + strDoc;
+    }
     CString strCurrent;
     GetWindowText(strCurrent);
-    if (strCurrent != m_strTitle)
-        SetWindowText(m_strTitle);
+    if (strCurrent != strText)
+        SetWindowText(strText);
 }
 
 void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
@@ -767,79 +843,4 @@ BOOL CMiniFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     if (!(cs.style & WS_CHILD))
         cs.dwExStyle |= WS_EX_TOOLWINDOW;
     return CFrameWnd::PreCreateWindow(cs);
-}
-
-// ---- CView -------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CView, CWnd)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_PAINT()
-    ON_WM_MOUSEACTIVATE()
-    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
-END_MESSAGE_MAP()
-
-BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
-{
-    if (cs.lpszClass == nullptr)
-    {
-        AfxRegisterFrameworkClasses();
-        cs.lpszClass = AFX_WND_CLASS;
-    }
-    // A bordered view gets the sunken client edge instead of a flat line.
-    if (cs.style & WS_BORDER)
-    {
-        cs.style &= ~WS_BORDER;
-        cs.dwExStyle |= WS_EX_CLIENTEDGE;
-    }
-    return TRUE;
-}
-
-int CView::OnCreate(LPCREATESTRUCT lpcs)
-{
-    return CWnd::OnCreate(lpcs);
-}
-
-void CView::OnDestroy()
-{
-    CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame != nullptr && pFrame->GetActiveView() == this)
-        pFrame->SetActiveView(nullptr, FALSE);
-    CWnd::OnDestroy();
-}
-
-void CView::PostNcDestroy()
-{
-    delete this;
-}
-
-void CView::OnPaint()
-{
-    CPaintDC dc(this);
-    OnDraw(&dc);
-}
-
-int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
-{
-    int nResult = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
-    if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT)
-        return nResult;
-    CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame != nullptr)
-        pFrame->SetActiveView(this);
-    return nResult;
-}
-
-LRESULT CView::OnInitialUpdateMsg(WPARAM, LPARAM)
-{
-    OnInitialUpdate();
-    return 0;
-}
-
-void CView::OnInitialUpdate()
-{
-}
-
-void CView::OnActivateView(BOOL, CView*, CView*)
-{
 }

@@ -11,7 +11,10 @@
 
 class CView;
 class CFrameWnd;
+class CDocument;
+class CDocTemplate;
 class CDockState;
+struct CPrintPreviewState;
 
 // The default frame style used by LoadFrame.
 #define FWS_ADDTOTITLE 0x00008000L
@@ -50,6 +53,10 @@ struct CCreateContext
     CRuntimeClass* m_pNewViewClass = nullptr;
     CView* m_pLastView = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
+    // The document the new view shows, and the template that made it
+    // (the template's shared menu and accelerators go to an MDI child).
+    CDocument* m_pCurrentDoc = nullptr;
+    CDocTemplate* m_pNewDocTemplate = nullptr;
 };
 
 // Lays out the control bars with ids nIDFirst..nIDLast, then gives the rest
@@ -112,6 +119,9 @@ public:
         borderSet = 3
     };
     void DelayRecalcLayout(BOOL bNotify = TRUE);
+    // Print preview on or off: the framework's switch hides and restores
+    // the bars, the menu, the accelerators and the view through the state.
+    virtual void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState);
 
     // ---- Views ----
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
@@ -119,6 +129,9 @@ public:
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
     virtual CFrameWnd* GetActiveFrame() { return this; }
+    // The document of the active view; none without one. An MDI frame
+    // answers with its active child's.
+    virtual CDocument* GetActiveDocument();
     BOOL IsFrameWnd() const override { return TRUE; }
 
     // ---- Messages and bars ----
@@ -154,6 +167,9 @@ public:
     UINT m_nIDLastMessage;    // the last prompt sent to the message bar
     CString m_strTitle;
     CView* m_pViewActive;
+    // The frame's number among the windows of its document (the ":2" of
+    // the title); -1 while the document has one window.
+    int m_nWindow = -1;
 
     // ---- Handlers (the toolkit overrides some through its own maps) ----
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -178,6 +194,17 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+    // The rest of WM_CREATE once the creation context is known (an MDI
+    // child finds it inside its MDICREATESTRUCT): the client, the layout.
+    int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // The window class of a frame with the icon of resource nIDResource;
+    // null (the default class) when there is no such icon.
+    static LPCSTR GetIconWndClass(UINT nIDResource);
+    // Sets the window text from the document name (with ":n" when the
+    // document has several windows) and the frame's title, as
+    // FWS_ADDTOTITLE and FWS_PREFIXTITLE ask.
+    void UpdateFrameTitleForDocument(LPCSTR lpszDocName);
 
     UINT m_nIdleFlags;
     enum IdleFlags
@@ -211,26 +238,4 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The least a view needs: it is the frame's pane, receives commands first
-// while active and paints through OnDraw.
-class CView : public CWnd
-{
-    DECLARE_DYNAMIC(CView)
-public:
-    CView() = default;
-    virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnInitialUpdate();
-    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    void PostNcDestroy() override;
-    CFrameWnd* GetParentFrame() const { return CWnd::GetParentFrame(); }
-
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg void OnDestroy();
-    afx_msg void OnPaint();
-    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
-    afx_msg LRESULT OnInitialUpdateMsg(WPARAM wParam, LPARAM lParam);
-
-protected:
-    DECLARE_MESSAGE_MAP()
-};
+#include "framework/View.h"

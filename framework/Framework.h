@@ -24,6 +24,7 @@
 #include "framework/CommonDialogs.h"
 #include "framework/Ole.h"
 #include "framework/DocTemplate.h"
+#include "framework/Mdi.h"
 #include "framework/Splitter.h"
 #include "framework/DockBar.h"
 #include "framework/DockState.h"

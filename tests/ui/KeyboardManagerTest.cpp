@@ -288,6 +288,10 @@ TEST_F(KeyboardManagerTest, TemplateTablesAreStoredUnderTheirResourceIds)
     struct SingleTemplate : CDocTemplate
     {
         SingleTemplate() : CDocTemplate(IDR_MENU_TEST_FRAME, nullptr, nullptr, nullptr) {}
+        POSITION GetFirstDocPosition() const override { return nullptr; }
+        CDocument* GetNextDoc(POSITION&) const override { return nullptr; }
+        CDocument* OpenDocumentFile(LPCSTR, BOOL) override { return nullptr; }
+        void SetDefaultTitle(CDocument*) override {}
     } plain;
     ASSERT_NE(multi->m_hAccelTable, nullptr) << "the template loads the resource table";
     ASSERT_EQ(Entries(multi->m_hAccelTable).size(), 3u);
