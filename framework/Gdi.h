@@ -223,7 +223,8 @@ public:
 
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
-    int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
+    // Asked of the attribute DC: a preview draws on the screen as the printer.
+    int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hAttribDC != nullptr ? m_hAttribDC : m_hDC, nIndex); }
 
     // Selection: the previously selected object as a (possibly temporary) wrapper.
     CPen* SelectObject(CPen* pPen);

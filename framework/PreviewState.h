@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+// The id the frame's view wears while the preview takes its place.
+#define AFX_IDW_PANE_SAVE_ID 0xEA21
+
 class CFrameWnd;
 class CView;
 
@@ -23,7 +26,9 @@ struct CPrintPreviewState
 };
 
 // The framework's preview switch of a frame. Entering records in dwStates
-// which framework bars were visible and hides them (the program's bars are
-// the toolkit's, so the mask is 0) and takes the menu off the frame;
-// leaving shows the recorded bars again and gives the menu back.
+// which framework bars (the frame's children 0xE800 + bit) were visible and
+// hides them (the toolkit's bars are hidden by its dock manager before, so
+// its frames record none), takes the menu and the accelerators off the
+// frame and hides the view, renaming it so that the preview can take the
+// pane id. Leaving gives all of it back and makes the view active again.
 void AfxSwitchFramePreview(CFrameWnd* frame, BOOL preview, CPrintPreviewState* state);
