@@ -18,7 +18,7 @@ TEST(ExtraRecordsTest, RecordsAreFoundByNameWithTheirBases)
         {RUNTIME_CLASS(CUIDropDownToolbarButton), "CUIDropDownToolbarButton", RUNTIME_CLASS(CUIToolbarButton), true},
         {RUNTIME_CLASS(CUIPrintPreviewToolBar), "CUIPrintPreviewToolBar", RUNTIME_CLASS(CUIToolBar), true},
         {RUNTIME_CLASS(CUIDropDownToolBar), "CUIDropDownToolBar", RUNTIME_CLASS(CUIToolBar), true},
-        {RUNTIME_CLASS(CUIPrintPreviewView), "CUIPrintPreviewView", RUNTIME_CLASS(CView), false},
+        {RUNTIME_CLASS(CUIPrintPreviewView), "CUIPrintPreviewView", RUNTIME_CLASS(CPreviewView), true},
         {RUNTIME_CLASS(CUIMainClientAreaWnd), "CUIMainClientAreaWnd", RUNTIME_CLASS(CWnd), false},
         {RUNTIME_CLASS(CUICaptionBar), "CUICaptionBar", RUNTIME_CLASS(CUIControlBar), true},
     };

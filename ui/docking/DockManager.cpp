@@ -10,6 +10,7 @@
 #include "ui/docking/Slider.h"
 #include "ui/docking/TabbedPanes.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/extras/OleCntrFrameWnd.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/FrameWnd.h"
 #include "ui/frame/StatusBar.h"
@@ -425,6 +426,13 @@ void CUIFrameDockManager::ArrangeDockingLayout(HDWP hdwp)
     if (BarStateLoading || arranging || !IsLiveWindow(frame))
         return;
     frame->GetClientRect(&clientRect);
+    // A container's window lends the server the area its container offers.
+    if (inPlaceContainer) {
+        if (CUIOleCntrFrameWnd* pContainer = As(CUIOleCntrFrameWnd, frame))
+            clientRect = pContainer->GetServerBarArea();
+        else
+            clientRect.bottom = std::max(clientRect.top, clientRect.bottom - containerMargin);
+    }
     if (!enabled || bars.empty())
         return;
     CWnd* pMain = AfxGetMainWnd();
@@ -550,7 +558,7 @@ void CUIFrameDockManager::AdjustDockingLayout(HDWP hdwp)
         pFrame->AdjustDockingLayout(hdwp);
         return;
     }
-    if (auto* pKind = dynamic_cast<CUIDockingFrameT<CFrameWnd>*>(frame)) {
+    if (auto* pKind = dynamic_cast<CUIDockingFrame*>(frame)) {
         pKind->AdjustDockingLayout(hdwp);
         return;
     }

@@ -230,6 +230,10 @@ public:
     BOOL allBarsHidden;  // ShowAllBars (hide) is in force
     BOOL arranging;      // a layout pass runs
     BOOL inSize;         // the frame handles WM_SIZE; no recalculation meanwhile
+    // Set on the container's frame while an object is active in place in it:
+    // the docking area leaves the lowest containerMargin pixels free.
+    BOOL inPlaceContainer = FALSE;
+    static const int containerMargin = 20;
     CRect clientRect;    // the inner docking area (frame client coordinates): the view's place
 
 private:

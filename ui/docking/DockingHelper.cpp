@@ -32,8 +32,8 @@ CUIFrameDockManager* EmbeddedManager(CWnd* pWnd)
 {
     if (CUIFrameWnd* pFrame = As(CUIFrameWnd, pWnd))
         return pFrame->GetDockManager();
-    if (auto* pKind = dynamic_cast<CUIDockingFrameT<CFrameWnd>*>(pWnd))
-        return &pKind->dockManager;
+    if (auto* pKind = dynamic_cast<CUIDockingFrame*>(pWnd))
+        return pKind->GetFrameDockManager();
     return nullptr;
 }
 

@@ -17,24 +17,10 @@ class CUIDropDownToolbarButton : public CUIToolbarButton
     DECLARE_DYNCREATE(CUIDropDownToolbarButton)
 };
 
-class CUIPrintPreviewToolBar : public CUIToolBar
-{
-    DECLARE_DYNCREATE(CUIPrintPreviewToolBar)
-};
-
 class CUIDropDownToolBar : public CUIToolBar
 {
     DECLARE_DYNCREATE(CUIDropDownToolBar)
 };
 
-// The framework has no print preview yet; the view stands on its plain
-// (abstract) view until it does, so it is known by class but not made.
-class CUIPrintPreviewView : public CView
-{
-    DECLARE_DYNAMIC(CUIPrintPreviewView)
-};
-
-class CUIMainClientAreaWnd : public CWnd
-{
-    DECLARE_DYNAMIC(CUIMainClientAreaWnd)
-};
+#include "ui/extras/MainClientAreaWnd.h"
+#include "ui/extras/PrintPreviewView.h"

@@ -1,11 +1,7 @@
 #include "ui/extras/FrameVariants.h"
 #include "ui/docking/DockManager.h"
+#include "ui/extras/ExtraRecords.h"
 
-IMPLEMENT_DYNCREATE(CUIMDIFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CUIMDIChildWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CUIOleIPFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CUIOleDocIPFrameWnd, CFrameWnd)
-IMPLEMENT_DYNCREATE(CUIOleCntrFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CUIDropDownFrame, CMiniFrameWnd)
 
 BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor)
@@ -64,4 +60,15 @@ void UpdateBarToggleCommand(CUIFrameDockManager& dockManager, CCmdUI* pCmdUI)
         return;
     }
     pCmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
+}
+
+BOOL PlacePrintPreviewView(CFrameWnd* frame, CUIFrameDockManager& dockManager, BOOL notify)
+{
+    CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+    if (view == nullptr || !view->IsKindOf(RUNTIME_CLASS(CUIPrintPreviewView)))
+        return FALSE;
+    dockManager.RecalcBarLayouts(notify);
+    const CRect& rect = dockManager.clientRect;
+    view->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
 }

@@ -42,6 +42,11 @@ BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor);
 // rectangle (frame client coordinates); nothing without a view.
 void PlaceViewInDockingArea(CFrameWnd* frame, const CRect& area);
 
+// In print preview, after the bars were laid out, a toolkit preview view
+// fills the inner docking area. FALSE when the frame's active view is
+// another kind (the framework's layout then serves).
+BOOL PlacePrintPreviewView(CFrameWnd* frame, CUIFrameDockManager& dockManager, BOOL notify);
+
 // Shows or hides a bar through the bar's own show operation: the one body of
 // every frame kind's SetBarVisible.
 void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate);
@@ -55,151 +60,16 @@ void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate)
 BOOL HandleBarToggleCommand(CUIFrameDockManager& dockManager, UINT id);
 void UpdateBarToggleCommand(CUIFrameDockManager& dockManager, CCmdUI* pCmdUI);
 
-// The docking forwarders and hooks every frame kind offers, each going to
-// the frame's own dock manager, which is bound to the frame at construction.
-template <class TFrame>
-class CUIDockingFrameT : public TFrame, public CUIFrameKind
+// A frame kind that embeds its own dock manager, whatever framework frame it
+// is built on: the docking code finds the manager and the frame's own
+// re-layout through this one cast.
+class CUIDockingFrame
 {
 public:
-    CUIDockingFrameT() { dockManager.AttachToFrame(this); }
-
-    BOOL RegisterControlBar(CUIBaseControlBar* pBar, BOOL addAtTail = TRUE)
-    {
-        return dockManager.RegisterControlBar(pBar, addAtTail, FALSE);
-    }
-    BOOL RegisterControlBarBeside(CUIBaseControlBar* pBar, CUIBaseControlBar* pNeighbour, BOOL after)
-    {
-        return dockManager.RegisterControlBarBeside(pBar, pNeighbour, after);
-    }
-    void UnregisterControlBar(CUIBaseControlBar* pBar, BOOL destroy = FALSE, BOOL relayout = TRUE)
-    {
-        dockManager.UnregisterControlBar(pBar, destroy, relayout, FALSE);
-    }
-    BOOL DockBar(CUIBaseControlBar* pBar, UINT dockBarId = 0, LPCRECT lpRect = nullptr)
-    {
-        return dockManager.DockBarToEdge(pBar, dockBarId, lpRect);
-    }
-    BOOL HitTestDockEdge(CPoint point, DWORD& alignment, BOOL& outerEdge)
-    {
-        return dockManager.HitTestDockEdge(point, alignment, outerEdge);
-    }
-    CUIBaseControlBar* FindBarAtPoint(CPoint point, int sensitivity, BOOL exact, CRuntimeClass* pClass,
-                                      const CUIBaseControlBar* pExclude = nullptr)
-    {
-        return dockManager.FindBarAtPoint(point, sensitivity, exact, pClass, FALSE, pExclude);
-    }
-    // The docking layout, then the view in the inner docking area.
-    void AdjustDockingLayout(HDWP hdwp = nullptr)
-    {
-        if (dockManager.arranging)
-            return;
-        dockManager.ArrangeDockingLayout(hdwp);
-        PlaceViewInDockingArea(this, dockManager.clientRect);
-    }
-    // The floating-frame move hook: FALSE when the frame was docked.
-    BOOL KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame) { return dockManager.ClampFloatingFrame(miniFrame); }
-    CUIBaseControlBar* LookupBarById(UINT id) { return dockManager.LookupBarById(id, TRUE); }
-
-    // The frame itself is not consulted.
-    void SetBarVisible(CUIBaseControlBar* bar, BOOL show, BOOL delay, BOOL activate)
-    {
-        ::SetBarVisible(bar, show, delay, activate);
-    }
-    // The framework routes the toolbar and status bar commands here.
-    BOOL OnBarCheck(UINT nID) override { return HandleBarToggleCommand(dockManager, nID); }
-    void OnUpdateControlBarMenu(CCmdUI* pCmdUI) override { UpdateBarToggleCommand(dockManager, pCmdUI); }
-
-    // Hooks for the application; the toolkit's answer is "not handled",
-    // and floating frames and panes may close.
-    BOOL MenuButtonToolHitTest(CUIToolbarButton*, TOOLINFOA*) override { return FALSE; }
-    BOOL GetToolbarButtonTooltip(CUIToolbarButton*, CString&) override { return FALSE; }
-    BOOL OnCloseMiniFrame(CUIMiniFrameWnd*) override { return TRUE; }
-    BOOL OnCloseDockingBar(CUIBaseControlBar*) override { return TRUE; }
-    BOOL CanCloseMiniFrame(CUIMiniFrameWnd* miniFrame) { return OnCloseMiniFrame(miniFrame); }
-    // The kinds that embed a frame helper let it complete the list.
-    BOOL FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT resourceId) override
-    {
-        if (CFrameHelper* helper = FindFrameHelper(this))
-            helper->FillAddRemoveButtonsMenu(popup, resourceId);
-        return TRUE;
-    }
-
-    // The framework's layout first, then the docking layout takes the
-    // bars' strips and gives the view what is left.
-    void RecalcLayout(BOOL bNotify = TRUE) override
-    {
-        TFrame::RecalcLayout(bNotify);
-        AdjustDockingLayout(nullptr);
-    }
-
-    CUIFrameDockManager dockManager;
-
-    DECLARE_MESSAGE_MAP()
-};
-
-// The rebar command joins the two the framework's frame routes already.
-template <class TFrame>
-const AFX_MSGMAP* CUIDockingFrameT<TFrame>::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
-
-template <class TFrame>
-const AFX_MSGMAP* CUIDockingFrameT<TFrame>::GetThisMessageMap()
-{
-    typedef CUIDockingFrameT<TFrame> ThisClass;
-    typedef TFrame TheBaseClass;
-    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-        ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
-        ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
-        {0, 0, 0, 0, AfxSig_end, (AFX_PMSG) nullptr}};
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};
-    return &messageMap;
-}
-
-// The popup hooks of the frame kinds popups announce themselves to: the
-// opening popup becomes the toolkit's active popup and a closing one stops
-// being it; menu images and the logo strip are left to the popup, and a
-// torn-off bar is accepted.
-class CUIFramePopupHooks : public CUIPopupMenuHost
-{
-public:
-    BOOL ShowPopupMenu(CUIPopupMenu* popup) override
-    {
-        ActivePopupMenu = popup;
-        return TRUE;
-    }
-    void OnClosePopupMenu(CUIPopupMenu* popup) override
-    {
-        if (popup != nullptr && ActivePopupMenu == popup)
-            ActivePopupMenu = nullptr;
-    }
-};
-
-class CUIMDIFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
-{
-    DECLARE_DYNCREATE(CUIMDIFrameWnd)
-};
-
-class CUIMDIChildWnd : public CUIDockingFrameT<CFrameWnd>
-{
-    DECLARE_DYNCREATE(CUIMDIChildWnd)
-};
-
-class CUIOleIPFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
-{
-    DECLARE_DYNCREATE(CUIOleIPFrameWnd)
-};
-
-class CUIOleDocIPFrameWnd : public CUIDockingFrameT<CFrameWnd>, public CUIFramePopupHooks
-{
-    DECLARE_DYNCREATE(CUIOleDocIPFrameWnd)
-};
-
-// Lays itself out again after a bar docks or floats.
-class CUIOleCntrFrameWnd : public CUIDockingFrameT<CFrameWnd>
-{
-    DECLARE_DYNCREATE(CUIOleCntrFrameWnd)
+    virtual ~CUIDockingFrame() {}
+    virtual CUIFrameDockManager* GetFrameDockManager() = 0;
+    // The docking layout, then the frame's client (view or MDI client).
+    virtual void AdjustDockingLayout(HDWP hdwp = nullptr) = 0;
 };
 
 // The floating frame of a drop-down toolbar.
@@ -207,3 +77,10 @@ class CUIDropDownFrame : public CMiniFrameWnd
 {
     DECLARE_DYNCREATE(CUIDropDownFrame)
 };
+
+// The frame kinds themselves, one file each.
+#include "ui/extras/MDIFrameWnd.h"
+#include "ui/extras/MDIChildWnd.h"
+#include "ui/extras/OleIPFrameWnd.h"
+#include "ui/extras/OleDocIPFrameWnd.h"
+#include "ui/extras/OleCntrFrameWnd.h"

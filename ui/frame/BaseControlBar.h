@@ -156,6 +156,7 @@ public:
     virtual HICON GetBarIcon(BOOL big);
     virtual DWORD GetBarStyle() const;
     virtual DWORD GetBehaviourFlags() const;
+    void SetBehaviourFlags(DWORD flags) { behaviourFlags = flags; }
     virtual BOOL CanClose() const;
     virtual BOOL CanFloat() const;
     virtual BOOL CanResize() const;

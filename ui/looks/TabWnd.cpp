@@ -471,6 +471,13 @@ BOOL CUITabWnd::ActivateTab(int index)
         LayoutTabs();
     window->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 
+    // A document tab outside the MDI client (the document strip) activates
+    // its document itself; nothing else tells the client.
+    if ((window->GetExStyle() & WS_EX_MDICHILD) != 0) {
+        HWND client = ::GetParent(window->GetSafeHwnd());
+        if ((HWND)::SendMessageA(client, WM_MDIGETACTIVE, 0, 0) != window->GetSafeHwnd())
+            ::SendMessageA(client, WM_MDIACTIVATE, (WPARAM)window->GetSafeHwnd(), 0);
+    }
     if (hadActive && s_focusOnActivation) {
         CView* view = dynamic_cast<CView*>(window);
         CFrameWnd* owner = GetOwnerFrame(this);

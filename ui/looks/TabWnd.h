@@ -87,6 +87,13 @@ public:
     // opens a list of all tabs.
     void EnableOpenFilesList(BOOL on = TRUE);
     void SetHideWhenEmpty(BOOL hide = TRUE);
+    // Whether the close button takes room in the strip (the flat styles).
+    void SetCloseButtonShown(BOOL shown)
+    {
+        closeShown = shown ? TRUE : FALSE;
+        if (m_hWnd != nullptr)
+            LayoutTabs();
+    }
     // Ignored in styles 1-2, whose active label is always bold.
     void SetBoldActiveLabel(BOOL bold = TRUE);
     void SetBoldActiveLabelInMdi(BOOL bold = TRUE) { boldActiveLabelMdi = bold; }
