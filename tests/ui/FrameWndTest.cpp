@@ -550,7 +550,7 @@ TEST_F(FrameWndTest, PreviewSwitchKeepsTheCallersBarMask)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.dwStates = c.mask;
-        frame->SetPreviewMode(c.on, &state);
+        frame->OnSetPreviewMode(c.on, &state);
         Pump(30);
         EXPECT_EQ(state.dwStates, c.mask);
         EXPECT_EQ(frame->GetDockManager()->printPreview, c.on);
@@ -579,7 +579,7 @@ TEST_F(FrameWndTest, PreviewViewTakesTheClientAreaWhileThePreviewShows)
     frame->SetActiveView(preview, FALSE);
 
     CPrintPreviewState state;
-    frame->SetPreviewMode(TRUE, &state);
+    frame->OnSetPreviewMode(TRUE, &state);
     Pump(30);
     CRect client;
     frame->GetClientRect(&client);
@@ -587,7 +587,7 @@ TEST_F(FrameWndTest, PreviewViewTakesTheClientAreaWhileThePreviewShows)
         << "only the status bar stays: the preview has the rest";
 
     frame->SetActiveView(plainView, FALSE);
-    frame->SetPreviewMode(FALSE, &state);
+    frame->OnSetPreviewMode(FALSE, &state);
     Pump(30);
     EXPECT_EQ(ViewClient(), frame->GetDockManager()->clientRect);
     preview->DestroyWindow();

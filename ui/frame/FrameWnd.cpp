@@ -228,7 +228,7 @@ BOOL CUIFrameWnd::NegotiateBorders(UINT kind, LPRECT rect)
     }
 }
 
-void CUIFrameWnd::SetPreviewMode(BOOL on, CPrintPreviewState* state)
+void CUIFrameWnd::OnSetPreviewMode(BOOL on, CPrintPreviewState* state)
 {
     m_dockManager.SwitchPreviewMode(on, state);
     // The framework records its own bars in the mask as it switches; the

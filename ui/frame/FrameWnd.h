@@ -107,7 +107,7 @@ public:
     BOOL NegotiateBorderSpace(UINT kind, LPRECT rect) override { return NegotiateBorders(kind, rect); }
     // Print preview on or off: the dock manager hides or shows its bars;
     // the framework's switch may not change the record's bar mask.
-    virtual void SetPreviewMode(BOOL on, CPrintPreviewState* state);
+    void OnSetPreviewMode(BOOL on, CPrintPreviewState* state) override;
 
     // The framework's update; while the menu bar shows, no Windows menu
     // unless an in-place item is active.
