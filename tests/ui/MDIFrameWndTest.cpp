@@ -6,8 +6,10 @@
 // frame's windows item, which opens the Windows dialog; a maximised
 // document puts its buttons on the menu bar; a new window on a maximised
 // document is maximised too; Ctrl+F6 goes to the next window; a size message while the frame is closing leaves the
-// docking alone; and screenshots in two looks.
+// docking alone; context help picks a toolbar button's help without running its command; and screenshots in two
+// looks.
 #include "UiTestSupport.h"
+#include "HelpModeSupport.h"
 #include "MDITestFrame.h"
 
 #include <stdlib.h>
@@ -15,6 +17,8 @@
 #include <vector>
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
+#include "ui/frame/ToolBar.h"
+#include "ui/frame/ToolbarButton.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/looks/ApplyLook.h"
 
@@ -378,6 +382,121 @@ TEST(MDIFrameWndCloseTest, SizeMessageWhileClosingLeavesTheDocking)
     CTestMDIFrame* base = frame;
     CloseMDITestFrame(app, base);
     AfxDeleteTempMaps();
+}
+
+// ---- Context help ----
+
+const UINT kRotateCommand = ID_MDI_TEST_ROTATE;
+
+// A frame that records the help it is asked for instead of opening a help
+// file, and counts the rotate command its toolbar sends.
+class CHelpRecordingFrame : public CTestMDIFrame
+{
+public:
+    struct HelpRequest
+    {
+        DWORD_PTR data;
+        UINT command;
+    };
+    std::vector<HelpRequest> helpRequests;
+    int rotations = 0;
+
+    void WinHelp(DWORD_PTR data, UINT command) override { helpRequests.push_back({data, command}); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (id == kRotateCommand && code == CN_COMMAND) {
+            // Asked only whether it has a handler (the toolbar enables
+            // the button): it has.
+            if (info != nullptr)
+                info->pTarget = this;
+            else
+                rotations++;
+            return TRUE;
+        }
+        return CTestMDIFrame::OnCmdMsg(id, code, extra, info);
+    }
+};
+
+class MDIContextHelpTest : public ::testing::Test
+{
+protected:
+    CMDITestApp app;
+    CHelpRecordingFrame* frame = nullptr;
+    CUIToolBar bar;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+        // Nothing may reach the system's help engine, which waits for a
+        // help file that is not there.
+        app.m_pszHelpFilePath = "";
+        frame = new CHelpRecordingFrame;
+        ASSERT_TRUE(LoadMDITestFrame(app, frame));
+        ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE803));
+        for (UINT id : {(UINT)ID_CONTEXT_HELP, kRotateCommand}) {
+            CUIToolbarButton* item = new CUIToolbarButton(id, -1, id == ID_CONTEXT_HELP ? "Help" : "Rotate");
+            item->m_showText = TRUE;
+            ASSERT_GE(bar.InsertButton(item), 0);
+        }
+        bar.SetEnabledAlignment(CBRS_ALIGN_ANY);
+        frame->DockBar(&bar);
+        frame->RecalcLayout();
+        MoveTo(CPoint(900, 700));
+        Pump(100);
+    }
+    void TearDown() override
+    {
+        CUIToolBar::SetHelpModeHook(FALSE);
+        CTestMDIFrame* base = frame;
+        CloseMDITestFrame(app, base);
+        AfxDeleteTempMaps();
+    }
+
+    CPoint ButtonPoint(UINT id) { return ScreenCentre(bar, bar.GetButton(bar.FindCommandIndex(id))->m_rect); }
+};
+
+TEST_F(MDIContextHelpTest, PickingAButtonGivesItsHelpWithoutRunningItAndEscapeGivesNone)
+{
+    Click(ButtonPoint(kRotateCommand));
+    ASSERT_TRUE(PumpUntil([&] { return frame->rotations == 1; }, 1000)) << "outside help mode the button runs";
+
+    struct Case
+    {
+        const char* name;
+        bool pickRotate;    // else Escape
+        size_t helpShown;   // requests for the rotate button's help
+    } cases[] = {
+        {"a click on the rotate button", true, 1},
+        {"Escape", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->helpRequests.clear();
+        std::vector<INPUT> steps;
+        AddClick(steps, ButtonPoint(ID_CONTEXT_HELP));
+        steps.push_back(Pause());
+        if (c.pickRotate) {
+            AddClick(steps, ButtonPoint(kRotateCommand));
+        } else {
+            steps.push_back(KeyInput(VK_ESCAPE, TRUE));
+            steps.push_back(KeyInput(VK_ESCAPE, FALSE));
+        }
+        const HelpModeWatch watch = PlayWatchingHelpMode(frame, steps);
+
+        EXPECT_FALSE(watch.endedByWatch) << "help mode ended by itself";
+        EXPECT_TRUE(watch.sawHelpMode) << "the frame was in help mode with the toolbars' hook while the user picked";
+        EXPECT_FALSE(frame->m_bHelpMode);
+        EXPECT_FALSE(CUIToolBar::IsHelpModeHookInstalled());
+        ASSERT_EQ(frame->helpRequests.size(), c.helpShown);
+        if (c.helpShown != 0) {
+            EXPECT_EQ(frame->helpRequests[0].data, (DWORD_PTR)(0x10000 + kRotateCommand)) << "the picked button's help";
+            EXPECT_EQ(frame->helpRequests[0].command, (UINT)HELP_CONTEXT);
+        }
+        EXPECT_EQ(frame->rotations, 1) << "nothing ran in help mode";
+    }
+
+    Click(ButtonPoint(kRotateCommand));
+    EXPECT_TRUE(PumpUntil([&] { return frame->rotations == 2; }, 1000)) << "after help mode the button runs again";
 }
 
 TEST_F(MDIFrameWndTest, ScreenshotsInTheBaseAndOffice2003Looks)

@@ -9,6 +9,8 @@
 #define IDR_MDI_TEST_DOC 16701
 // A command tests may set as the frame's windows command.
 #define ID_MDI_TEST_WINDOWS 16702
+// A command with a prompt and a tooltip, for a test's own toolbar button.
+#define ID_MDI_TEST_ROTATE 16703
 
 #ifndef ID_FILE_NEW
 #define ID_FILE_NEW 0xE100

@@ -5,7 +5,9 @@
 // query with the docked bars' size; activation makes the in-place frame the
 // toolkit's top-level frame and deactivation gives back the previous one only
 // while it is current; closing saves the state; a bar toggle without its bar
-// goes on to the next target. Then an object and a document object activated
+// goes on to the next target; context help, started from a server button,
+// ends on a click where there is no help and then picks a button's help
+// without running it. Then an object and a document object activated
 // in place in this process: the server's toolbar docks in the container's
 // window, the container gives exactly its height, the in-place frame's idle
 // update reaches the toolbar, the shared menu comes and goes, the in-place
@@ -14,6 +16,7 @@
 // frame as container, the frame keeps its menu out of its menu bar while the
 // object is active and closes the object before it closes itself.
 #include "UiTestSupport.h"
+#include "HelpModeSupport.h"
 #include "InputSupport.h"
 #include "OleFramesTestIds.h"
 #include "MDITestFrame.h"
@@ -327,6 +330,115 @@ TEST_F(OleFrameLogicTest, BarToggleWithoutItsBarGoesOnToTheNextTarget)
         ::DestroyWindow(frame->m_hWnd);
         delete bar;
         delete frame;
+    }
+}
+
+// ---- Context help in an in-place frame ----
+
+// An in-place frame that records the help it is asked for instead of
+// opening a help file, counts its context-help runs and takes the server's
+// Bold command.
+template <class TFrame>
+class CHelpRecordingIPFrameT : public TFrame
+{
+public:
+    struct HelpRequest
+    {
+        DWORD_PTR data;
+        UINT command;
+    };
+    std::vector<HelpRequest> helpRequests;
+    int contextHelpRuns = 0;
+    int boldCommands = 0;
+
+    void WinHelp(DWORD_PTR data, UINT command) override { helpRequests.push_back({data, command}); }
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override
+    {
+        if (code == CN_COMMAND && id == ID_SERVER_BOLD) {
+            // Asked only whether it has a handler (the toolbar enables
+            // the button): it has.
+            if (info != nullptr)
+                info->pTarget = this;
+            else
+                boldCommands++;
+            return TRUE;
+        }
+        if (code == CN_COMMAND && id == ID_CONTEXT_HELP && info == nullptr)
+            contextHelpRuns++;
+        return TFrame::OnCmdMsg(id, code, extra, info);
+    }
+};
+
+class OleFrameContextHelpTest : public OleFrameLogicTest
+{
+protected:
+    // The server's bar, with a help button, in the container; the user
+    // starts context help, clicks the bare container, starts it again and
+    // picks the Bold button.
+    template <class TFrame>
+    void HelpEndsWithoutHelpAndRunsAgain()
+    {
+        m_app.m_pszHelpFilePath = "";
+        auto* frame = MakeInPlaceFrame<CHelpRecordingIPFrameT<TFrame>>();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->OnCreateControlBars(frame->m_pMainFrame, nullptr));
+        CUIOleCntrFrameWnd* container = frame->GetToolkitContainerFrame();
+        ASSERT_NE(container, nullptr);
+        ASSERT_TRUE(container->GetDockManager()->CreateEdgeDockBars(CBRS_ALIGN_ANY));
+        CUIToolBar* bar = MakeServerBar(container, CBRS_ALIGN_TOP, frame);
+        ASSERT_NE(bar, nullptr);
+        CUIToolbarButton* help = new CUIToolbarButton(ID_CONTEXT_HELP, -1, "Help");
+        help->m_showText = TRUE;
+        ASSERT_GE(bar->InsertButton(help), 0);
+        bar->AdjustLayout();
+        container->GetDockManager()->ArrangeDockingLayout(nullptr);
+        Pump(50);
+        auto buttonPoint = [&](UINT id) {
+            return ScreenCentre(*bar, bar->GetButton(bar->FindCommandIndex(id))->m_rect);
+        };
+        CRect client;
+        ::GetClientRect(m_container, &client);
+        CPoint bare(client.right - 30, client.bottom - kMargin - 30);
+        ::ClientToScreen(m_container, &bare);
+        ASSERT_EQ(::WindowFromPoint(bare), m_container) << "nothing but the container there";
+
+        Click(buttonPoint(ID_SERVER_BOLD));
+        ASSERT_TRUE(PumpUntil([&] { return frame->boldCommands == 1; }, 1000)) << "outside help mode Bold runs";
+
+        std::vector<INPUT> steps;
+        AddClick(steps, buttonPoint(ID_CONTEXT_HELP));
+        steps.push_back(Pause());
+        AddClick(steps, bare);
+        steps.push_back(Pause());
+        AddClick(steps, buttonPoint(ID_CONTEXT_HELP));
+        steps.push_back(Pause());
+        AddClick(steps, buttonPoint(ID_SERVER_BOLD));
+        const HelpModeWatch watch = PlayWatchingHelpMode(frame, steps);
+
+        EXPECT_FALSE(watch.endedByWatch) << "each help mode ended by itself";
+        EXPECT_TRUE(watch.sawHelpMode) << "the in-place frame was in help mode while the user picked";
+        EXPECT_EQ(frame->contextHelpRuns, 2) << "the click without help ended the first run, so the second started";
+        ASSERT_EQ(frame->helpRequests.size(), 1u) << "no help for the bare container";
+        EXPECT_EQ(frame->helpRequests[0].data, (DWORD_PTR)(0x10000 + ID_SERVER_BOLD));
+        EXPECT_EQ(frame->helpRequests[0].command, (UINT)HELP_CONTEXT);
+        EXPECT_EQ(frame->boldCommands, 1) << "the pick did not run Bold";
+        EXPECT_FALSE(frame->m_bHelpMode);
+        EXPECT_FALSE(CUIToolBar::IsHelpModeHookInstalled());
+
+        ::DestroyWindow(frame->m_hWnd);
+        delete frame;
+    }
+};
+
+TEST_F(OleFrameContextHelpTest, ClickWithoutHelpEndsHelpModeAndASecondRunPicksAButton)
+{
+    {
+        SCOPED_TRACE("object frame");
+        HelpEndsWithoutHelpAndRunsAgain<CUIOleIPFrameWnd>();
+    }
+    {
+        SCOPED_TRACE("document-object frame");
+        HelpEndsWithoutHelpAndRunsAgain<CUIOleDocIPFrameWnd>();
     }
 }
 

@@ -1,7 +1,6 @@
 #include "ui/extras/MDIFrameWnd.h"
 
 #include <vector>
-#include "framework/DockBar.h"
 #include "framework/PreviewState.h"
 #include "ui/docking/MiniFrameWnd.h"
 #include "ui/extras/ExtraRecords.h"
@@ -9,12 +8,11 @@
 #include "ui/extras/MDIChildWnd.h"
 #include "ui/extras/MDIOleSupport.h"
 #include "ui/extras/WindowsDialog.h"
+#include "ui/frame/FrameMessages.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolBar.h"
-#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
 
 IMPLEMENT_DYNCREATE(CUIMDIFrameWnd, CMDIFrameWnd)
 
@@ -38,18 +36,6 @@ BEGIN_MESSAGE_MAP(CUIMDIFrameWnd, CMDIFrameWnd)
 END_MESSAGE_MAP()
 
 namespace {
-
-CUIPopupMenu* LivePopup()
-{
-    CUIPopupMenu* popup = ActivePopupMenu;
-    return IsLiveWindow(popup) ? popup : nullptr;
-}
-
-BOOL CALLBACK CollectChildWindow(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
 
 // The text of a menu item read by position, with room for twice its length.
 CString MenuItemText(HMENU menu, int position)
@@ -326,11 +312,10 @@ HMENU CUIMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar)
 
 BOOL CUIMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
-    CUIMenuBar* menuBar = IsLiveWindow(m_helper.menuBar) ? m_helper.menuBar : nullptr;
     switch (msg->message) {
     case WM_SYSKEYDOWN:
     case WM_CONTEXTMENU:
-        if (CUIPopupMenu* popup = LivePopup()) {
+        if (CUIPopupMenu* popup = LiveActivePopupMenu()) {
             if (msg->wParam == VK_MENU) {
                 popup->SendMessage(WM_CLOSE);
                 return TRUE;
@@ -346,69 +331,38 @@ BOOL CUIMDIFrameWnd::PreTranslateMessage(MSG* msg)
     case WM_NCRBUTTONUP:
     case WM_NCMBUTTONDOWN:
     case WM_NCMBUTTONUP:
-        if (m_helper.ProcessMouseClick(msg->message, (short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam),
-                                       CWnd::FromHandle(msg->hwnd)))
+        if (RouteNonClientClick(m_helper, msg))
             return TRUE;
         break;
 
     case WM_KEYDOWN: {
-        if (CFrameHelper::IsPlainHelpKey(msg))
-            break;
         BOOL translate = TRUE;
-        if (m_helper.ProcessKeyDown((UINT)msg->wParam, &translate))
+        if (PreprocessFrameKeyDown(this, m_helper, dockManager, msg, translate))
             return TRUE;
-        if (msg->wParam == VK_ESCAPE) {
-            CUIFullScreenMode* fullScreen = m_helper.fullScreen;
-            if (fullScreen != nullptr && fullScreen->IsActive())
-                fullScreen->Leave(this);
-            dockManager.GetSmartDockingController()->CancelDrag();
-        }
         if (!translate)
             return FALSE;
         break;
     }
 
     case WM_SYSKEYUP:
-        if (menuBar != nullptr && (msg->wParam == VK_MENU || msg->wParam == VK_F10)) {
-            if (::GetFocus() != menuBar->GetSafeHwnd()) {
-                if ((msg->lParam & 0x20000000) == 0)
-                    menuBar->SetFocus();
-            } else {
-                SetFocus();
-            }
-            return TRUE;
-        }
-        if (LivePopup() != nullptr)
+        if (PreprocessMenuBarKeyUp(this, m_helper, msg))
             return TRUE;
         break;
 
-    case WM_MOUSEMOVE: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        if (CUIDialogMenuSupport::IsClickOutsideOpenPopup(point.x, point.y))
+    case WM_MOUSEMOVE:
+        if (IsMoveOutsideOpenPopup(msg))
             return TRUE;
         break;
-    }
 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        if (m_helper.ProcessMouseClick(msg->message, point.x, point.y, CWnd::FromHandle(msg->hwnd)) ||
-            !::IsWindow(msg->hwnd))
+    case WM_MBUTTONUP:
+        if (RouteClientClick(m_helper, msg))
             return TRUE;
-        if (msg->message == WM_RBUTTONUP && !CUIToolBar::IsCustomizeMode()) {
-            CWnd* window = CWnd::FromHandle(msg->hwnd);
-            if (window != nullptr && window->IsKindOf(RUNTIME_CLASS(CDockBar))) {
-                ::SendMessageA(m_hWnd, GetToolbarMessage(UITBM_POPUPMENU), (WPARAM)m_hWnd,
-                               MAKELPARAM(point.x, point.y));
-            }
-        }
+        RequestDockBarPopupMenu(this, msg);
         break;
-    }
     default:
         break;
     }
@@ -417,17 +371,15 @@ BOOL CUIMDIFrameWnd::PreTranslateMessage(MSG* msg)
 
 BOOL CUIMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    if (lParam == 0 && HIWORD(wParam) == 1) {
-        CUIToolBar::RecordCommandUse(id);
-        if (LivePopup() != nullptr && m_helper.ProcessKeyDown(VK_ESCAPE, nullptr))
-            return TRUE;
-        if (g_userToolsManager != nullptr && g_userToolsManager->InvokeTool(id))
-            return TRUE;
-    }
-    if (CUIToolBar::IsCustomizeMode())
+    switch (PrepareFrameCommand(m_helper, wParam, lParam)) {
+    case frameCommandHandled:
+        return TRUE;
+    case frameCommandRefused:
         return FALSE;
-    if (m_windowsCommand != 0 && id == m_windowsCommand && HIWORD(wParam) <= 1) {
+    default:
+        break;
+    }
+    if (m_windowsCommand != 0 && LOWORD(wParam) == m_windowsCommand && HIWORD(wParam) <= 1) {
         ShowWindowsDialog();
         return TRUE;
     }
@@ -477,13 +429,7 @@ void CUIMDIFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state)
         if (strip->GetSafeHwnd() != nullptr)
             strip->ShowWindow(preview ? SW_HIDE : SW_SHOWNOACTIVATE);
     }
-    dockManager.SwitchPreviewMode(preview, state);
-    // The framework records its own bars in the mask as it switches; the
-    // toolkit's bars are not among them, and the caller's mask must survive.
-    const DWORD states = state != nullptr ? state->dwStates : 0;
-    CMDIFrameWnd::OnSetPreviewMode(preview, state);
-    if (state != nullptr)
-        state->dwStates = states;
+    SwitchFramePreview(this, dockManager, preview, state);
     AdjustDockingLayout(nullptr);
     RecalcLayout(TRUE);
 }
@@ -500,9 +446,8 @@ void CUIMDIFrameWnd::OnUpdateFrameMenu(HMENU menu)
 
 LRESULT CUIMDIFrameWnd::OnMenuChar(UINT character, UINT, CMenu*)
 {
-    if (m_helper.ProcessMnemonicKey(character))
-        return (LRESULT)(DWORD)0xFFFF0002;
-    return Default();
+    LRESULT result = 0;
+    return ProcessFrameMenuChar(m_helper, character, result) ? result : Default();
 }
 
 void CUIMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* pos)
@@ -546,20 +491,8 @@ void CUIMDIFrameWnd::OnClose()
 
 void CUIMDIFrameWnd::OnDestroy()
 {
-    if (m_hAccelTable != nullptr) {
-        ::DestroyAcceleratorTable(m_hAccelTable);
-        m_hAccelTable = nullptr;
-    }
-    // Bars and floating frames go while the frame is whole; the MDI client
-    // and its documents are the framework's.
-    std::vector<HWND> windows;
-    ::EnumChildWindows(m_hWnd, CollectChildWindow, reinterpret_cast<LPARAM>(&windows));
-    for (CUIMiniFrameWnd* miniFrame : dockManager.GetMiniFrames())
-        windows.push_back(miniFrame->GetSafeHwnd());
-    for (HWND window : windows) {
-        if (window != nullptr && window != m_hWndMDIClient && ::IsWindow(window) && ::GetParent(window) == m_hWnd)
-            ::DestroyWindow(window);
-    }
+    // The MDI client and its documents are the framework's.
+    DestroyFrameWindows(this, &dockManager, m_hWndMDIClient);
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -620,40 +553,12 @@ void CUIMDIFrameWnd::OnWindowNew()
     }
 }
 
-void CUIMDIFrameWnd::OnContextHelp() { RunContextHelp(); }
+void CUIMDIFrameWnd::OnContextHelp() { RunFrameContextHelp(this, m_inContextHelp); }
 
 void CUIMDIFrameWnd::ShowHelp(DWORD_PTR data, UINT command)
 {
-    if (data == 0 && m_inContextHelp) {
-        RunContextHelp();
-        return;
-    }
-    CMDIFrameWnd::WinHelp(data, command);
-}
-
-void CUIMDIFrameWnd::RunContextHelp()
-{
-    m_inContextHelp = TRUE;
-    const BOOL hooked = !m_bHelpMode && !CUIToolBar::IsHelpModeHookInstalled();
-    if (hooked)
-        CUIToolBar::SetHelpModeHook(TRUE);
-    m_bHelpMode = TRUE;
-    // The toolkit's bars pick the object; a click outside them ends it.
-    MSG msg;
-    while (m_bHelpMode && ::GetMessageA(&msg, nullptr, 0, 0)) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
-            break;
-        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) {
-            ::DispatchMessageA(&msg);
-            break;
-        }
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    m_bHelpMode = FALSE;
-    if (hooked)
-        CUIToolBar::SetHelpModeHook(FALSE);
-    m_inContextHelp = FALSE;
+    if (!RepeatContextHelp(this, m_inContextHelp, data))
+        CMDIFrameWnd::WinHelp(data, command);
 }
 
 // ---- Context menu over the client area ----
@@ -661,7 +566,7 @@ void CUIMDIFrameWnd::RunContextHelp()
 void CUIMDIFrameWnd::OnContextMenu(CWnd* window, CPoint point)
 {
     CUITabWnd* strip = m_clientArea.GetDocumentStrip();
-    if (strip->GetSafeHwnd() == nullptr || LivePopup() != nullptr || (::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+    if (strip->GetSafeHwnd() == nullptr || LiveActivePopupMenu() != nullptr || (::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
         return;
     auto activateTabAt = [&](CUITabWnd* tabs) {
         CPoint client = point;
@@ -677,7 +582,7 @@ void CUIMDIFrameWnd::OnContextMenu(CWnd* window, CPoint point)
             activateTabAt(group);
             return;
         }
-        if (LivePopup() == nullptr)
+        if (LiveActivePopupMenu() == nullptr)
             ::SendMessageA(m_hWnd, GetToolbarMessage(UITBM_POPUPMENU), (WPARAM)m_hWnd, MAKELPARAM(point.x, point.y));
         return;
     }
@@ -693,9 +598,8 @@ LRESULT CUIMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // for the frame's menu (see the single-document frame).
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && IsLiveWindow(m_helper.menuBar))
         return 0;
-    if (message != 0 && message == GetToolbarMessage(UITBM_CREATE))
-        return reinterpret_cast<LRESULT>(m_helper.CreateUserToolbar(reinterpret_cast<LPCSTR>(lParam)));
-    if (message != 0 && message == GetToolbarMessage(UITBM_DELETE))
-        return m_helper.DeleteUserToolbar(reinterpret_cast<CUIToolBar*>(lParam));
+    LRESULT result = 0;
+    if (HandleUserToolbarMessage(m_helper, message, lParam, result))
+        return result;
     return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

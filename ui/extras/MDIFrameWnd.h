@@ -165,7 +165,8 @@ public:
     void OnUpdateControlBarMenu(CCmdUI* cmdUI) override;
     // Help: the context-help routine while the frame runs it (data 0),
     // else the framework's help.
-    virtual void ShowHelp(DWORD_PTR data, UINT command = 1);
+    virtual void ShowHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override { ShowHelp(data, command); }
 
     // The embedded dock manager (public: tests and the docking code reach it).
     CUIFrameDockManager dockManager;
@@ -207,7 +208,6 @@ protected:
     BOOL m_inRecalc;
 
 private:
-    void RunContextHelp();
     // Copies the system's child list from the window menu into the popup;
     // FALSE when the popup is no window popup.
     void AppendWindowList(CUIPopupMenu* popup);

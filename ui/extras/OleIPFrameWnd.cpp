@@ -1,8 +1,6 @@
 #include "ui/extras/OleIPFrameWnd.h"
 
-#include <vector>
 #include "framework/App.h"
-#include "framework/DockBar.h"
 #include "framework/PreviewState.h"
 #include "ui/docking/MiniFrameWnd.h"
 #include "ui/extras/FrameVariants.h"
@@ -10,30 +8,11 @@
 #include "ui/extras/OleDocIPFrameWnd.h"
 #include "ui/extras/PrintPreviewView.h"
 #include "ui/frame/ControlBar.h"
+#include "ui/frame/FrameMessages.h"
 #include "ui/frame/ToolBar.h"
-#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
-#include "ui/looks/DialogMenuSupport.h"
 
 namespace {
-
-CUIPopupMenu* LivePopup()
-{
-    CUIPopupMenu* popup = ActivePopupMenu;
-    return IsLiveWindow(popup) ? popup : nullptr;
-}
-
-void CloseLivePopup()
-{
-    if (CUIPopupMenu* popup = LivePopup())
-        popup->SendMessage(WM_CLOSE);
-}
-
-BOOL CALLBACK CollectChild(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
 
 // In print preview the toolkit's preview view takes the inner docking area.
 void PlacePreviewView(CFrameWnd* frame, const CUIFrameDockManager& dockManager)
@@ -272,8 +251,7 @@ BOOL CUIInPlaceFrameT<TBase>::PreTranslateMessage(MSG* msg)
     case WM_NCRBUTTONUP:
     case WM_NCMBUTTONDOWN:
     case WM_NCMBUTTONUP:
-        if (m_helper.ProcessMouseClick(msg->message, (short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam),
-                                       CWnd::FromHandle(msg->hwnd)))
+        if (RouteNonClientClick(m_helper, msg))
             return TRUE;
         break;
 
@@ -282,13 +260,10 @@ BOOL CUIInPlaceFrameT<TBase>::PreTranslateMessage(MSG* msg)
             return TRUE;
         break;
 
-    case WM_MOUSEMOVE: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        if (CUIDialogMenuSupport::IsClickOutsideOpenPopup(point.x, point.y))
+    case WM_MOUSEMOVE:
+        if (IsMoveOutsideOpenPopup(msg))
             return TRUE;
         break;
-    }
 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -297,21 +272,10 @@ BOOL CUIInPlaceFrameT<TBase>::PreTranslateMessage(MSG* msg)
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MBUTTONDBLCLK: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        if (m_helper.ProcessMouseClick(msg->message, point.x, point.y, CWnd::FromHandle(msg->hwnd)) ||
-            !::IsWindow(msg->hwnd))
+    case WM_MBUTTONDBLCLK:
+        if (RouteClientClick(m_helper, msg) || RequestDockBarPopupMenu(this, msg))
             return TRUE;
-        CWnd* target = CWnd::FromHandlePermanent(msg->hwnd);
-        if (msg->message == WM_RBUTTONUP && !CUIToolBar::IsCustomizeMode() && target != nullptr &&
-            target->IsKindOf(RUNTIME_CLASS(CDockBar))) {
-            this->SendMessage(GetToolbarMessage(UITBM_POPUPMENU), (WPARAM)this->m_hWnd,
-                              MAKELPARAM(point.x, point.y));
-            return TRUE;
-        }
         break;
-    }
     default:
         break;
     }
@@ -321,19 +285,27 @@ BOOL CUIInPlaceFrameT<TBase>::PreTranslateMessage(MSG* msg)
 template <class TBase>
 BOOL CUIInPlaceFrameT<TBase>::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    if (lParam == 0 && HIWORD(wParam) == 1) {
-        CUIToolBar::RecordCommandUse(id);
-        if (LivePopup() != nullptr) {
-            m_helper.ProcessKeyDown(VK_ESCAPE, nullptr);
-            return TRUE;
-        }
-        if (g_userToolsManager != nullptr && g_userToolsManager->InvokeTool(id))
-            return TRUE;
-    }
-    if (CUIToolBar::IsCustomizeMode())
+    switch (PrepareFrameCommand(m_helper, wParam, lParam)) {
+    case frameCommandHandled:
+        return TRUE;
+    case frameCommandRefused:
         return FALSE;
-    return TBase::OnCommand(wParam, lParam);
+    default:
+        return TBase::OnCommand(wParam, lParam);
+    }
+}
+
+template <class TBase>
+void CUIInPlaceFrameT<TBase>::OnContextHelp()
+{
+    RunFrameContextHelp(this, m_contextHelp);
+}
+
+template <class TBase>
+void CUIInPlaceFrameT<TBase>::ShowHelp(DWORD_PTR data, UINT command)
+{
+    if (!RepeatContextHelp(this, m_contextHelp, data))
+        TBase::WinHelp(data, command);
 }
 
 template <class TBase>
@@ -369,7 +341,7 @@ void CUIInPlaceFrameT<TBase>::HandleActivate(UINT state)
     if (state == WA_INACTIVE) {
         if (isDocumentFrame || !CUIToolBar::IsCustomizeMode())
             m_helper.HandleDeactivate();
-        CloseLivePopup();
+        CloseLiveActivePopupMenu();
         RestoreTopLevelFrame();
         return;
     }
@@ -385,28 +357,20 @@ void CUIInPlaceFrameT<TBase>::HandleActivate(UINT state)
 template <class TBase>
 void CUIInPlaceFrameT<TBase>::HandleDestroy()
 {
-    CloseLivePopup();
+    CloseLiveActivePopupMenu();
     RestoreTopLevelFrame();
     m_helper.HandleDeactivate();
-    if (this->m_hAccelTable != nullptr) {
-        ::DestroyAcceleratorTable(this->m_hAccelTable);
-        this->m_hAccelTable = nullptr;
-    }
-    std::vector<HWND> windows;
-    ::EnumChildWindows(this->m_hWnd, CollectChild, reinterpret_cast<LPARAM>(&windows));
-    for (HWND window : windows) {
-        if (::IsWindow(window) && ::GetParent(window) == this->m_hWnd)
-            ::DestroyWindow(window);
-    }
+    DestroyFrameWindows(this);
 }
 
 template <class TBase>
 LRESULT CUIInPlaceFrameT<TBase>::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
     switch (message) {
     case WM_MENUCHAR:
-        if (m_helper.ProcessMnemonicKey(LOWORD(wParam)))
-            return (LRESULT)(DWORD)0xFFFF0002;
+        if (ProcessFrameMenuChar(m_helper, LOWORD(wParam), result))
+            return result;
         break;
     case WM_ACTIVATE: {
         const LRESULT result = TBase::WindowProc(message, wParam, lParam);
@@ -420,10 +384,8 @@ LRESULT CUIInPlaceFrameT<TBase>::WindowProc(UINT message, WPARAM wParam, LPARAM 
         HandleDestroy();
         break;
     default:
-        if (message != 0 && message == GetToolbarMessage(UITBM_CREATE))
-            return reinterpret_cast<LRESULT>(m_helper.CreateUserToolbar(reinterpret_cast<LPCSTR>(lParam)));
-        if (message != 0 && message == GetToolbarMessage(UITBM_DELETE))
-            return m_helper.DeleteUserToolbar(reinterpret_cast<CUIToolBar*>(lParam));
+        if (HandleUserToolbarMessage(m_helper, message, lParam, result))
+            return result;
         break;
     }
     return TBase::WindowProc(message, wParam, lParam);
@@ -458,13 +420,7 @@ void CUIInPlaceFrameT<TBase>::RecalcLayout(BOOL notify)
 template <class TBase>
 void CUIInPlaceFrameT<TBase>::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state)
 {
-    m_dockManager.SwitchPreviewMode(preview, state);
-    // The framework's switch records only its own bars; the caller's mask
-    // must survive it.
-    const DWORD states = state != nullptr ? state->dwStates : 0;
-    AfxSwitchFramePreview(this, preview, state);
-    if (state != nullptr)
-        state->dwStates = states;
+    SwitchFramePreview(this, m_dockManager, preview, state);
     RecalcLayout(TRUE);
 }
 
@@ -476,6 +432,7 @@ template class CUIInPlaceFrameT<COleDocIPFrameWnd>;
 IMPLEMENT_DYNCREATE(CUIOleIPFrameWnd, COleIPFrameWnd)
 
 BEGIN_MESSAGE_MAP(CUIOleIPFrameWnd, COleIPFrameWnd)
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
     ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
 END_MESSAGE_MAP()

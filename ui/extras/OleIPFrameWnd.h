@@ -110,6 +110,12 @@ public:
     BOOL OnBarCheck(UINT id) override;
     void OnUpdateControlBarMenu(CCmdUI* cmdUI) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Help: a request with data 0 while context help runs starts the pick
+    // again; otherwise the framework's help.
+    virtual void ShowHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override { ShowHelp(data, command); }
+    // Context help: the user picks the object to get help on.
+    afx_msg void OnContextHelp();
 
     // The container frame object when it is the toolkit's, else null.
     CUIOleCntrFrameWnd* GetToolkitContainerFrame() const;

@@ -9,15 +9,14 @@
 #include "ui/extras/ExtraRecords.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/extras/FullScreen.h"
+#include "ui/frame/FrameMessages.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolBar.h"
-#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/looks/ApplyLook.h"
-#include "ui/looks/DialogMenuSupport.h"
 #include "ui/docking/MiniFrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CUIFrameWnd, CFrameWnd)
@@ -32,6 +31,7 @@ BEGIN_MESSAGE_MAP(CUIFrameWnd, CFrameWnd)
     ON_WM_GETMINMAXINFO()
     ON_WM_ACTIVATEAPP()
     ON_COMMAND(ID_UI_CUSTOMIZE, OnCustomize)
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
     ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
 END_MESSAGE_MAP()
@@ -61,12 +61,6 @@ public:
 
 CTearOffPoolSource g_tearOffPoolSource;
 CMenuCacheLayoutSource g_menuCacheLayoutSource;
-
-CUIPopupMenu* LivePopup()
-{
-    CUIPopupMenu* popup = ActivePopupMenu;
-    return IsLiveWindow(popup) ? popup : nullptr;
-}
 
 // Alt+F4 closes the top-level window in the default handling of a system
 // key, but Wine's tree view and combo box answer every system key
@@ -230,13 +224,7 @@ BOOL CUIFrameWnd::NegotiateBorders(UINT kind, LPRECT rect)
 
 void CUIFrameWnd::OnSetPreviewMode(BOOL on, CPrintPreviewState* state)
 {
-    m_dockManager.SwitchPreviewMode(on, state);
-    // The framework records its own bars in the mask as it switches; the
-    // toolkit's bars are not among them, and the caller's mask must survive.
-    const DWORD states = state != nullptr ? state->dwStates : 0;
-    AfxSwitchFramePreview(this, on, state);
-    if (state != nullptr)
-        state->dwStates = states;
+    SwitchFramePreview(this, m_dockManager, on, state);
     AdjustDockingLayout(nullptr);
     RelayoutFrame(TRUE);
 }
@@ -305,19 +293,22 @@ BOOL CUIFrameWnd::LoadFrameResources(UINT resourceId, DWORD style, CWnd* parent,
 
 BOOL CUIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    if (lParam == 0 && HIWORD(wParam) == 1) {
-        CUIToolBar::RecordCommandUse(id);
-        if (LivePopup() != nullptr) {
-            m_helper.ProcessKeyDown(VK_ESCAPE, nullptr);
-            return TRUE;
-        }
-        if (g_userToolsManager != nullptr && g_userToolsManager->InvokeTool(id))
-            return TRUE;
-    }
-    if (CUIToolBar::IsCustomizeMode())
+    switch (PrepareFrameCommand(m_helper, wParam, lParam)) {
+    case frameCommandHandled:
+        return TRUE;
+    case frameCommandRefused:
         return FALSE;
-    return CFrameWnd::OnCommand(wParam, lParam);
+    default:
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+}
+
+void CUIFrameWnd::OnContextHelp() { RunFrameContextHelp(this, m_inContextHelp); }
+
+void CUIFrameWnd::ShowHelp(DWORD_PTR data, UINT command)
+{
+    if (!RepeatContextHelp(this, m_inContextHelp, data))
+        CFrameWnd::WinHelp(data, command);
 }
 
 BOOL CUIFrameWnd::OnBarCheck(UINT id) { return HandleBarToggleCommand(m_dockManager, id); }
@@ -346,9 +337,8 @@ void CUIFrameWnd::ScheduleMenuUpdate(HMENU menu)
 
 LRESULT CUIFrameWnd::OnMenuChar(UINT character, UINT, CMenu*)
 {
-    if (m_helper.ProcessMnemonicKey(character))
-        return (LRESULT)(DWORD)0xFFFF0002;
-    return Default();
+    LRESULT result = 0;
+    return ProcessFrameMenuChar(m_helper, character, result) ? result : Default();
 }
 
 void CUIFrameWnd::HandleActivate(UINT state, CWnd* other, BOOL minimized)
@@ -370,39 +360,14 @@ void CUIFrameWnd::OnActivateApp(BOOL active, DWORD threadId)
 
 void CUIFrameWnd::HandleClose()
 {
-    if (CUIPopupMenu* popup = LivePopup())
-        popup->SendMessage(WM_CLOSE);
+    CloseLiveActivePopupMenu();
     m_helper.SaveStateOnClose();
     CFrameWnd::OnClose();
 }
 
-namespace {
-
-BOOL CALLBACK CollectChildWindow(HWND window, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-} // namespace
-
 void CUIFrameWnd::HandleDestroy()
 {
-    if (m_hAccelTable != nullptr) {
-        ::DestroyAcceleratorTable(m_hAccelTable);
-        m_hAccelTable = nullptr;
-    }
-    // The bars and the floating frames go before the framework's clean-up:
-    // their own destroy handling still finds this frame whole. A window that
-    // an earlier one took with it, or that moved elsewhere, is left alone.
-    std::vector<HWND> windows;
-    ::EnumChildWindows(m_hWnd, CollectChildWindow, reinterpret_cast<LPARAM>(&windows));
-    for (CUIMiniFrameWnd* miniFrame : m_dockManager.GetMiniFrames())
-        windows.push_back(miniFrame->GetSafeHwnd());
-    for (HWND window : windows) {
-        if (window != nullptr && ::IsWindow(window) && ::GetParent(window) == m_hWnd)
-            ::DestroyWindow(window);
-    }
+    DestroyFrameWindows(this, &m_dockManager);
     CFrameWnd::OnDestroy();
 }
 
@@ -446,16 +411,6 @@ LRESULT CUIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CUIFrameWnd::OnCreateUserToolbar(LPARAM name)
-{
-    return reinterpret_cast<LRESULT>(m_helper.CreateUserToolbar(reinterpret_cast<LPCSTR>(name)));
-}
-
-LRESULT CUIFrameWnd::OnDeleteUserToolbar(LPARAM toolbar)
-{
-    return m_helper.DeleteUserToolbar(reinterpret_cast<CUIToolBar*>(toolbar));
-}
-
 void CUIFrameWnd::OnCustomize()
 {
     CUIToolbarCustomize* sheet = new CUIToolbarCustomize(this, TRUE, 15, nullptr);
@@ -465,10 +420,9 @@ void CUIFrameWnd::OnCustomize()
 
 CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
 {
-    CUIMenuBar* menuBar = IsLiveWindow(m_helper.menuBar) ? m_helper.menuBar : nullptr;
     switch (msg->message) {
     case WM_SYSKEYDOWN:
-        if (CUIPopupMenu* popup = LivePopup()) {
+        if (CUIPopupMenu* popup = LiveActivePopupMenu()) {
             if (msg->wParam == VK_MENU) {
                 popup->SendMessage(WM_CLOSE);
                 return preprocessConsumed;
@@ -477,7 +431,7 @@ CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
         return m_helper.ProcessKeyDown((UINT)msg->wParam, nullptr) ? preprocessConsumed : preprocessPass;
     case WM_CONTEXTMENU:
         // The popup that holds the keyboard takes the request.
-        return LivePopup() != nullptr ? preprocessConsumed : preprocessPass;
+        return LiveActivePopupMenu() != nullptr ? preprocessConsumed : preprocessPass;
 
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
@@ -485,56 +439,27 @@ CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
     case WM_NCRBUTTONUP:
     case WM_NCMBUTTONDOWN:
     case WM_NCMBUTTONUP:
-        return m_helper.ProcessMouseClick(msg->message, (short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam),
-                                          CWnd::FromHandle(msg->hwnd))
-                   ? preprocessConsumed
-                   : preprocessPass;
+        return RouteNonClientClick(m_helper, msg) ? preprocessConsumed : preprocessPass;
 
     case WM_KEYDOWN: {
-        if (CFrameHelper::IsPlainHelpKey(msg))
-            return preprocessPass;
         BOOL translate = TRUE;
-        if (m_helper.ProcessKeyDown((UINT)msg->wParam, &translate))
+        if (PreprocessFrameKeyDown(this, m_helper, m_dockManager, msg, translate))
             return preprocessConsumed;
-        if (msg->wParam == VK_ESCAPE) {
-            CUIFullScreenMode* fullScreen = m_helper.fullScreen;
-            if (fullScreen != nullptr && fullScreen->IsActive())
-                fullScreen->Leave(this);
-            m_dockManager.GetSmartDockingController()->CancelDrag();
-        }
         return translate ? preprocessPass : preprocessNoTranslate;
     }
 
     case WM_SYSKEYUP:
-        if (menuBar && (msg->wParam == VK_MENU || msg->wParam == VK_F10)) {
-            if (::GetFocus() != menuBar->GetSafeHwnd()) {
-                if ((msg->lParam & 0x20000000) == 0)
-                    menuBar->SetFocus();
-            } else {
-                SetFocus();
-            }
-            return preprocessConsumed;
-        }
-        return LivePopup() != nullptr ? preprocessConsumed : preprocessPass;
+        return PreprocessMenuBarKeyUp(this, m_helper, msg) ? preprocessConsumed : preprocessPass;
 
-    case WM_MOUSEMOVE: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        return CUIDialogMenuSupport::IsClickOutsideOpenPopup(point.x, point.y) ? preprocessConsumed : preprocessPass;
-    }
+    case WM_MOUSEMOVE:
+        return IsMoveOutsideOpenPopup(msg) ? preprocessConsumed : preprocessPass;
 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: {
-        CPoint point((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
-        ::ClientToScreen(msg->hwnd, &point);
-        if (m_helper.ProcessMouseClick(msg->message, point.x, point.y, CWnd::FromHandle(msg->hwnd)) ||
-            !::IsWindow(msg->hwnd))
-            return preprocessConsumed;
-        return preprocessPass;
-    }
+    case WM_MBUTTONUP:
+        return RouteClientClick(m_helper, msg) ? preprocessConsumed : preprocessPass;
     default:
         return preprocessPass;
     }
@@ -550,10 +475,9 @@ LRESULT CUIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // menu.
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && IsLiveWindow(m_helper.menuBar))
         return 0;
-    if (message != 0 && message == GetToolbarMessage(UITBM_CREATE))
-        return OnCreateUserToolbar(lParam);
-    if (message != 0 && message == GetToolbarMessage(UITBM_DELETE))
-        return OnDeleteUserToolbar(lParam);
+    LRESULT result = 0;
+    if (HandleUserToolbarMessage(m_helper, message, lParam, result))
+        return result;
     if (message == WM_SYSCOLORCHANGE || message == WM_THEMECHANGED) {
         const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
         RefreshAfterSystemChange(this);

@@ -119,6 +119,10 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnBarCheck(UINT id) override;
     void OnUpdateControlBarMenu(CCmdUI* cmdUI) override;
+    // Help: a request with data 0 while context help runs starts the pick
+    // again; otherwise the framework's help.
+    virtual void ShowHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override { ShowHelp(data, command); }
 
     // The message handlers, also called by derived frames around their own
     // work.
@@ -138,6 +142,8 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) override;
     // The customise command: opens the customise sheet for this frame.
     afx_msg void OnCustomize();
+    // Context help: the user picks the object to get help on.
+    afx_msg void OnContextHelp();
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -151,10 +157,4 @@ protected:
     BOOL m_wasMaximized;
     BOOL m_isMinimized;
     BOOL m_inRecalc;
-
-private:
-    // "UITOOLBAR_CREATE" (lParam: the name) and "UITOOLBAR_DELETE"
-    // (lParam: the toolbar).
-    LRESULT OnCreateUserToolbar(LPARAM name);
-    LRESULT OnDeleteUserToolbar(LPARAM toolbar);
 };
