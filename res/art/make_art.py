@@ -1828,7 +1828,8 @@ def main():
     batch_page_icons()
     # The customisation dialogs' art has generators of its own.
     import importlib
-    for name in ("customize_browse_art", "customize_tools_art", "customize_image_art", "tab_groups_art", "print_preview_art"):
+    for name in ("customize_browse_art", "customize_tools_art", "customize_image_art", "tab_groups_art", "print_preview_art",
+                 "calendar_art", "tasks_art"):
         importlib.import_module(name).main()
 
 
