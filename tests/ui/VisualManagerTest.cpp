@@ -462,7 +462,7 @@ TEST_F(BaseLookDrawing, BarBackgroundByKindOfBar)
     CUIBaseControlBar plain;
     CDialogHostedBar dialog;
     CUICaptionBar caption, coloured;
-    coloured.backColor = RGB(200, 10, 10);
+    coloured.m_clrCaptionBack = RGB(200, 10, 10);
     CPaintingPane pane;
     struct Case
     {

@@ -25,7 +25,6 @@ class CUIToolbarButton;
 class CUIToolbarComboBoxButton;
 class CUIToolbarEditBoxButton;
 class CUICaptionBar;
-class CUICaptionBarButton;
 class CUIBaseTabWnd;
 class CUITabStripButton;
 class CUITabWnd;
@@ -115,7 +114,7 @@ public:
     virtual void PaintRarelyUsedItemsBackground(CDC* dc, CRect rect);
     virtual COLORREF GetToolbarButtonTextColor(CUIToolbarButton* button, int state);
     virtual COLORREF GetCaptionBarBackColor(CUICaptionBar* bar);
-    virtual void PaintCaptionBarButton(CDC* dc, CUICaptionBarButton* button, CRect rect, COLORREF ownColor,
+    virtual void PaintCaptionBarButton(CDC* dc, CUICaptionBar* bar, CRect rect, COLORREF ownColor,
                                        BOOL noFrame);
     // Outlook bar
     virtual void PaintOutlookButtonFace(CDC* dc, CRect rect, BOOL first, BOOL second, COLORREF& textColor);

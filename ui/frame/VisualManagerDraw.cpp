@@ -85,7 +85,7 @@ void CUIVisualManager::PaintBarBackground(CDC* dc, CUIBaseControlBar* bar, CRect
         return;
     }
     if (bar && bar->IsKindOf(RUNTIME_CLASS(CUICaptionBar))) {
-        const COLORREF back = static_cast<CUICaptionBar*>(bar)->backColor;
+        const COLORREF back = static_cast<CUICaptionBar*>(bar)->m_clrCaptionBack;
         FillColor(dc, clip, back == (COLORREF)-1 ? GetGlobalData().colorBarShadow : back);
         return;
     }

@@ -190,7 +190,7 @@ COLORREF CUIVisualManager::GetCaptionBarBackColor(CUICaptionBar*)
     return GetGlobalData().colorWindowAlt;
 }
 
-void CUIVisualManager::PaintCaptionBarButton(CDC* dc, CUICaptionBarButton*, CRect rect, COLORREF ownColor,
+void CUIVisualManager::PaintCaptionBarButton(CDC* dc, CUICaptionBar*, CRect rect, COLORREF ownColor,
                                              BOOL noFrame)
 {
     if (ownColor == (COLORREF)-1)

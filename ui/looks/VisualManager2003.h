@@ -155,7 +155,7 @@ public:
     void PaintStatusBarSizeGrip(CDC* dc, CUIStatusBar* bar, CRect grip) override;
     COLORREF PaintDockingPaneCaption(CDC* dc, CUIDockingControlBar* pane, BOOL active, CRect caption,
                                      CRect buttons) override;
-    void PaintCaptionBarButton(CDC* dc, CUICaptionBarButton* button, CRect rect, COLORREF ownColor,
+    void PaintCaptionBarButton(CDC* dc, CUICaptionBar* bar, CRect rect, COLORREF ownColor,
                                BOOL noFrame) override;
     void PaintOutlookButtonFace(CDC* dc, CRect rect, BOOL highlighted, BOOL pressed, COLORREF& textColor) override;
     void PaintOutlookButtonBorder(CDC* dc, CRect& rect, BOOL highlighted, BOOL pressed) override;

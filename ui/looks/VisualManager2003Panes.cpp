@@ -115,7 +115,7 @@ COLORREF CUIVisualManager2003::PaintDockingPaneCaption(CDC* dc, CUIDockingContro
     return GetGlobalData().colorBarText;
 }
 
-void CUIVisualManager2003::PaintCaptionBarButton(CDC* dc, CUICaptionBarButton*, CRect rect, COLORREF ownColor,
+void CUIVisualManager2003::PaintCaptionBarButton(CDC* dc, CUICaptionBar*, CRect rect, COLORREF ownColor,
                                                  BOOL noFrame)
 {
     if (ownColor == kNone)
