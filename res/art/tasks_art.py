@@ -3,44 +3,75 @@ Back, Forward, Home, Close. Light grey is the transparent colour."""
 
 import os
 
-from make_art import BLACK, LIGHT, HERE, write_bmp
+from make_art import BLACK, LIGHT, HERE, WHITE, write_bmp
 
-SIZE = 12
-GREEN = 2
+# "#" dark outline, "g" green, "G" light green, "r" red, "w" white, "y"
+# yellow, "b" brown; anything else is transparent.
+COLOURS = {"#": BLACK, "g": 2, "G": 10, "r": 9, "R": 1, "w": WHITE, "y": 11, "b": 3, "s": 8}
+
+BACK = """
+.....#......
+....##......
+...#G#......
+..#GG######.
+.#GGGGGGGGg#
+#GGGGGGGGGg#
+.#gggggggGg#
+..#gg######.
+...#g#......
+....##......
+.....#......
+............
+"""
+
+HOME = """
+.....##.....
+....#rr#.##.
+...#rrrr###.
+..#rrrrrr##.
+.#rrrrrrrr#.
+#rrrrrrrrrr#
+.#wwwwwwww#.
+.#ww##wsww#.
+.#ww#b#sww#.
+.#ww#b#www#.
+.#ww#b#www#.
+.##########.
+"""
+
+CLOSE = """
+............
+.##......##.
+.###....###.
+..###..###..
+...######...
+....####....
+....####....
+...######...
+..###..###..
+.###....###.
+.##......##.
+............
+"""
 
 
-def _arrow(x, y, left):
-    cx = SIZE - 1 - x if left else x
-    if 2 <= cx <= 6 and 5 <= y <= 6:
-        return GREEN
-    d = cx - 6
-    if 0 <= d <= 4 and abs(y - 5.5) <= 4.5 - d:
-        return GREEN
-    return None
+def _rows(text):
+    rows = [r for r in text.strip("\n").split("\n")]
+    assert len(rows) == 12 and all(len(r) == 12 for r in rows), "12 x 12 pictures"
+    return rows
 
 
-def _home(x, y):
-    if y <= 5 and abs(x - 5.5) <= y + 0.5 and y >= 1:
-        return BLACK
-    if 6 <= y <= 10 and 2 <= x <= 9:
-        return BLACK if x in (2, 9) or y == 10 else None
-    return None
+def _mirror(rows):
+    return [r[::-1] for r in rows]
 
 
-def _close(x, y):
-    if 2 <= x <= 9 and 2 <= y <= 9 and (x == y or x + y == 11):
-        return BLACK
-    return None
-
-
-IMAGES = [lambda x, y: _arrow(x, y, True), lambda x, y: _arrow(x, y, False), _home, _close]
+IMAGES = [_rows(BACK), _mirror(_rows(BACK)), _rows(HOME), _rows(CLOSE)]
 
 
 def main():
     def pixel(x, y):
-        v = IMAGES[x // SIZE](x % SIZE, y)
-        return LIGHT if v is None else v
-    write_bmp(os.path.join(HERE, "tasks_navigation.bmp"), SIZE * len(IMAGES), SIZE, pixel)
+        return COLOURS.get(IMAGES[x // 12][y][x % 12], LIGHT)
+    write_bmp(os.path.join(HERE, "tasks_navigation.bmp"), 12 * len(IMAGES), 12, pixel)
 
 
 if __name__ == "__main__":
