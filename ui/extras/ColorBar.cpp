@@ -8,6 +8,7 @@
 #include "ui/extras/ColorBarCell.h"
 #include "ui/extras/ColorMenuButton.h"
 #include "ui/extras/ColorsDialog.h"
+#include "ui/extras/DropDownBody.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/looks/ColorButton.h"
@@ -636,10 +637,6 @@ BOOL CUIColorBar::PreprocessMessage(MSG* pMsg)
         BOOL close = FALSE;
         switch (pMsg->message)
         {
-        case WM_CONTEXTMENU:
-        case WM_SYSKEYDOWN:
-            close = TRUE;
-            break;
         case WM_KEYDOWN:
             close = pMsg->wParam == VK_ESCAPE;
             // A push button's popup lives over any dialog, with no toolkit
@@ -653,22 +650,8 @@ BOOL CUIColorBar::PreprocessMessage(MSG* pMsg)
                 }
             }
             break;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        {
-            CPoint point(GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam));
-            if (pMsg->hwnd != m_hWnd)
-            {
-                ::ClientToScreen(pMsg->hwnd, &point);
-                ScreenToClient(&point);
-            }
-            CRect client;
-            GetClientRect(&client);
-            close = !client.PtInRect(point);
-            break;
-        }
         default:
+            close = ClosesDropDownPopup(this, pMsg);
             break;
         }
         if (close)

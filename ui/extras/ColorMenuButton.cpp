@@ -6,6 +6,7 @@
 #include "ui/extras/ColorBar.h"
 #include "ui/extras/ColorPopup.h"
 #include "ui/extras/ColorsDialog.h"
+#include "ui/extras/DropDownBody.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuGlyphs.h"
@@ -101,12 +102,8 @@ void CUIColorMenuButton::SetColor(COLORREF color, BOOL notify)
     }
     if (!notify)
         return;
-    std::vector<CUIToolbarButton*> twins;
-    CUIToolBar::FindCommandButtons(m_nID, twins);
-    for (CUIToolbarButton* item : twins)
-        if (CUIColorMenuButton* twin = dynamic_cast<CUIColorMenuButton*>(item))
-            if (twin != this)
-                twin->SetColor(color, FALSE);
+    for (CUIColorMenuButton* twin : CommandTwins<CUIColorMenuButton>(m_nID, this))
+        twin->SetColor(color, FALSE);
     for (CUIToolBar* bar : CUIToolBar::GetAllToolbars())
         if (CUIColorBar* colorBar = dynamic_cast<CUIColorBar*>(bar))
             if (colorBar->m_nCommandID == m_nID)
@@ -160,14 +157,7 @@ CUIPopupMenu* CUIColorMenuButton::NewPopupMenu()
 void CUIColorMenuButton::AttachToToolbar(CWnd* parent)
 {
     CUIToolbarMenuButton::AttachToToolbar(parent);
-    if (parent != nullptr && (parent->IsKindOf(RUNTIME_CLASS(CUIMenuBar)) ||
-                              parent->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))))
-    {
-        m_showText = TRUE;
-        m_menuMode = parent->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar));
-        m_parentBar = parent;
-    }
-    m_arrow = TRUE;
+    AttachDropDownItem(this, parent);
 }
 
 int CUIColorMenuButton::PaintInCommandList(CDC* dc, const CRect& rect, BOOL selected)
@@ -283,12 +273,9 @@ void CUIColorMenuButton::ArchiveState(CArchive& ar)
         m_bStdColorDialog = stdDialog;
         // The colour itself is not stored: a twin of the same command that
         // shows one lends it (the last found wins).
-        std::vector<CUIToolbarButton*> twins;
-        CUIToolBar::FindCommandButtons(m_nID, twins);
-        for (CUIToolbarButton* item : twins)
-            if (CUIColorMenuButton* twin = dynamic_cast<CUIColorMenuButton*>(item))
-                if (twin != this && twin->m_color != kNoColor)
-                    m_color = twin->m_color;
+        for (CUIColorMenuButton* twin : CommandTwins<CUIColorMenuButton>(m_nID, this))
+            if (twin->m_color != kNoColor)
+                m_color = twin->m_color;
     }
     else
     {

@@ -1,0 +1,73 @@
+#include "ui/extras/DropDownBody.h"
+
+#include <windowsx.h>
+#include "framework/Frame.h"
+#include "ui/frame/MenuBar.h"
+#include "ui/frame/MenuButton.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/frame/PopupMenuBar.h"
+
+DWORD PopupBodyBarStyle(BOOL animated)
+{
+    DWORD style = WS_CHILD | WS_VISIBLE | 0x402808 | CBRS_TOOLTIPS | CBRS_FLYBY;
+    if (animated && !CUIToolBar::IsCustomizeMode())
+        style &= ~WS_VISIBLE;
+    return style;
+}
+
+BOOL SettlePopupBody(CUIPopupMenu* popup, CUIToolBar* body)
+{
+    body->SetOwner(popup->GetParent());
+    if (!CUIPopupMenu::AnnounceToFrame(popup->GetPopupFrame(), popup))
+        return FALSE;
+    popup->RecalcPlacement();
+    return TRUE;
+}
+
+BOOL CreateTornOffBody(CUIToolBar* bar, CFrameWnd* frame, UINT id, LPCSTR name)
+{
+    if (!bar->CUIToolBar::CreateBar(frame, WS_CHILD | WS_VISIBLE | 0x402808, id))
+        return FALSE;
+    bar->SetWindowText(name != nullptr ? name : "");
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    bar->SetEnabledAlignment(CBRS_ALIGN_ANY);
+    return TRUE;
+}
+
+void AttachDropDownItem(CUIToolbarMenuButton* item, CWnd* parent)
+{
+    if (parent != nullptr && (parent->IsKindOf(RUNTIME_CLASS(CUIMenuBar)) ||
+                              parent->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))))
+    {
+        item->m_showText = TRUE;
+        item->m_menuMode = parent->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar));
+        item->m_parentBar = parent;
+    }
+    item->m_arrow = TRUE;
+}
+
+BOOL ClosesDropDownPopup(CWnd* body, const MSG* msg)
+{
+    switch (msg->message)
+    {
+    case WM_CONTEXTMENU:
+    case WM_SYSKEYDOWN:
+        return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    {
+        CPoint point(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
+        if (msg->hwnd != body->GetSafeHwnd())
+        {
+            ::ClientToScreen(msg->hwnd, &point);
+            body->ScreenToClient(&point);
+        }
+        CRect client;
+        body->GetClientRect(&client);
+        return !client.PtInRect(point);
+    }
+    default:
+        return FALSE;
+    }
+}
