@@ -2,8 +2,6 @@
 #include "ui/docking/DockManager.h"
 #include "ui/extras/ExtraRecords.h"
 
-IMPLEMENT_DYNCREATE(CUIDropDownFrame, CMiniFrameWnd)
-
 BOOL CursorHasLeftWindow(HWND hWnd, POINT cursor)
 {
     RECT client;

@@ -72,15 +72,11 @@ public:
     virtual void AdjustDockingLayout(HDWP hdwp = nullptr) = 0;
 };
 
-// The floating frame of a drop-down toolbar.
-class CUIDropDownFrame : public CMiniFrameWnd
-{
-    DECLARE_DYNCREATE(CUIDropDownFrame)
-};
-
 // The frame kinds themselves, one file each.
 #include "ui/extras/MDIFrameWnd.h"
 #include "ui/extras/MDIChildWnd.h"
 #include "ui/extras/OleIPFrameWnd.h"
 #include "ui/extras/OleDocIPFrameWnd.h"
 #include "ui/extras/OleCntrFrameWnd.h"
+// The popup of a drop-down toolbar, which the bars recognise by class.
+#include "ui/extras/DropDownToolBar.h"

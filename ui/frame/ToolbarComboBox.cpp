@@ -714,7 +714,9 @@ void CUIToolbarComboBoxButton::ApplyGlobalFont()
         m_edit->SetFont(font);
 }
 
-HBRUSH CUIToolbarComboBoxButton::GetControlBrush(CDC* dc, UINT)
+HBRUSH CUIToolbarComboBoxButton::GetControlBrush(CDC* dc, UINT) { return ItemControlColors(dc); }
+
+HBRUSH ItemControlColors(CDC* dc)
 {
     CGlobalUIData& d = GetGlobalData();
     if (dc) {
@@ -754,7 +756,39 @@ BOOL CUIToolbarComboBoxButton::UpdateToolTip(CUIToolBar* bar, int index, HWND to
     return TRUE;
 }
 
-// ---- The edit window ----
+// ---- The edit windows ----
+
+BOOL HandleItemEditNavigationKey(CWnd* edit, UINT key)
+{
+    if (!edit || !::IsWindow(edit->GetSafeHwnd()))
+        return FALSE;
+    if (key == VK_TAB) {
+        HWND self = edit->GetSafeHwnd();
+        HWND parent = ::GetParent(self);
+        HWND next = parent ? ::GetNextDlgTabItem(parent, self, KeyHeld(VK_SHIFT)) : nullptr;
+        if (next && next != self)
+            ::SetFocus(next);
+        return TRUE;
+    }
+    if (key == VK_ESCAPE) {
+        if (CFrameWnd* frame = edit->GetTopLevelFrame())
+            frame->SetFocus();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void TrackItemEditLeave(HWND edit, BOOL& tracking)
+{
+    if (tracking)
+        return;
+    TRACKMOUSEEVENT request = {};
+    request.cbSize = sizeof(request);
+    request.dwFlags = TME_LEAVE;
+    request.hwndTrack = edit;
+    request.dwHoverTime = HOVER_DEFAULT;
+    tracking = EmulateTrackMouseLeave(&request) != 0;
+}
 
 BEGIN_MESSAGE_MAP(CUIComboEdit, CEdit)
     ON_WM_SETFOCUS()
@@ -807,20 +841,11 @@ BOOL CUIComboEdit::PreTranslateMessage(MSG* pMsg)
             return TRUE;
         }
         break;
-    case VK_TAB: {
-        HWND parent = ::GetParent(m_hWnd);
-        HWND next = parent ? ::GetNextDlgTabItem(parent, m_hWnd, KeyHeld(VK_SHIFT)) : nullptr;
-        if (next && next != m_hWnd)
-            ::SetFocus(next);
-        return TRUE;
-    }
-    case VK_ESCAPE: {
+    case VK_TAB:
+        return HandleItemEditNavigationKey(this, key);
+    case VK_ESCAPE:
         combo->ShowDropDown(FALSE);
-        CFrameWnd* frame = GetTopLevelFrame();
-        if (frame)
-            frame->SetFocus();
-        return TRUE;
-    }
+        return HandleItemEditNavigationKey(this, key);
     default:
         break;
     }
@@ -848,14 +873,7 @@ void CUIComboEdit::OnChange() { m_combo.AcceptsNotification(CBN_EDITCHANGE); }
 void CUIComboEdit::OnMouseMove(UINT nFlags, CPoint point)
 {
     m_combo.SetHot(TRUE);
-    if (!m_tracking) {
-        TRACKMOUSEEVENT request = {};
-        request.cbSize = sizeof(request);
-        request.dwFlags = TME_LEAVE;
-        request.hwndTrack = m_hWnd;
-        request.dwHoverTime = HOVER_DEFAULT;
-        m_tracking = EmulateTrackMouseLeave(&request) != 0;
-    }
+    TrackItemEditLeave(m_hWnd, m_tracking);
     CEdit::OnMouseMove(nFlags, point);
 }
 

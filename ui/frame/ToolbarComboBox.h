@@ -35,6 +35,17 @@ const DWORD kComboDefaultStyle = CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT;
 const int kComboDefaultWidth = 150;
 const int kComboDefaultDropDownHeight = 150;
 
+// What the edit windows of toolbar items share.
+// Tab moves the focus to the parent's next tab stop (Shift: the previous
+// one), Escape gives it to the top-level frame; FALSE for any other key.
+BOOL HandleItemEditNavigationKey(CWnd* edit, UINT key);
+// Starts the emulated mouse-leave tracking of the edit unless `tracking`
+// says it runs; `tracking` tells whether it now does.
+void TrackItemEditLeave(HWND edit, BOOL& tracking);
+// The colours of an item's control while customising: window text on the
+// window colour; the window brush.
+HBRUSH ItemControlColors(CDC* dc);
+
 // The flat item's own single-line edit over the combo's edit area. It knows
 // its item, hands list keys to the combo, posts the command on Enter and
 // paints the item's prompt while empty and unfocused.

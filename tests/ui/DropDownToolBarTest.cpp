@@ -1,0 +1,482 @@
+// The drop-down toolbar button: where its popup goes at the work-area
+// edges, its archive bytes, and, in the menu test frame with the real mouse,
+// a quick click (the default command), a hold (the popup, on the toolkit
+// clock and once in real time), a choice (new image, command posted), a
+// release outside or another application closing the popup, a hold on the
+// menu bar despite the bar's own timer, and the button without its toolbar.
+#include "InputSupport.h"
+#include "MenuTestFrame.h"
+#include "UiTestSupport.h"
+#include "tests/framework/ArchiveBytes.h"
+
+#include <stdlib.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "framework/Archive.h"
+#include "framework/File.h"
+#include "framework/Ole.h"
+#include "ui/docking/DockManager.h"
+#include "ui/extras/DropDownToolBar.h"
+#include "ui/frame/CommandImageMap.h"
+#include "ui/frame/PopupMenu.h"
+#include "ui/looks/ApplyLook.h"
+
+using namespace uitest;
+
+namespace {
+
+const UINT kSourceId = 0xE900;
+const UINT kMissingSourceId = 0xE9FE;
+// The source toolbar's commands; the separator between the second and the
+// third does not count for images.
+const UINT kSourceCommands[] = {ID_T_ZOOM_IN, ID_T_ZOOM_OUT, 0, ID_T_FIT, ID_T_CUT};
+const COLORREF kImageColors[] = {RGB(210, 0, 0), RGB(0, 150, 0), RGB(0, 0, 210), RGB(230, 140, 0)};
+
+DWORD g_now = 1000;
+DWORD DrivenTick() { return g_now; }
+
+Bytes Counted(const char* text)
+{
+    Bytes out(1, (BYTE)strlen(text));
+    out.insert(out.end(), text, text + strlen(text));
+    return out;
+}
+
+Bytes Le32(DWORD v) { return {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)}; }
+
+void Load(CUIToolbarButton& item, const Bytes& bytes)
+{
+    Bytes copy = bytes;
+    CMemFile file(copy.data(), (UINT)copy.size());
+    CArchive ar(&file, CArchive::load);
+    item.ArchiveState(ar);
+}
+
+// ---- Without windows ----
+
+TEST(DropDownPlacementTest, PopupStaysInsideTheWorkArea)
+{
+    const CRect work(0, 0, 800, 600);
+    const CSize size(40, 120);
+    struct Case
+    {
+        const char* what;
+        CPoint wanted;
+        BOOL hasButton;
+        CRect button;
+        BOOL verticalParent;
+        CRect parentBar;
+        CPoint want;
+    } cases[] = {
+        {"fits", CPoint(100, 50), TRUE, CRect(101, 20, 128, 50), FALSE, CRect(), CPoint(100, 50)},
+        {"touches the right edge exactly", CPoint(760, 50), TRUE, CRect(761, 20, 788, 50), FALSE, CRect(),
+         CPoint(760, 50)},
+        {"past the right edge", CPoint(780, 50), TRUE, CRect(781, 20, 798, 50), FALSE, CRect(), CPoint(759, 50)},
+        {"past the right edge beside a vertical bar", CPoint(790, 50), TRUE, CRect(765, 50, 789, 72), TRUE,
+         CRect(762, 0, 792, 400), CPoint(722, 50)},
+        {"past the bottom: above the button", CPoint(100, 520), TRUE, CRect(101, 496, 128, 520), FALSE, CRect(),
+         CPoint(100, 372)},
+        {"past the bottom without a button", CPoint(100, 520), FALSE, CRect(), FALSE, CRect(), CPoint(100, 400)},
+        {"never above the top", CPoint(100, 550), FALSE, CRect(), FALSE, CRect(), CPoint(100, 430)},
+        {"taller than the space above", CPoint(100, 500), TRUE, CRect(101, 90, 128, 110), FALSE, CRect(),
+         CPoint(100, 0)},
+        {"bottom right corner", CPoint(790, 590), TRUE, CRect(791, 560, 799, 590), FALSE, CRect(), CPoint(759, 436)},
+    };
+    for (const Case& c : cases) {
+        DropDownPlacementInput in;
+        in.wanted = c.wanted;
+        in.size = size;
+        in.workArea = work;
+        in.hasButton = c.hasButton;
+        in.button = c.button;
+        in.verticalParent = c.verticalParent;
+        in.parentBar = c.parentBar;
+        EXPECT_EQ(PlaceDropDown(in), c.want) << c.what;
+    }
+    // A work area that does not start at 0 (a second monitor, a taskbar on
+    // top) keeps the popup below its own top.
+    DropDownPlacementInput shifted;
+    shifted.wanted = CPoint(100, 500);
+    shifted.size = size;
+    shifted.workArea = CRect(0, 30, 800, 560);
+    EXPECT_EQ(PlaceDropDown(shifted), CPoint(100, 380));
+    shifted.wanted = CPoint(100, 540);
+    shifted.size = CSize(40, 530);
+    EXPECT_EQ(PlaceDropDown(shifted), CPoint(100, 30));
+}
+
+TEST(DropDownItemTest, ArchiveBytesFollowTheBaseFieldsBothWays)
+{
+    CUIDropDownToolbarButton item;
+    item.m_nID = ID_T_FIT;
+    item.m_dropDownToolbarId = kSourceId;
+    item.m_name = "Zoom";
+    item.m_defaultImage = 2;
+    const Bytes base = archivebytes::Store([&](CArchive& ar) { item.CUIToolbarButton::ArchiveState(ar); });
+    const Bytes bytes = archivebytes::Store([&](CArchive& ar) { item.ArchiveState(ar); });
+    Bytes tail = Le32(kSourceId);
+    for (const Bytes& part : {Counted("Zoom"), Le32(2)})
+        tail.insert(tail.end(), part.begin(), part.end());
+    ASSERT_GT(bytes.size(), base.size());
+    EXPECT_EQ(Hex(Bytes(bytes.begin(), bytes.begin() + base.size())), Hex(base)) << "the base item's fields first";
+    EXPECT_EQ(Hex(Bytes(bytes.begin() + base.size(), bytes.end())), Hex(tail));
+
+    // Read back with no toolbar of that id alive: the id, name and stored
+    // image are kept for when the bar exists.
+    CUIDropDownToolbarButton back;
+    Load(back, bytes);
+    EXPECT_EQ(back.m_nID, (UINT)ID_T_FIT);
+    EXPECT_EQ(back.GetDropDownToolBarId(), kSourceId);
+    EXPECT_STREQ((LPCSTR)back.GetName(), "Zoom");
+    EXPECT_EQ(back.GetDefaultImage(), 2);
+    EXPECT_EQ(back.GetDropDownToolBar(), nullptr);
+
+    CUIDropDownToolbarButton copy;
+    copy.AssignFrom(back);
+    EXPECT_EQ(copy.GetDropDownToolBarId(), kSourceId);
+    EXPECT_STREQ((LPCSTR)copy.GetName(), "Zoom");
+    EXPECT_EQ(copy.GetDefaultImage(), 2);
+    const Bytes again = archivebytes::Store([&](CArchive& ar) { copy.ArchiveState(ar); });
+    ASSERT_GT(again.size(), tail.size());
+    EXPECT_EQ(Hex(Bytes(again.end() - tail.size(), again.end())), Hex(tail)) << "a copy stores the same fields";
+}
+
+// ---- In a frame, with the real mouse ----
+
+class DropDownTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(AfxOleInit());
+        GetCommandImageMap()->Clear();
+        g_now = 1000;
+        SetPopupClock(DrivenTick);
+        frame = new CMenuTestFrame;
+        ASSERT_TRUE(frame->LoadFrame(IDR_MENU_TEST_FRAME, WS_OVERLAPPEDWINDOW));
+        ShowForInput(frame);
+        ASSERT_TRUE(MakeSource(kSourceId));
+        button = new CUIDropDownToolbarButton("Zoom", &source);
+        ASSERT_GE(frame->toolBar.InsertButton(button), 0);
+        Relayout();
+    }
+    void TearDown() override
+    {
+        SetPopupClock(nullptr);
+        if (Alive(&source))
+            source.DestroyWindow();
+        CloseAfterInput(frame);
+        AfxDeleteTempMaps();
+    }
+
+    BOOL MakeSource(UINT id)
+    {
+        if (!source.CreateBar(frame, WS_CHILD | CBRS_ALIGN_TOP, id))
+            return FALSE;
+        source.SetOwner(frame);
+        source.RemoveAllButtons();
+        CUIImageStrip& strip = source.GetOwnStrip(CUIToolBar::stripMain);
+        strip.Clear();
+        strip.SetImageSize(CSize(16, 15));
+        HBITMAP images = MakeImages();
+        strip.AddBitmap(images);
+        ::DeleteObject(images);
+        int image = 0;
+        for (UINT command : kSourceCommands) {
+            if (command == 0) {
+                source.InsertSeparator();
+                continue;
+            }
+            source.InsertButton(new CUIToolbarButton(command, image++));
+        }
+        return TRUE;
+    }
+    // Four 16 x 15 images, each one solid colour.
+    static HBITMAP MakeImages()
+    {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 64, 15);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        for (int i = 0; i < 4; i++) {
+            HBRUSH brush = ::CreateSolidBrush(kImageColors[i]);
+            RECT r = {i * 16, 0, i * 16 + 16, 15};
+            ::FillRect(dc, &r, brush);
+            ::DeleteObject(brush);
+        }
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::ReleaseDC(nullptr, screen);
+        return bitmap;
+    }
+    void Relayout()
+    {
+        frame->toolBar.AdjustLayout();
+        frame->menuBar.AdjustLayout();
+        frame->RecalcLayout();
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump(80);
+    }
+    CPoint Centre(CUIDropDownToolbarButton* item) const
+    {
+        return ScreenCentre(*item->GetParentToolBar(), item->m_rect);
+    }
+    // Press on the item and run the toolkit clock past the hold.
+    bool HoldOpen(CUIDropDownToolbarButton* item)
+    {
+        MoveTo(Centre(item));
+        Send(ButtonInput(TRUE));
+        Pump(80);
+        g_now += kDropDownPressDelay;
+        return PumpUntil([&] { return item->GetOpenFrame() != nullptr; }, 2000);
+    }
+    // The colour of the image the button shows, as the screen has it.
+    int ShownImage(CUIDropDownToolbarButton* item)
+    {
+        frame->toolBar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump(30);
+        CPoint p(item->m_rect.left + (item->m_rect.Width() - 4) / 2, item->m_rect.CenterPoint().y);
+        frame->toolBar.ClientToScreen(&p);
+        HDC screen = ::GetDC(nullptr);
+        const COLORREF c = ::GetPixel(screen, p.x, p.y);
+        ::ReleaseDC(nullptr, screen);
+        for (int i = 0; i < 4; i++)
+            if (abs(GetRValue(c) - GetRValue(kImageColors[i])) < 40 &&
+                abs(GetGValue(c) - GetGValue(kImageColors[i])) < 40 &&
+                abs(GetBValue(c) - GetBValue(kImageColors[i])) < 40)
+                return i;
+        return -1;
+    }
+    std::vector<UINT> Commands()
+    {
+        Pump(60);
+        return frame->commands;
+    }
+
+    CMenuTestFrame* frame = nullptr;
+    CUIDropDownToolBar source;
+    CUIDropDownToolbarButton* button = nullptr;
+};
+
+TEST_F(DropDownTest, QuickClickRunsTheDefaultAndOpensNothing)
+{
+    EXPECT_EQ(button->m_nID, (UINT)ID_T_ZOOM_IN) << "the first command is the default";
+    EXPECT_EQ(ShownImage(button), 0);
+    Click(Centre(button));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000)) << "the default command never ran";
+    EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_ZOOM_IN});
+    EXPECT_EQ(button->GetOpenFrame(), nullptr);
+    EXPECT_FALSE(button->IsPressTimerRunning());
+    g_now += 2 * kDropDownPressDelay;
+    Pump(100);
+    EXPECT_EQ(button->GetOpenFrame(), nullptr) << "a released button opens nothing later";
+}
+
+TEST_F(DropDownTest, RealHoldOpensBelowAndAChoiceChangesTheImageAndPostsTheCommand)
+{
+    SetPopupClock(nullptr);
+    MoveTo(Centre(button));
+    const DWORD start = ::GetTickCount();
+    Send(ButtonInput(TRUE));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; }, 3000)) << "the hold never opened";
+    EXPECT_GE(::GetTickCount() - start, 450u) << "opened before the hold was over";
+    CUIDropDownFrame* popup = button->GetOpenFrame();
+    CRect window;
+    popup->GetWindowRect(&window);
+    CPoint anchor(button->m_rect.left - 1, button->m_rect.bottom);
+    frame->toolBar.ClientToScreen(&anchor);
+    EXPECT_EQ(window.TopLeft(), anchor) << "below a horizontal bar";
+    CUIDropDownToolBar& inner = popup->GetToolBar();
+    ASSERT_EQ(inner.GetButtonCount(), 5);
+    EXPECT_FALSE(inner.IsHorizontal()) << "a column under a horizontal bar";
+
+    // Drag down to the third command and let go there.
+    const int fit = inner.FindCommandIndex(ID_T_FIT);
+    ASSERT_GE(fit, 0);
+    CRect item;
+    inner.GetButtonRect(fit, &item);
+    MoveTo(ScreenCentre(inner, item));
+    EXPECT_EQ(inner.GetHotIndex(), fit) << "the item under the pointer is hot";
+    EXPECT_TRUE(inner.IsTrackingMouseLeave()) << "leaving the popup is tracked";
+    Send(ButtonInput(FALSE));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000)) << "the choice left it open";
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
+    EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_FIT}) << "the choice only, not the old default";
+    EXPECT_EQ(button->m_nID, (UINT)ID_T_FIT);
+    EXPECT_EQ(button->GetDefaultImage(), 2) << "the separator does not count";
+    EXPECT_EQ(ShownImage(button), 2) << "the button shows the chosen command's image";
+    EXPECT_EQ(button->m_nStyle & UITB_PRESSED, 0u) << "the bar let go of the press";
+
+    // The next quick click runs the new default.
+    frame->commands.clear();
+    Pump(::GetDoubleClickTime() + 50);
+    Click(Centre(button));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
+    EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_FIT});
+}
+
+TEST_F(DropDownTest, HoldOpensOnTheToolkitClockBelowOrBesideTheBar)
+{
+    struct Case
+    {
+        const char* what;
+        UINT dockBar;
+        bool beside;
+    } cases[] = {
+        {"top", UI_IDW_DOCKBAR_TOP, false},
+        {"left", UI_IDW_DOCKBAR_LEFT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->DockBar(&frame->toolBar, c.dockBar);
+        Relayout();
+        MoveTo(Centre(button));
+        Send(ButtonInput(TRUE));
+        Pump(100);
+        g_now += kDropDownPressDelay - 1;
+        Pump(150);
+        EXPECT_EQ(button->GetOpenFrame(), nullptr) << "open a millisecond early";
+        EXPECT_TRUE(button->IsPressTimerRunning());
+        g_now += 1;
+        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; }, 2000));
+        EXPECT_FALSE(button->IsPressTimerRunning());
+        CRect window;
+        button->GetOpenFrame()->GetWindowRect(&window);
+        CPoint anchor = c.beside ? CPoint(button->m_rect.right + 1, button->m_rect.top)
+                                 : CPoint(button->m_rect.left - 1, button->m_rect.bottom);
+        frame->toolBar.ClientToScreen(&anchor);
+        EXPECT_EQ(window.TopLeft(), anchor);
+        EXPECT_EQ(button->GetOpenFrame()->GetToolBar().IsHorizontal(), c.beside ? TRUE : FALSE);
+        // Letting go on the button itself closes the popup and runs nothing.
+        Send(ButtonInput(FALSE));
+        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000));
+        EXPECT_TRUE(Commands().empty());
+        Pump(::GetDoubleClickTime() + 50);
+    }
+}
+
+TEST_F(DropDownTest, ReleaseOutsideOrAnotherApplicationClosesThePopup)
+{
+    // Let go far from the popup.
+    ASSERT_TRUE(HoldOpen(button));
+    CRect window;
+    button->GetOpenFrame()->GetWindowRect(&window);
+    MoveTo(CPoint(window.right + 60, window.bottom + 20));
+    Send(ButtonInput(FALSE));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000)) << "a release outside";
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(button->m_nID, (UINT)ID_T_ZOOM_IN) << "nothing chosen";
+    Pump(::GetDoubleClickTime() + 50);
+
+    // Another program comes to the front while the button is held.
+    ASSERT_TRUE(HoldOpen(button));
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    char commandLine[] = "notepad.exe";
+    ASSERT_TRUE(::CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    const bool closed = PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 8000);
+    ::TerminateProcess(pi.hProcess, 0);
+    ::WaitForSingleObject(pi.hProcess, 3000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    EXPECT_TRUE(closed) << "the popup stayed over another application";
+    Send(ButtonInput(FALSE));
+    Pump(100);
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DropDownTest, HoldOnAMenuBarOpensDespiteTheBarsOwnTimer)
+{
+    CUIDropDownToolbarButton* onMenu = new CUIDropDownToolbarButton("Zoom", &source);
+    ASSERT_GE(frame->menuBar.InsertButton(onMenu), 0);
+    Relayout();
+    MoveTo(Centre(onMenu));
+    Send(ButtonInput(TRUE));
+    Pump(80);
+    // Moves over the held button select it on the menu bar, which restarts
+    // the bar's own timer each time.
+    for (int dx : {1, 2, 1}) {
+        MoveTo(Centre(onMenu) + CPoint(dx, 0));
+        g_now += kDropDownPressDelay / 4;
+    }
+    g_now += kDropDownPressDelay;
+    ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() != nullptr; }, 2000))
+        << "the menu bar's timer took the press timer's place";
+    EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), frame->menuBar.ButtonToIndex(onMenu))
+        << "the menu bar selects the button while its popup is open";
+    Send(ButtonInput(FALSE));
+    ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 2000));
+    EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), -1) << "and no button once it closed";
+}
+
+TEST_F(DropDownTest, WithoutItsToolbarTheItemIsAPlainButton)
+{
+    // Loaded before its toolbar exists: a plain button; once the bar is
+    // there the same button drops it down.
+    CUIDropDownToolbarButton* early = new CUIDropDownToolbarButton;
+    early->m_nID = ID_T_SAVE;
+    early->m_dropDownToolbarId = kMissingSourceId;
+    early->m_name = "Later";
+    ASSERT_GE(frame->toolBar.InsertButton(early), 0);
+    Relayout();
+    struct Case
+    {
+        const char* what;
+        CUIDropDownToolbarButton* item;
+        std::function<void()> before;
+        bool opens;
+        std::vector<UINT> commands;   // after a hold
+    } cases[] = {
+        {"no toolbar of that id yet", early, [] {}, false, {ID_T_SAVE}},
+        {"its toolbar destroyed", button, [&] { source.DestroyWindow(); }, false, {ID_T_ZOOM_IN}},
+        {"the toolbar made after the button", early, [&] { ASSERT_TRUE(MakeSource(kMissingSourceId)); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        frame->commands.clear();
+        Pump(::GetDoubleClickTime() + 50);
+        MoveTo(Centre(c.item));
+        Send(ButtonInput(TRUE));
+        Pump(80);
+        g_now += 2 * kDropDownPressDelay;
+        const bool opened = PumpUntil([&] { return c.item->GetOpenFrame() != nullptr; }, c.opens ? 2000 : 300);
+        EXPECT_EQ(opened, c.opens);
+        Send(ButtonInput(FALSE));
+        PumpUntil([&] { return c.item->GetOpenFrame() == nullptr; }, 2000);
+        EXPECT_EQ(Commands(), c.commands) << "a plain button runs its command on release";
+        EXPECT_FALSE(c.item->IsPressTimerRunning());
+    }
+}
+
+TEST_F(DropDownTest, ScreenshotsInTheBaseAndOffice2003Looks)
+{
+    struct Look
+    {
+        UINT command;
+        const char* file;
+    } looks[] = {{LookCommandBase, "dropdown-toolbar-base.bmp"}, {LookCommandOffice2003, "dropdown-toolbar-office2003.bmp"}};
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.file);
+        ApplyLook(frame, look.command);
+        Relayout();
+        ASSERT_TRUE(HoldOpen(button));
+        CUIDropDownToolBar& inner = button->GetOpenFrame()->GetToolBar();
+        CRect item;
+        inner.GetButtonRect(1, &item);
+        MoveTo(ScreenCentre(inner, item));
+        Pump(150);
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
+        EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
+        MoveTo(CPoint(900, 700));
+        Send(ButtonInput(FALSE));
+        PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000);
+        Pump(::GetDoubleClickTime() + 50);
+    }
+    ApplyLook(frame, LookCommandBase);
+}
+
+} // namespace
