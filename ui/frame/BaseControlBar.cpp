@@ -54,6 +54,21 @@ CRect ClientRectToScreen(CWnd* pWnd, CRect rect)
     return rect;
 }
 
+void GetWindowAndClientInWindow(const CWnd* pWnd, CRect& window, CRect& client)
+{
+    WINDOWINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!IsLiveWindow(pWnd) || !::GetWindowInfo(pWnd->GetSafeHwnd(), &info)) {
+        window.SetRectEmpty();
+        client.SetRectEmpty();
+        return;
+    }
+    window = info.rcWindow;
+    client = info.rcClient;
+    client.OffsetRect(-window.left, -window.top);
+    window.OffsetRect(-window.left, -window.top);
+}
+
 LRESULT ComposeHelpHitTest(INT_PTR toolHit, int controlId)
 {
     if (toolHit != -1)

@@ -93,6 +93,10 @@ inline BOOL IsLiveWindow(const CWnd* pWnd)
 // when the window is gone).
 CRect ScreenRectToClient(CWnd* pWnd, CRect rect);
 CRect ClientRectToScreen(CWnd* pWnd, CRect rect);
+// The window's rectangle and its client area, both relative to the
+// window's top-left corner, as non-client painting uses them (empty when
+// the window is gone).
+void GetWindowAndClientInWindow(const CWnd* pWnd, CRect& window, CRect& client);
 
 // The answer of the help hit test: 0x10000 + tool hit, else 0x50000 + the low
 // 16 bits of the control id when they are not 0, else 0.
