@@ -113,15 +113,17 @@ protected:
         AfxDeleteTempMaps();
     }
 
-    void ClickTool(CUIToolBoxPage* page, int tool)
+    // A click on the tool, shifted right by dx pixels from its centre.
+    void ClickTool(CUIToolBoxPage* page, int tool, int dx = 0)
     {
         CUIToolBoxButton* button = page->GetTool(tool);
         CRect rect;
         button->GetWindowRect(&rect);
-        MoveTo(rect.CenterPoint());
+        const CPoint point = rect.CenterPoint() + CPoint(dx, 0);
+        MoveTo(point);
         Pump(20);
         const size_t before = owner.commands.size();
-        Click(rect.CenterPoint());
+        Click(point);
         PumpUntil([&] { return owner.commands.size() > before; }, 2000);
         Pump(20);
     }
@@ -184,8 +186,10 @@ TEST_F(ToolBoxTest, OutlookHostSelectsWithRealClicksAndScrollsAnOverfullPage)
     EXPECT_EQ(Checked(page), std::vector<int>{1});
     ClickTool(page, 2);
     EXPECT_EQ(Checked(page), std::vector<int>{2}) << "the previous tool loses its check";
-    Pump(::GetDoubleClickTime() + 50);   // a second click, not a double click
-    ClickTool(page, 2);
+    // A second click, not a double click: later, and outside the
+    // double-click rectangle of the first.
+    Pump(::GetDoubleClickTime() + 50);
+    ClickTool(page, 2, 3 * ::GetSystemMetrics(SM_CXDOUBLECLK));
     EXPECT_EQ(owner.commands.size(), 3u) << "the selected tool again still notifies";
     EXPECT_EQ(Checked(page), std::vector<int>{2});
     EXPECT_EQ(page->GetSelectedTool(), 2);
