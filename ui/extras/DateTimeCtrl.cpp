@@ -17,15 +17,6 @@ namespace
 // Registered at start-up: the spin's press and release.
 const UINT UIDATETIME_HOLDTIMER = ::RegisterWindowMessageA("UIDATETIME_HOLDTIMER");
 
-// The toolkit clock (the popup menus' clock, which tests drive): read by
-// setting it to itself.
-DWORD ToolkitTick()
-{
-    PopupClockProc clock = SetPopupClock(nullptr);
-    SetPopupClock(clock);
-    return clock();
-}
-
 COleDateTime LowestDate()
 {
     return COleDateTime(100, 1, 1, 0, 0, 0);
@@ -1122,7 +1113,7 @@ LRESULT CUIDateTimeCtrl::OnHoldTimer(WPARAM wParam, LPARAM)
     if (m_currentFieldType == fieldNone || m_currentFieldType == fieldCheckBox)
         SelectField(m_fieldTypes[0] == fieldCheckBox ? 1 : 0);
     StepField(direction);
-    m_holdNextTick = ToolkitTick() + holdFirstDelay;
+    m_holdNextTick = ReadPopupClock() + holdFirstDelay;
     SetTimer(holdTimerId, holdTimerPeriod, nullptr);
     return 0;
 }
@@ -1138,7 +1129,7 @@ void CUIDateTimeCtrl::OnTimer(UINT_PTR id)
         return;
     }
     // Steps only while the half pressed first is still held down.
-    const DWORD now = ToolkitTick();
+    const DWORD now = ReadPopupClock();
     while ((int)(now - m_holdNextTick) >= 0) {
         if (m_spin.GetPressedDirection() == m_holdDirection)
             StepField(m_holdDirection);

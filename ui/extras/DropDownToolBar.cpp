@@ -8,6 +8,7 @@
 #include "ui/customize/MenuSound.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/LookDrawing.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
@@ -34,27 +35,6 @@ const UINT kCustomizeItemsDisabled[] = {16914, 16915, 16916, 16913, 16911};
 const DWORD kAlignLeftRight = 0x5000;
 const DWORD kAlignTopBottom = 0xA000;
 const DWORD kGripperStyle = 0x400000;
-
-// The toolkit clock, which tests drive: the popup clock is read by setting
-// it to itself.
-DWORD ToolkitTick()
-{
-    PopupClockProc clock = SetPopupClock(nullptr);
-    SetPopupClock(clock);
-    return clock();
-}
-
-CRect WorkAreaNear(CPoint point)
-{
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);
-    HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
-    if (monitor && ::GetMonitorInfoA(monitor, &info))
-        return CRect(info.rcWork);
-    RECT work;
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    return CRect(work);
-}
 
 } // namespace
 
@@ -338,7 +318,7 @@ void CUIDropDownFrame::RecalcPlacement()
     DropDownPlacementInput in;
     in.wanted = CPoint(m_x, m_y);
     in.size = size;
-    in.workArea = WorkAreaNear(in.wanted);
+    in.workArea = lookdraw::WorkAreaNear(in.wanted);
     if (m_owningButton) {
         CWnd* parentBar = m_owningButton->GetParentToolBar();
         if (IsLiveWindow(parentBar)) {
@@ -663,7 +643,7 @@ void CALLBACK CUIDropDownToolbarButton::PressTimerProc(HWND hWnd, UINT, UINT_PTR
         ::KillTimer(hWnd, id);
         return;
     }
-    if (ToolkitTick() - button->m_pressStart < kDropDownPressDelay)
+    if (ReadPopupClock() - button->m_pressStart < kDropDownPressDelay)
         return;
     button->HandleClick(button->m_parentToolbar, FALSE);
 }
@@ -679,7 +659,7 @@ BOOL CUIDropDownToolbarButton::HandleClick(CWnd*, BOOL delay)
         if (s_pressed && s_pressed != this)
             s_pressed->StopPressTimer();
         if (IsLiveWindow(m_parentToolbar)) {
-            m_pressStart = ToolkitTick();
+            m_pressStart = ReadPopupClock();
             m_timer = ::SetTimer(m_parentToolbar->GetSafeHwnd(), kDropDownPressTimerId, kDropDownPressTick,
                                  PressTimerProc);
             if (m_timer != 0)

@@ -108,6 +108,8 @@ PopupPlacement PlacePopup(const PopupPlacementInput& in);
 // so that tests can drive it.
 typedef DWORD (*PopupClockProc)();
 PopupClockProc SetPopupClock(PopupClockProc clock);
+// The clock's current reading.
+DWORD ReadPopupClock();
 
 class CUIPopupMenu : public CMiniFrameWnd
 {

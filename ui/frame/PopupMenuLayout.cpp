@@ -49,6 +49,8 @@ PopupClockProc SetPopupClock(PopupClockProc clock)
     return old;
 }
 
+DWORD ReadPopupClock() { return g_clock(); }
+
 DWORD CUIPopupMenu::CurrentTick() { return g_clock(); }
 
 // ---- Placement rules ----
