@@ -8,6 +8,7 @@
 #include "DockTestFrame.h"
 #include "tests/framework/ArchiveBytes.h"
 
+#include <set>
 #include <string>
 #include <vector>
 #include "framework/Archive.h"
@@ -305,6 +306,25 @@ class CCalendarFrame : public CTestDockFrame
 public:
     std::vector<LPARAM> selChanges;
     std::vector<UINT> commands;
+    std::vector<WPARAM> prompts;   // WM_SETMESSAGESTRING ids, in order
+    // How the frame answers for kPickDay when a bar asks for its state:
+    // the update handler's answer (-1: no update handler) and whether a
+    // command handler exists.
+    int updateAnswer = -1;
+    BOOL commandHandler = FALSE;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (nID == kPickDay && pExtra != nullptr) {
+            if (nCode == (int)CN_UPDATE_COMMAND_UI && updateAnswer >= 0) {
+                static_cast<CCmdUI*>(pExtra)->Enable(updateAnswer);
+                return TRUE;
+            }
+            if (nCode == (int)CN_COMMAND)
+                return commandHandler;
+        }
+        return CTestDockFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -312,6 +332,8 @@ public:
             selChanges.push_back(lParam);
             return 0;
         }
+        if (message == WM_SETMESSAGESTRING)
+            prompts.push_back(wParam);
         if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) == kPickDay) {
             commands.push_back(LOWORD(wParam));
             return 0;
@@ -493,6 +515,165 @@ TEST_F(CalendarBarTest, AHeldArrowRepeatsUntilReleased)
     Pump(800);
     Button(FALSE);
     EXPECT_EQ(off, bar.GetDate().GetMonth());
+}
+
+// The pixels of a rectangle of the bar's client area.
+std::vector<DWORD> Pixels(const CWnd& wnd, const CRect& rect)
+{
+    return ReadPixels(wnd.GetSafeHwnd(), rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+TEST_F(CalendarBarTest, TheMonthCaptionNeverLooksPressedAndAPressOnItChoosesNothing)
+{
+    MakeBar(TRUE, kPickDay);
+    CCalendarMonthButton* month = bar.MonthButton();
+    ASSERT_NE(nullptr, month);
+    EXPECT_TRUE(month->m_nStyle & UITB_DISABLED) << "the caption has its disabled look: no drop arrow";
+    TOOLINFOA info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_GT(bar.HitTestForTooltip(month->m_rect.CenterPoint(), &info), 0);
+    EXPECT_STREQ("Change month", info.lpszText);
+    free(info.lpszText);
+
+    // A day lit under the cursor, then the cursor on the caption.
+    MoveTo(At(Feb(12)));
+    PumpUntil([&] { return Feb(12)->m_highlighted; }, 1500);
+    ASSERT_TRUE(Feb(12)->m_highlighted);
+    MoveTo(At(month));
+    Pump(150);
+    EXPECT_FALSE(Feb(12)->m_highlighted) << "the day went out as the cursor left it";
+    bar.UpdateWindow();
+    const std::vector<DWORD> before = Pixels(bar, month->m_rect);
+    ASSERT_GT(std::set<DWORD>(before.begin(), before.end()).size(), 1u) << "the month's name is on screen";
+
+    Button(TRUE);
+    Pump(150);
+    EXPECT_EQ(-1, bar.GetHotIndex());
+    EXPECT_FALSE(month->m_nStyle & UITB_PRESSED);
+    EXPECT_EQ(before, Pixels(bar, month->m_rect)) << "held down, the caption looks as before";
+    Button(FALSE);
+    Pump(150);
+    EXPECT_EQ("2026-02-01", Text(bar.GetDate()));
+    EXPECT_TRUE(bar.GetSelectedDays().empty());
+    EXPECT_TRUE(frame->selChanges.empty());
+    EXPECT_TRUE(frame->commands.empty());
+    EXPECT_EQ(before, Pixels(bar, month->m_rect)) << "released, it still looks the same";
+}
+
+// The status bar tells what a day would run while the cursor is on it, and
+// goes idle once the cursor has left the bar; the day is lit no more.
+TEST_F(CalendarBarTest, ADayUnderTheCursorPromptsForTheCommandUntilTheCursorLeaves)
+{
+    MakeBar(FALSE, kPickDay);
+    frame->prompts.clear();
+    MoveTo(At(Feb(12)));
+    PumpUntil([&] { return !frame->prompts.empty(); }, 1500);
+    ASSERT_FALSE(frame->prompts.empty());
+    EXPECT_EQ(static_cast<WPARAM>(kPickDay), frame->prompts.back());
+    EXPECT_TRUE(Feb(12)->IsHighlighted());
+
+    CRect window;
+    bar.GetWindowRect(&window);
+    MoveTo(CPoint(window.CenterPoint().x, window.bottom + 60));
+    PumpUntil([&] { return frame->prompts.back() == AFX_IDS_IDLEMESSAGE; }, 1500);
+    EXPECT_EQ(static_cast<WPARAM>(AFX_IDS_IDLEMESSAGE), frame->prompts.back());
+    EXPECT_EQ(-1, bar.GetHotIndex());
+    EXPECT_FALSE(Feb(12)->IsHighlighted());
+}
+
+// While the toolbars are customised a calendar takes no mouse input unless
+// it is marked to.
+TEST_F(CalendarBarTest, WhileCustomisingTheMouseReachesOnlyABarMarkedToTakeIt)
+{
+    MakeBar(FALSE, kPickDay);
+    struct Restore
+    {
+        ~Restore() { CUIToolBar::SetCustomizeMode(FALSE); }
+    } restore;
+    struct Case
+    {
+        BOOL takesInput;
+        std::vector<int> days;     // selected after a click on 12 February
+        int month;                 // shown after a click on "Next month"
+        const char* what;
+    } cases[] = {
+        {FALSE, {}, 2, "not marked: clicks and held arrows do nothing"},
+        {TRUE, {12}, 3, "marked: a day is chosen and the arrow turns the month"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar.ClearSelection();
+        bar.SetDate(Day(2026, 2, 1));
+        frame->selChanges.clear();
+        bar.m_enabledInCustomizeMode = c.takesInput;
+        ASSERT_TRUE(CUIToolBar::SetCustomizeMode(TRUE));
+        Click(At(Feb(12)));
+        PumpUntil([&] { return !frame->selChanges.empty(); }, c.takesInput ? 1500 : 200);
+        EXPECT_EQ(c.days, bar.GetSelectedDays());
+        EXPECT_EQ(c.days.empty(), frame->selChanges.empty());
+        Pump(::GetDoubleClickTime());
+
+        // A short press on "Next month": only a bar that takes input starts
+        // its repeat, and turns the month on the release.
+        MoveTo(At(bar.NavigateButton(2)));
+        Button(TRUE);
+        PumpUntil([&] { return bar.m_repeatTimer != 0; }, c.takesInput ? 400 : 150);
+        EXPECT_EQ(c.takesInput, bar.m_repeatTimer != 0) << "the repeat started";
+        EXPECT_EQ(c.takesInput, ::GetCapture() == bar.GetSafeHwnd()) << "the bar took the mouse";
+        Button(FALSE);
+        PumpUntil([&] { return bar.GetDate().GetMonth() != 2; }, c.takesInput ? 1500 : 150);
+        EXPECT_EQ(c.month, bar.GetDate().GetMonth());
+        if (!c.takesInput)
+            EXPECT_NE(static_cast<CUIToolBar*>(&bar), CUIToolBar::GetSelectedToolbar())
+                << "the presses never reached the toolbar";
+        ASSERT_TRUE(CUIToolBar::SetCustomizeMode(FALSE));
+        Pump(::GetDoubleClickTime());
+    }
+}
+
+// The days follow the enabled state of the bar's command; the title row and
+// the captions keep their own.
+TEST_F(CalendarBarTest, TheDaysFollowTheCommandsStateAndADisabledDayCannotBeChosen)
+{
+    MakeBar(FALSE, kPickDay);
+    struct Case
+    {
+        int updateAnswer;
+        BOOL commandHandler;
+        BOOL disableIfNoHandler;
+        BOOL enabled;
+        const char* what;
+    } cases[] = {
+        {0, TRUE, TRUE, FALSE, "the update handler disables"},
+        {1, FALSE, TRUE, TRUE, "the update handler enables"},
+        {-1, TRUE, TRUE, TRUE, "no update handler, a command handler"},
+        {-1, FALSE, TRUE, FALSE, "no handler at all"},
+        {-1, TRUE, FALSE, FALSE, "no update handler, handlers not asked for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->updateAnswer = c.updateAnswer;
+        frame->commandHandler = c.commandHandler;
+        bar.RefreshCommandUI(frame, c.disableIfNoHandler);
+        EXPECT_EQ(c.enabled, bar.m_commandEnabled);
+        for (int i = 0; i < 42; ++i)
+            EXPECT_EQ(!c.enabled, (bar.DayCell(i)->m_nStyle & UITB_DISABLED) != 0) << "cell " << i;
+        EXPECT_FALSE(bar.TodayButton()->m_nStyle & UITB_DISABLED);
+        EXPECT_FALSE(bar.NavigateButton(2)->m_nStyle & UITB_DISABLED);
+    }
+
+    // Disabled now: a click on a day chooses nothing, and runs nothing.
+    Click(At(Feb(12)));
+    Pump(200);
+    EXPECT_TRUE(bar.GetSelectedDays().empty());
+    EXPECT_TRUE(frame->commands.empty());
+    Pump(::GetDoubleClickTime());
+    frame->updateAnswer = 1;
+    bar.RefreshCommandUI(frame, TRUE);
+    Click(At(Feb(12)));
+    PumpUntil([&] { return !frame->commands.empty(); }, 1500);
+    EXPECT_EQ(std::vector<int>{12}, bar.GetSelectedDays());
+    EXPECT_EQ(std::vector<UINT>{kPickDay}, frame->commands);
 }
 
 TEST_F(CalendarBarTest, ScreenshotsInTheBaseAndOffice2003Looks)

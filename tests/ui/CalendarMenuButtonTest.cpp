@@ -387,6 +387,93 @@ TEST_F(CalendarMenuButtonTest, StoredBytesCarryTheLayoutValuesAndALoadedItemTake
     delete read;
 }
 
+// A held arrow repeats in a popup too: the month keeps turning, keeping the
+// day, while the cursor jitters on the arrow; the release stops it and no
+// day is chosen.
+TEST_F(CalendarMenuButtonTest, AHeldArrowInThePopupKeepsTurningTheMonth)
+{
+    First()->SetDate(Day(2026, 2, 10), TRUE);
+    CCalendarPopup* popup = Open(frame->toolBar);
+    ASSERT_NE(nullptr, popup);
+    CUICalendarBar& calendar = popup->m_bar;
+    CCalendarNavigateButton* next = calendar.NavigateButton(2);
+    ASSERT_NE(nullptr, next);
+    const CPoint at = ScreenCentre(calendar, next->m_rect);
+    MoveTo(at);
+    Pump(60);
+    Button(TRUE);
+    int jitter = 0;
+    PumpUntil(
+        [&] {
+            // A hand is never quite still.
+            Send(MouseMoveInput(CPoint(at.x + (++jitter % 2), at.y)));
+            return calendar.GetDate().GetMonth() >= 4;
+        },
+        4000);
+    EXPECT_EQ(4, calendar.GetDate().GetMonth()) << "two repeats while held";
+    EXPECT_EQ(10, calendar.GetDate().GetDay()) << "a popup keeps the day as it turns";
+    Button(FALSE);
+    Pump(50);
+    ASSERT_TRUE(Alive(popup)) << "turning months closes nothing";
+    const int released = calendar.GetDate().GetMonth();
+    Pump(700);
+    EXPECT_EQ(released, calendar.GetDate().GetMonth()) << "the repeat stopped with the release";
+    EXPECT_EQ("2026-02-10", Text(First()->GetDate())) << "turning months chose nothing";
+    Key(VK_ESCAPE);
+    PumpUntil([&] { return First()->GetPopup() == nullptr; }, 1500);
+}
+
+// While the toolbars are customised a click on the item selects it for
+// customising and drops no calendar; a popup opens then only when it is
+// marked to (as a tear-off made in customise mode is).
+TEST_F(CalendarMenuButtonTest, WhileCustomisingAClickSelectsTheItemAndOpensNoCalendar)
+{
+    struct Restore
+    {
+        ~Restore() { CUIToolBar::SetCustomizeMode(FALSE); }
+    } restore;
+    First()->SetDate(Day(2026, 2, 17), FALSE);
+    ASSERT_TRUE(CUIToolBar::SetCustomizeMode(TRUE));
+    CRect arrow = First()->m_rect;
+    arrow.left = arrow.right - 6;
+    const CPoint at = ScreenCentre(frame->toolBar, arrow);
+    MoveTo(at);
+    // The press starts the customise drag, whose loop holds this thread
+    // until the release that a helper thread sends.
+    std::vector<INPUT> release = {Pause(), ButtonInput(FALSE)};
+    HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &release, 0, nullptr);
+    Button(TRUE);
+    PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
+    ::CloseHandle(player);
+    Pump(200);
+    EXPECT_EQ(nullptr, First()->GetPopup()) << "no calendar dropped";
+    EXPECT_EQ(&frame->toolBar, CUIToolBar::GetSelectedToolbar());
+    EXPECT_EQ(frame->toolBar.GetButtonCount() - 1, frame->toolBar.GetSelectedIndex()) << "the item is selected";
+    EXPECT_EQ("2026-02-17", Text(First()->GetDate()));
+    EXPECT_TRUE(frame->picks.empty());
+
+    struct Case
+    {
+        BOOL marked;
+        BOOL opens;
+    } cases[] = {{FALSE, FALSE}, {TRUE, TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marked ? "marked" : "not marked");
+        CCalendarPopup* popup = new CCalendarPopup(Day(2026, 2, 17), kPickDate);
+        popup->m_bEnabledInCustomizeMode = c.marked;
+        // A refused popup deletes itself.
+        const BOOL opened = popup->CreateAndShow(frame, at.x, at.y + 20, nullptr, FALSE, FALSE);
+        EXPECT_EQ(c.opens, opened);
+        if (!opened)
+            continue;
+        Pump(100);
+        EXPECT_TRUE(::IsWindowVisible(popup->GetSafeHwnd()));
+        EXPECT_EQ(2, popup->m_bar.GetDate().GetMonth());
+        popup->SendMessage(WM_CLOSE);
+        Pump(50);
+    }
+}
+
 TEST_F(CalendarMenuButtonTest, ScreenshotsInTheBaseAndOffice2003Looks)
 {
     struct Look

@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CUICalendarBar, CUIPopupMenuBar)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
+    ON_MESSAGE(WM_MOUSELEAVE, OnCalendarMouseLeave)
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
 END_MESSAGE_MAP()
@@ -330,9 +331,11 @@ CSize CUICalendarBar::CalcButtonsSize(BOOL)
     m_cellSize.cx = std::max(m_cellSize.cx, m_minCellSize.cx);
     m_cellSize.cy = std::max(m_cellSize.cy, m_minCellSize.cy);
 
+    // Room for the title buttons is reckoned in cells, which are wider
+    // than the buttons' squares: the month name never runs into them.
     int titleWidth = widestMonth + 2 * m_horzMargin + year;
     if (m_calendarStyle & calendarTitleButtons)
-        titleWidth += 5 * m_titleHeight;
+        titleWidth += 5 * m_cellSize.cx;
     const int gridWidth = m_cellSize.cx * 7 + GetWeekColumnWidth() + 2 * m_horzMargin;
     m_gridOffset = titleWidth > gridWidth ? (titleWidth - gridWidth) / 2 : 0;
     return CSize(std::max(titleWidth, gridWidth), 7 * m_cellSize.cy + 2 * m_vertMargin + m_titleHeight + 16);
@@ -805,6 +808,17 @@ void CUICalendarBar::OnMouseMove(UINT nFlags, CPoint point)
         hot->m_highlighted = TRUE;
 }
 
+LRESULT CUICalendarBar::OnCalendarMouseLeave(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = HandleMouseLeave(wParam, lParam);
+    // The cell the cursor left is lit no more.
+    for (int i = 0; i < GetButtonCount(); ++i)
+        if (CUICalendarButton* cell = dynamic_cast<CUICalendarButton*>(GetButton(i)))
+            if (i != m_hotIndex)
+                cell->m_highlighted = FALSE;
+    return result;
+}
+
 void CUICalendarBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (IsCustomizeMode() && !m_enabledInCustomizeMode)
@@ -933,34 +947,13 @@ INT_PTR CUICalendarBar::HitTestForTooltip(CPoint point, TOOLINFOA* ti) const
     return index + 1;
 }
 
-void CUICalendarBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
+void CUICalendarBar::RefreshCommandUI(CFrameWnd*, BOOL disableIfNoHandler)
 {
-    if (IsCommand(m_commandId))
-    {
-        CWnd* target = GetCommandTarget();
-        BOOL enabled = FALSE;
-        if (target != nullptr)
-        {
-            CTestCmdUI state;
-            state.m_nID = m_commandId;
-            state.m_nIndexMax = 1;
-            state.DoUpdate(target, disableIfNoHandler);
-            enabled = state.m_bEnableChanged ? state.m_bEnabled : !disableIfNoHandler;
-        }
-        if (enabled != m_commandEnabled)
-        {
-            m_commandEnabled = enabled;
-            for (int i = 0; i < 42; ++i)
-                if (CUICalendarButton* cell = DayCell(i))
-                {
-                    if (enabled)
-                        cell->m_nStyle &= ~static_cast<UINT>(UITB_DISABLED);
-                    else
-                        cell->m_nStyle |= UITB_DISABLED;
-                }
-            Invalidate();
-        }
-    }
+    // Only the days follow the command; the title and the captions keep
+    // their own states.
+    FollowCommandState(this, m_commandId, disableIfNoHandler, m_commandEnabled, [](CUIToolbarButton* item) -> BOOL {
+        return item->GetRuntimeClass() == RUNTIME_CLASS(CUICalendarButton);
+    });
 }
 
 // ---- Painting ----

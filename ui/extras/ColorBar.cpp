@@ -599,32 +599,8 @@ void CUIColorBar::ShowCommandPrompt(UINT commandId)
 
 void CUIColorBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
 {
-    if (m_nCommandID != 0 && m_nCommandID != static_cast<UINT>(-1))
-    {
-        CWnd* target = GetCommandTarget();
-        BOOL enabled = FALSE;
-        if (target != nullptr)
-        {
-            CTestCmdUI state;
-            state.m_nID = m_nCommandID;
-            state.m_nIndexMax = 1;
-            state.DoUpdate(target, disableIfNoHandler);
-            enabled = state.m_bEnableChanged && state.m_bEnabled;
-        }
-        if (enabled != m_bCommandEnabled)
-        {
-            m_bCommandEnabled = enabled;
-            for (int i = 0; i < GetButtonCount(); ++i)
-            {
-                CUIToolbarButton* item = GetButton(i);
-                if (enabled)
-                    item->m_nStyle &= ~UITB_DISABLED;
-                else
-                    item->m_nStyle |= UITB_DISABLED;
-            }
-            Invalidate();
-        }
-    }
+    FollowCommandState(this, m_nCommandID, disableIfNoHandler, m_bCommandEnabled,
+                       [](CUIToolbarButton*) -> BOOL { return TRUE; });
     CUIPopupMenuBar::RefreshCommandUI(pTarget, disableIfNoHandler);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/extras/DropDownBody.h"
 
 #include <windowsx.h>
+#include "framework/CmdTarget.h"
 #include "framework/Frame.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
@@ -44,6 +45,37 @@ void AttachDropDownItem(CUIToolbarMenuButton* item, CWnd* parent)
         item->m_parentBar = parent;
     }
     item->m_arrow = TRUE;
+}
+
+void FollowCommandState(CUIToolBar* bar, UINT commandId, BOOL disableIfNoHandler, BOOL& enabled,
+                        BOOL (*follows)(CUIToolbarButton* item))
+{
+    if (commandId == 0 || commandId == static_cast<UINT>(-1))
+        return;
+    BOOL now = FALSE;
+    if (CWnd* target = bar->GetCommandTarget())
+    {
+        CTestCmdUI state;
+        state.m_nID = commandId;
+        state.m_nIndexMax = 1;
+        state.DoUpdate(target, disableIfNoHandler);
+        now = state.m_bEnableChanged && state.m_bEnabled;
+    }
+    if (now == enabled)
+        return;
+    enabled = now;
+    for (int i = 0; i < bar->GetButtonCount(); ++i)
+    {
+        CUIToolbarButton* item = bar->GetButton(i);
+        if (item == nullptr || !follows(item))
+            continue;
+        if (now)
+            item->m_nStyle &= ~static_cast<UINT>(UITB_DISABLED);
+        else
+            item->m_nStyle |= UITB_DISABLED;
+    }
+    if (bar->GetSafeHwnd() != nullptr)
+        bar->Invalidate();
 }
 
 BOOL ClosesDropDownPopup(CWnd* body, const MSG* msg)

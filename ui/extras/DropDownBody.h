@@ -27,6 +27,16 @@ BOOL CreateTornOffBody(CUIToolBar* bar, CFrameWnd* frame, UINT id, LPCSTR name);
 // as a menu row; in every case it shows the drop-down arrow.
 void AttachDropDownItem(CUIToolbarMenuButton* item, CWnd* parent);
 
+// How a body bar bound to a command follows that command's state. The
+// state is what the command target's update handler says; without an
+// update handler, whether a command handler exists when the caller asks to
+// disable commands without handlers, else disabled (no target: disabled).
+// When it differs from `enabled`, `enabled` takes it, every item for which
+// `follows` holds gains or loses the disabled style and the bar repaints.
+// Nothing for a bar without a command (0 or -1).
+void FollowCommandState(CUIToolBar* bar, UINT commandId, BOOL disableIfNoHandler, BOOL& enabled,
+                        BOOL (*follows)(CUIToolbarButton* item));
+
 // Whether a message seen by a drop-down's body closes its popup: a context
 // menu, a system key, or a mouse press outside the body's client area.
 BOOL ClosesDropDownPopup(CWnd* body, const MSG* msg);

@@ -28,6 +28,16 @@ UINT_PTR EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request)
     return ::SetTimer(request->hwndTrack, kMouseLeaveTimerId, 100, TrackMouseLeaveTimerProc);
 }
 
+UINT_PTR RequestMouseLeave(HWND hWnd)
+{
+    TRACKMOUSEEVENT request = {};
+    request.cbSize = sizeof(request);
+    request.dwFlags = TME_LEAVE;
+    request.hwndTrack = hWnd;
+    request.dwHoverTime = HOVER_DEFAULT;
+    return EmulateTrackMouseLeave(&request);
+}
+
 void PlaceViewInDockingArea(CFrameWnd* frame, const CRect& area)
 {
     CWnd* view = frame != nullptr ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;

@@ -27,6 +27,11 @@ class CUIToolbarButton;
 // Returns the timer's id (kMouseLeaveTimerId, never 0), 0 when refused.
 UINT_PTR EmulateTrackMouseLeave(LPTRACKMOUSEEVENT request);
 
+// The request every hover-tracking window makes as it starts to track the
+// cursor: TME_LEAVE, that window, default hover time. Returns what
+// EmulateTrackMouseLeave does.
+UINT_PTR RequestMouseLeave(HWND hWnd);
+
 // The emulation's timer id on the tracked window. Not the request's flags:
 // the toolkit's own windows use small timer ids (a popup menu's items close
 // their sub-menus with timer 2), and the two would replace each other.

@@ -447,12 +447,7 @@ void CUIToolBar::TrackHot(UINT, CPoint point)
 
     if (!m_trackingLeave) {
         m_trackingLeave = TRUE;
-        TRACKMOUSEEVENT request = {};
-        request.cbSize = sizeof(request);
-        request.dwFlags = TME_LEAVE;
-        request.hwndTrack = m_hWnd;
-        request.dwHoverTime = HOVER_DEFAULT;
-        EmulateTrackMouseLeave(&request);
+        RequestMouseLeave(m_hWnd);
     }
 
     if (hot == oldHot)

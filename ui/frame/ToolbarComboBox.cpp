@@ -782,12 +782,7 @@ void TrackItemEditLeave(HWND edit, BOOL& tracking)
 {
     if (tracking)
         return;
-    TRACKMOUSEEVENT request = {};
-    request.cbSize = sizeof(request);
-    request.dwFlags = TME_LEAVE;
-    request.hwndTrack = edit;
-    request.dwHoverTime = HOVER_DEFAULT;
-    tracking = EmulateTrackMouseLeave(&request) != 0;
+    tracking = RequestMouseLeave(edit) != 0;
 }
 
 BEGIN_MESSAGE_MAP(CUIComboEdit, CEdit)

@@ -314,13 +314,8 @@ void CUIHeaderCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!(nFlags & MK_LBUTTON)) {
         const int item = ItemAt(point);
-        if (!leaveTracking) {
-            TRACKMOUSEEVENT request = {};
-            request.cbSize = sizeof(request);
-            request.dwFlags = TME_LEAVE;
-            request.hwndTrack = m_hWnd;
-            leaveTracking = EmulateTrackMouseLeave(&request) != 0;
-        }
+        if (!leaveTracking)
+            leaveTracking = RequestMouseLeave(m_hWnd) != 0;
         if (item != hotItem) {
             hotItem = item;
             RedrawWindow();
