@@ -3,7 +3,9 @@
 // a quick click (the default command), a hold (the popup, on the toolkit
 // clock and once in real time), a choice (new image, command posted), a
 // release outside or another application closing the popup, a hold on the
-// menu bar despite the bar's own timer, and the button without its toolbar.
+// menu bar despite the bar's own timer, a hold on an item of a popup menu
+// (the mouse reaches the dropped toolbar through the menu's tracking), the
+// button without its toolbar, and the button turned into a menu item.
 #include "InputSupport.h"
 #include "MenuTestFrame.h"
 #include "UiTestSupport.h"
@@ -392,23 +394,165 @@ TEST_F(DropDownTest, HoldOnAMenuBarOpensDespiteTheBarsOwnTimer)
     CUIDropDownToolbarButton* onMenu = new CUIDropDownToolbarButton("Zoom", &source);
     ASSERT_GE(frame->menuBar.InsertButton(onMenu), 0);
     Relayout();
-    MoveTo(Centre(onMenu));
-    Send(ButtonInput(TRUE));
-    Pump(80);
-    // Moves over the held button select it on the menu bar, which restarts
-    // the bar's own timer each time.
-    for (int dx : {1, 2, 1}) {
-        MoveTo(Centre(onMenu) + CPoint(dx, 0));
-        g_now += kDropDownPressDelay / 4;
+    struct Case
+    {
+        const char* what;
+        bool anotherApplication;   // comes to the front before the release
+    } cases[] = {
+        {"a release on the button closes it", false},
+        {"another application closes it", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pump(::GetDoubleClickTime() + 50);
+        MoveTo(Centre(onMenu));
+        Send(ButtonInput(TRUE));
+        Pump(80);
+        // Moves over the held button select it on the menu bar, which
+        // restarts the bar's own timer each time.
+        for (int dx : {1, 2, 1}) {
+            MoveTo(Centre(onMenu) + CPoint(dx, 0));
+            g_now += kDropDownPressDelay / 4;
+        }
+        g_now += kDropDownPressDelay;
+        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() != nullptr; }, 2000))
+            << "the menu bar's timer took the press timer's place";
+        EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), frame->menuBar.ButtonToIndex(onMenu))
+            << "the menu bar selects the button while its popup is open";
+        if (c.anotherApplication) {
+            NotepadProcess other;
+            ASSERT_TRUE(other.Started());
+            EXPECT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 8000))
+                << "it stayed over the other one";
+        }
+        Send(ButtonInput(FALSE));
+        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 2000));
+        EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), -1) << "and no button once it closed";
+        EXPECT_TRUE(Commands().empty());
+        if (c.anotherApplication) {
+            ::SetForegroundWindow(frame->GetSafeHwnd());
+            Pump(150);
+        }
     }
-    g_now += kDropDownPressDelay;
-    ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() != nullptr; }, 2000))
-        << "the menu bar's timer took the press timer's place";
-    EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), frame->menuBar.ButtonToIndex(onMenu))
-        << "the menu bar selects the button while its popup is open";
-    Send(ButtonInput(FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 2000));
-    EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), -1) << "and no button once it closed";
+}
+
+// A drop-down button put in the File menu, below its commands. The button
+// belongs to the menu's bar and goes with it when the menu closes.
+CUIDropDownToolbarButton* AddToFileMenu(CMenuTestFrame* frame, CUIDropDownToolBar& source, CUIPopupMenu*& menu,
+                                        DWORD& lastClick)
+{
+    menu = OpenTitleByClick(frame->menuBar, 0, lastClick);
+    if (!PumpUntil([&] { return Alive(menu) && menu->IsSettled(); }, 2000))
+        return nullptr;
+    CUIPopupMenuBar* items = menu->GetItemsBar();
+    CUIDropDownToolbarButton* item = new CUIDropDownToolbarButton("Zoom", &source);
+    if (items->InsertButton(item) < 0) {
+        delete item;
+        return nullptr;
+    }
+    items->AdjustLayout();
+    menu->RecalcPlacement();
+    menu->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump(80);
+    return item;
+}
+
+BOOL CALLBACK FindDropDownFrame(HWND window, LPARAM found)
+{
+    CWnd* wnd = CWnd::FromHandlePermanent(window);
+    if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CUIDropDownFrame))) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A dropped toolbar of any button: its window class is shared with other
+// popups, so the windows are told by their objects.
+bool AnyDropDownOpen()
+{
+    bool found = false;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindDropDownFrame, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(DropDownTest, InAPopupMenuTheHeldItemsToolbarTakesTheMouse)
+{
+    enum Release
+    {
+        quickly,      // before the hold is over
+        onAChoice,    // on Fit in the dropped toolbar
+        outside,      // far from the menu and the toolbar
+        onTheItem,    // back on the menu item that dropped it
+        afterAnotherApplication,   // which came to the front meanwhile
+    };
+    struct Case
+    {
+        const char* what;
+        Release release;
+        std::vector<UINT> commands;
+        bool menuStays;
+    } cases[] = {
+        {"a quick click runs the default", quickly, {ID_T_ZOOM_IN}, false},
+        {"a choice runs its command and closes the menu", onAChoice, {ID_T_FIT}, false},
+        {"a release outside closes both and runs nothing", outside, {}, false},
+        {"a release on the item closes the toolbar only", onTheItem, {}, true},
+        {"another application closes both", afterAnotherApplication, {}, false},
+    };
+    DWORD lastClick = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->commands.clear();
+        CUIPopupMenu* menu = nullptr;
+        CUIDropDownToolbarButton* inMenu = AddToFileMenu(frame, source, menu, lastClick);
+        ASSERT_NE(inMenu, nullptr) << "the File menu never opened";
+        const CPoint itemCentre = ScreenCentre(*menu->GetItemsBar(), inMenu->m_rect);
+        MoveTo(itemCentre);
+        Send(ButtonInput(TRUE));
+        Pump(80);
+        if (c.release != quickly) {
+            g_now += kDropDownPressDelay;
+            ASSERT_TRUE(PumpUntil([&] { return inMenu->GetOpenFrame() != nullptr; }, 2000)) << "the hold never opened";
+            EXPECT_TRUE(Alive(menu)) << "the menu closed under the dropped toolbar";
+            CUIDropDownFrame* popup = inMenu->GetOpenFrame();
+            CRect window;
+            popup->GetWindowRect(&window);
+            CPoint anchor(inMenu->m_rect.left - 1, inMenu->m_rect.bottom);
+            menu->GetItemsBar()->ClientToScreen(&anchor);
+            EXPECT_EQ(window.TopLeft(), anchor) << "below the menu item";
+
+            // The pointer reaches the dropped toolbar through the menu's
+            // tracking: the item under it lights up.
+            CUIDropDownToolBar& inner = popup->GetToolBar();
+            const int fit = inner.FindCommandIndex(ID_T_FIT);
+            ASSERT_GE(fit, 0);
+            CRect item;
+            inner.GetButtonRect(fit, &item);
+            MoveTo(ScreenCentre(inner, item));
+            ASSERT_TRUE(PumpUntil([&] { return inner.GetHotIndex() == fit; }, 1000)) << "the move never reached it";
+            if (c.release == outside)
+                MoveTo(CPoint(window.right + 200, window.bottom + 60));
+            else if (c.release == onTheItem)
+                MoveTo(itemCentre);
+            if (c.release == afterAnotherApplication) {
+                NotepadProcess other;
+                ASSERT_TRUE(other.Started());
+                EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); }, 8000)) << "it stayed over the other one";
+                EXPECT_TRUE(PumpUntil([&] { return !Alive(menu); }, 2000)) << "the menu stayed";
+            }
+        }
+        Send(ButtonInput(FALSE));
+        EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); }, 2000)) << "the dropped toolbar stayed";
+        EXPECT_TRUE(PumpUntil([&] { return Alive(menu) == c.menuStays; }, 2000));
+        Pump(100);
+        EXPECT_EQ(Commands(), c.commands);
+        if (Alive(menu)) {
+            EXPECT_EQ(inMenu->GetOpenFrame(), nullptr);
+            EXPECT_FALSE(inMenu->IsPressTimerRunning());
+            menu->SendMessage(WM_CLOSE);
+            PumpUntil([&] { return !Alive(menu); }, 2000);
+        }
+    }
 }
 
 TEST_F(DropDownTest, WithoutItsToolbarTheItemIsAPlainButton)
@@ -451,29 +595,95 @@ TEST_F(DropDownTest, WithoutItsToolbarTheItemIsAPlainButton)
     }
 }
 
+TEST_F(DropDownTest, AsAMenuItemTheButtonListsItsToolbarAndOffersNoImageCustomising)
+{
+    // Put in a menu (dropped there while customising), the button becomes
+    // a sub-menu of its toolbar's commands under its name.
+    source.GetButton(0)->m_strText = "Larger";
+    CUIToolbarMenuButton item(ID_T_SAVE, nullptr, 3, "old");
+    ASSERT_TRUE(button->FillMenuItemText(&item));
+    EXPECT_EQ(item.m_nID, 0u);
+    EXPECT_STREQ((LPCSTR)item.m_strText, "Zoom");
+    EXPECT_LT(item.GetImage(), 0);
+    HMENU menu = item.BuildMenuHandle();
+    ASSERT_NE(menu, nullptr);
+    struct Row
+    {
+        UINT id;
+        const char* text;
+    } rows[] = {
+        {ID_T_ZOOM_IN, "Larger"},   // the button's own text
+        {ID_T_ZOOM_OUT, ""},        // no text and no string
+        {0, nullptr},               // the separator is kept
+        {ID_T_FIT, "Fit"},          // the string's part after the newline
+        {ID_T_CUT, ""},
+    };
+    ASSERT_EQ(::GetMenuItemCount(menu), (int)(sizeof rows / sizeof rows[0]));
+    for (int i = 0; i < ::GetMenuItemCount(menu); i++) {
+        SCOPED_TRACE(i);
+        char text[64] = "";
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        ASSERT_TRUE(::GetMenuItemInfoA(menu, i, TRUE, &info));
+        if (!rows[i].text) {
+            EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+            continue;
+        }
+        EXPECT_EQ(info.wID, rows[i].id);
+        EXPECT_STREQ(text, rows[i].text);
+    }
+    ::DestroyMenu(menu);
+
+    // Its customise menu greys the image and text choices only.
+    const UINT greyed[] = {16914, 16915, 16916, 16913, 16911};
+    const UINT kept = 16910;
+    CMenu customize;
+    ASSERT_TRUE(customize.CreatePopupMenu());
+    customize.AppendMenu(MF_STRING, kept, "Reset");
+    for (UINT id : greyed)
+        customize.AppendMenu(MF_STRING, id, "x");
+    EXPECT_TRUE(button->PrepareCustomizeMenu(&customize));
+    for (UINT id : greyed)
+        EXPECT_TRUE(::GetMenuState(customize.GetSafeHmenu(), id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    EXPECT_FALSE(::GetMenuState(customize.GetSafeHmenu(), kept, MF_BYCOMMAND) & MF_GRAYED);
+}
+
 TEST_F(DropDownTest, ScreenshotsInTheBaseAndOffice2003Looks)
 {
-    struct Look
+    struct Shot
     {
-        UINT command;
+        UINT look;
+        bool inMenu;   // dropped from an item of the File menu, else from the toolbar
         const char* file;
-    } looks[] = {{LookCommandBase, "dropdown-toolbar-base.bmp"}, {LookCommandOffice2003, "dropdown-toolbar-office2003.bmp"}};
+    } shots[] = {
+        {LookCommandBase, false, "dropdown-toolbar-base.bmp"},
+        {LookCommandOffice2003, false, "dropdown-toolbar-office2003.bmp"},
+        {LookCommandBase, true, "dropdown-menu-base.bmp"},
+        {LookCommandOffice2003, true, "dropdown-menu-office2003.bmp"},
+    };
     const char* dir = getenv("ORVANE_BINARY_DIR");
-    for (const Look& look : looks) {
-        SCOPED_TRACE(look.file);
-        ApplyLook(frame, look.command);
+    DWORD lastClick = 0;
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        ApplyLook(frame, shot.look);
         Relayout();
-        ASSERT_TRUE(HoldOpen(button));
-        CUIDropDownToolBar& inner = button->GetOpenFrame()->GetToolBar();
-        CRect item;
-        inner.GetButtonRect(1, &item);
-        MoveTo(ScreenCentre(inner, item));
+        CUIPopupMenu* menu = nullptr;
+        CUIDropDownToolbarButton* item = shot.inMenu ? AddToFileMenu(frame, source, menu, lastClick) : button;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(HoldOpen(item));
+        CUIDropDownToolBar& inner = item->GetOpenFrame()->GetToolBar();
+        CRect hot;
+        inner.GetButtonRect(1, &hot);
+        MoveTo(ScreenCentre(inner, hot));
         Pump(150);
-        const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + shot.file;
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
         MoveTo(CPoint(900, 700));
         Send(ButtonInput(FALSE));
-        PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000);
+        PumpUntil([&] { return !AnyDropDownOpen() && !Alive(menu); }, 2000);
         Pump(::GetDoubleClickTime() + 50);
     }
     ApplyLook(frame, LookCommandBase);

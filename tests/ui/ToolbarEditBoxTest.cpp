@@ -3,8 +3,9 @@
 // twins in step with one notification, Ctrl+Z and Escape against the
 // frame's accelerators, a vertical bar and a move to another bar, the
 // customise resize, the calculator button pressed without a hover, the hot
-// border repainted away, the context menu through the manager, the font
-// refresh, and screenshots in two looks.
+// border repainted away, the context menu through the manager and, without
+// one, the platform's menu picked by key, the font refresh, and screenshots
+// in two looks.
 #include "InputSupport.h"
 #include "LookTestSupport.h"
 #include "MenuTestFrame.h"
@@ -30,6 +31,8 @@ using namespace uitest;
 namespace {
 
 const UINT kEditCommand = ID_T_EXTRA;
+// The edit's context menu in ToolbarEditBoxTest.rc: Cut, Copy, Paste.
+const UINT kEditBoxMenu = 31240;
 
 Bytes Counted(const char* text)
 {
@@ -166,6 +169,10 @@ public:
     {
         if (LOWORD(wParam) == kEditCommand && HIWORD(wParam) != 0)
             editNotes.push_back(HIWORD(wParam));
+        // Paste goes to the focused edit, as a program's frame passes it on.
+        if (LOWORD(wParam) == ID_T_PASTE && HIWORD(wParam) == 0 && lParam == 0)
+            if (HWND focus = ::GetFocus())
+                ::SendMessageA(focus, WM_PASTE, 0, 0);
         return CMenuTestFrame::OnCommand(wParam, lParam);
     }
 };
@@ -416,6 +423,97 @@ TEST_F(EditBoxBarTest, RightClickShowsTheContextMenuThroughTheManager)
         EXPECT_GE(bar->FindCommandIndex(ID_T_NEW), 0) << "the first sub-menu of the resource";
         Key(VK_ESCAPE);
         PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000);
+    }
+    g_contextMenuManager = saved;
+}
+
+// The platform's menu, tracked in its own modal loop on this thread: a
+// helper thread watches for it, notes where it showed and picks an item
+// with its mnemonic (Escape when no item key is given).
+struct MenuWatch
+{
+    WORD key = 0;
+    bool seen = false;
+    RECT rect = {};
+};
+
+DWORD WINAPI WatchMenuAndPick(LPVOID param)
+{
+    MenuWatch* watch = static_cast<MenuWatch*>(param);
+    HWND menu = nullptr;
+    for (int waited = 0; waited < 4000 && !menu; waited += 20) {
+        ::Sleep(20);
+        HWND found = ::FindWindowA("#32768", nullptr);
+        if (found && ::IsWindowVisible(found))
+            menu = found;
+    }
+    if (!menu)
+        return 0;
+    watch->seen = true;
+    ::GetWindowRect(menu, &watch->rect);
+    ::Sleep(150);
+    const WORD key = watch->key ? watch->key : (WORD)VK_ESCAPE;
+    INPUT in[2] = {KeyInput(key, TRUE), KeyInput(key, FALSE)};
+    ::SendInput(2, in, sizeof(INPUT));
+    return 0;
+}
+
+void PutTextOnClipboard(HWND owner, const char* text)
+{
+    if (!::OpenClipboard(owner))
+        return;
+    ::EmptyClipboard();
+    const size_t size = strlen(text) + 1;
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    memcpy(::GlobalLock(memory), text, size);
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_TEXT, memory);
+    ::CloseClipboard();
+}
+
+TEST_F(EditBoxBarTest, WithoutAManagerTheContextMenuIsThePlatformsCentredOnThePoint)
+{
+    CContextMenuManager* saved = g_contextMenuManager;
+    g_contextMenuManager = nullptr;
+    first->SetContextMenuId(kEditBoxMenu);
+    PutTextOnClipboard(frame->GetSafeHwnd(), "pasted");
+    Click(InEdit(first));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == first->GetEdit()->GetSafeHwnd(); }, 2000));
+    TypeText("ab");
+
+    struct Case
+    {
+        const char* what;
+        WORD key;
+        std::vector<UINT> commands;
+        const char* text;
+    } cases[] = {
+        {"Escape closes it and runs nothing", VK_ESCAPE, {}, "ab"},
+        {"P picks Paste, which the frame passes to the edit", 'P', {ID_T_PASTE}, "abpasted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->commands.clear();
+        MenuWatch watch;
+        watch.key = c.key;
+        HANDLE helper = ::CreateThread(nullptr, 0, WatchMenuAndPick, &watch, 0, nullptr);
+        ASSERT_NE(helper, nullptr);
+        const CPoint at = InEdit(first) + CPoint(20, 0);
+        Click(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        ::WaitForSingleObject(helper, 6000);
+        ::CloseHandle(helper);
+        Pump(100);
+        ASSERT_TRUE(watch.seen) << "no menu showed";
+        EXPECT_EQ(ActivePopupMenu, nullptr) << "not the toolkit's popup";
+        EXPECT_LE(abs((watch.rect.left + watch.rect.right) / 2 - at.x), 1) << "centred on the point";
+        EXPECT_EQ(watch.rect.top, at.y);
+        std::vector<UINT> commands;   // the edit's own notifications left out
+        for (UINT id : frame->commands)
+            if (id != kEditCommand)
+                commands.push_back(id);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(Text(first), c.text);
+        EXPECT_EQ(Text(twin), c.text) << "the twin follows";
     }
     g_contextMenuManager = saved;
 }

@@ -141,13 +141,8 @@ void CUIDropDownToolBar::OnMouseMove(UINT nFlags, CPoint point)
         if (item->IsSeparator() || ((item->m_nStyle & UITB_DISABLED) && !HighlightsDisabledItems()))
             hot = -1;
     }
-    if (!m_trackingLeaveInPopup) {
-        TRACKMOUSEEVENT request = {};
-        request.cbSize = sizeof(request);
-        request.dwFlags = TME_LEAVE;
-        request.hwndTrack = m_hWnd;
-        m_trackingLeaveInPopup = EmulateTrackMouseLeave(&request) != 0;
-    }
+    if (!m_trackingLeaveInPopup)
+        m_trackingLeaveInPopup = RequestMouseLeave(m_hWnd) != 0;
     if (hot != m_hotIndex) {
         const int old = m_hotIndex;
         if (CUIToolbarButton* item = GetButton(old))
@@ -225,6 +220,16 @@ BOOL CUIDropDownToolBar::OnItemClicked(CUIToolbarButton* item)
         ::PostMessageA(owner->GetSafeHwnd(), WM_COMMAND, item->m_nID, 0);
     m_chosen = TRUE;
     return TRUE;
+}
+
+BOOL CUIDropDownToolBar::PreTranslateMessage(MSG* pMsg)
+{
+    const BOOL mouse = pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST;
+    if (mouse && pMsg->hwnd == m_hWnd && ::GetCapture() == m_hWnd && GetDropDownFrame()) {
+        ::DispatchMessageA(pMsg);
+        return TRUE;
+    }
+    return CUIToolBar::PreTranslateMessage(pMsg);
 }
 
 void CUIDropDownToolBar::RefreshCommandUI(CFrameWnd*, BOOL disableIfNoHandler)
@@ -382,13 +387,20 @@ void CUIDropDownFrame::OnDestroy()
         m_owningButton->m_nStyle &= ~UITB_PRESSED;
         CWnd* bar = m_owningButton->GetParentToolBar();
         if (IsLiveWindow(bar)) {
-            // The bar still holds the press that opened the popup.
+            // The bar still holds the press that opened the popup. In a
+            // popup menu that release may close the menu, and the button
+            // goes with the menu's bar.
+            const HWND barWindow = bar->GetSafeHwnd();
             CPoint cursor;
             ::GetCursorPos(&cursor);
             bar->ScreenToClient(&cursor);
             bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cursor.x, cursor.y));
+            if (!::IsWindow(barWindow) || (bar->IsKindOf(RUNTIME_CLASS(CUIToolBar)) &&
+                                           static_cast<CUIToolBar*>(bar)->ButtonToIndex(m_owningButton) < 0))
+                m_owningButton = nullptr;
         }
-        m_owningButton->SelectOnMenuBar(FALSE);
+        if (m_owningButton)
+            m_owningButton->SelectOnMenuBar(FALSE);
     }
     if (m_destroyToolbar && ::IsWindow(m_toolbar.GetSafeHwnd()))
         m_toolbar.DestroyWindow();
@@ -550,7 +562,9 @@ void CUIDropDownToolbarButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip* 
     m_userImage = m_defaultImage;
     m_userImageFlag = m_defaultIsUserImage && own != nullptr;
     m_painting = TRUE;
-    CUIToolbarButton::Paint(dc, rect, strip, horizontal, customizeMode, highlighted, drawBorder, grayDisabled);
+    // In a menu the row draws no button border.
+    CUIToolbarButton::Paint(dc, rect, strip, horizontal, customizeMode, highlighted, drawBorder && !IsInPopupMenu(),
+                            grayDisabled);
     m_painting = FALSE;
     if (ownDrawing)
         own->EndDraw(state);

@@ -69,6 +69,10 @@ public:
     // Disabled buttons and ids 0 and -1 are ignored.
     BOOL OnItemClicked(CUIToolbarButton* item) override;
     void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
+    // In the popup, the bar's own mouse input while it holds the capture
+    // goes straight to it: the frames' filters for an open popup menu
+    // would take it for the menu (the drop-down opened from a menu item).
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Takes over the source's image strips, sizes, owner, command routing
     // and a copy of each of its buttons (the popup's toolbar).

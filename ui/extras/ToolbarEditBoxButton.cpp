@@ -27,8 +27,6 @@ CUIToolbarEditBoxButton* AsEditBox(CUIToolbarButton* item)
                : nullptr;
 }
 
-BOOL KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-
 } // namespace
 
 CRect EditBoxRepaintRect(const CRect& item, BOOL hasLabel, BOOL horizontal, int labelWidth, int labelHeight)
@@ -398,7 +396,7 @@ BOOL CToolbarEditBoxCtrl::PreTranslateMessage(MSG* pMsg)
         const UINT key = (UINT)pMsg->wParam;
         if (HandleItemEditNavigationKey(this, key))
             return TRUE;
-        if (::GetFocus() == m_hWnd && KeyHeld(VK_CONTROL)) {
+        if (::GetFocus() == m_hWnd && ::GetKeyState(VK_CONTROL) < 0) {
             // The frame's accelerators would take these first.
             const struct
             {

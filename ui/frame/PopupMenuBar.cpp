@@ -890,6 +890,10 @@ BOOL CUIPopupMenuBar::OnItemClicked(CUIToolbarButton* item)
     }
     if (disabled || item->m_nID == (UINT)-1)
         return FALSE;
+    // An item that takes its release itself (a drop-down toolbar button
+    // whose popup was open) runs no command.
+    if (!menuItem && item->HandleClickUp())
+        return TRUE;
     if (menuItem) {
         if (menuItem->GetPopup())
             return FALSE;
