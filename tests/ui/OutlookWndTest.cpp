@@ -2,10 +2,10 @@
 // page toolbar's cells and the options dialog's default order without
 // windows; then, in a frame with five pages and real input, page buttons,
 // arrows and a sliding switch in the classic layout, and in the
-// navigation-pane layout the splitter, the small page icons, the chevron
-// menu and the options dialog (OK, Cancel, Reset; the dialog through its
-// controls' messages, as it runs modal). Screenshots in the base
-// and Office 2003 looks.
+// navigation-pane layout the toolbar's band, the splitter, the small page
+// icons, the chevron menu driven by keys and the options dialog driven by
+// clicks (OK, Cancel, Reset, ticks, moves). Screenshots in the base and
+// Office 2003 looks.
 #include "InputSupport.h"
 #include "UiTestSupport.h"
 
@@ -24,6 +24,7 @@
 #include "ui/extras/OutlookOptionsDialog.h"
 #include "ui/extras/OutlookWnd.h"
 #include "ui/extras/OutlookWndToolBar.h"
+#include "ui/frame/FrameWnd.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/VisualManager.h"
@@ -209,7 +210,8 @@ const UINT kBarId = 0xE902;
 const int kPages = 5;
 
 // A frame that counts the active-page messages of the toolbar.
-class HostFrame : public CFrameWnd
+// A toolkit frame: it hands the keys to an open popup menu.
+class HostFrame : public CUIFrameWnd
 {
 public:
     std::vector<WPARAM> activePageMessages;
@@ -219,7 +221,7 @@ protected:
     {
         if (message == UIM_ONCHANGE_ACTIVE_TAB && lParam == 0)
             activePageMessages.push_back(wParam);
-        return CFrameWnd::WindowProc(message, wParam, lParam);
+        return CUIFrameWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -233,7 +235,7 @@ public:
     void OnPageAnimated(int index) override { animated.push_back(index); }
 };
 
-// The slide's clock: every read moves 10 ms on and records what the slide
+// The toolkit's clock during a slide: every read moves 10 ms on and records what the slide
 // holds at that moment.
 struct SlideProbe
 {
@@ -253,54 +255,93 @@ DWORD ProbeClock()
     return g_probe->now;
 }
 
-// Runs a script on the options dialog from another thread while the test's
-// thread is held by the dialog's modal loop.
+// The options dialog runs its modal loop on the test's thread, and input
+// sent from another thread never reached it. So the script runs from a timer
+// of that loop: once the dialog shows, the user's clicks go in through
+// SendInput and a nested pump lets the dialog take them.
 struct DialogScript
 {
     std::function<void(HWND)> run;
     BOOL found = FALSE;
     BOOL closedByForce = FALSE;
+    int ticks = 0;
 };
-DWORD WINAPI RunDialogScript(LPVOID param)
+DialogScript* g_script = nullptr;
+const char kOptionsTitle[] = "Navigation Pane Options";
+
+void CALLBACK RunDialogScript(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    DialogScript* script = static_cast<DialogScript*>(param);
-    HWND dialog = nullptr;
-    for (int i = 0; i < 200 && dialog == nullptr; i++) {
-        ::Sleep(50);
-        dialog = ::FindWindowA(nullptr, "Navigation Pane Options");
+    HWND dialog = ::FindWindowA(nullptr, kOptionsTitle);
+    if (dialog == nullptr || !::IsWindowVisible(dialog)) {
+        // About ten seconds without a dialog on screen: give up, and close
+        // one that never showed so that its modal loop ends.
+        if (++g_script->ticks > 200) {
+            ::KillTimer(nullptr, timer);
+            if (dialog != nullptr) {
+                g_script->closedByForce = TRUE;
+                ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        return;
     }
-    if (dialog == nullptr)
-        return 0;
-    script->found = TRUE;
-    ::Sleep(200);
-    script->run(dialog);
+    ::KillTimer(nullptr, timer);
+    g_script->found = TRUE;
+    ::SetForegroundWindow(dialog);
+    Pump(100);
+    g_script->run(dialog);
     // A script whose clicks went astray must not leave the test waiting.
-    for (int i = 0; i < 20 && ::IsWindow(dialog); i++)
-        ::Sleep(100);
-    if (::IsWindow(dialog)) {
-        script->closedByForce = TRUE;
+    if (!PumpUntil([dialog] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 2000)) {
+        g_script->closedByForce = TRUE;
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
-    return 0;
 }
 
-// The dialog is driven through its controls' own messages: a button's
-// BM_CLICK, a row chosen as the list reports it, a double click on a row
-// (which toggles its tick).
+CPoint ControlCentre(HWND dialog, int id)
+{
+    CRect rect;
+    ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
+    return rect.CenterPoint();
+}
+
 void ClickControl(HWND dialog, int id)
 {
-    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-    ::Sleep(100);
+    Click(ControlCentre(dialog, id));
+    Pump(50);
 }
 
-void SelectRow(HWND dialog, int row, BOOL doubleClick)
+CCheckListBox* PageList(HWND dialog)
+{
+    return static_cast<CCheckListBox*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_UI_NAVIGATION_LIST)));
+}
+
+// A row's label (selects the row) or its check box (also toggles its tick);
+// a double click on the label toggles the tick too.
+enum RowSpot { RowLabel, RowCheckBox, RowDoubleClick };
+void ClickRow(HWND dialog, int row, RowSpot spot)
 {
     HWND list = ::GetDlgItem(dialog, IDC_UI_NAVIGATION_LIST);
-    ::SendMessageA(list, LB_SETCURSEL, (WPARAM)row, 0);
-    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_UI_NAVIGATION_LIST, LBN_SELCHANGE), (LPARAM)list);
-    if (doubleClick)
-        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_UI_NAVIGATION_LIST, LBN_DBLCLK), (LPARAM)list);
-    ::Sleep(100);
+    CRect rect;
+    ::SendMessageA(list, LB_GETITEMRECT, (WPARAM)row, (LPARAM)&rect);
+    CPoint point = spot == RowCheckBox ? CCheckListBox::CheckBoxRect(rect).CenterPoint()
+                                       : CPoint(rect.left + rect.Width() / 2, rect.CenterPoint().y);
+    ::ClientToScreen(list, &point);
+    Click(point);
+    if (spot == RowDoubleClick)
+        Click(point);
+    Pump(50);
+}
+
+// What the list shows: each row's label, with "-" in front when unticked.
+std::vector<CString> ListRows(HWND dialog)
+{
+    std::vector<CString> rows;
+    CCheckListBox* list = PageList(dialog);
+    for (int row = 0; list != nullptr && row < list->GetCount(); row++) {
+        CString text;
+        list->GetText(row, text);
+        rows.push_back(list->GetCheck(row) ? text : "-" + text);
+    }
+    return rows;
 }
 
 class OutlookWndTest : public ::testing::Test
@@ -337,8 +378,12 @@ protected:
     }
     void TearDown() override
     {
+        // A test that failed with its menu open must not leave it behind.
+        if (ActivePopupMenu != nullptr && ::IsWindow(ActivePopupMenu->GetSafeHwnd()))
+            ActivePopupMenu->SendMessage(WM_CLOSE);
+        Pump(20);
         CUIOutlookWnd::EnableAnimation(FALSE);
-        SetOutlookSlideClock(nullptr);
+        SetPopupClock(nullptr);
         if (::IsWindow(bar->GetSafeHwnd()))
             bar->DestroyWindow();
         for (CUIOutlookBarPane* pane : panes)
@@ -400,6 +445,33 @@ protected:
         }
         return n;
     }
+    bool OpenChevronMenu()
+    {
+        CUIOutlookWndToolBar& toolbar = outlook->GetPageToolBar();
+        CCustomizeButton* chevron = toolbar.GetOptionsButton();
+        if (chevron == nullptr)
+            return false;
+        Click(ScreenCentre(toolbar, chevron->m_rect));
+        return PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000);
+    }
+    // Down arrow until the item is highlighted, then Enter; true when the
+    // menu closed on it.
+    bool PickWithKeys(UINT id)
+    {
+        for (int i = 0; i < 12; i++) {
+            if (ActivePopupMenu == nullptr)
+                return false;
+            CUIToolbarMenuButton* item = ActivePopupMenu->GetHighlightedMenuItem();
+            if (item != nullptr && item->m_nID == id)
+                break;
+            Key(VK_DOWN);
+        }
+        CUIToolbarMenuButton* item = ActivePopupMenu ? ActivePopupMenu->GetHighlightedMenuItem() : nullptr;
+        if (item == nullptr || item->m_nID != id)
+            return false;
+        Key(VK_RETURN);
+        return PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000);
+    }
     std::vector<CString> PageOrder()
     {
         std::vector<CString> labels;
@@ -414,10 +486,11 @@ protected:
     {
         DialogScript job;
         job.run = script;
-        HANDLE thread = ::CreateThread(nullptr, 0, RunDialogScript, &job, 0, nullptr);
+        g_script = &job;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, RunDialogScript);
         outlook->SendMessage(WM_COMMAND, ID_UI_OUTLOOK_OPTIONS, 0);
-        ::WaitForSingleObject(thread, 15000);
-        ::CloseHandle(thread);
+        ::KillTimer(nullptr, timer);
+        g_script = nullptr;
         EXPECT_TRUE(job.found) << "the options dialog never showed";
         EXPECT_FALSE(job.closedByForce) << "the dialog was still open after the script";
         Pump(50);
@@ -496,10 +569,10 @@ TEST_F(OutlookWndTest, AClickedSwitchSlidesTheButtonsUnderTheLayoutLock)
     probe.oldPage = outlook->GetTabWindow(0);
     const int startHeight = PageRect(0).Height();
     g_probe = &probe;
-    SetOutlookSlideClock(ProbeClock);
+    SetPopupClock(ProbeClock);
 
     ClickPage(3);
-    SetOutlookSlideClock(nullptr);
+    SetPopupClock(nullptr);
     g_probe = nullptr;
 
     EXPECT_EQ(outlook->GetActiveTab(), 3);
@@ -519,9 +592,9 @@ TEST_F(OutlookWndTest, AClickedSwitchSlidesTheButtonsUnderTheLayoutLock)
     const size_t reads = probe.heights.size();
     g_probe = &probe;
     probe.oldPage = outlook->GetTabWindow(3);
-    SetOutlookSlideClock(ProbeClock);
+    SetPopupClock(ProbeClock);
     outlook->ActivateTab(1);
-    SetOutlookSlideClock(nullptr);
+    SetPopupClock(nullptr);
     g_probe = nullptr;
     EXPECT_EQ(probe.heights.size(), reads);
     EXPECT_EQ(bar->animated.size(), 1u);
@@ -530,7 +603,6 @@ TEST_F(OutlookWndTest, AClickedSwitchSlidesTheButtonsUnderTheLayoutLock)
 TEST_F(OutlookWndTest, SplitterDragMovesAPageBetweenToolbarAndLargeButtons)
 {
     UseNavigationPane(2);
-    EXPECT_EQ(LargeButtons(), 2);
     EXPECT_EQ(ToolbarPages(), (std::vector<int>{4, 3, 2})) << "later pages lie further left";
     EXPECT_FALSE(::IsWindowVisible(outlook->GetUpArrow().GetSafeHwnd()));
     EXPECT_FALSE(outlook->CanTearOffTab(0));
@@ -564,6 +636,37 @@ TEST_F(OutlookWndTest, SplitterDragMovesAPageBetweenToolbarAndLargeButtons)
     EXPECT_EQ(ToolbarPages(), (std::vector<int>{4, 3, 2, 1}));
 }
 
+TEST_F(OutlookWndTest, ThePageToolbarKeepsItsBandAndShowsWholeIcons)
+{
+    // The band is the small images' height + 12, 28 without small images.
+    struct Case
+    {
+        CSize smallImages;
+        int band;
+    } cases[] = {{CSize(0, 0), 28}, {CSize(20, 20), 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        outlook->SetSmallImageSize(c.smallImages);
+        UseNavigationPane(1);
+        CUIOutlookWndToolBar& toolbar = outlook->GetPageToolBar();
+        CRect band, window, client;
+        toolbar.GetWindowRect(&band);
+        outlook->GetWindowRect(&window);
+        EXPECT_EQ(band.Height(), c.band);
+        EXPECT_EQ(band.bottom, window.bottom - 1) << "the band lies along the client bottom";
+        toolbar.GetClientRect(&client);
+        const CSize image = toolbar.GetCurrentImageSize();
+        for (int i = 0; i < toolbar.GetButtonCount(); i++) {
+            const CRect cell = toolbar.GetButton(i)->m_rect;
+            if (toolbar.PageOfButton(i) < 0 || cell.IsRectEmpty())
+                continue;
+            const int top = cell.top + (cell.Height() - image.cy) / 2;
+            EXPECT_GE(top, client.top) << "button " << i;
+            EXPECT_LE(top + image.cy, client.bottom) << "button " << i;
+        }
+    }
+}
+
 TEST_F(OutlookWndTest, ASmallPageIconSwitchesAtOnceAndReportsEveryClick)
 {
     UseNavigationPane(2);
@@ -594,44 +697,106 @@ TEST_F(OutlookWndTest, ASmallPageIconSwitchesAtOnceAndReportsEveryClick)
     EXPECT_STREQ(caption, "Tasks");
 }
 
-TEST_F(OutlookWndTest, ChevronMenuShowsFewerButtonsAndCommandStatesFollowTheLimit)
+TEST_F(OutlookWndTest, ChevronMenuItemsPickedWithKeysChangeTheLargeButtons)
 {
     UseNavigationPane(3);
     CUIOutlookWndToolBar& toolbar = outlook->GetPageToolBar();
     CCustomizeButton* chevron = toolbar.GetOptionsButton();
     ASSERT_NE(chevron, nullptr);
     ASSERT_TRUE(chevron->IsKindOf(RUNTIME_CLASS(COutlookCustomizeButton)));
-    Click(ScreenCentre(toolbar, chevron->m_rect));
-    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000)) << "no menu";
-    CUIPopupMenu* menu = ActivePopupMenu;
+    ASSERT_TRUE(OpenChevronMenu());
     std::vector<UINT> ids;
-    for (int i = 0; i < menu->GetItemCount(); i++)
-        if (!menu->GetItem(i)->IsSeparator())
-            ids.push_back(menu->GetItem(i)->m_nID);
+    for (int i = 0; i < ActivePopupMenu->GetItemCount(); i++)
+        if (!ActivePopupMenu->GetItem(i)->IsSeparator())
+            ids.push_back(ActivePopupMenu->GetItem(i)->m_nID);
     EXPECT_EQ(ids, (std::vector<UINT>{ID_UI_OUTLOOK_MORE_BUTTONS, ID_UI_OUTLOOK_FEWER_BUTTONS,
                                        ID_UI_OUTLOOK_OPTIONS}));
     Key(VK_ESCAPE);
-    if (!PumpUntil([] { return ActivePopupMenu == nullptr; }, 1000))
-        ActivePopupMenu->SendMessage(WM_CLOSE);
-    Pump(50);
-    // The menu's "Show Fewer Buttons" command.
-    outlook->SendMessage(WM_COMMAND, ID_UI_OUTLOOK_FEWER_BUTTONS, 0);
-    EXPECT_EQ(outlook->GetLargeButtonCount(), 2);
-    EXPECT_EQ(LargeButtons(), 2);
+    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000)) << "Escape left the menu open";
+
+    struct Case
+    {
+        UINT item;
+        int limit;   // afterwards
+    } cases[] = {{ID_UI_OUTLOOK_FEWER_BUTTONS, 2}, {ID_UI_OUTLOOK_FEWER_BUTTONS, 1}, {ID_UI_OUTLOOK_MORE_BUTTONS, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ASSERT_TRUE(OpenChevronMenu());
+        ASSERT_TRUE(PickWithKeys(c.item));
+        EXPECT_EQ(outlook->GetLargeButtonCount(), c.limit);
+        EXPECT_EQ(LargeButtons(), c.limit);
+    }
 
     // At the ends the commands are disabled.
-    struct Case
+    struct End
     {
         int limit;
         BOOL more, fewer;
-    } cases[] = {{0, TRUE, FALSE}, {2, TRUE, TRUE}, {kPages, FALSE, TRUE}};
-    for (const Case& c : cases) {
-        outlook->SetLargeButtonCount(c.limit);
+    } ends[] = {{0, TRUE, FALSE}, {2, TRUE, TRUE}, {kPages, FALSE, TRUE}};
+    for (const End& e : ends) {
+        outlook->SetLargeButtonCount(e.limit);
         outlook->LayoutTabs();
-        EXPECT_EQ(outlook->CanShowMoreButtons(), c.more) << c.limit;
-        EXPECT_EQ(outlook->CanShowFewerButtons(), c.fewer) << c.limit;
+        EXPECT_EQ(outlook->CanShowMoreButtons(), e.more) << e.limit;
+        EXPECT_EQ(outlook->CanShowFewerButtons(), e.fewer) << e.limit;
     }
     EXPECT_EQ(ToolbarPages(), std::vector<int>{}) << "every page large: the toolbar holds the options button only";
+}
+
+TEST_F(OutlookWndTest, AddingAPageCountsTheLargeButtonsAnew)
+{
+    UseNavigationPane(2);
+    ASSERT_EQ(outlook->GetLargeButtonCount(), 2);
+    CUIOutlookBarPane* pane = new CUIOutlookBarPane;
+    panes.push_back(pane);
+    ASSERT_TRUE(pane->CreatePane(bar, 0x50402808, 110));
+    pane->SetWindowText("Journal");
+    ASSERT_TRUE(bar->AddPage(pane, TRUE, FALSE, FALSE));
+    outlook->LayoutTabs();
+    Pump(30);
+    EXPECT_EQ(outlook->GetLargeButtonCount(), kPages + 1) << "the limit starts again at the visible page count";
+    ASSERT_GE(outlook->GetLargeButtonsThatFit(), kPages + 1) << "the bar is tall enough for every page";
+    EXPECT_EQ(LargeButtons(), kPages + 1);
+}
+
+TEST_F(OutlookWndTest, ANarrowToolbarMovesTheFirstPagesIntoTheChevronMenu)
+{
+    bar->MoveWindow(0, 0, 90, 460);
+    UseNavigationPane(0);
+    // Room for two small buttons: the last two pages stay, the first three
+    // go to the menu.
+    EXPECT_EQ(ToolbarPages(), (std::vector<int>{4, 3}));
+    ASSERT_TRUE(OpenChevronMenu());
+    std::vector<CString> labels;
+    for (int i = 0; i < ActivePopupMenu->GetItemCount(); i++) {
+        CUIToolbarButton* item = ActivePopupMenu->GetItem(i);
+        if (!item->IsSeparator() && item->m_nID >= ID_UI_OUTLOOK_PAGE_FIRST && item->m_nID <= ID_UI_OUTLOOK_PAGE_LAST)
+            labels.push_back(item->m_strText);
+    }
+    EXPECT_EQ(labels.size(), 3u);
+    const UINT calendar = ID_UI_OUTLOOK_PAGE_FIRST + 1;
+    ASSERT_TRUE(PickWithKeys(calendar));
+    EXPECT_TRUE(PumpUntil([&] { return outlook->GetActiveTab() == 1; }, 2000)) << "the page from the menu is active";
+    EXPECT_EQ(outlook->GetActiveTab(), 1);
+}
+
+TEST_F(OutlookWndTest, TheChevronMenuOpensTheOptionsDialog)
+{
+    UseNavigationPane(3);
+    ASSERT_TRUE(OpenChevronMenu());
+    BOOL shown = FALSE;
+    DialogScript job;
+    job.run = [&](HWND dialog) {
+        shown = TRUE;
+        ClickControl(dialog, IDCANCEL);
+    };
+    g_script = &job;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, RunDialogScript);
+    EXPECT_TRUE(PickWithKeys(ID_UI_OUTLOOK_OPTIONS));
+    PumpUntil([&] { return job.found && !::FindWindowA(nullptr, kOptionsTitle); }, 10000);
+    ::KillTimer(nullptr, timer);
+    g_script = nullptr;
+    EXPECT_TRUE(shown) << "no options dialog";
+    EXPECT_FALSE(job.closedByForce);
 }
 
 TEST_F(OutlookWndTest, OptionsDialogHidesAPageOnOkKeepsEverythingOnCancelAndResetsTheOrder)
@@ -639,51 +804,90 @@ TEST_F(OutlookWndTest, OptionsDialogHidesAPageOnOkKeepsEverythingOnCancelAndRese
     UseNavigationPane(-1);
     const std::vector<CString> original = PageOrder();
 
-    // Untick "Contacts", OK.
-    RunOptionsDialog([](HWND dialog) {
-        SelectRow(dialog, 2, TRUE);
+    // Untick "Contacts" on its check box, OK.
+    std::vector<CString> shown;
+    RunOptionsDialog([&](HWND dialog) {
+        ClickRow(dialog, 2, RowCheckBox);
+        shown = ListRows(dialog);
         ClickControl(dialog, IDOK);
     });
+    EXPECT_EQ(shown, (std::vector<CString>{"Mail", "Calendar", "-Contacts", "Tasks", "Notes"}));
     EXPECT_FALSE(outlook->IsTabVisible(2));
     CRect rect;
     outlook->GetTabRect(2, rect);
     EXPECT_TRUE(rect.IsRectEmpty()) << "a hidden page has no button";
     EXPECT_EQ(PageOrder(), original);
 
-    // Move "Mail" down twice and tick "Contacts" again, then Cancel.
-    RunOptionsDialog([](HWND dialog) {
-        SelectRow(dialog, 0, FALSE);
+    // Move "Mail" down twice and tick "Contacts" again by a double click on
+    // its label, then Cancel.
+    RunOptionsDialog([&](HWND dialog) {
+        ClickRow(dialog, 0, RowLabel);
         ClickControl(dialog, IDC_UI_NAVIGATION_MOVE_DOWN);
         ClickControl(dialog, IDC_UI_NAVIGATION_MOVE_DOWN);
-        SelectRow(dialog, 2, TRUE);
+        ClickRow(dialog, 1, RowDoubleClick);
+        shown = ListRows(dialog);
         ClickControl(dialog, IDCANCEL);
     });
-    EXPECT_EQ(PageOrder(), original);
-    EXPECT_FALSE(outlook->IsTabVisible(2));
+    EXPECT_EQ(shown, (std::vector<CString>{"Calendar", "Contacts", "Mail", "Tasks", "Notes"}));
+    EXPECT_EQ(PageOrder(), original) << "Cancel keeps the order";
+    EXPECT_FALSE(outlook->IsTabVisible(2)) << "Cancel keeps the page hidden";
 
-    // The same with OK.
-    RunOptionsDialog([](HWND dialog) {
-        SelectRow(dialog, 0, FALSE);
+    // Down twice, "Notes" up once, OK.
+    BOOL lastMovesDown = TRUE;
+    RunOptionsDialog([&](HWND dialog) {
+        ClickRow(dialog, 0, RowLabel);
         ClickControl(dialog, IDC_UI_NAVIGATION_MOVE_DOWN);
         ClickControl(dialog, IDC_UI_NAVIGATION_MOVE_DOWN);
+        ClickRow(dialog, 4, RowLabel);
+        lastMovesDown = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_UI_NAVIGATION_MOVE_DOWN));
+        ClickControl(dialog, IDC_UI_NAVIGATION_MOVE_UP);
         ClickControl(dialog, IDOK);
     });
-    EXPECT_EQ(PageOrder(), (std::vector<CString>{"Calendar", "Contacts", "Mail", "Tasks", "Notes"}));
+    EXPECT_FALSE(lastMovesDown) << "the last row cannot move down";
+    EXPECT_EQ(PageOrder(), (std::vector<CString>{"Calendar", "Contacts", "Mail", "Notes", "Tasks"}));
+    EXPECT_FALSE(outlook->IsTabVisible(1)) << "the hidden page moved with its row";
 
     // Reset with no stored order: the order the pages were added, all shown.
-    HWND resetButton = nullptr;
-    BOOL moveUpEnabled = TRUE;
+    BOOL resetShown = FALSE;
+    BOOL firstMovesUp = TRUE;
     RunOptionsDialog([&](HWND dialog) {
-        resetButton = ::GetDlgItem(dialog, IDC_UI_NAVIGATION_RESET);
-        moveUpEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_UI_NAVIGATION_MOVE_UP));
+        resetShown = ::IsWindowVisible(::GetDlgItem(dialog, IDC_UI_NAVIGATION_RESET));
+        firstMovesUp = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_UI_NAVIGATION_MOVE_UP));
         ClickControl(dialog, IDC_UI_NAVIGATION_RESET);
+        shown = ListRows(dialog);
         ClickControl(dialog, IDOK);
     });
-    EXPECT_FALSE(moveUpEnabled) << "the first row cannot move up";
-    EXPECT_NE(resetButton, nullptr);
+    EXPECT_TRUE(resetShown);
+    EXPECT_FALSE(firstMovesUp) << "the first row cannot move up";
+    EXPECT_EQ(shown, original) << "Reset rebuilds the list in the first order, every row ticked";
     EXPECT_EQ(PageOrder(), original);
     for (int i = 0; i < kPages; i++)
         EXPECT_TRUE(outlook->IsTabVisible(i)) << i;
+}
+
+TEST_F(OutlookWndTest, OutsideAnOutlookBarTheOptionsDialogHasNoReset)
+{
+    CUIOutlookWnd lone;
+    ASSERT_TRUE(lone.Create(CRect(205, 0, 255, 200), host, 77));
+    BOOL resetShown = TRUE;
+    BOOL resetEnabled = TRUE;
+    DialogScript job;
+    job.run = [&](HWND dialog) {
+        HWND reset = ::GetDlgItem(dialog, IDC_UI_NAVIGATION_RESET);
+        resetShown = ::IsWindowVisible(reset);
+        resetEnabled = ::IsWindowEnabled(reset);
+        ClickControl(dialog, IDCANCEL);
+    };
+    g_script = &job;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, RunDialogScript);
+    lone.ShowOptionsDialog();
+    ::KillTimer(nullptr, timer);
+    g_script = nullptr;
+    EXPECT_TRUE(job.found) << "the options dialog never showed";
+    EXPECT_FALSE(job.closedByForce);
+    EXPECT_FALSE(resetShown);
+    EXPECT_FALSE(resetEnabled);
+    lone.DestroyWindow();
 }
 
 TEST_F(OutlookWndTest, ScreenshotsInTheBaseAndOffice2003Looks)
@@ -710,6 +914,23 @@ TEST_F(OutlookWndTest, ScreenshotsInTheBaseAndOffice2003Looks)
                                      (navigation ? "-navigation.bmp" : "-classic.bmp");
             EXPECT_TRUE(SaveScreenArea(bar->GetSafeHwnd(), path)) << path;
         }
+    }
+    CUIVisualManager::SelectLook(nullptr);
+
+    // The options dialog, with one page unticked.
+    for (const Look& look : looks) {
+        CUIVisualManager::SelectLook(GetLookClassForCommand(look.command));
+        GetVisualManager();
+        BOOL saved = FALSE;
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file + "-options.bmp";
+        RunOptionsDialog([&](HWND dialog) {
+            ClickRow(dialog, 1, RowCheckBox);
+            ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Pump(100);
+            saved = SaveScreenArea(dialog, path);
+            ClickControl(dialog, IDCANCEL);
+        });
+        EXPECT_TRUE(saved) << path;
     }
     CUIVisualManager::SelectLook(nullptr);
 }

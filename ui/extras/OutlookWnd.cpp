@@ -9,6 +9,7 @@
 #include "ui/frame/FrameWnd.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuGlyphs.h"
+#include "ui/frame/PopupMenu.h"
 #include "ui/frame/ToolbarButton.h"
 #include "ui/frame/Workspace.h"
 #include "ui/looks/OutlookBar.h"
@@ -43,13 +44,12 @@ const int kDownGlyph = CMenuGlyphs::TriangleDownWide;
 const int kArrowRepeatDelay = 100;
 const UINT kToolBarId = 0xE800;
 
-DWORD SystemTick() { return ::GetTickCount(); }
-OutlookSlideClock g_slideClock = SystemTick;
-
+// The pause reads the toolkit's clock, so that a test can run the slide
+// without waiting.
 void WaitSlidePause()
 {
-    const DWORD start = g_slideClock();
-    while (g_slideClock() - start < kSlidePause)
+    const DWORD start = ReadPopupClock();
+    while (ReadPopupClock() - start < kSlidePause)
         ::Sleep(1);
 }
 
@@ -57,13 +57,6 @@ int Min(int a, int b) { return a < b ? a : b; }
 int Max(int a, int b) { return a > b ? a : b; }
 
 } // namespace
-
-OutlookSlideClock SetOutlookSlideClock(OutlookSlideClock clock)
-{
-    OutlookSlideClock old = g_slideClock;
-    g_slideClock = clock != nullptr ? clock : SystemTick;
-    return old;
-}
 
 // ---- Geometry ----
 
@@ -729,14 +722,7 @@ BOOL CUIOutlookWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         ::SetCursor(::LoadCursorA(nullptr, (LPCSTR)IDC_SIZENS));
         return TRUE;
     }
-    if (TabFromPoint(point) >= 0) {
-        CGlobalUIData& data = GetGlobalData();
-        if (data.cursorHand == nullptr)
-            data.cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
-        if (data.cursorHand != nullptr) {
-            ::SetCursor(data.cursorHand);
-            return TRUE;
-        }
-    }
+    if (TabFromPoint(point) >= 0 && SetOutlookHandCursor())
+        return TRUE;
     return CUIBaseTabWnd::OnSetCursor(pWnd, nHitTest, message);
 }

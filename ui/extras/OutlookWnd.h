@@ -8,7 +8,8 @@
 // layout (the parent bar's navigation pane mode) shows a caption with the
 // active page's name, the page, a splitter, as many large page buttons as
 // the splitter was dragged to, and a toolbar of small icons for the other
-// pages. Page switches may slide the buttons (a class-wide switch, off).
+// pages. Page switches may slide the buttons (a class-wide switch, off);
+// the slide waits 10 ms of the toolkit's clock (ReadPopupClock) a step.
 #pragma once
 
 #include <windows.h>
@@ -63,11 +64,6 @@ enum : UINT
     ID_UI_OUTLOOK_OPTIONS = 0xF202,
     ID_UI_OUTLOOK_LAST_COMMAND = 0xF20A,
 };
-
-// The milliseconds the page slide reads; GetTickCount unless replaced (null
-// restores it). The slide waits 10 ms of this clock between its steps.
-typedef DWORD (*OutlookSlideClock)();
-OutlookSlideClock SetOutlookSlideClock(OutlookSlideClock clock);
 
 class CUIOutlookBar;
 

@@ -51,6 +51,17 @@ OutlookToolbarCells LayoutOutlookToolbarCells(const CRect& client, CSize image, 
     return cells;
 }
 
+BOOL SetOutlookHandCursor()
+{
+    CGlobalUIData& data = GetGlobalData();
+    if (data.cursorHand == nullptr)
+        data.cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
+    if (data.cursorHand == nullptr)
+        return FALSE;
+    ::SetCursor(data.cursorHand);
+    return TRUE;
+}
+
 // ---- The options button ----
 
 void COutlookCustomizeButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip*, BOOL horizontal, BOOL,
@@ -193,7 +204,12 @@ void CUIOutlookWndToolBar::Rebuild()
             ownIcon = TRUE;
         }
         if (icon != nullptr) {
-            strip.AddIcon(icon);
+            // The strip draws an icon at its own size: a page icon of the
+            // large kind would show only its top-left corner.
+            HICON fitted = (HICON)::CopyImage(icon, IMAGE_ICON, image.cx, image.cy, 0);
+            strip.AddIcon(fitted != nullptr ? fitted : icon);
+            if (fitted != nullptr)
+                ::DestroyIcon(fitted);
             if (ownIcon)
                 ::DestroyIcon(icon);
         } else {
@@ -248,6 +264,14 @@ void CUIOutlookWndToolBar::LayoutButtons()
         page++;
     }
     RebuildTooltips();
+}
+
+void CUIOutlookWndToolBar::AdjustLayout()
+{
+    if (m_hWnd == nullptr)
+        return;
+    LayoutButtons();
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CUIOutlookWndToolBar::UpdateCheckStates()
@@ -323,15 +347,8 @@ LRESULT CUIOutlookWndToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         CPoint point;
         ::GetCursorPos(&point);
         ScreenToClient(&point);
-        if (HitTestButton(point) >= 0) {
-            CGlobalUIData& data = GetGlobalData();
-            if (data.cursorHand == nullptr)
-                data.cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
-            if (data.cursorHand != nullptr) {
-                ::SetCursor(data.cursorHand);
-                return TRUE;
-            }
-        }
+        if (HitTestButton(point) >= 0 && SetOutlookHandCursor())
+            return TRUE;
         break;
     }
     default:

@@ -31,6 +31,10 @@ struct OutlookToolbarCells
 };
 OutlookToolbarCells LayoutOutlookToolbarCells(const CRect& client, CSize image, int menuGlyphWidth, int pageButtons);
 
+// Sets the toolkit's hand cursor (loaded once, shared with the other
+// controls) over a page button; FALSE when it cannot be loaded.
+BOOL SetOutlookHandCursor();
+
 // The chevron button at the right end of the page toolbar.
 class COutlookCustomizeButton : public CCustomizeButton
 {
@@ -82,6 +86,9 @@ public:
     void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
     BOOL AskFrameForTooltip(CUIToolbarButton* item, CString& text) const override;
     void LayoutButtons() override;
+    // The outlook window gives the toolbar its band: the toolbar's own size
+    // rule (one row of toolbar-sized buttons) would cut the page icons.
+    void AdjustLayout() override;
     // A page button activates its page at once.
     BOOL OnItemClicked(CUIToolbarButton* item) override;
     void ApplyCustomizeMode(BOOL on) override;
