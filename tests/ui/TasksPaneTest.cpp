@@ -3,13 +3,16 @@
 // metrics and the scroll range; then with the real mouse and keys: task
 // clicks, a sliding collapse on a driven clock (two panes at once), held
 // scroll buttons and the wheel, and the navigation through the toolbar of a
-// tabbed pane, the caption buttons of a docked one and the caption of its
-// floating frame. Screenshots in the base and Office 2003 looks.
+// tabbed pane (Back and Forward disabled with nowhere to go), the caption
+// buttons of a docked one, the caption of its floating frame and history
+// buttons on a host toolbar. Screenshots in the base and Office 2003 looks.
 #include "UiTestSupport.h"
 #include "DockTestFrame.h"
 #include "InputSupport.h"
 
 #include <stdlib.h>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,10 @@ TEST(TasksPaneState, LoadedPageAndNamesApplyOnlyWhereThePaneHasThem)
         {"page 7 of a pane with 3 pages shows page 0", 8, 7, 3, 0, false},
         {"fewer stored names are not applied", 2, 1, 3, 1, false},
     };
+    // A workspace whose loaded data carries the pane's state.
+    CUIWorkspace workspace(TRUE);
+    workspace.dataVersionMajor = 7;
+    workspace.dataVersionMinor = 1;
     for (const Case& c : cases) {
         CUITasksPane from, to;
         for (int i = 0; i < c.storedPages; i++)
@@ -242,7 +249,8 @@ TEST(TasksPaneState, SettingsBytesArePinnedAndReadOnlyFromVersionsThatHaveThem)
         int major, minor;  // -1: no stored version
         bool state, caption;
     } cases[] = {
-        {"no stored version", -1, -1, true, true},
+        {"no stored version", -1, -1, false, false},
+        {"this program's own stamp 2.20 (0x20200)", 2, 20, false, false},
         {"6.2 (0x60200)", 6, 2, false, false},
         {"6.21 (0x60210)", 6, 21, true, false},
         {"6.49 (0x60490)", 6, 49, true, false},
@@ -327,7 +335,7 @@ protected:
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
         CUIVisualManager::SelectLook(nullptr);
         g_now = 1000;
-        oldClock = SetTasksPaneClock(FakeClock);
+        oldClock = SetPopupClock(FakeClock);
         frame = new CCommandFrame;
         ASSERT_TRUE(frame->Make(CRect(40, 40, 840, 640)));
         ::SetForegroundWindow(frame->GetSafeHwnd());
@@ -335,7 +343,7 @@ protected:
     }
     void TearDown() override
     {
-        SetTasksPaneClock(oldClock);
+        SetPopupClock(oldClock);
         if (::IsWindow(frame->GetSafeHwnd()))
             frame->DestroyWindow();
         PumpMessages();
@@ -385,6 +393,18 @@ protected:
         PumpMessages();
         return ::testing::AssertionSuccess();
     }
+    // The picture browser's two pages in a pane that is the active tab of a
+    // tabbed bar: its toolbar carries the navigation. second: the index of
+    // the second page.
+    ::testing::AssertionResult MakeTabbedTwoPages(CUITasksPane& pane, CUIDockingControlBar& neighbour, int& second)
+    {
+        if (!MakePane(pane, kPaneId))
+            return ::testing::AssertionFailure() << "no pane";
+        FillPage(pane, 0);
+        second = pane.AddPage("Pictures");
+        FillPage(pane, second);
+        return MakeActiveTab(pane, neighbour);
+    }
     CPoint OnScreen(const CWnd& wnd, CPoint client) const
     {
         wnd.ClientToScreen(&client);
@@ -401,7 +421,7 @@ protected:
     }
 
     CCommandFrame* frame = nullptr;
-    TasksPaneClockProc oldClock = nullptr;
+    PopupClockProc oldClock = nullptr;
 };
 
 TEST_F(TasksPaneTest, CreationMakesTheFirstPageTheToolbarAndTheScrollBar)
@@ -487,7 +507,7 @@ TEST_F(TasksPaneTest, GroupsAndTasksAreLaidOutWithThePanesMetrics)
     EXPECT_TRUE(::IsWindowVisible(hosted));
     y += 40 + 2;
     // The margin above, the groups, and the last spacing taken back.
-    EXPECT_EQ(pane.ReposTasks(TRUE), 5 + (y + 10 - area.top) - 10) << "content height from the area's top";
+    EXPECT_EQ(pane.ReposTasks(TRUE), 5 + (y + 10) - 10) << "content height from the client's top";
 
     // Collapsed: the caption stays, the group is an empty line, the tasks
     // have no room. An unnamed group does not collapse.
@@ -861,11 +881,8 @@ TEST_F(TasksPaneTest, ATabbedPaneNavigatesWithItsToolbar)
 {
     CUITasksPane pane;
     CUIDockingControlBar neighbour;
-    ASSERT_TRUE(MakePane(pane, kPaneId));
-    FillPage(pane, 0);
-    const int pictures = pane.AddPage("Pictures");
-    FillPage(pane, pictures);
-    ASSERT_TRUE(MakeActiveTab(pane, neighbour));
+    int pictures = 0;
+    ASSERT_TRUE(MakeTabbedTwoPages(pane, neighbour, pictures));
     ASSERT_TRUE(pane.m_wndToolBar.IsWindowVisible()) << "a tab carries the toolbar";
     EXPECT_EQ(pane.m_rectTasks.top, pane.m_rectToolBar.bottom);
 
@@ -901,6 +918,181 @@ TEST_F(TasksPaneTest, ATabbedPaneNavigatesWithItsToolbar)
     EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0, pictures, 0}));
 }
 
+// An item of a toolbar found by its command, and a choice in the toolkit
+// popup that is open, by the mouse.
+int ItemIndex(CUIToolBar& bar, UINT id)
+{
+    for (int i = 0; i < bar.GetButtonCount(); i++) {
+        if (bar.GetButton(i)->m_nID == id)
+            return i;
+    }
+    ADD_FAILURE() << "no item " << id;
+    return 0;
+}
+
+BOOL ItemDisabled(CUIToolBar& bar, UINT id)
+{
+    return (bar.GetButtonStyle(ItemIndex(bar, id)) & UITB_DISABLED) != 0;
+}
+
+CPoint ItemPoint(CUIToolBar& bar, UINT id)
+{
+    return ScreenCentre(bar, bar.GetButton(ItemIndex(bar, id))->GetRect());
+}
+
+// The texts of the open popup's items.
+std::vector<std::string> OpenMenuTexts()
+{
+    std::vector<std::string> texts;
+    if (ActivePopupMenu == nullptr)
+        return texts;
+    CUIPopupMenuBar* items = ActivePopupMenu->GetItemsBar();
+    for (int i = 0; i < items->GetButtonCount(); i++)
+        texts.push_back((LPCSTR)items->GetButton(i)->m_strText);
+    return texts;
+}
+
+::testing::AssertionResult ChooseInOpenMenu(int index)
+{
+    if (!PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000))
+        return ::testing::AssertionFailure() << "no menu opened";
+    CUIPopupMenuBar* items = ActivePopupMenu->GetItemsBar();
+    if (index >= items->GetButtonCount())
+        return ::testing::AssertionFailure() << "only " << items->GetButtonCount() << " items";
+    MoveTo(ScreenCentre(*items, items->GetButton(index)->m_rect));
+    if (!PumpUntil([&] { return items->GetHotIndex() == index; }, 2000))
+        return ::testing::AssertionFailure() << "item " << index << " never hot";
+    Press(MOUSEEVENTF_LEFTDOWN);
+    Press(MOUSEEVENTF_LEFTUP);
+    if (!PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000))
+        return ::testing::AssertionFailure() << "the menu stays open";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TasksPaneTest, ToolbarBackAndForwardAreUsableOnlyWithSomewhereToGo)
+{
+    CUITasksPane pane;
+    CUIDockingControlBar neighbour;
+    int pictures = 0;
+    ASSERT_TRUE(MakeTabbedTwoPages(pane, neighbour, pictures));
+    CTasksPaneToolBar& bar = pane.m_wndToolBar;
+    ASSERT_TRUE(bar.IsWindowVisible());
+
+    // The test frame runs no idle command update: what shows is the pane's
+    // own doing.
+    EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_BACK)) << "the first page: nothing to go back to";
+    EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_FORWARD));
+    EXPECT_FALSE(ItemDisabled(bar, ID_TASKS_HOME));
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    const std::string path = std::string(dir ? dir : "/tmp") + "/tasks-pane-toolbar-first-page.bmp";
+    EXPECT_TRUE(SaveScreenArea(pane.GetSafeHwnd(), path)) << path;
+
+    Click(ItemPoint(bar, ID_TASKS_BACK));
+    Pump(300);
+    EXPECT_EQ(pane.GetActivePage(), 0) << "a click on the disabled Back does nothing";
+    EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0}));
+
+    // Each page change sets the states at once.
+    for (int i = 0; i < bar.GetButtonCount(); i++) {
+        if (bar.GetButton(i)->IsKindOf(RUNTIME_CLASS(CTasksPaneMenuButton)))
+            Click(ScreenCentre(bar, bar.GetButton(i)->GetRect()));
+    }
+    ASSERT_TRUE(ChooseInOpenMenu(pictures));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000));
+    EXPECT_FALSE(ItemDisabled(bar, ID_TASKS_BACK));
+    EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_FORWARD)) << "the newest visit";
+    Pump(::GetDoubleClickTime() + 50);
+    Click(ItemPoint(bar, ID_TASKS_BACK));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000));
+    EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_BACK));
+    EXPECT_FALSE(ItemDisabled(bar, ID_TASKS_FORWARD));
+    Pump(::GetDoubleClickTime() + 50);
+    Click(ItemPoint(bar, ID_TASKS_BACK));
+    Pump(300);
+    EXPECT_EQ(pane.GetActivePage(), 0) << "Back disabled again after going back";
+    EXPECT_EQ(pane.GetHistoryPos(), 0);
+}
+
+TEST_F(TasksPaneTest, HistoryButtonsListThePagesPassedAndJumpThere)
+{
+    CUITasksPane pane;
+    ASSERT_TRUE(MakePane(pane, kPaneId));
+    for (const char* name : {"Pictures", "Folders", "Details"})
+        pane.AddPage(name);
+    for (int page : {1, 2, 3})
+        pane.SetActivePage(page);
+
+    // A host toolbar of the frame carries the two buttons; its commands go
+    // to the pane.
+    CUIToolBar host;
+    ASSERT_TRUE(host.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE930));
+    host.SetOwner(&pane);
+    host.SetCommandsToFrame(FALSE);
+    host.SetEnabledAlignment(CBRS_ALIGN_ANY);
+    CString back, forward;
+    back.LoadString(ID_TASKS_BACK);
+    forward.LoadString(ID_TASKS_FORWARD);
+    for (auto item : {new CTasksPaneHistoryButton(&pane, ID_TASKS_BACK, -1, back),
+                      new CTasksPaneHistoryButton(&pane, ID_TASKS_FORWARD, -1, forward)}) {
+        item->m_showText = TRUE;
+        item->m_showImage = FALSE;
+        ASSERT_GE(host.InsertButton(item), 0);
+    }
+    ASSERT_TRUE(frame->DockBar(&host));
+    host.AdjustLayout();
+    frame->RecalcLayout();
+    PumpMessages();
+    auto arrowPoint = [&](UINT id) {
+        CRect rect = host.GetButton(ItemIndex(host, id))->GetRect();
+        rect.left = rect.right - 6;
+        return ScreenCentre(host, rect);
+    };
+    auto facePoint = [&](UINT id) {
+        CRect rect = host.GetButton(ItemIndex(host, id))->GetRect();
+        return ScreenCentre(host, CRect(rect.left, rect.top, rect.left + 12, rect.bottom));
+    };
+
+    struct Step
+    {
+        const char* what;
+        UINT button;
+        std::vector<std::string> listed;  // the menu the arrow opens
+        int choose;                       // the item chosen there
+        int page, pos;                    // the page shown after, its history entry
+    } steps[] = {
+        {"Back two steps", ID_TASKS_BACK, {"Folders", "Pictures", "Tasks"}, 1, 1, 1},
+        {"Forward lists what lies ahead", ID_TASKS_FORWARD, {"Folders", "Details"}, 1, 3, 3},
+        {"Back to the first visit", ID_TASKS_BACK, {"Folders", "Pictures", "Tasks"}, 2, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Pump(::GetDoubleClickTime() + 50);
+        Click(arrowPoint(step.button));
+        ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000));
+        EXPECT_EQ(OpenMenuTexts(), step.listed);
+        if (&step == &steps[0]) {
+            Pump(150);
+            const char* dir = getenv("ORVANE_BINARY_DIR");
+            const std::string path = std::string(dir ? dir : "/tmp") + "/tasks-pane-history-menu.bmp";
+            EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
+        }
+        ASSERT_TRUE(ChooseInOpenMenu(step.choose));
+        ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == step.page; }, 2000));
+        EXPECT_EQ(pane.GetHistoryPos(), step.pos);
+        EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0, 1, 2, 3})) << "moving in the history keeps it";
+    }
+
+    // At the first visit Back has no list; the face of Forward steps once.
+    Pump(::GetDoubleClickTime() + 50);
+    Click(arrowPoint(ID_TASKS_BACK));
+    Pump(300);
+    EXPECT_EQ(ActivePopupMenu, nullptr) << "nothing behind the first visit";
+    Click(facePoint(ID_TASKS_FORWARD));
+    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 1; }, 2000)) << "the face runs Forward";
+    EXPECT_EQ(pane.GetHistoryPos(), 1);
+    host.DestroyWindow();
+}
+
 TEST_F(TasksPaneTest, SettingsGoThroughTheRegistryIntoANewPane)
 {
     const char* profile = "TasksPaneRoundTrip";
@@ -930,6 +1122,26 @@ TEST_F(TasksPaneTest, SettingsGoThroughTheRegistryIntoANewPane)
     EXPECT_EQ(std::vector<BYTE>(data, data + size), saved);
     delete[] data;
 
+    // Read back under this program's own data version, the value is found
+    // but the pane keeps what it has.
+    CUIWorkspace workspace(TRUE);
+    workspace.dataVersionMajor = CUIWorkspace::kVersionMajor;
+    workspace.dataVersionMinor = CUIWorkspace::kVersionMinor;
+    {
+        CUITasksPane own;
+        ASSERT_TRUE(MakePane(own, kPaneId));
+        own.AddPage("Second");
+        own.AddPage("Third");
+        own.LoadState(profile);
+        EXPECT_EQ(own.GetActivePage(), 0);
+        EXPECT_EQ(own.GetPageName(1), "Second");
+        EXPECT_EQ(own.GetCaption(), "Tasks");
+        own.DestroyWindow();
+    }
+
+    // Under a data version that carries the pane's state it is read.
+    workspace.dataVersionMajor = 7;
+    workspace.dataVersionMinor = 1;
     CUITasksPane pane;
     ASSERT_TRUE(MakePane(pane, kPaneId));
     pane.AddPage("Second");
@@ -990,6 +1202,91 @@ TEST_F(TasksPaneTest, ATallerToolbarMovesTheTaskAreaDown)
     EXPECT_EQ(pane.GetGroup(0)->m_rectCaption.top, captionBefore);
 }
 
+TEST_F(TasksPaneTest, UnderTheToolbarTheContentCountsFromTheClientTopAndScrollsToItsEnd)
+{
+    CUITasksPane pane;
+    CUIDockingControlBar neighbour;
+    ASSERT_TRUE(MakePane(pane, kPaneId));
+    const int group = pane.AddGroup(0, "Many");
+    for (int i = 0; i < 40; i++)
+        pane.AddTask(group, ("Task " + std::to_string(i)).c_str(), -1, 200 + i);
+    pane.AddPage("Pictures");
+    ASSERT_TRUE(MakeActiveTab(pane, neighbour));
+    ASSERT_FALSE(pane.m_rectToolBar.IsRectEmpty());
+    ASSERT_GT(pane.m_nScrollMax, 0);
+    const int margin = pane.GetMetric(CUITasksPane::VertMargin);
+    CUITasksGroup* many = pane.GetGroup(group);
+    CUITask* last = pane.GetTask(group, 39);
+
+    // The content reaches the group's bottom and the margin below it,
+    // measured from the client's top (the toolbar strip counts); scrolled,
+    // the rows above count too.
+    EXPECT_EQ(pane.ReposTasks(TRUE), many->m_rectGroup.bottom + margin);
+    pane.ScrollBy(1000);
+    EXPECT_EQ(pane.m_nScrollPos, pane.m_nScrollMax - pane.m_nScrollPage + 1);
+    EXPECT_EQ(pane.ReposTasks(TRUE), many->m_rectGroup.bottom + margin + pane.m_nScrollPos * pane.m_nRowHeight);
+
+    // The toolbar strip counts on both sides of the range: scrolled to the
+    // end, the last task shows whole inside the task area.
+    EXPECT_TRUE(pane.m_rectScrollDown.IsRectEmpty()) << "nothing more below";
+    EXPECT_GE(last->m_rect.top, pane.m_rectTasks.top);
+    EXPECT_LE(last->m_rect.bottom, pane.m_rectTasks.bottom);
+    EXPECT_GE(pane.m_rectTasks.top, pane.m_rectToolBar.bottom);
+}
+
+// A tool-box host notes how far each hosted window is told to scroll.
+class CRecordingToolPane : public CUITasksPane
+{
+public:
+    std::map<HWND, int> offsets;
+    BOOL IsToolBox() const override { return TRUE; }
+    void OnRepositionChild(HWND child, int offset) override { offsets[child] = offset; }
+};
+
+TEST_F(TasksPaneTest, AToolBoxHostScrollsAWindowOnlyByWhatLiesAboveTheTaskArea)
+{
+    CRecordingToolPane pane;
+    ASSERT_TRUE(MakePane(pane, kPaneId));
+    pane.EnableScrollButtons(FALSE);  // the task area keeps its top
+    const int group = pane.AddGroup(0, "");
+    HWND windows[3];
+    const int heights[3] = {60, 60, 900};
+    for (int i = 0; i < 3; i++) {
+        windows[i] = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, pane.GetSafeHwnd(), nullptr, nullptr,
+                                       nullptr);
+        pane.AddWindow(group, windows[i], heights[i]);
+    }
+    pane.RecalcLayoutAndRedraw();
+    ASSERT_GT(pane.m_nScrollMax, 0);
+    ASSERT_EQ(pane.m_rectTasks.top, 0);
+    const int row = pane.m_nRowHeight;
+    const int firstTop = pane.GetTask(group, 0)->m_rect.top;  // unscrolled, in sight
+
+    struct Case
+    {
+        const char* what;
+        int pos;
+        bool firstCutAtTop;  // else the first window is told 0
+    } cases[] = {
+        {"unscrolled", 0, false},
+        {"the first window half above the area", (firstTop + 30) / row, true},
+        {"the first window out of sight", (firstTop + 60 + 20) / row + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane.ScrollBy(c.pos - pane.m_nScrollPos);
+        ASSERT_EQ(pane.m_nScrollPos, c.pos);
+        pane.offsets.clear();
+        pane.RecalcLayoutAndRedraw();
+        // The first window's top before clipping; the area's first row is 1.
+        const int firstY = firstTop - c.pos * row;
+        EXPECT_EQ(pane.offsets[windows[0]], c.firstCutAtTop ? 1 - firstY : 0);
+        ASSERT_TRUE(pane.offsets.count(windows[2]));
+        EXPECT_EQ(pane.offsets[windows[2]], 0) << "the tall window is cut only at the bottom";
+        EXPECT_LT(pane.GetTask(group, 2)->m_rect.Height(), heights[2]);
+    }
+}
+
 TEST_F(TasksPaneTest, ScreenshotsInTheBaseAndOffice2003Looks)
 {
     CUITasksPane pane;
@@ -997,7 +1294,7 @@ TEST_F(TasksPaneTest, ScreenshotsInTheBaseAndOffice2003Looks)
     FillPage(pane, 0);
     const int foot = pane.AddGroup(0, "See also", TRUE, TRUE);
     pane.AddTask(foot, "Order prints online", -1, 120);
-    pane.AddPage("Pictures");
+    FillPage(pane, pane.AddPage("Pictures"));
     struct Look
     {
         CRuntimeClass* look;
@@ -1017,15 +1314,25 @@ TEST_F(TasksPaneTest, ScreenshotsInTheBaseAndOffice2003Looks)
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
     }
 
-    // Floating, its frame's caption carries the navigation.
+    // Floating, its frame's caption carries the navigation: Back usable,
+    // Forward not.
     ASSERT_TRUE(pane.FloatBar(CRect(420, 120, 680, 480), UIDM_CONTEXT_MENU, true));
     CUIMiniFrameWnd* mini = pane.GetParentMiniFrame();
     ASSERT_NE(mini, nullptr);
     pane.SetActivePage(1);
     pane.GoBack();
-    Pump(150);
-    const std::string path = std::string(dir ? dir : "/tmp") + "/tasks-pane-floating-office2003.bmp";
-    EXPECT_TRUE(SaveScreenArea(mini->GetSafeHwnd(), path)) << path;
+    pane.GoForward();
+    const Look floating[] = {{nullptr, "tasks-pane-floating-base.bmp"},
+                             {RUNTIME_CLASS(CUIVisualManager2003), "tasks-pane-floating-office2003.bmp"}};
+    for (const Look& look : floating) {
+        SCOPED_TRACE(look.file);
+        CUIVisualManager::SelectLook(look.look);
+        mini->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE);
+        pane.RecalcLayoutAndRedraw();
+        Pump(150);
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
+        EXPECT_TRUE(SaveScreenArea(mini->GetSafeHwnd(), path)) << path;
+    }
 }
 
 } // namespace

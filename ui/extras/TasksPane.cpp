@@ -79,31 +79,6 @@ CUITasksGroup::~CUITasksGroup()
     m_lstTasks.clear();
 }
 
-// ---- The clock ----
-
-namespace {
-
-DWORD SystemClock()
-{
-    return ::GetTickCount();
-}
-
-TasksPaneClockProc s_clock = SystemClock;
-
-} // namespace
-
-TasksPaneClockProc SetTasksPaneClock(TasksPaneClockProc clock)
-{
-    TasksPaneClockProc old = s_clock;
-    s_clock = clock ? clock : SystemClock;
-    return old;
-}
-
-DWORD ReadTasksPaneClock()
-{
-    return s_clock();
-}
-
 int TasksPaneAnimationStep(DWORD elapsed, int shownPixels, int rowHeight)
 {
     int step = (int)(elapsed * 0.033333335 + 0.5);
@@ -141,6 +116,8 @@ BEGIN_MESSAGE_MAP(CUITasksPane, CUIDockingControlBar)
     ON_COMMAND(ID_TASKS_HOME, OnHome)
     ON_COMMAND(ID_TASKS_CLOSE, OnClosePane)
     ON_COMMAND(ID_TASKS_OTHER, OnOtherPage)
+    ON_COMMAND(ID_TASKS_HISTORY_BACK, OnHistoryBack)
+    ON_COMMAND(ID_TASKS_HISTORY_FORWARD, OnHistoryForward)
     ON_COMMAND(IDOK, OnOKCommand)
     ON_COMMAND(IDCANCEL, OnCancelCommand)
     ON_UPDATE_COMMAND_UI(ID_TASKS_BACK, OnUpdateBack)
@@ -566,22 +543,25 @@ void CUITasksPane::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
 
 namespace {
 
-// The toolkit's data version of the state being read; -1 (no workspace)
-// reads as the current one.
+// The toolkit's data version of the state being read; -1 when no workspace
+// loaded one.
 int StateDataVersion()
 {
     CUIWorkspace* workspace = GetWorkspace();
     return workspace != nullptr ? workspace->GetDataVersion() : -1;
 }
 
+// The pane's part of "Settings" is read only from the data versions that
+// carry it; what this program writes (stamped 0x20200) or a state without a
+// version is not read back.
 BOOL HasTasksPaneState(int version)
 {
-    return version == -1 || (version > 0x6020F && version != 0x70000);
+    return version > 0x6020F && version != 0x70000;
 }
 
 BOOL HasTasksPaneCaption(int version)
 {
-    return version == -1 || (version > 0x604FF && version != 0x70000);
+    return version > 0x604FF && version != 0x70000;
 }
 
 } // namespace
@@ -749,6 +729,21 @@ void CUITasksPane::OnClosePane()
 void CUITasksPane::OnOtherPage()
 {
     SetActivePage(CUIPopupMenuBar::GetLastChosenIndex());
+}
+
+// The n-th entry of a history menu lies n + 1 steps away.
+void CUITasksPane::OnHistoryBack()
+{
+    const int chosen = CUIPopupMenuBar::GetLastChosenIndex();
+    if (chosen >= 0)
+        GoToHistoryEntry(m_nHistoryPos - 1 - chosen);
+}
+
+void CUITasksPane::OnHistoryForward()
+{
+    const int chosen = CUIPopupMenuBar::GetLastChosenIndex();
+    if (chosen >= 0)
+        GoToHistoryEntry(m_nHistoryPos + 1 + chosen);
 }
 
 void CUITasksPane::OnUpdateBack(CCmdUI* pCmdUI)

@@ -91,11 +91,6 @@ public:
 // at 30 ms a row, faster for a tall group (shown rows r of 10 or more).
 int TasksPaneAnimationStep(DWORD elapsed, int shownPixels, int rowHeight);
 
-// The pane's clock for its animation; tests put their own in.
-typedef DWORD (*TasksPaneClockProc)();
-TasksPaneClockProc SetTasksPaneClock(TasksPaneClockProc clock);
-DWORD ReadTasksPaneClock();
-
 class CUITasksPane : public CUIDockingControlBar
 {
     DECLARE_DYNCREATE(CUITasksPane)
@@ -179,6 +174,9 @@ public:
     virtual void GoBack();
     virtual void GoForward();
     virtual void GoHome();
+    // Moves within the history without changing it (a history button's
+    // menu): entry indexes GetHistory().
+    void GoToHistoryEntry(int entry);
     virtual void OnPressOtherTaskPane();
     BOOL CanGoBack() const { return m_nHistoryPos > 0; }
     BOOL CanGoForward() const { return m_nHistoryPos < (int)m_arrHistory.size() - 1; }
@@ -312,6 +310,8 @@ public:
     afx_msg void OnHome();
     afx_msg void OnClosePane();
     afx_msg void OnOtherPage();
+    afx_msg void OnHistoryBack();
+    afx_msg void OnHistoryForward();
     afx_msg void OnOKCommand();
     afx_msg void OnCancelCommand();
     afx_msg void OnUpdateBack(CCmdUI* pCmdUI);

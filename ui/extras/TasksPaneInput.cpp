@@ -6,6 +6,7 @@
 #include "res/frame_ids.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/OffscreenDC.h"
+#include "ui/frame/PopupMenu.h"
 #include "ui/frame/VisualManager.h"
 
 namespace {
@@ -274,7 +275,7 @@ void CUITasksPane::OnLButtonUp(UINT nFlags, CPoint point)
             m_nAnimWidth = group->m_rectGroup.Width();
             m_nAnimOffset = group->m_bCollapsed ? group->m_rectGroup.Height() : 0;
             m_nAnimHidden = 0;
-            m_dwAnimLastTick = ReadTasksPaneClock();
+            m_dwAnimLastTick = ReadPopupClock();
             SetTimer(kAnimationTimer, kAnimationPeriod, nullptr);
         }
         RecalcFrameLayout();
@@ -340,7 +341,7 @@ BOOL CUITasksPane::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 
 void CUITasksPane::StepAnimation()
 {
-    const DWORD now = ReadTasksPaneClock();
+    const DWORD now = ReadPopupClock();
     CUITasksGroup* group = m_pAnimatedGroup;
     if (group == nullptr || m_nRowHeight <= 0) {
         m_dwAnimLastTick = now;

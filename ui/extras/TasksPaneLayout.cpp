@@ -55,6 +55,8 @@ void CUITasksPane::RecalcFrameLayout()
     m_rectToolBar.SetRectEmpty();
     if (m_wndToolBar.GetSafeHwnd() != nullptr) {
         if (NeedsNavigationToolBar()) {
+            if (!m_wndToolBar.IsWindowVisible())
+                m_wndToolBar.RefreshCommandUI(nullptr, TRUE);
             const int height = m_wndToolBar.CalcLayoutSize(FALSE, TRUE).cy;
             m_rectToolBar.SetRect(client.left, client.top, client.right, client.top + height);
             m_wndToolBar.SetWindowPos(nullptr, m_rectToolBar.left, m_rectToolBar.top, m_rectToolBar.Width(),
@@ -112,6 +114,10 @@ void CUITasksPane::AdjustScroll()
     int available = m_rectTasks.Height();
     if (m_bScrollButtons)
         available -= m_nScrollButtonHeight + 1;
+    // The content is measured from the client's top: the toolbar strip
+    // above the task area counts on both sides.
+    if (!m_rectToolBar.IsRectEmpty() && GetPageCount() >= 2)
+        available += m_rectToolBar.Height();
     m_nScrollPage = available / m_nRowHeight - 1;
     const int content = ReposTasks(TRUE);
     if (content > available) {
@@ -213,8 +219,9 @@ int CUITasksPane::ReposTasks(BOOL measureOnly)
                                rect.right - windowIndent, std::min(y + height, (int)m_rectTasks.bottom));
                 if (!measureOnly && IsToolBox()) {
                     // The host scrolls the window's content by the part that
-                    // lies above the task area.
-                    OnRepositionChild(task->m_hwndChild, placed.top - y);
+                    // lies above the task area; a window cut only at the
+                    // bottom keeps its top, and one out of sight is left at 0.
+                    OnRepositionChild(task->m_hwndChild, placed.IsRectEmpty() ? 0 : placed.top - y);
                 }
                 if (task->m_bVisible) {
                     y += height + windowSpacing;
@@ -258,9 +265,11 @@ int CUITasksPane::ReposTasks(BOOL measureOnly)
         y += groupSpacing;
     }
 
-    // The content height from the area's top, whatever the scroll position.
+    // The content's height from the client area's top (the toolbar strip
+    // counts), whatever the scroll position.
+    const int content = m_nRowHeight * m_nScrollPos + vertMargin + y - groupSpacing;
     if (measureOnly)
-        return vertMargin + (y - top) - groupSpacing;
+        return content;
 
     if (lastGroup != nullptr && lastGroup->m_bBottom && !lastGroup->m_lstTasks.empty() && m_nScrollMax == 0) {
         const int shift = m_rectTasks.bottom - lastGroup->m_rectGroup.bottom;
@@ -289,7 +298,7 @@ int CUITasksPane::ReposTasks(BOOL measureOnly)
             ::ShowWindow(task->m_hwndChild, show ? SW_SHOWNOACTIVATE : SW_HIDE);
         }
     }
-    return vertMargin + (y - top) - groupSpacing;
+    return content;
 }
 
 // ---- Scrolling ----

@@ -88,6 +88,15 @@ void CUITasksPane::GoForward()
     ChangePage(old, GetActivePage());
 }
 
+void CUITasksPane::GoToHistoryEntry(int entry)
+{
+    if (entry < 0 || entry >= (int)m_arrHistory.size() || entry == m_nHistoryPos)
+        return;
+    const int old = GetActivePage();
+    m_nHistoryPos = entry;
+    ChangePage(old, GetActivePage());
+}
+
 void CUITasksPane::GoHome()
 {
     if (GetActivePage() != 0)
@@ -118,6 +127,10 @@ void CUITasksPane::ChangePage(int oldPage, int newPage)
     BuildPagesMenu();
     EnableCaptionButton(kHitBack, CanGoBack());
     EnableCaptionButton(kHitForward, CanGoForward());
+    // The toolbar's states follow at once, not at the frame's next idle
+    // update: Back must never look usable on the first visit.
+    if (m_wndToolBar.GetSafeHwnd() != nullptr)
+        m_wndToolBar.RefreshCommandUI(nullptr, TRUE);
     m_nScrollPos = 0;
     RecalcLayoutAndRedraw();
 }
@@ -338,6 +351,7 @@ BOOL CTasksPaneToolBar::CreateNavigation(CUITasksPane* pane)
     InsertButton(new CTasksPaneMenuButton(pane, pane->GetCaption()));
     text.LoadString(ID_TASKS_CLOSE);
     InsertButton(new CTasksPaneNavigateButton(ID_TASKS_CLOSE, 3, text));
+    RefreshCommandUI(nullptr, TRUE);
     ShowWindow(SW_HIDE);
     return TRUE;
 }
@@ -443,6 +457,60 @@ CUIPopupMenu* CTasksPaneMenuButton::NewPopupMenu()
     CUIPopupMenu* popup = new CUIPopupMenu;
     popup->SetRightAligned(TRUE);
     // The chosen page goes to the pane, not to the frame.
+    popup->SetMessageWindow(m_pPane);
+    return popup;
+}
+
+// ---- History buttons ----
+
+CTasksPaneHistoryButton::CTasksPaneHistoryButton(CUITasksPane* pane, UINT command, int image, LPCSTR text)
+    : CUIToolbarMenuButton(command, nullptr, image, text), m_pPane(pane)
+{
+    m_messageWindow = pane;
+}
+
+void CTasksPaneHistoryButton::AttachToToolbar(CWnd* parent)
+{
+    CUIToolbarMenuButton::AttachToToolbar(parent);
+    // The face runs the command, the arrow opens the list; its entries are
+    // made only when it opens.
+    if (parent != nullptr && !m_menuMode)
+        m_arrow = TRUE;
+}
+
+void CTasksPaneHistoryButton::CollectNames() const
+{
+    m_lstNames.RemoveAll();
+    if (m_pPane == nullptr)
+        return;
+    const std::vector<int>& history = m_pPane->GetHistory();
+    const int pos = m_pPane->GetHistoryPos();
+    if (IsBack()) {
+        for (int i = pos - 1; i >= 0; i--)
+            m_lstNames.AddTail(m_pPane->GetPageName(history[i]));
+    } else {
+        for (int i = pos + 1; i < (int)history.size(); i++)
+            m_lstNames.AddTail(m_pPane->GetPageName(history[i]));
+    }
+}
+
+HMENU CTasksPaneHistoryButton::BuildMenuHandle() const
+{
+    CollectNames();
+    if (m_lstNames.IsEmpty())
+        return nullptr;
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr)
+        return nullptr;
+    const UINT command = m_nID == ID_TASKS_BACK ? ID_TASKS_HISTORY_BACK : ID_TASKS_HISTORY_FORWARD;
+    for (POSITION pos = m_lstNames.GetHeadPosition(); pos != nullptr;)
+        ::AppendMenuA(menu, MF_STRING, command, m_lstNames.GetNext(pos));
+    return menu;
+}
+
+CUIPopupMenu* CTasksPaneHistoryButton::NewPopupMenu()
+{
+    CUIPopupMenu* popup = new CUIPopupMenu;
     popup->SetMessageWindow(m_pPane);
     return popup;
 }

@@ -22,6 +22,10 @@ enum
     ID_TASKS_HOME = IDS_UI_TASKS_HOME,
     ID_TASKS_CLOSE = IDS_UI_TASKS_CLOSE,
     ID_TASKS_OTHER = IDS_UI_TASKS_OTHER_PANES,  // a page of the page menu
+    // An entry of a history button's menu, counted from the current one.
+    // The pane alone answers these.
+    ID_TASKS_HISTORY_BACK = IDS_UI_TASKS_BACK + 100,
+    ID_TASKS_HISTORY_FORWARD = IDS_UI_TASKS_FORWARD + 100,
 };
 
 // Answers a tooltip's text request (ANSI or wide) with the text copied into
@@ -83,14 +87,26 @@ public:
     CUITasksPane* m_pPane = nullptr;
 };
 
-// A menu form of Back and Forward listing the pages passed; the pane's
-// toolbar does not place it.
+// A menu form of Back or Forward: a click runs the command, the arrow lists
+// the pages that many steps away (the nearest first) and a choice goes
+// straight there. The pane's own toolbar does not place it; a host toolbar
+// may.
 class CTasksPaneHistoryButton : public CUIToolbarMenuButton
 {
     DECLARE_SERIAL(CTasksPaneHistoryButton)
 public:
     CTasksPaneHistoryButton() = default;
+    // command: ID_TASKS_BACK or ID_TASKS_FORWARD.
+    CTasksPaneHistoryButton(CUITasksPane* pane, UINT command, int image, LPCSTR text);
+
+    BOOL IsBack() const { return m_nID == ID_TASKS_BACK; }
+    // The names of the pages the menu lists, the nearest first.
+    void CollectNames() const;
+    // On a toolbar the item is split: face and arrow.
+    void AttachToToolbar(CWnd* parent) override;
+    HMENU BuildMenuHandle() const override;
+    CUIPopupMenu* NewPopupMenu() override;
 
     CUITasksPane* m_pPane = nullptr;
-    CStringList m_lstNames;
+    mutable CStringList m_lstNames;  // refreshed whenever the menu is built
 };
