@@ -3,7 +3,9 @@
 // strips and holds one auto-hide slot per edge, its stored state pinned
 // value by value, and, with real mouse input on Wine's own shell, docking
 // to each side, dragging between edges, floating with Ctrl, resizing from
-// the inner edge and leaving the shell when destroyed.
+// the inner edge and leaving the shell when destroyed. A drag broken off by
+// a dialog or by another window taking the mouse, and the message loop's
+// idle step, run through the real loop too.
 #include "UiTestSupport.h"
 #include "InputSupport.h"
 
@@ -16,10 +18,16 @@
 
 #include "ui/extras/AppBarShell.h"
 #include "ui/extras/AppBarWnd.h"
+#include "ui/frame/PopupMenu.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/looks/VisualManager2003.h"
 
 using namespace uitest;
+
+void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace {
 
@@ -67,6 +75,8 @@ public:
                 slot = nullptr;
         return bars.size() != before;
     }
+    // The rectangle's outer edge comes to the work area's; a bar across the
+    // side of earlier ones also keeps clear of them.
     void QueryPos(HWND bar, UINT edge, CRect& rect) override
     {
         const CRect area = WorkAreaWithout(bar);
@@ -84,6 +94,13 @@ public:
             rect.bottom = area.bottom;
             break;
         }
+        if (edge == ABE_LEFT || edge == ABE_RIGHT) {
+            rect.top = (std::max)(rect.top, area.top);
+            rect.bottom = (std::min)(rect.bottom, area.bottom);
+        } else {
+            rect.left = (std::max)(rect.left, area.left);
+            rect.right = (std::min)(rect.right, area.right);
+        }
     }
     void SetPos(HWND bar, UINT edge, CRect& rect) override
     {
@@ -96,9 +113,14 @@ public:
     UINT GetState(HWND) override { return state; }
     void Activate(HWND) override {}
     void WindowPosChanged(HWND) override { posChangedCalls++; }
-    HWND GetAutoHideBar(HWND, UINT edge) override { return edge < 4 ? autoHide[edge] : nullptr; }
+    HWND GetAutoHideBar(HWND, UINT edge) override
+    {
+        return edge < 4 && namesAutoHideBars ? autoHide[edge] : nullptr;
+    }
     BOOL SetAutoHideBar(HWND bar, UINT edge, BOOL on) override
     {
+        if (!namesAutoHideBars)
+            return TRUE;
         if (edge >= 4)
             return FALSE;
         if (on) {
@@ -158,6 +180,9 @@ public:
     std::vector<Bar> bars;
     HWND autoHide[4] = {nullptr, nullptr, nullptr, nullptr};
     UINT state = 0;
+    // False: like Wine's shell, every claim or release of a slot is
+    // answered and none is kept, so no edge ever names its auto-hide bar.
+    bool namesAutoHideBars = true;
     int registerCalls = 0;
     int posChangedCalls = 0;
 };
@@ -237,7 +262,7 @@ protected:
         RegistryFixture::SetUp();
         BOOL full = TRUE;
         ::SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, TRUE, &full, 0);
-        oldClock = SetAppBarClock(SteppingClock);
+        oldClock = SetPopupClock(SteppingClock);
         g_watched = nullptr;
         g_seen.clear();
         MoveTo(CPoint(900, 700));
@@ -249,7 +274,7 @@ protected:
                 bar->DestroyWindow();
         bars.clear();
         Pump(20);
-        SetAppBarClock(oldClock);
+        SetPopupClock(oldClock);
         AfxDeleteTempMaps();
         RegistryFixture::TearDown();
     }
@@ -283,9 +308,52 @@ protected:
         return CPoint(window.left + caption.CenterPoint().x, window.top + caption.CenterPoint().y);
     }
 
+    // The bar and the shell before a drag, for comparing after one that
+    // broke off.
+    struct BeforeDrag
+    {
+        int side;
+        CRect window;
+        CRect floatRect;
+        CRect reserved; // empty while floating
+        CRect work;
+    };
+    BeforeDrag NoteBeforeDrag(CUIAppBarWnd* bar)
+    {
+        const FakeShell::Bar* held = shell.Find(bar->GetSafeHwnd());
+        return {bar->m_side, WindowRect(*bar), bar->m_floatRect, held ? held->reserved : CRect(0, 0, 0, 0),
+                shell.WorkAreaWithout(nullptr)};
+    }
+    // Presses on the caption and moves along path, the button held.
+    void StartDragAlong(CUIAppBarWnd* bar, const std::vector<CPoint>& path, const BeforeDrag& before)
+    {
+        MoveTo(CaptionCentre(bar));
+        Button(TRUE);
+        for (CPoint p : path)
+            MoveTo(p);
+        ASSERT_TRUE(bar->m_dragging);
+        ASSERT_NE(before.window, WindowRect(*bar)) << "the drag did not move the bar";
+    }
+    // The drag is over and left no trace: side, rectangles, registration,
+    // the strip the shell reserves and the work area as before.
+    void ExpectAsBeforeDrag(CUIAppBarWnd* bar, const BeforeDrag& before)
+    {
+        EXPECT_FALSE(bar->m_dragging);
+        EXPECT_EQ(before.side, bar->m_side);
+        EXPECT_EQ(before.window, WindowRect(*bar));
+        EXPECT_EQ(before.floatRect, bar->m_floatRect);
+        const bool docked = before.side != kAppBarFloating;
+        EXPECT_EQ(docked, bar->m_registered != FALSE);
+        const FakeShell::Bar* held = shell.Find(bar->GetSafeHwnd());
+        EXPECT_EQ(docked, held != nullptr);
+        if (docked && held != nullptr)
+            EXPECT_EQ(before.reserved, held->reserved);
+        EXPECT_EQ(before.work, shell.WorkAreaWithout(nullptr));
+    }
+
     FakeShell shell;
     std::vector<std::unique_ptr<CUIAppBarWnd>> bars;
-    AppBarClockProc oldClock = nullptr;
+    PopupClockProc oldClock = nullptr;
 };
 
 TEST_F(AppBarTest, DocksToEachSideOnTheStandInShellAndShrinksTheWorkArea)
@@ -485,6 +553,49 @@ TEST_F(AppBarTest, AutoHiddenBarSlidesInAndOutUnderTheMouse)
     EXPECT_EQ(full, WindowRect(*bar));
     EXPECT_EQ(nullptr, shell.autoHide[ABE_RIGHT]);
     EXPECT_EQ(screen.right - 80, shell.WorkAreaWithout(nullptr).right);
+}
+
+// A shell that answers a claim of an edge's auto-hide slot but never names
+// the bar holding it (Wine's): the bar still leaves auto-hide when told,
+// and docked at another edge it hides and shows along that edge.
+TEST_F(AppBarTest, AnAutoHiddenBarMovesAndLeavesAutoHideOnAShellThatNeverNamesTheHolder)
+{
+    const CRect screen = ScreenRect();
+    const CRect topStrip(0, 0, screen.right, 60);
+    const CRect topLine(0, 0, screen.right, kAppBarHiddenThickness);
+    struct Case
+    {
+        const char* name;
+        bool winesShell;
+    };
+    const Case cases[] = {{"stand-in shell", false}, {"Wine's shell", true}};
+    shell.namesAutoHideBars = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIAppBarWnd* bar = MakeBar(c.winesShell ? nullptr : &shell);
+        bar->m_noAnimation = TRUE;
+        ASSERT_TRUE(bar->SetAutoHide(TRUE));
+        ASSERT_TRUE(bar->DockToSide(kAppBarLeft));
+        ASSERT_TRUE(bar->m_autoHidden);
+
+        ASSERT_TRUE(bar->DockToSide(kAppBarTop));
+        EXPECT_TRUE(bar->m_autoHidden);
+        EXPECT_EQ(topStrip, bar->m_dockedRect);
+        MoveTo(CPoint(500, 400));
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topLine; }, 3000)) << "never slid in at the top";
+        MoveTo(CPoint(500, 0));
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topStrip; }, 3000)) << "never slid out at the top";
+
+        ASSERT_TRUE(bar->SetAutoHide(FALSE));
+        MoveTo(CPoint(500, 400));
+        Pump(700);
+        EXPECT_FALSE(bar->m_autoHidden);
+        EXPECT_EQ(topStrip, WindowRect(*bar)) << "still hides after auto-hide was turned off";
+        if (!c.winesShell)
+            EXPECT_EQ(60, shell.WorkAreaWithout(nullptr).top) << "the strip is not reserved";
+        bar->DestroyWindow();
+        Pump(20);
+    }
 }
 
 TEST_F(AppBarTest, SlideRunsForTwoHundredMillisecondsOnTheDrivenClock)
@@ -809,6 +920,300 @@ TEST_F(AppBarTest, ACancelledDragPutsTheBarBackWhereItStarted)
     }
 }
 
+// Presses Escape in the message box titled `title` once it is up and
+// active; the box is closed by force when it never is, so that a test fails
+// rather than hangs.
+struct EscapeIntoBox
+{
+    const char* title;
+    bool pressed = false;
+};
+
+DWORD WINAPI PressEscapeInBox(LPVOID param)
+{
+    EscapeIntoBox* job = static_cast<EscapeIntoBox*>(param);
+    HWND box = nullptr;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        box = ::FindWindowA("#32770", job->title);
+        if (box != nullptr && ::IsWindowVisible(box) && ::GetForegroundWindow() == box)
+            break;
+        ::Sleep(20);
+    }
+    if (box == nullptr || ::GetForegroundWindow() != box) {
+        if (box != nullptr)
+            ::PostMessageA(box, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    ::Sleep(100);
+    for (BOOL down : {TRUE, FALSE}) {
+        INPUT key = KeyInput(VK_ESCAPE, down);
+        ::SendInput(1, &key, sizeof(key));
+        ::Sleep(40);
+    }
+    job->pressed = true;
+    return 0;
+}
+
+// A dialog that the program opens while the user drags disables the bar,
+// and the system tells it with WM_CANCELMODE: the drag ends where it began,
+// floating moves on the way forgotten, the shell's registration as before.
+// The user closes the box with Escape, then lets go of the button.
+TEST_F(AppBarTest, ADragBrokenOffByADialogPutsTheBarBackAsItWas)
+{
+    const CRect screen = ScreenRect();
+    struct Case
+    {
+        const char* name;
+        int startSide;
+        std::vector<CPoint> path;
+    };
+    const Case cases[] = {
+        {"docked left, over the right edge", kAppBarLeft, {CPoint(screen.right - 3, 500)}},
+        {"docked top, through the middle", kAppBarTop, {CPoint(500, 400), CPoint(520, 420)}},
+        {"floating, through the middle to the bottom edge", kAppBarFloating,
+         {CPoint(500, 400), CPoint(640, screen.bottom - 3)}},
+        {"floating, moved in the middle", kAppBarFloating, {CPoint(500, 400), CPoint(520, 420)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIAppBarWnd* bar = MakeBar(&shell);
+        ASSERT_TRUE(bar->DockToSide(c.startSide));
+        Pump(20);
+        const BeforeDrag before = NoteBeforeDrag(bar);
+        const CRect start = before.window;
+        StartDragAlong(bar, c.path, before);
+        if (HasFatalFailure())
+            return;
+
+        EscapeIntoBox job = {"App bar interrupted"};
+        HANDLE player = ::CreateThread(nullptr, 0, PressEscapeInBox, &job, 0, nullptr);
+        ASSERT_NE(nullptr, player);
+        const int answer = ::MessageBoxA(bar->GetSafeHwnd(), "A message while dragging", job.title, MB_OKCANCEL);
+        ::WaitForSingleObject(player, 5000);
+        ::CloseHandle(player);
+        EXPECT_TRUE(job.pressed) << "the box never became active";
+        EXPECT_EQ(IDCANCEL, answer);
+        Pump(30);
+
+        EXPECT_NE(bar->GetSafeHwnd(), ::GetCapture());
+        ExpectAsBeforeDrag(bar, before);
+
+        // Letting go afterwards, and moving on, does nothing more.
+        Button(FALSE);
+        MoveTo(CPoint(300, 300));
+        Pump(20);
+        EXPECT_EQ(start, WindowRect(*bar)) << "the bar still follows the mouse";
+        bar->DestroyWindow();
+        Pump(20);
+    }
+}
+
+// Ways another window takes the mouse from a bar in the middle of its drag,
+// run from a timer while the user holds the button.
+enum class Takeover
+{
+    OtherWindowCaptures, // another window calls SetCapture
+    CaptureLetGo,        // the capture is released from outside the bar
+    MenuOpens,           // a popup menu's loop takes the mouse
+    ProgramToFront,      // another program's window comes to the front
+};
+
+struct TakeoverJob
+{
+    Takeover how;
+    HWND other;
+    HWND program; // the other program's main window
+    bool done;
+};
+TakeoverJob g_takeover;
+
+DWORD WINAPI EscapeTheMenu(LPVOID)
+{
+    for (int waited = 0; waited < 5000; waited += 20) {
+        HWND menu = ::FindWindowA("#32768", nullptr);
+        if (menu != nullptr && ::IsWindowVisible(menu))
+            break;
+        ::Sleep(20);
+    }
+    ::Sleep(100);
+    for (BOOL down : {TRUE, FALSE}) {
+        INPUT key = KeyInput(VK_ESCAPE, down);
+        ::SendInput(1, &key, sizeof(key));
+        ::Sleep(40);
+    }
+    return 0;
+}
+
+void CALLBACK TakeTheMouse(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    switch (g_takeover.how) {
+    case Takeover::OtherWindowCaptures:
+        ::SetCapture(g_takeover.other);
+        break;
+    case Takeover::CaptureLetGo:
+        ::ReleaseCapture();
+        break;
+    case Takeover::ProgramToFront:
+        ::SetForegroundWindow(g_takeover.program);
+        break;
+    case Takeover::MenuOpens: {
+        HMENU menu = ::CreatePopupMenu();
+        ::AppendMenuA(menu, MF_STRING, 1, "Rotate");
+        ::AppendMenuA(menu, MF_STRING, 2, "Flip");
+        HANDLE escape = ::CreateThread(nullptr, 0, EscapeTheMenu, nullptr, 0, nullptr);
+        ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 700, 150, 0, g_takeover.other, nullptr);
+        if (escape != nullptr) {
+            ::WaitForSingleObject(escape, 5000);
+            ::CloseHandle(escape);
+        }
+        ::DestroyMenu(menu);
+        break;
+    }
+    }
+    g_takeover.done = true;
+}
+
+// The bar loses the mouse while the user still holds the button: the drag
+// ends where it began, as a cancelled one does, and the bar does not follow
+// the mouse afterwards, neither with the button held nor once let go.
+TEST_F(AppBarTest, AnotherWindowTakingTheMouseMidDragPutsTheBarBack)
+{
+    const CRect screen = ScreenRect();
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, "STATIC", "Other", WS_POPUP | WS_VISIBLE, CRect(1100, 60, 1200, 120), nullptr, 0));
+    NotepadProcess program;
+    ASSERT_TRUE(program.ShowAt(900, 700, 300, 200)) << "notepad did not start";
+    struct Case
+    {
+        const char* name;
+        Takeover how;
+        int startSide;
+        std::vector<CPoint> path;
+        // A point inside the bar where it started, on which a bar still
+        // dragging would move (to another edge, or by the cursor's travel).
+        CPoint probe;
+    };
+    const Case cases[] = {
+        {"docked left, over the right edge, another window captures", Takeover::OtherWindowCaptures, kAppBarLeft,
+         {CPoint(screen.right - 3, 500)}, CPoint(40, 5)},
+        {"docked top, through the middle, capture let go", Takeover::CaptureLetGo, kAppBarTop,
+         {CPoint(500, 400), CPoint(520, 420)}, CPoint(3, 40)},
+        {"floating, to the bottom edge, another window captures", Takeover::OtherWindowCaptures, kAppBarFloating,
+         {CPoint(500, 400), CPoint(640, screen.bottom - 3)}, CPoint(600, 440)},
+        {"floating, moved in the middle, capture let go", Takeover::CaptureLetGo, kAppBarFloating,
+         {CPoint(500, 400), CPoint(520, 420)}, CPoint(600, 440)},
+        {"docked left, over the top edge, a menu opens", Takeover::MenuOpens, kAppBarLeft,
+         {CPoint(600, 3)}, CPoint(40, 5)},
+        {"docked top, over the left edge, another program comes to the front", Takeover::ProgramToFront,
+         kAppBarTop, {CPoint(3, 500)}, CPoint(3, 40)},
+        {"floating, to the right edge, another program comes to the front", Takeover::ProgramToFront,
+         kAppBarFloating, {CPoint(500, 400), CPoint(screen.right - 3, 500)}, CPoint(600, 440)},
+        {"floating, to the right edge, a menu opens", Takeover::MenuOpens, kAppBarFloating,
+         {CPoint(500, 400), CPoint(screen.right - 3, 500)}, CPoint(600, 440)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIAppBarWnd* bar = MakeBar(&shell);
+        ASSERT_TRUE(bar->DockToSide(c.startSide));
+        Pump(20);
+        const BeforeDrag before = NoteBeforeDrag(bar);
+        const CRect start = before.window;
+        ASSERT_TRUE(start.PtInRect(c.probe));
+        StartDragAlong(bar, c.path, before);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(bar->GetSafeHwnd(), ::GetCapture());
+
+        g_takeover = {c.how, other.GetSafeHwnd(), program.Window(), false};
+        ::SetTimer(nullptr, 0, 20, TakeTheMouse);
+        ASSERT_TRUE(PumpUntil([] { return g_takeover.done; }, 8000));
+        Pump(30);
+
+        if (c.how == Takeover::OtherWindowCaptures)
+            EXPECT_EQ(other.GetSafeHwnd(), ::GetCapture()) << "the bar ended another window's capture";
+        else
+            EXPECT_NE(bar->GetSafeHwnd(), ::GetCapture());
+        ExpectAsBeforeDrag(bar, before);
+
+        // The other window lets the mouse go; the user, the button still
+        // held, moves over the bar, then lets go and moves over it again.
+        if (::GetCapture() == other.GetSafeHwnd())
+            ::ReleaseCapture();
+        MoveTo(c.probe);
+        EXPECT_EQ(start, WindowRect(*bar)) << "the bar follows the held button";
+        Button(FALSE);
+        MoveTo(CPoint(c.probe.x + 6, c.probe.y + 4));
+        MoveTo(c.probe);
+        Pump(20);
+        EXPECT_FALSE(bar->m_dragging);
+        EXPECT_EQ(start, WindowRect(*bar)) << "the bar follows the mouse with no button held";
+        EXPECT_EQ(c.startSide, bar->m_side);
+        bar->DestroyWindow();
+        Pump(20);
+    }
+    other.DestroyWindow();
+}
+
+// A window in the bar that no CWnd object wraps (a control of another
+// library): the framework's idle step updates only the windows it knows,
+// so only the bar's own forwarding reaches it.
+struct PlainWindowUpdates
+{
+    static int count[2];
+    static WPARAM lastWParam;
+    static HWND windows[2];
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_IDLEUPDATECMDUI) {
+            for (int i = 0; i < 2; i++)
+                count[i] += hwnd == windows[i];
+            lastWParam = wParam;
+            return 0;
+        }
+        return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+};
+int PlainWindowUpdates::count[2] = {0, 0};
+WPARAM PlainWindowUpdates::lastWParam = 0;
+HWND PlainWindowUpdates::windows[2] = {nullptr, nullptr};
+
+void CALLBACK QuitTheLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::PostQuitMessage(7);
+}
+
+TEST_F(AppBarTest, TheMessageLoopsIdleStepReachesEveryWindowInTheBar)
+{
+    CUIAppBarWnd* bar = MakeBar(&shell);
+    WNDCLASSA plain = {};
+    plain.lpfnWndProc = PlainWindowUpdates::Proc;
+    plain.hInstance = ::GetModuleHandleA(nullptr);
+    plain.lpszClassName = "AppBarTestPlainWindow";
+    ::RegisterClassA(&plain);
+    HWND child = ::CreateWindowExA(0, plain.lpszClassName, "", WS_CHILD | WS_VISIBLE, 4, 4, 100, 60,
+                                   bar->GetSafeHwnd(), nullptr, plain.hInstance, nullptr);
+    HWND grandchild = ::CreateWindowExA(0, plain.lpszClassName, "", WS_CHILD | WS_VISIBLE, 2, 2, 20, 20, child,
+                                        nullptr, plain.hInstance, nullptr);
+    ASSERT_NE(nullptr, grandchild);
+    PlainWindowUpdates::windows[0] = child;
+    PlainWindowUpdates::windows[1] = grandchild;
+    PlainWindowUpdates::count[0] = PlainWindowUpdates::count[1] = 0;
+
+    // The bar is the program's main window; the loop runs until a timer
+    // ends it, idling whenever the queue is empty.
+    m_app.m_pMainWnd = bar;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, QuitTheLoop);
+    const int exitCode = m_app.Run();
+    ::KillTimer(nullptr, timer);
+    m_app.m_pMainWnd = nullptr;
+    EXPECT_EQ(7, exitCode);
+    EXPECT_GE(PlainWindowUpdates::count[0], 1) << "the bar's child was never updated";
+    EXPECT_GE(PlainWindowUpdates::count[1], 1) << "the bar's grandchild was never updated";
+    EXPECT_EQ((WPARAM)1, PlainWindowUpdates::lastWParam);
+    ::DestroyWindow(child);
+}
+
 TEST_F(AppBarTest, ASizeMoveThatEndsUnchangedLeavesTheBarReacting)
 {
     const CRect screen = ScreenRect();
@@ -952,6 +1357,8 @@ TEST_F(AppBarTest, ScreenshotsInTheBaseAndOffice2003Looks)
     const char* dir = getenv("ORVANE_BINARY_DIR");
     CUIAppBarWnd* docked = MakeBar(&shell);
     ASSERT_TRUE(docked->DockToSide(kAppBarTop));
+    CUIAppBarWnd* dockedLeft = MakeBar(&shell);
+    ASSERT_TRUE(dockedLeft->DockToSide(kAppBarLeft));
     CUIAppBarWnd* floating = MakeBar(&shell, CRect(300, 300, 560, 480));
     CWnd caption;
     ASSERT_TRUE(caption.CreateEx(0, "STATIC", "Tools", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
@@ -966,12 +1373,13 @@ TEST_F(AppBarTest, ScreenshotsInTheBaseAndOffice2003Looks)
     for (const Look& look : looks) {
         SCOPED_TRACE(look.file);
         CUIVisualManager::SelectLook(look.look);
-        docked->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-        floating->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        for (CUIAppBarWnd* bar : {docked, dockedLeft, floating})
+            bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
         Pump(100);
         const std::string base = std::string(dir ? dir : "/tmp") + "/";
         EXPECT_TRUE(SaveScreenArea(floating->GetSafeHwnd(), base + "floating-" + look.file));
         EXPECT_TRUE(SaveScreenArea(docked->GetSafeHwnd(), base + "docked-" + look.file));
+        EXPECT_TRUE(SaveScreenArea(dockedLeft->GetSafeHwnd(), base + "docked-left-" + look.file));
     }
     CUIVisualManager::SelectLook(nullptr);
     caption.DestroyWindow();

@@ -8,6 +8,7 @@
 #include "ui/frame/BaseControlBar.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/OffscreenDC.h"
+#include "ui/frame/PopupMenu.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/VisualManager.h"
 
@@ -39,21 +40,9 @@ CString DockedSizeValueName(int side)
     return name;
 }
 
-DWORD SystemTick() { return ::GetTickCount(); }
-AppBarClockProc g_clock = SystemTick;
-
 const UINT kPlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 
 } // namespace
-
-AppBarClockProc SetAppBarClock(AppBarClockProc clock)
-{
-    AppBarClockProc old = g_clock;
-    g_clock = clock ? clock : SystemTick;
-    return old;
-}
-
-DWORD ReadAppBarClock() { return g_clock(); }
 
 // ---- Geometry ----
 
@@ -151,6 +140,7 @@ BEGIN_MESSAGE_MAP(CUIAppBarWnd, CWnd)
     ON_WM_MOVE()
     ON_WM_SIZE()
     ON_WM_CANCELMODE()
+    ON_WM_CAPTURECHANGED()
     ON_WM_NCCALCSIZE()
     ON_WM_NCPAINT()
     ON_WM_TIMER()
@@ -166,7 +156,8 @@ CUIAppBarWnd::CUIAppBarWnd()
       m_allowedActions(kAppBarAllowDockLeftRight | kAppBarAllowDockTopBottom | kAppBarAllowFloat |
                        kAppBarAllowAutoHide | kAppBarAllowAlwaysOnTop),
       m_registered(FALSE), m_autoHidden(FALSE), m_slidIn(FALSE), m_placedAtEdge(FALSE), m_dragging(FALSE),
-      m_dragRect(0, 0, 0, 0), m_dragStart(0, 0), m_dragStartSide(kAppBarFloating), m_inSizeMove(FALSE),
+      m_dragRect(0, 0, 0, 0), m_dragStart(0, 0), m_dragStartSide(kAppBarFloating), m_dragStartFloatRect(0, 0, 0, 0),
+      m_inSizeMove(FALSE),
       m_dockedRect(0, 0, 0, 0), m_moving(FALSE), m_shell(GetSystemAppBarShell()), m_aboveBeforeFullScreen(nullptr),
       m_placing(FALSE)
 {
@@ -398,15 +389,18 @@ BOOL CUIAppBarWnd::SwitchAutoHide(BOOL on, BOOL move, BOOL skipSetPos)
         return FALSE;
     const UINT edge = (UINT)m_side;
     if (!on) {
-        if (m_autoHidden && m_shell->GetAutoHideBar(m_hWnd, edge) == m_hWnd &&
-            m_shell->SetAutoHideBar(m_hWnd, edge, FALSE)) {
-            m_autoHidden = FALSE;
-            m_slidIn = FALSE;
-            KillTimer(kSlideInTimerId);
-            DockAtStoredSize(m_side, move, skipSetPos);
-            return TRUE;
-        }
-        return FALSE;
+        if (!m_autoHidden)
+            return FALSE;
+        // Only a slot the shell names as this bar's can be kept from it. A
+        // shell that never names an edge's auto-hide bar (Wine's answers a
+        // claim and keeps nothing) leaves the bar holding no slot at all.
+        if (m_shell->GetAutoHideBar(m_hWnd, edge) == m_hWnd && !m_shell->SetAutoHideBar(m_hWnd, edge, FALSE))
+            return FALSE;
+        m_autoHidden = FALSE;
+        m_slidIn = FALSE;
+        KillTimer(kSlideInTimerId);
+        DockAtStoredSize(m_side, move, skipSetPos);
+        return TRUE;
     }
     // The slot must be free: held by this bar it is not given twice.
     if (((m_allowedActions & kAppBarAllowAutoHide) || !m_autoHide) && m_shell->GetAutoHideBar(m_hWnd, edge) == nullptr &&
@@ -580,9 +574,10 @@ void CUIAppBarWnd::Animate(const CRect& target)
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
         // No messages run meanwhile: the bar's own timers and moves would
-        // step into the animation.
-        const DWORD start = ReadAppBarClock();
-        for (DWORD elapsed = 0; elapsed < kSlideDuration; elapsed = ReadAppBarClock() - start) {
+        // step into the animation. Time comes from the toolkit's clock,
+        // which tests drive.
+        const DWORD start = ReadPopupClock();
+        for (DWORD elapsed = 0; elapsed < kSlideDuration; elapsed = ReadPopupClock() - start) {
             ::SetWindowPos(m_hWnd, nullptr, current.left + (int)elapsed * dx / (int)kSlideDuration,
                            current.top + (int)elapsed * dy / (int)kSlideDuration, 0, 0,
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -608,6 +603,11 @@ void CUIAppBarWnd::OnDestroy()
 void CUIAppBarWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // When another program comes to the front, it gets the button-up while
+    // the capture stays here with neither WM_CAPTURECHANGED nor
+    // WM_CANCELMODE (so under Wine): the drag ends now.
+    if (nState == WA_INACTIVE)
+        CancelDrag();
     if (!m_registered)
         return;
     m_shell->Activate(m_hWnd);
@@ -640,6 +640,7 @@ void CUIAppBarWnd::OnLButtonDown(UINT, CPoint point)
     m_dragging = TRUE;
     m_dragStart = point;
     m_dragStartSide = m_registered ? m_side : kAppBarFloating;
+    m_dragStartFloatRect = m_floatRect;
     if (m_registered && m_autoHidden)
         KillTimer(kSlideInTimerId);
     SetCapture();
@@ -698,6 +699,8 @@ void CUIAppBarWnd::OnLButtonUp(UINT nFlags, CPoint point)
         CWnd::OnLButtonUp(nFlags, point);
         return;
     }
+    // Cleared before the capture goes, so that the WM_CAPTURECHANGED it
+    // sends does not take the drop for a drag broken off.
     m_dragging = FALSE;
     ::ReleaseCapture();
     ::SetCursor(::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
@@ -734,9 +737,28 @@ void CUIAppBarWnd::OnSize(UINT nType, int cx, int cy)
 void CUIAppBarWnd::OnCancelMode()
 {
     CWnd::OnCancelMode();
+    CancelDrag();
+}
+
+void CUIAppBarWnd::OnCaptureChanged(CWnd* pWnd)
+{
+    // Another window took the mouse (or it was let go by someone else): the
+    // drag would otherwise follow the cursor with no button held.
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)
+        CancelDrag();
+    CWnd::OnCaptureChanged(pWnd);
+}
+
+void CUIAppBarWnd::CancelDrag()
+{
     if (!m_dragging)
         return;
+    // Cleared first: the moves below and releasing the capture come back
+    // here as WM_MOVE and WM_CAPTURECHANGED.
     m_dragging = FALSE;
+    // A cancelled drag leaves no trace: floating moves on the way are
+    // forgotten too.
+    m_floatRect = m_dragStartFloatRect;
     if (m_registered && IsAppBarEdge(m_dragStartSide)) {
         m_side = m_dragStartSide;
         m_placedAtEdge = TRUE;
@@ -751,7 +773,9 @@ void CUIAppBarWnd::OnCancelMode()
         m_side = kAppBarFloating;
         MoveBarWindow(m_floatRect);
     }
-    ::ReleaseCapture();
+    // Only the bar's own capture: another window's is not for it to end.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
 }
 
 void CUIAppBarWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp)

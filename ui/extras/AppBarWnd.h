@@ -75,12 +75,6 @@ struct AppBarDragTarget
 AppBarDragTarget ChooseAppBarDragTarget(CPoint cursor, const CRect& screen, const CRect& workArea, CSize margin,
                                         DWORD allowed, BOOL ctrlHeld, const int dockedSizes[4]);
 
-// Milliseconds since some fixed point; the slide animation reads it through
-// this so that tests can drive it. Null restores the tick counter.
-typedef DWORD (*AppBarClockProc)();
-AppBarClockProc SetAppBarClock(AppBarClockProc clock);
-DWORD ReadAppBarClock();
-
 class CUIAppBarWnd : public CWnd
 {
     DECLARE_DYNCREATE(CUIAppBarWnd)
@@ -144,6 +138,7 @@ public:
     CRect m_dragRect;         // where the bar goes when dropped now
     CPoint m_dragStart;       // client coordinates
     int m_dragStartSide;
+    CRect m_dragStartFloatRect; // the floating rectangle a cancelled drag goes back to
     BOOL m_inSizeMove;        // the system sizes or moves the docked bar
     CRect m_dockedRect;       // the full rectangle at its edge
     BOOL m_moving;            // answering its own move or size
@@ -160,6 +155,7 @@ protected:
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnCancelMode();
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
     afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -180,6 +176,9 @@ protected:
     BOOL SwitchAutoHide(BOOL on, BOOL move, BOOL skipSetPos);
     // Auto-hide switched off on the edge the bar held before it moved.
     void GiveUpAutoHideSlot(int edge);
+    // Ends a drag that did not drop: the bar goes back to the side and
+    // rectangle it had at the press, as the shell had it then.
+    void CancelDrag();
     void Reposition();
     void SlideIn();
     void SlideOut();
