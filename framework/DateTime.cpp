@@ -136,14 +136,6 @@ COleDateTime::DateTimeStatus CombinedStatus(int a, int b)
     return COleDateTime::valid;
 }
 
-CString LocaleText(LCTYPE type)
-{
-    char text[128];
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof(text)) == 0)
-        return CString();
-    return CString(text);
-}
-
 int64_t UnixFromFileTime(const FILETIME& ft)
 {
     ULARGE_INTEGER u;
@@ -163,6 +155,14 @@ FILETIME FileTimeFromUnix(int64_t t)
 }
 
 } // namespace
+
+CString AfxGetLocaleText(LCTYPE type)
+{
+    char text[128];
+    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof(text)) == 0)
+        return CString();
+    return CString(text);
+}
 
 AfxDateTimeClockProc AfxSetDateTimeClock(AfxDateTimeClockProc clock)
 {
@@ -572,19 +572,19 @@ CString COleDateTime::Format(LPCSTR pFormat) const
         switch (*pch)
         {
         case 'a':
-            out += LocaleText(LOCALE_SABBREVDAYNAME1 + localeDay - 1);
+            out += AfxGetLocaleText(LOCALE_SABBREVDAYNAME1 + localeDay - 1);
             break;
         case 'A':
-            out += LocaleText(LOCALE_SDAYNAME1 + localeDay - 1);
+            out += AfxGetLocaleText(LOCALE_SDAYNAME1 + localeDay - 1);
             break;
         case 'b':
-            out += LocaleText(LOCALE_SABBREVMONTHNAME1 + p.month - 1);
+            out += AfxGetLocaleText(LOCALE_SABBREVMONTHNAME1 + p.month - 1);
             break;
         case 'B':
-            out += LocaleText(LOCALE_SMONTHNAME1 + p.month - 1);
+            out += AfxGetLocaleText(LOCALE_SMONTHNAME1 + p.month - 1);
             break;
         case 'p':
-            out += LocaleText(p.hour < 12 ? LOCALE_S1159 : LOCALE_S2359);
+            out += AfxGetLocaleText(p.hour < 12 ? LOCALE_S1159 : LOCALE_S2359);
             break;
         case '%':
             out += '%';

@@ -171,6 +171,9 @@ public:
     int64_t m_time;
 };
 
+// A value of the user's locale (GetLocaleInfoA); empty when it gives none.
+CString AfxGetLocaleText(LCTYPE type);
+
 // Days in a month of the proleptic Gregorian calendar (month 1..12).
 int AfxDaysInMonth(int nYear, int nMonth);
 bool AfxIsLeapYear(int nYear);

@@ -1,13 +1,16 @@
 // The date-time control with real keys and mouse through the message loop:
 // field editing by the calendar's rules, the check box, the spin (a click
 // and a held press on the toolkit clock), a date picked from the drop-down
-// calendar, the field order of the locale, and screenshots in two looks.
+// calendar by keys and by mouse, the option setters' layout, what the
+// screen shows (the focused field, grey when off, the I-beam), the field
+// order and designators of the locale, and screenshots in two looks.
 //
 // The locale: Wine reads the user's date and time formats from
 // HKCU\Control Panel\International once, when a process starts. The order
-// test therefore writes "sShortDate"/"sTimeFormat" into the prefix and runs
-// this program again as a child limited to DateTimeCtrlLocaleChild, which
-// checks the layout against the expectation passed in its environment.
+// test therefore writes "sShortDate"/"sTimeFormat" (and the designators
+// "s1159"/"s2359") into the prefix and runs this program again as a child
+// limited to DateTimeCtrlLocaleChild, which checks the layout against the
+// expectation passed in its environment.
 #include "InputSupport.h"
 #include "UiTestSupport.h"
 
@@ -18,6 +21,7 @@
 
 #include "framework/App.h"
 #include "framework/DateTime.h"
+#include "ui/extras/CalendarMenuButton.h"
 #include "ui/extras/DateTimeCtrl.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/VisualManager.h"
@@ -187,6 +191,7 @@ struct EntryCase
     COleDateTime expected;
     int fieldAfter;   // the current field once the keys are in
     BOOL twoDigitYear;
+    COleDateTime maximum = COleDateTime(0.0);   // zero: none
 };
 
 TEST_F(DateTimeCtrlWindow, FieldEditingFollowsTheCalendarRules)
@@ -217,6 +222,9 @@ TEST_F(DateTimeCtrlWindow, FieldEditingFollowsTheCalendarRules)
          COleDateTime(2024, 2, 1, 9, 0, 0), T::fieldDay},
         {"four year digits overwrite from the thousands", COleDateTime(1998, 5, 5, 9, 0, 0), T::fieldYear, "2024",
          COleDateTime(2024, 5, 5, 9, 0, 0), T::fieldHour},
+        {"a four-digit year beyond the maximum is refused and stays on the year", COleDateTime(2024, 5, 5, 9, 0, 0),
+         T::fieldYear, "2025", COleDateTime(2024, 5, 5, 9, 0, 0), T::fieldYear, FALSE,
+         COleDateTime(2024, 12, 31, 23, 59, 59)},
         {"two-digit 35 with pivot 2029 is 1935", COleDateTime(2010, 5, 5, 9, 0, 0), T::fieldYear, "35",
          COleDateTime(1935, 5, 5, 9, 0, 0), T::fieldHour, TRUE},
         {"two-digit 25 with pivot 2029 is 2025", COleDateTime(1950, 5, 5, 9, 0, 0), T::fieldYear, "25",
@@ -251,6 +259,7 @@ TEST_F(DateTimeCtrlWindow, FieldEditingFollowsTheCalendarRules)
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.name);
         ctrl.SetTwoDigitYear(c.twoDigitYear, 2029);
+        ctrl.SetMaxDate(c.maximum);
         ctrl.SetDate(c.start);
         parent.changes.clear();
         ClickField(c.field);
@@ -335,6 +344,54 @@ TEST_F(DateTimeCtrlWindow, FieldsAreAsWideAsTheirWidestValue)
         ::SelectObject(dc.GetSafeHdc(), old);
         const CRect last = ctrl.GetFieldRect(ctrl.GetFieldCount() - 1);
         EXPECT_LE(last.right, ctrl.GetDropButtonRect().left) << "the drop button covers the last field";
+    }
+}
+
+// Each setter lays a live control out again; with auto-size the window is
+// as wide as its fields, the spin and the drop button, plus its border.
+TEST_F(DateTimeCtrlWindow, OptionSettersLayTheControlOutAgain)
+{
+    const struct
+    {
+        const char* name;
+        BOOL checkBox, drop, date, time, spin;
+        bool firstIsCheckBox, hasDate, hasTime;
+    } cases[] = {
+        {"date, drop button and spin", FALSE, TRUE, TRUE, FALSE, TRUE, false, true, false},
+        {"no spin", FALSE, TRUE, TRUE, FALSE, FALSE, false, true, false},
+        {"no drop button", FALSE, FALSE, TRUE, FALSE, TRUE, false, true, false},
+        {"check box first", TRUE, TRUE, TRUE, FALSE, TRUE, true, true, false},
+        {"time only: no drop button without a date", FALSE, TRUE, FALSE, TRUE, TRUE, false, false, true},
+        {"date and time", FALSE, TRUE, TRUE, TRUE, TRUE, false, true, true},
+    };
+    Make(FALSE, FALSE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctrl.ShowCheckBox(c.checkBox);
+        ctrl.ShowDropButton(c.drop);
+        ctrl.ShowDate(c.date);
+        ctrl.ShowTime(c.time);
+        ctrl.ShowSpin(c.spin);
+        Pump(30);
+        ASSERT_GT(ctrl.GetFieldCount(), 0);
+        EXPECT_EQ(ctrl.GetFieldType(0) == CUIDateTimeCtrl::fieldCheckBox, c.firstIsCheckBox);
+        EXPECT_EQ(IndexOf(CUIDateTimeCtrl::fieldDay) >= 0, c.hasDate);
+        EXPECT_EQ(IndexOf(CUIDateTimeCtrl::fieldMinute) >= 0, c.hasTime);
+        const bool drop = c.drop && c.date;
+        EXPECT_EQ(!ctrl.GetDropButtonRect().IsRectEmpty(), drop);
+        EXPECT_EQ(ctrl.GetSpin().IsWindowVisible() != FALSE, c.spin != FALSE);
+
+        const int lastRight = ctrl.GetFieldRect(ctrl.GetFieldCount() - 1).right;
+        CRect window;
+        ctrl.GetWindowRect(&window);
+        EXPECT_EQ(window.Width(), lastRight + 2 + (c.spin ? 15 : 0) + (drop ? 17 : 0) + 2);
+        if (drop)
+            EXPECT_LE(lastRight, ctrl.GetDropButtonRect().left) << "the drop button covers the last field";
+        if (c.spin) {
+            CRect spin;
+            ctrl.GetSpin().GetWindowRect(&spin);
+            EXPECT_EQ(spin.right, window.right - 1) << "the spin is not at the right edge";
+        }
     }
 }
 
@@ -462,6 +519,167 @@ TEST_F(DateTimeCtrlWindow, ADateIsPickedFromTheDropDownCalendar)
     EXPECT_EQ(ctrl.GetDate().GetDay(), 24);
 }
 
+// A click beside the fields leaves no field current; when the focus comes
+// back (here from the calendar popup) the field last chosen is current again.
+TEST_F(DateTimeCtrlWindow, TheCurrentFieldReturnsWithTheFocus)
+{
+    typedef CUIDateTimeCtrl T;
+    Make(FALSE, FALSE);
+    ctrl.SetDate(COleDateTime(2024, 3, 15, 0, 0, 0));
+    ClickField(T::fieldMonth);
+    const CRect last = ctrl.GetFieldRect(ctrl.GetFieldCount() - 1);
+    ASSERT_GE(ctrl.GetDropButtonRect().left - last.right, 2) << "no room beside the last field";
+    Click(ClientPoint(CRect(last.right, last.top, last.right + 2, last.bottom)));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCurrentFieldType() == T::fieldNone; }, 2000));
+    Key(VK_UP);
+    EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 3, 15, 0, 0, 0))) << "Up changed a field";
+
+    Click(ClientPoint(ctrl.GetDropButtonRect()));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() != ctrl.GetSafeHwnd(); }, 2000));
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }, 2000));
+    EXPECT_EQ(ctrl.GetCurrentFieldType(), (int)T::fieldMonth);
+    Key(VK_UP);
+    EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 4, 15, 0, 0, 0)));
+}
+
+struct CalendarClickCase
+{
+    const char* name;
+    int navigate;          // the arrow clicked first (-1 none, 2 next month)
+    COleDateTime day;      // the cell clicked
+    COleDateTime maximum;  // zero: no maximum
+    COleDateTime expected;
+};
+
+TEST_F(DateTimeCtrlWindow, ADayClickedInTheDropDownCalendarBecomesTheDate)
+{
+    const COleDateTime start(2024, 3, 15, 14, 20, 0);
+    const CalendarClickCase cases[] = {
+        {"a day of the month shown", -1, COleDateTime(2024, 3, 24, 0, 0, 0), COleDateTime(0.0),
+         COleDateTime(2024, 3, 24, 14, 20, 0)},
+        {"a grey day of the next month", -1, COleDateTime(2024, 4, 2, 0, 0, 0), COleDateTime(0.0),
+         COleDateTime(2024, 4, 2, 14, 20, 0)},
+        {"the next month's arrow, then a day", 2, COleDateTime(2024, 4, 10, 0, 0, 0), COleDateTime(0.0),
+         COleDateTime(2024, 4, 10, 14, 20, 0)},
+        {"a day beyond the maximum changes nothing", -1, COleDateTime(2024, 3, 24, 0, 0, 0),
+         COleDateTime(2024, 3, 20, 0, 0, 0), start},
+    };
+    Make(FALSE, TRUE);
+    for (const CalendarClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctrl.SetMaxDate(c.maximum);
+        ctrl.SetDate(start);
+        parent.changes.clear();
+        Click(ClientPoint(ctrl.GetDropButtonRect()));
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000)) << "no calendar popup";
+        CCalendarPopup* popup = static_cast<CCalendarPopup*>(ctrl.GetCalendarPopup());
+        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }, 2000));
+        CUICalendarBar& bar = popup->m_bar;
+        if (c.navigate >= 0) {
+            Click(ScreenCentre(bar, bar.NavigateButton(c.navigate)->m_rect));
+            ASSERT_TRUE(PumpUntil([&] { return bar.GetDate().GetMonth() == c.day.GetMonth(); }, 2000))
+                << "the arrow did not turn the month";
+        }
+        CUICalendarButton* cell = nullptr;
+        for (int i = 0; i < 42 && !cell; ++i)
+            if (bar.DayCell(i)->m_date.GetYear() == c.day.GetYear() &&
+                bar.DayCell(i)->m_date.GetMonth() == c.day.GetMonth() &&
+                bar.DayCell(i)->m_date.GetDay() == c.day.GetDay())
+                cell = bar.DayCell(i);
+        ASSERT_NE(cell, nullptr) << "the calendar shows no cell for " << Describe(c.day);
+        Click(ScreenCentre(bar, cell->m_rect));
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000)) << "the popup stays";
+        EXPECT_EQ(Describe(ctrl.GetDate()), Describe(c.expected));
+        const bool changed = !(c.expected == start);
+        ASSERT_EQ(!parent.changes.empty(), changed);
+        if (changed)
+            EXPECT_EQ(COleDateTime(parent.changes.back().st), c.expected);
+        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }, 2000))
+            << "the focus stays away from the control";
+    }
+}
+
+// What the screen shows: the current field in the highlight colour only
+// while the control has the focus, grey text while disabled or cleared.
+TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
+{
+    typedef CUIDateTimeCtrl T;
+    Make(TRUE, FALSE);
+    ctrl.SetDate(COleDateTime(2024, 3, 15, 0, 0, 0));
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE, CRect(10, 100, 200, 124),
+                               &parent, 200));
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF ink = ::GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    ASSERT_NE(ink, grey);
+    const CRect day = ctrl.GetFieldRect(IndexOf(T::fieldDay));
+    const CRect month = ctrl.GetFieldRect(IndexOf(T::fieldMonth));
+    const CRect yearRect = ctrl.GetFieldRect(IndexOf(T::fieldYear));
+    CRect fields(month);
+    fields.UnionRect(fields, day);
+    fields.UnionRect(fields, yearRect);
+    auto shot = [&] {
+        ctrl.UpdateWindow();
+        Pump(30);
+        return ClientShot(ctrl);
+    };
+
+    ClickField(T::fieldDay);
+    ClientShot focused = shot();
+    EXPECT_GT(focused.Count(day, highlight), day.Width() * day.Height() / 2) << "the current field is not lit";
+    EXPECT_EQ(focused.Count(month, highlight), 0) << "another field is lit";
+    EXPECT_GT(focused.Count(month, ink), 0) << "the month is not drawn in the window text colour";
+
+    Click(ScreenCentre(other, CRect(5, 5, 6, 6)));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == other.GetSafeHwnd(); }, 2000));
+    EXPECT_EQ(shot().Count(day, highlight), 0) << "the field stays lit after the focus left";
+
+    const struct { const char* name; BOOL enabled; BOOL checked; } offStates[] = {
+        {"disabled", FALSE, TRUE},
+        {"check box cleared", TRUE, FALSE},
+    };
+    for (const auto& state : offStates) {
+        SCOPED_TRACE(state.name);
+        ctrl.EnableWindow(state.enabled);
+        if (ctrl.IsChecked() != state.checked)
+            ctrl.ToggleCheck();
+        ClientShot off = shot();
+        EXPECT_EQ(off.Count(fields, ink), 0) << "fields drawn in the window text colour";
+        EXPECT_GT(off.Count(fields, grey), 0) << "fields not drawn grey";
+        ctrl.EnableWindow(TRUE);
+        if (!ctrl.IsChecked())
+            ctrl.ToggleCheck();
+    }
+    other.DestroyWindow();
+}
+
+TEST_F(DateTimeCtrlWindow, IBeamOverTheFieldsWhileChecked)
+{
+    typedef CUIDateTimeCtrl T;
+    Make(TRUE, FALSE);
+    ctrl.SetDate(COleDateTime(2024, 3, 15, 0, 0, 0));
+    const HCURSOR ibeam = ::LoadCursor(nullptr, IDC_IBEAM);
+    const struct { const char* name; BOOL checked; int where; bool expected; } cases[] = {
+        {"over a field", TRUE, 0, true},
+        {"over the drop button", TRUE, 1, false},
+        {"over a field while cleared", FALSE, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ctrl.IsChecked() != c.checked)
+            ctrl.ToggleCheck();
+        // From outside the control, so that the move into it sets the cursor.
+        MoveTo(ScreenCentre(parent, CRect(300, 120, 301, 121)));
+        Pump(30);
+        MoveTo(c.where == 0 ? FieldPoint(T::fieldMonth) : ClientPoint(ctrl.GetDropButtonRect()));
+        EXPECT_TRUE(PumpUntil([&] { return (::GetCursor() == ibeam) == c.expected; }, 1000))
+            << "the cursor is " << (c.expected ? "not " : "") << "the I-beam";
+    }
+}
+
 TEST_F(DateTimeCtrlWindow, ScreenshotsInTheBaseAndOffice2003Looks)
 {
     CUIDateTimeCtrl second;
@@ -475,9 +693,9 @@ TEST_F(DateTimeCtrlWindow, ScreenshotsInTheBaseAndOffice2003Looks)
     second.EnableWindow(FALSE);
     ClickField(CUIDateTimeCtrl::fieldMonth);
     const char* dir = getenv("ORVANE_BINARY_DIR");
-    const struct { CRuntimeClass* look; const char* file; } looks[] = {
-        {RUNTIME_CLASS(CUIVisualManager), "datetime-base.bmp"},
-        {RUNTIME_CLASS(CUIVisualManager2003), "datetime-office2003.bmp"},
+    const struct { CRuntimeClass* look; const char* file; const char* calendar; } looks[] = {
+        {RUNTIME_CLASS(CUIVisualManager), "datetime-base.bmp", "datetime-calendar-base.bmp"},
+        {RUNTIME_CLASS(CUIVisualManager2003), "datetime-office2003.bmp", "datetime-calendar-office2003.bmp"},
     };
     for (const auto& look : looks) {
         CUIVisualManager::SelectLook(look.look);
@@ -485,6 +703,18 @@ TEST_F(DateTimeCtrlWindow, ScreenshotsInTheBaseAndOffice2003Looks)
         Pump(100);
         const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
         EXPECT_TRUE(SaveScreenArea(parent.GetSafeHwnd(), path)) << path;
+
+        // The calendar dropped.
+        Click(ClientPoint(ctrl.GetDropButtonRect()));
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000)) << "no calendar popup";
+        CWnd* popup = ctrl.GetCalendarPopup();
+        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }, 2000));
+        Pump(100);
+        const std::string calendarPath = std::string(dir ? dir : "/tmp") + "/" + look.calendar;
+        EXPECT_TRUE(SaveScreenArea(popup->GetSafeHwnd(), calendarPath)) << calendarPath;
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000));
+        ClickField(CUIDateTimeCtrl::fieldMonth);
     }
     CUIVisualManager::SelectLook(nullptr);
     second.DestroyWindow();
@@ -497,13 +727,15 @@ struct LocaleCase
     const char* shortDate;
     const char* timeFormat;
     const char* order;   // field types as digits
+    const char* am;      // the designators written ("" keeps the locale's)
+    const char* pm;
 };
 
 const LocaleCase kLocaleCases[] = {
-    {"dd.MM.yyyy", "HH:mm:ss", "23456"},
-    {"yyyy-MM-dd", "HH:mm:ss", "43256"},
-    {"M/d/yyyy", "h:mm:ss tt", "324567"},
-    {"dd/MM/yyyy", "h:mm tt", "234567"},
+    {"dd.MM.yyyy", "HH:mm:ss", "23456", "", ""},
+    {"yyyy-MM-dd", "HH:mm:ss", "43256", "", ""},
+    {"M/d/yyyy", "h:mm:ss tt", "324567", "", ""},
+    {"dd/MM/yyyy", "h:mm tt", "234567", "vorm.", "nachm."},
 };
 
 const char* const kInternational = "Control Panel\\International";
@@ -543,33 +775,14 @@ void WriteInternational(const char* name, const std::string& value)
     ::RegCloseKey(key);
 }
 
-// Runs this program as a child limited to the child test; its exit code.
-DWORD RunChild(const LocaleCase& c)
+// Runs the child test under the case's expectations; its exit code.
+int RunChild(const LocaleCase& c)
 {
-    char module[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-    // A Winelib program's module is the launcher beside the code; the code
-    // itself starts as a program of its own.
-    std::string exe = module;
-    if (::GetFileAttributesA((exe + ".so").c_str()) != INVALID_FILE_ATTRIBUTES)
-        exe += ".so";
     ::SetEnvironmentVariableA("ORVANE_DATETIME_ORDER", c.order);
-    std::string command = "\"" + exe + "\" --gtest_filter=DateTimeCtrlLocaleChild.*";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    DWORD code = 99;
-    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        if (::WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(pi.hProcess, &code);
-        else
-            ::TerminateProcess(pi.hProcess, 99);
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-    }
+    ::SetEnvironmentVariableA("ORVANE_DATETIME_AM", c.am);
+    const int code = RunThisProgramAgain("DateTimeCtrlLocaleChild.*");
     ::SetEnvironmentVariableA("ORVANE_DATETIME_ORDER", nullptr);
+    ::SetEnvironmentVariableA("ORVANE_DATETIME_AM", nullptr);
     return code;
 }
 
@@ -579,14 +792,20 @@ TEST(DateTimeCtrlLocale, FieldOrderFollowsTheThreeOrdersAndBothClocks)
         GTEST_SKIP() << "this is the child";
     const std::string oldDate = ReadInternational("sShortDate");
     const std::string oldTime = ReadInternational("sTimeFormat");
+    const std::string oldAm = ReadInternational("s1159");
+    const std::string oldPm = ReadInternational("s2359");
     for (const LocaleCase& c : kLocaleCases) {
         WriteInternational("sShortDate", c.shortDate);
         WriteInternational("sTimeFormat", c.timeFormat);
-        EXPECT_EQ(RunChild(c), 0u) << c.shortDate << " " << c.timeFormat
+        WriteInternational("s1159", *c.am ? std::string(c.am) : oldAm);
+        WriteInternational("s2359", *c.pm ? std::string(c.pm) : oldPm);
+        EXPECT_EQ(RunChild(c), 0) << c.shortDate << " " << c.timeFormat
                                    << ": the child found another layout (its output above)";
     }
     WriteInternational("sShortDate", oldDate);
     WriteInternational("sTimeFormat", oldTime);
+    WriteInternational("s1159", oldAm);
+    WriteInternational("s2359", oldPm);
 }
 
 class DateTimeCtrlLocaleChild : public DateTimeCtrlWindow
@@ -626,6 +845,29 @@ TEST_F(DateTimeCtrlLocaleChild, LaysOutTheFieldsInTheLocalesOrder)
                                              ? COleDateTime(2025, 3, 15, 18, 0, 0)
                                              : COleDateTime(2024, 4, 15, 18, 0, 0));
     EXPECT_EQ(Describe(ctrl.GetDate()), Describe(expected));
+
+    // The AM/PM field shows the locale's designators in upper case, and the
+    // first letter of one switches to its half of the day.
+    char am[32] = "";
+    ::GetEnvironmentVariableA("ORVANE_DATETIME_AM", am, sizeof am);
+    if (*am)
+        EXPECT_EQ(LocaleString(LOCALE_S1159), std::string(am)) << "the prefix's designator was not read";
+    const int ampm = IndexOf(CUIDateTimeCtrl::fieldAmPm);
+    if (ampm >= 0) {
+        auto upper = [](std::string text) {
+            for (char& ch : text)
+                ch = (char)(DWORD_PTR)::CharUpperA((LPSTR)(DWORD_PTR)(unsigned char)ch);
+            return text;
+        };
+        ctrl.SetDate(COleDateTime(2024, 3, 15, 18, 0, 0));
+        EXPECT_EQ(std::string((LPCSTR)ctrl.GetFieldText(ampm)), upper(LocaleString(LOCALE_S2359)));
+        ClickField(CUIDateTimeCtrl::fieldAmPm);
+        const std::string morning = upper(LocaleString(LOCALE_S1159));
+        ASSERT_FALSE(morning.empty());
+        Key((WORD)(unsigned char)morning[0]);
+        EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 3, 15, 6, 0, 0)));
+        EXPECT_EQ(std::string((LPCSTR)ctrl.GetFieldText(ampm)), morning);
+    }
     const char* dir = getenv("ORVANE_BINARY_DIR");
     SaveScreenArea(parent.GetSafeHwnd(), std::string(dir ? dir : "/tmp") + "/datetime-order-" + order + ".bmp");
 }

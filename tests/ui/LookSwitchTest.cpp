@@ -195,41 +195,6 @@ const char* ExpectedClass(UINT command)
 
 const char* CurrentLookClass() { return GetVisualManager()->GetRuntimeClass()->m_lpszClassName; }
 
-// Runs this program again with only one test, under the variables given;
-// the child's exit code, or -1 when it could not start or did not end.
-int RunChild(const char* testName, const std::map<std::string, std::string>& variables)
-{
-    char module[MAX_PATH] = "";
-    if (::GetModuleFileNameA(nullptr, module, sizeof module) == 0)
-        return -1;
-    // A Winelib program's module is the launcher script beside the code; the
-    // code itself starts as a program of its own.
-    std::string program = module;
-    if (::GetFileAttributesA((program + ".so").c_str()) != INVALID_FILE_ATTRIBUTES)
-        program += ".so";
-    std::string commandLine = "\"" + program + "\" --gtest_filter=" + testName;
-    for (const auto& v : variables)
-        ::SetEnvironmentVariableA(v.first.c_str(), v.second.c_str());
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    const BOOL started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    for (const auto& v : variables)
-        ::SetEnvironmentVariableA(v.first.c_str(), nullptr);
-    if (!started)
-        return -1;
-    DWORD code = (DWORD)-1;
-    if (::WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(pi.hProcess, &code);
-    else
-        ::TerminateProcess(pi.hProcess, 99);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return (int)code;
-}
-
 // The value of a variable a parent set for this process, or "".
 std::string ChildVariable(const char* name)
 {
@@ -396,7 +361,7 @@ protected:
     {
         const std::string themeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
         const RawValue saved = ReadRaw(themeKey, "ThemeActive");
-        const int code = RunChild(testName, {{"ORVANE_LOOK_TITLE", m_title}});
+        const int code = RunThisProgramAgain(testName, {{"ORVANE_LOOK_TITLE", m_title}});
         if (saved.found)
             WriteRaw(themeKey, "ThemeActive", saved.type, saved.bytes);
         return code;
@@ -608,8 +573,8 @@ TEST_F(LookSwitchTest, ANewProcessStartsInTheStoredLook)
             const BYTE* raw = reinterpret_cast<const BYTE*>(&c.raw);
             ASSERT_TRUE(WriteRaw(lookKey, kApplicationLookEntry, REG_DWORD, Bytes(raw, raw + 4)));
         }
-        const int code = RunChild("LookSwitchTest.ANewProcessStartsInTheStoredLook",
-                                  {{"ORVANE_LOOK_TITLE", m_title}});
+        const int code = RunThisProgramAgain("LookSwitchTest.ANewProcessStartsInTheStoredLook",
+                                             {{"ORVANE_LOOK_TITLE", m_title}});
         ASSERT_EQ(code, 0) << "the second process failed";
         const RawValue reported = ReadRaw(Base(), startedIn);
         ASSERT_TRUE(reported.found) << "the second process made no frame";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdio.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/App.h"
@@ -246,6 +247,45 @@ inline HWND CreateTopmostParent(const char* className, WNDPROC proc, int x, int 
     ::RegisterClassA(&wc);
     return ::CreateWindowExA(WS_EX_TOPMOST, className, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr,
                              nullptr, wc.hInstance, nullptr);
+}
+
+// Runs this test program again, limited to the tests `filter` names
+// (--gtest_filter), with the environment it has now plus `variables`, set
+// for the child only: a child process reads the prefix's locale and settings
+// afresh. Its exit code, or -1 when it did not start or did not end within
+// two minutes.
+inline int RunThisProgramAgain(const std::string& filter,
+                               const std::vector<std::pair<std::string, std::string>>& variables = {})
+{
+    char module[MAX_PATH] = "";
+    if (::GetModuleFileNameA(nullptr, module, sizeof module) == 0)
+        return -1;
+    // A Winelib program's module is the launcher script beside the code; the
+    // code itself starts as a program of its own.
+    std::string program = module;
+    if (::GetFileAttributesA((program + ".so").c_str()) != INVALID_FILE_ATTRIBUTES)
+        program += ".so";
+    const std::string command = "\"" + program + "\" --gtest_filter=" + filter;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    for (const auto& v : variables)
+        ::SetEnvironmentVariableA(v.first.c_str(), v.second.c_str());
+    const BOOL started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    for (const auto& v : variables)
+        ::SetEnvironmentVariableA(v.first.c_str(), nullptr);
+    if (!started)
+        return -1;
+    DWORD code = (DWORD)-1;
+    if (::WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(pi.hProcess, &code);
+    else
+        ::TerminateProcess(pi.hProcess, 99);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return (int)code;
 }
 
 } // namespace uitest

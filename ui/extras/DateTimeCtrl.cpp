@@ -27,33 +27,10 @@ COleDateTime HighestDate()
     return COleDateTime(9999, 12, 31, 23, 59, 59);
 }
 
-CString LocaleText(LCTYPE type)
-{
-    char text[80];
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof(text)) == 0)
-        return CString();
-    return CString(text);
-}
-
-CString UpperCase(const CString& text)
-{
-    CString upper(text);
-    for (int i = 0; i < upper.GetLength(); ++i)
-        upper.SetAt(i, (char)(DWORD_PTR)::CharUpperA((LPSTR)(DWORD_PTR)(BYTE)upper[i]));
-    return upper;
-}
-
 BOOL IsDateField(int type)
 {
     return type == CUIDateTimeCtrl::fieldDay || type == CUIDateTimeCtrl::fieldMonth ||
            type == CUIDateTimeCtrl::fieldYear;
-}
-
-CSize TextExtent(HDC dc, const CString& text)
-{
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
-    return CSize(size.cx, size.cy);
 }
 
 // A font selected into a DC for one scope.
@@ -317,13 +294,25 @@ void CUIDateTimeCtrl::SetDate(const COleDateTime& date)
 void CUIDateTimeCtrl::SetMinDate(const COleDateTime& date)
 {
     m_minDate = date;
+    LimitRange();
     Relayout();
 }
 
 void CUIDateTimeCtrl::SetMaxDate(const COleDateTime& date)
 {
     m_maxDate = date;
+    LimitRange();
     Relayout();
+}
+
+// Also before the window exists: editing compares with the bounds, and a
+// zero maximum would refuse every value.
+void CUIDateTimeCtrl::LimitRange()
+{
+    if (m_minDate.GetStatus() != COleDateTime::valid || m_minDate < LowestDate())
+        m_minDate = LowestDate();
+    if (m_maxDate.GetStatus() != COleDateTime::valid || m_maxDate.m_dt == 0 || m_maxDate > HighestDate())
+        m_maxDate = HighestDate();
 }
 
 int CUIDateTimeCtrl::GetFieldType(int index) const
@@ -351,10 +340,10 @@ void CUIDateTimeCtrl::ReadLocale()
     m_fieldCount = 0;
     if (m_showCheckBox)
         m_fieldTypes[m_fieldCount++] = fieldCheckBox;
-    m_dateSeparator = LocaleText(LOCALE_SDATE);
-    m_timeSeparator = LocaleText(LOCALE_STIME);
+    m_dateSeparator = AfxGetLocaleText(LOCALE_SDATE);
+    m_timeSeparator = AfxGetLocaleText(LOCALE_STIME);
     if (m_showDate) {
-        const CString order = LocaleText(LOCALE_IDATE);
+        const CString order = AfxGetLocaleText(LOCALE_IDATE);
         int types[3] = {fieldMonth, fieldDay, fieldYear};
         if (order == "1") {
             types[0] = fieldDay;
@@ -372,14 +361,16 @@ void CUIDateTimeCtrl::ReadLocale()
         m_fieldTypes[m_fieldCount++] = fieldHour;
         m_fieldTypes[m_fieldCount++] = fieldMinute;
         if (m_useLocaleTimeFormat)
-            m_24Hour = LocaleText(LOCALE_ITIME) == "1";
+            m_24Hour = AfxGetLocaleText(LOCALE_ITIME) == "1";
         if (!m_24Hour)
             m_fieldTypes[m_fieldCount++] = fieldAmPm;
     }
     for (int i = m_fieldCount; i < maxFields; ++i)
         m_fieldTypes[i] = fieldNone;
-    m_amDesignator = UpperCase(LocaleText(LOCALE_S1159));
-    m_pmDesignator = UpperCase(LocaleText(LOCALE_S2359));
+    m_amDesignator = AfxGetLocaleText(LOCALE_S1159);
+    m_amDesignator.MakeUpper();
+    m_pmDesignator = AfxGetLocaleText(LOCALE_S2359);
+    m_pmDesignator.MakeUpper();
 }
 
 HFONT CUIDateTimeCtrl::GetFieldFont() const
@@ -440,7 +431,7 @@ void CUIDateTimeCtrl::Relayout()
         if (m_monthFormat != monthNumber) {
             int widest = -1;
             for (int month = 1; month <= 12; ++month) {
-                const int cx = TextExtent(dc, COleDateTime(1998, month, 1, 0, 0, 0).Format(
+                const int cx = clientDC.GetTextExtent(COleDateTime(1998, month, 1, 0, 0, 0).Format(
                                                   m_monthFormat == monthFull ? "%B" : "%b")).cx;
                 if (cx > widest) {
                     widest = cx;
@@ -479,12 +470,12 @@ void CUIDateTimeCtrl::Relayout()
             m_fieldRects[i] = m_checkBoxRect;
             continue;
         }
-        int cx = TextExtent(dc, FormatField(type, m_sampleDate)).cx;
+        int cx = clientDC.GetTextExtent(FormatField(type, m_sampleDate)).cx;
         if (type == fieldAmPm)
-            cx = std::max(TextExtent(dc, m_amDesignator).cx, TextExtent(dc, m_pmDesignator).cx);
+            cx = std::max(clientDC.GetTextExtent(m_amDesignator).cx, clientDC.GetTextExtent(m_pmDesignator).cx);
         m_fieldRects[i] = CRect(x, client.top, x + cx, client.top + m_height);
         right = m_fieldRects[i].right;
-        x = right + TextExtent(dc, SeparatorAfter(i)).cx;
+        x = right + clientDC.GetTextExtent(SeparatorAfter(i)).cx;
     }
     if (m_currentField >= m_fieldCount)
         m_currentField = -1;
@@ -526,10 +517,7 @@ void CUIDateTimeCtrl::Relayout()
         }
     }
 
-    if (m_minDate.GetStatus() != COleDateTime::valid || m_minDate < LowestDate())
-        m_minDate = LowestDate();
-    if (m_maxDate.GetStatus() != COleDateTime::valid || m_maxDate.m_dt == 0 || m_maxDate > HighestDate())
-        m_maxDate = HighestDate();
+    LimitRange();
     Invalidate();
 }
 
@@ -985,11 +973,15 @@ void CUIDateTimeCtrl::TypeDigit(int digit)
         const int power = powers[m_yearDigits % 4];
         year = year - (year / power % 10) * power + digit * power;
         m_yearDigits++;
-        const BOOL stored = StoreValue(COleDateTime(year, month, day, hour, minute, second));
-        (void)stored;
+        const COleDateTime next(year, month, day, hour, minute, second);
+        const BOOL valid = next.GetStatus() == COleDateTime::valid && next >= m_minDate && next <= m_maxDate;
+        if (valid)
+            StoreValue(next);
+        // The fourth digit ends the entry; only a valid year moves on.
         if (m_yearDigits >= 4) {
             m_yearDigits = 0;
-            AdvanceField();
+            if (valid)
+                AdvanceField();
         }
         return;
     }
@@ -1061,7 +1053,8 @@ void CUIDateTimeCtrl::TypeMonthLetter(UINT key)
     LPCSTR format = m_monthFormat == monthFull ? "%B" : "%b";
     for (int step = 1; step < 12; ++step) {
         const int candidate = (month - 1 + step) % 12 + 1;
-        const CString name = UpperCase(COleDateTime(year, candidate, 1, 0, 0, 0).Format(format));
+        CString name = COleDateTime(year, candidate, 1, 0, 0, 0).Format(format);
+        name.MakeUpper();
         if (name.GetLength() <= 1 || name[0] != letter)
             continue;
         const int last = AfxDaysInMonth(year, candidate);

@@ -243,6 +243,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void Relayout();
+    void LimitRange();
     void SetOption(BOOL& option, BOOL value)
     {
         option = value;
