@@ -202,6 +202,10 @@ bool RefreshItemFromFile(ThumbnailItem* item)
         item->typeName = TypeNameOrFallback(info.szTypeName, item->path, FALSE);
         item->iconIndex = info.iIcon;
     }
+    // The shell can fail the whole question (its image list not made yet):
+    // the type still gets the name the list shows for it.
+    if (item->typeName.IsEmpty())
+        item->typeName = TypeNameOrFallback(nullptr, item->path, FALSE);
     if (item->name.IsEmpty()) {
         LPCSTR full = item->path;
         LPCSTR slash = strrchr(full, '\\');
