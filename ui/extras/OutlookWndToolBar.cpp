@@ -53,12 +53,10 @@ OutlookToolbarCells LayoutOutlookToolbarCells(const CRect& client, CSize image, 
 
 BOOL SetOutlookHandCursor()
 {
-    CGlobalUIData& data = GetGlobalData();
-    if (data.cursorHand == nullptr)
-        data.cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
-    if (data.cursorHand == nullptr)
+    HCURSOR hand = GetGlobalData().GetHandCursor();
+    if (hand == nullptr)
         return FALSE;
-    ::SetCursor(data.cursorHand);
+    ::SetCursor(hand);
     return TRUE;
 }
 

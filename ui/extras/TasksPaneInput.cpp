@@ -3,7 +3,7 @@
 #include "ui/extras/TasksPane.h"
 
 #include <algorithm>
-#include "res/frame_ids.h"
+#include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/OffscreenDC.h"
 #include "ui/frame/PopupMenu.h"
@@ -16,12 +16,8 @@ const UINT kScrollPeriod = 80;
 
 HCURSOR HandCursor()
 {
-    static HCURSOR cursor = nullptr;
-    if (cursor == nullptr)
-        cursor = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_UI_HAND));
-    if (cursor == nullptr)
-        cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_HAND);
-    return cursor;
+    HCURSOR cursor = GetGlobalData().GetHandCursor();
+    return cursor != nullptr ? cursor : ::LoadCursorA(nullptr, (LPCSTR)IDC_HAND);
 }
 
 } // namespace

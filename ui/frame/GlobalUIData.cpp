@@ -4,8 +4,10 @@
 #include <shellapi.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include "framework/App.h"
 #include "framework/Wnd.h"
 #include "framework/Frame.h"
+#include "res/frame_ids.h"
 #include "ui/customize/KeyboardManager.h"
 #include "ui/customize/MenuBarFileCache.h"
 #include "ui/customize/MenuSound.h"
@@ -434,6 +436,13 @@ BOOL CGlobalUIData::SetLayeredAttributes(HWND hwnd, COLORREF colorKey, BYTE alph
     if (setLayeredWindowAttributes == nullptr)
         return FALSE;
     return setLayeredWindowAttributes(hwnd, colorKey, alpha, flags);
+}
+
+HCURSOR CGlobalUIData::GetHandCursor()
+{
+    if (cursorHand == nullptr)
+        cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
+    return cursorHand;
 }
 
 void CGlobalUIData::CleanUp()

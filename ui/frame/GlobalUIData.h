@@ -42,6 +42,9 @@ public:
     BOOL SetLayeredAttributes(HWND hwnd, COLORREF colorKey, BYTE alpha, DWORD flags);
     // Releases the fonts, the halftone brush and the loaded libraries.
     void CleanUp();
+    // The toolkit's hand cursor, loaded once into cursorHand; null when the
+    // resources hold none.
+    HCURSOR GetHandCursor();
 
     // ---- System brushes (owned by the system) ----
     HBRUSH sysBrushButtonHighlight;

@@ -434,11 +434,10 @@ void CUIButton::SetFaceColor(COLORREF color, BOOL redraw)
 
 void CUIButton::SetHandCursor()
 {
-    CGlobalUIData& data = GetGlobalData();
-    if (data.cursorHand == nullptr)
-        data.cursorHand = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_UI_HAND));
     // A module without the toolkit's cursors still gets a hand.
-    cursor = data.cursorHand != nullptr ? data.cursorHand : ::LoadCursorA(nullptr, (LPCSTR)IDC_HAND);
+    cursor = GetGlobalData().GetHandCursor();
+    if (cursor == nullptr)
+        cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_HAND);
 }
 
 void CUIButton::NotifyParent()
