@@ -49,6 +49,8 @@ const png_byte kUnusedChunks[] =
     "cICP\0cLLI\0mDCV";
 const int kUnusedChunkCount = static_cast<int>(sizeof(kUnusedChunks) / 5);
 
+CPxImagePNG::ReadHook g_readHook = nullptr;
+
 void PNGCBAPI ReadFromStream(png_structp png, png_bytep data, png_size_t length)
 {
     CPxStream* stream = static_cast<CPxStream*>(png_get_io_ptr(png));
@@ -436,6 +438,8 @@ bool ReadPng(CPxImagePNG& image, png_structp png, png_infop info, CPxStream* str
     png_set_read_fn(png, stream, ReadFromStream);
     png_set_error_fn(png, image.m_info.lastError, StoreReadError, IgnoreWarning);
     LimitChunks(png);
+    if (g_readHook)
+        g_readHook(png);
     png_read_info(png, info);
 
     PngLayout layout;
@@ -638,6 +642,11 @@ bool WritePng(CPxImagePNG& image, png_structp png, png_infop info, CPxStream* st
 }
 
 }  // namespace
+
+void CPxImagePNG::SetReadHook(ReadHook hook)
+{
+    g_readHook = hook;
+}
 
 CPxImagePNG::CPxImagePNG() : CPxImage(IMAGE_TYPE_PNG) {}
 

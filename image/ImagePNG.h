@@ -5,6 +5,7 @@
 #include "image/Image.h"
 
 class CPxStream;
+struct png_struct_def;
 
 // The PNG format option word (slot IMAGE_TYPE_PNG): 1 writes Adam7
 // interlaced, anything else writes plain rows. A decode stores 1 or 0 there
@@ -20,6 +21,13 @@ public:
     // the size ScaledDecodeSize gives, area-averaged as it streams past.
     bool Decode(CPxStream* stream);
     bool Encode(CPxStream* stream);
+
+    // Called with every read structure a decode makes, after the decoder's
+    // own settings and before the first chunk is read; none by default. The
+    // fuzz harness relaxes libpng's checksum checks with it. Process-wide:
+    // set it before any decode starts.
+    typedef void (*ReadHook)(png_struct_def* png);
+    static void SetReadHook(ReadHook hook);
 };
 
 #endif

@@ -1,7 +1,10 @@
 // PNG decoder on arbitrary bytes; whatever decodes is written again and
 // must read back as the same picture. Plain files are also read reduced,
 // which must give the reduced size and agree with the full read on whether
-// the file decodes at all.
+// the file decodes at all. libpng's chunk CRCs and zlib's Adler-32 are not
+// checked here: a mutation would almost never get past them.
+#include <png.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +12,12 @@
 #include "image/Stream.h"
 
 namespace {
+
+void RelaxChecksums(png_structp png)
+{
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+}
 
 // Pictures the library accepts but that take long to fill only slow the
 // fuzzer down.
@@ -50,6 +59,12 @@ void CheckRoundTrip(CPxImagePNG& image)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    CPxImagePNG::SetReadHook(RelaxChecksums);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -828,6 +828,58 @@ TEST(PngDecode, DamagedFilesFailWithLibpngsMessage)
     }
 }
 
+namespace {
+
+void UseDataWhateverItsChecksums(png_structp png)
+{
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+}
+
+struct ReadHookScope {
+    explicit ReadHookScope(CPxImagePNG::ReadHook hook) { CPxImagePNG::SetReadHook(hook); }
+    ~ReadHookScope() { CPxImagePNG::SetReadHook(nullptr); }
+};
+
+}  // namespace
+
+// The fuzz harness relies on the hook reaching libpng before the header
+// chunk is checked.
+TEST(PngDecode, ReadHookSettingsApplyFromTheFirstChunk)
+{
+    TempDir dir;
+    CPxImage good(IMAGE_TYPE_PNG);
+    ASSERT_TRUE(good.AllocateDib(static_cast<uint32_t>(40), 30, 8, IMAGE_TYPE_PNG));
+    FillPattern(&good);
+    const std::string goodPath = dir.File("good.png");
+    ASSERT_TRUE(Save(good, goodPath)) << good.LastError();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(goodPath, &bytes));
+    size_t idat = 8;
+    while (memcmp(&bytes[idat + 4], "IDAT", 4) != 0)
+        idat += 12 + BigEndian32(&bytes[idat]);
+    const size_t adler = idat + 8 + BigEndian32(&bytes[idat]) - 4;
+
+    struct Case {
+        const char* name;
+        size_t at;
+    } cases[] = {{"header CRC", 29}, {"zlib Adler-32", adler}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> damaged = bytes;
+        damaged[c.at] ^= 0xFF;
+        CPxMemoryStream plainStream(damaged.data(), static_cast<uint32_t>(damaged.size()));
+        CPxImage plain;
+        EXPECT_FALSE(plain.ReadStream(&plainStream, IMAGE_TYPE_PNG));
+
+        ReadHookScope scope(UseDataWhateverItsChecksums);
+        CPxMemoryStream stream(damaged.data(), static_cast<uint32_t>(damaged.size()));
+        CPxImage image;
+        ASSERT_TRUE(image.ReadStream(&stream, IMAGE_TYPE_PNG)) << image.LastError();
+        EXPECT_EQ("", CompareRgba(ToRgba(good), ToRgba(image), 0, false));
+    }
+}
+
 // ---- Writing: what ImageMagick and pngcheck see ----
 
 TEST(PngEncode, WrittenFilesPassPngcheckAndShowTheSamePictureInImageMagick)
