@@ -200,6 +200,8 @@ public:
     // Paths may be Windows paths in the Winelib build. A type outside 1..17
     // probes every decoder; a failed typed decode falls back to probing.
     bool LoadFromFile(const char* path, uint32_t type);
+    // As LoadFromFile, from the stream's position on.
+    bool LoadFromStream(CPxStream* stream, uint32_t type);
     // Writes a temporary file next to the target and replaces the target only
     // when the encoder succeeded.
     bool SaveToFile(const char* path, uint32_t type);

@@ -479,31 +479,38 @@ bool CPxImage::EncodeCheck(CPxStream* stream)
 
 bool CPxImage::LoadFromFile(const char* path, uint32_t type)
 {
-    const bool typed = type > IMAGE_TYPE_UNKNOWN && type < IMAGE_TYPE_COUNT;
-    std::string typedMessage;
-    if (typed) {
-        FILE* file = PxOpenFile(path, "rb");
-        if (file) {
-            const bool decoded = ReadStdioFile(file, type);
-            fclose(file);
-            if (decoded)
-                return true;
-        }
-        typedMessage = m_info.lastError;
-        // A stopped decode is not started over by every other decoder.
-        if (IsAborted())
-            return false;
-    }
-
     FILE* file = PxOpenFile(path, "rb");
     if (!file)
         return false;
     CPxStdioStream stream(file);
-    FileHead head;
-    ReadHead(&stream, &head);
-    bool recognised;
-    const bool decoded = Probe(*this, &stream, head, &recognised);
+    const bool decoded = LoadFromStream(&stream, type);
     fclose(file);
+    return decoded;
+}
+
+bool CPxImage::LoadFromStream(CPxStream* stream, uint32_t type)
+{
+    if (!stream) {
+        SetLastError("null file handler");
+        return false;
+    }
+    const int32_t start = stream->Position();
+    const bool typed = type > IMAGE_TYPE_UNKNOWN && type < IMAGE_TYPE_COUNT;
+    std::string typedMessage;
+    if (typed) {
+        if (ReadStream(stream, type))
+            return true;
+        typedMessage = m_info.lastError;
+        // A stopped decode is not started over by every other decoder.
+        if (IsAborted())
+            return false;
+        stream->SeekTo(start < 0 ? 0 : start, 0);
+    }
+
+    FileHead head;
+    ReadHead(stream, &head);
+    bool recognised;
+    const bool decoded = Probe(*this, stream, head, &recognised);
     if (decoded || !typed)
         return decoded;
     // The reason of the decoder the file was meant for, when the file looks

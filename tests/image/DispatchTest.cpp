@@ -135,6 +135,17 @@ TEST(ImageDispatch, ProbeStartsEveryAttemptAtTheStreamPosition)
         CPxImage image(0);
         ASSERT_TRUE(image.ReadStream(&stream, IMAGE_TYPE_UNKNOWN)) << c.name << ": " << image.LastError();
         EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(image), 0, false)) << c.name;
+
+        // A load under a wrong name reads some of the stream before its
+        // decoder gives up; the probe after it starts where the load did.
+        for (uint32_t type : {uint32_t(IMAGE_TYPE_GIF), uint32_t(IMAGE_TYPE_JPG), 0xFFFFFFFFu}) {
+            CPxMemoryStream named(block.data(), static_cast<uint32_t>(block.size()));
+            ASSERT_TRUE(named.SeekTo(7, 0));
+            CPxImage loaded(0);
+            ASSERT_TRUE(loaded.LoadFromStream(&named, type)) << c.name << " as type " << type << ": "
+                                                             << loaded.LastError();
+            EXPECT_EQ("", testutil::CompareRgba(pixels, testutil::ToRgba(loaded), 0, false)) << c.name;
+        }
     }
 }
 
