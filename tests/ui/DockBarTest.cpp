@@ -409,6 +409,12 @@ TEST(DockRowLayout, DockBarResizeGrowsShrinksAndGivesTheMenuBarTheWholeRow)
          {Bar('A', 0, 80).Wants(0, 100), Bar('B', 80, 160).Wants(100, 200)}, 180, 210, AtEnd, "A:0-100 B:100-190"},
         {"much longer while bars are short: each grows to its length", 
          {Bar('A', 0, 80).Wants(0, 100), Bar('B', 80, 160).Wants(100, 200)}, 180, 400, AtEnd, "A:0-100 B:100-200"},
+        {"longer after a shorter row pushed the bars past its start: they come back in and grow",
+         {Bar('A', -20, 130).Wants(0, 200).Min(150), Bar('B', 130, 250).Wants(214, 414).Min(120)}, 250, 600, AtEnd,
+         "A:0-200 B:200-400"},
+        {"longer by just what the bars at their minimum stuck out: they fit again",
+         {Bar('A', -10, 50).Wants(0, 100).Min(60), Bar('B', 50, 150).Wants(100, 200).Min(100)}, 150, 160, AtEnd,
+         "A:0-60 B:60-160"},
         {"shorter within the free room at the end: nothing moves", {Bar('A', 0, 100), Bar('B', 100, 200)}, 300, 250,
          AtEnd, "A:0-100 B:100-200"},
         {"shorter within the free room: the last bar comes back inside", {Bar('A', 0, 100), Bar('B', 180, 280)}, 300,
@@ -471,6 +477,24 @@ class CSizedBar : public CUIControlBar
 public:
     CSize size;
     CSize CalcLayoutSize(BOOL, BOOL horizontal) override { return horizontal ? size : CSize(size.cy, size.cx); }
+    // A framed white box with the name, so that a screenshot shows where
+    // each bar is.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PAINT)
+            return CUIControlBar::WindowProc(message, wParam, lParam);
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(m_hWnd, &paint);
+        CRect client;
+        GetClientRect(&client);
+        ::FillRect(dc, &client, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+        ::FrameRect(dc, &client, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        char name[16] = {};
+        GetWindowText(name, sizeof(name));
+        ::DrawTextA(dc, name, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::EndPaint(m_hWnd, &paint);
+        return 0;
+    }
 };
 
 // What the top dock bar shows: its height, then each row as
@@ -706,7 +730,9 @@ TEST_F(DockBarRowsTest, BarThatWantsItsRowSpansItAndSharesItWithNone)
 }
 
 // The frame gets narrower than the bars of a row and wide again: the bars
-// shrink from the last one to their minimum, never overlap, and grow back.
+// shrink from the last one to their minimum, never overlap, stick out at the
+// row's start only while the row is shorter than their minimums, and grow
+// back.
 TEST_F(DockBarRowsTest, RowBarsShrinkWithTheFrameAndGrowBack)
 {
     CSizedBar* a = Dock("A", 200, 24);
@@ -729,6 +755,8 @@ TEST_F(DockBarRowsTest, RowBarsShrinkWithTheFrameAndGrowBack)
         {"the gap goes first", 400, "h24 [0+24 A:0-200@0 B:200-400@0]"},
         {"then the last bar's length", 330, "h24 [0+24 A:0-200@0 B:200-330@0]"},
         {"then the first bar's, once the last is at its minimum", 300, "h24 [0+24 A:0-180@0 B:180-300@0]"},
+        {"narrower than both minimums: the first sticks out at the start", 250,
+         "h24 [0+24 A:-20-130@0 B:130-250@0]"},
         {"wide again: both grow back", 600, "h24 [0+24 A:0-200@0 B:200-400@0]"},
     };
     for (const Case& c : cases) {
@@ -736,6 +764,11 @@ TEST_F(DockBarRowsTest, RowBarsShrinkWithTheFrameAndGrowBack)
         PumpMessages();
         EXPECT_EQ(DescribeDockBar(top), c.after) << c.what;
     }
+    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(100);
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    const std::string shot = std::string(dir ? dir : "/tmp") + "/dockbar-regrown.bmp";
+    EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), shot)) << shot;
 }
 
 // ---- Two toolbars dragged with the mouse ----

@@ -426,6 +426,10 @@ void CUIDockRowLayout::OnDockBarResized(const CRect& newRow, int edge, BOOL grow
             }
             change -= taken;
         }
+        // A row made too short for its bars' minimums had pushed the first
+        // ones out past its start; the longer row takes them in again.
+        row = WithExtent(row, Start(row), Start(row) + Length(newRow));
+        FitPlacedBars(-1);
         return;
     }
 
