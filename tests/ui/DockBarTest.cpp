@@ -103,7 +103,11 @@ public:
         const BarSpec& b = bars[(size_t)i];
         return b.shares ? CalcFullSizeRoom(b.end - b.start, b.wantEnd - b.wantStart) : 0xFFFF;
     }
-    int GetShrinkableSpace(int i) const override { return bars[(size_t)i].end - bars[(size_t)i].start - bars[(size_t)i].minLength; }
+    int GetShrinkableSpace(int i) const override
+    {
+        const BarSpec& b = bars[(size_t)i];
+        return b.end - b.start - b.minLength;
+    }
     int ResizeBarByDelta(int i, int delta) override
     {
         const int applied = LimitResizeDelta(delta, GetRemainingGrowth(i), GetShrinkableSpace(i));
@@ -161,7 +165,7 @@ public:
     int moves = 0;
 };
 
-// The row's own rectangle: as thick as the bars, `length` long.
+// The row's own rectangle, `length` long and a little thicker than its bars.
 CRect RowOf(const PlainRow& row, int length)
 {
     CRect rect = row.RowRect(0, length);
@@ -466,8 +470,6 @@ TEST(DockRowLayout, DockBarResizeGrowsShrinksAndGivesTheMenuBarTheWholeRow)
     }
 }
 
-} // namespace
-
 // ---- The dock bar's rows in a frame ----
 
 // A bar of a fixed size (length along a horizontal row, thickness across),
@@ -708,9 +710,8 @@ TEST_F(DockBarRowsTest, BarThatWantsItsRowSpansItAndSharesItWithNone)
     ASSERT_TRUE(frame->DockBar(m, UI_IDW_DOCKBAR_TOP, nullptr));
     PumpMessages();
     Dock("A", 120, 24, CPoint(300, 2));
-    EXPECT_EQ(DescribeDockBar(top).substr(0, 13), "h46 [0+22 M:0") << DescribeDockBar(top);
-    EXPECT_EQ(DescribeDockBar(top).substr(DescribeDockBar(top).find("] ")), "] [22+24 A:300-420@22]")
-        << "a bar docked over the menu's row did not open a row of its own";
+    EXPECT_EQ(DescribeDockBar(top), "h46 [0+22 M:0-200@0] [22+24 A:300-420@22]")
+        << "a bar docked over the whole-row bar's row did not open a row of its own";
 
     CRect client;
     frame->GetClientRect(&client);
@@ -745,22 +746,29 @@ TEST_F(DockBarRowsTest, RowBarsShrinkWithTheFrameAndGrowBack)
     CRect outer;
     frame->GetWindowRect(&outer);
     const int border = outer.Width() - client.Width();
+    // Each step makes the client area that wide, or hides or shows A.
+    const int hideA = -1, showA = -2;
     struct Case
     {
         const char* what;
-        int clientWidth;
+        int step;
         const char* after;
     } cases[] = {
         {"wide enough for both", 420, "h24 [0+24 A:0-200@0 B:214-414@0]"},
         {"the gap goes first", 400, "h24 [0+24 A:0-200@0 B:200-400@0]"},
         {"then the last bar's length", 330, "h24 [0+24 A:0-200@0 B:200-330@0]"},
+        {"A hidden: B takes its full length at the row's end", hideA, "h24 [0+24 A B:130-330@0]"},
+        {"A shown again: B gives the room back", showA, "h24 [0+24 A:0-200@0 B:200-330@0]"},
         {"then the first bar's, once the last is at its minimum", 300, "h24 [0+24 A:0-180@0 B:180-300@0]"},
         {"narrower than both minimums: the first sticks out at the start", 250,
          "h24 [0+24 A:-20-130@0 B:130-250@0]"},
         {"wide again: both grow back", 600, "h24 [0+24 A:0-200@0 B:200-400@0]"},
     };
     for (const Case& c : cases) {
-        frame->SetWindowPos(nullptr, 0, 0, c.clientWidth + border, outer.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        if (c.step == hideA || c.step == showA)
+            a->ShowBar(c.step == showA, FALSE, FALSE);
+        else
+            frame->SetWindowPos(nullptr, 0, 0, c.step + border, outer.Height(), SWP_NOMOVE | SWP_NOZORDER);
         PumpMessages();
         EXPECT_EQ(DescribeDockBar(top), c.after) << c.what;
     }
@@ -955,3 +963,5 @@ TEST_F(ToolbarDragTest, DraggedDownOffASharedRowTheToolbarOpensARowBelow)
     EXPECT_FALSE(b.IsFloating());
     Screenshot("dockbar-new-row.bmp");
 }
+
+} // namespace
