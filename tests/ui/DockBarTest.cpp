@@ -32,7 +32,7 @@ namespace {
 // One bar of a table row, in row coordinates (0 is the row's start): its
 // window, the place it wants (its layout rectangle), the length it cannot
 // go below, and whether it shows and shares its row.
-struct BarSpec
+struct TableBar
 {
     char name;
     int start, end;
@@ -41,35 +41,35 @@ struct BarSpec
     bool visible = true;
     bool shares = true;
 
-    BarSpec Wants(int s, int e) const
+    TableBar Wants(int s, int e) const
     {
-        BarSpec b = *this;
+        TableBar b = *this;
         b.wantStart = s;
         b.wantEnd = e;
         return b;
     }
-    BarSpec Min(int length) const
+    TableBar Min(int length) const
     {
-        BarSpec b = *this;
+        TableBar b = *this;
         b.minLength = length;
         return b;
     }
-    BarSpec Hidden() const
+    TableBar Hidden() const
     {
-        BarSpec b = *this;
+        TableBar b = *this;
         b.visible = false;
         return b;
     }
     // The menu bar: a row of its own, and no limit to its growth.
-    BarSpec WholeRow() const
+    TableBar WholeRow() const
     {
-        BarSpec b = *this;
+        TableBar b = *this;
         b.shares = false;
         return b;
     }
 };
 
-BarSpec Bar(char name, int start, int end) { return BarSpec{name, start, end, start, end}; }
+TableBar Bar(char name, int start, int end) { return TableBar{name, start, end, start, end}; }
 
 // The two ways a row lies: along x in a top dock bar, along y in a left one,
 // there placed away from the origin so that a rule that forgets the row's
@@ -88,7 +88,7 @@ const Orientation kOrientations[] = {{"along x", TRUE, 0}, {"along y", FALSE, 30
 class PlainRow : public CUIRowBarList
 {
 public:
-    PlainRow(const std::vector<BarSpec>& specs, const Orientation& o) : bars(specs), along(o) {}
+    PlainRow(const std::vector<TableBar>& tableBars, const Orientation& o) : bars(tableBars), along(o) {}
 
     int GetBarCount() const override { return (int)bars.size(); }
     CRect GetBarWindowRect(int i) const override { return RowRect(bars[(size_t)i].start, bars[(size_t)i].end); }
@@ -100,12 +100,12 @@ public:
     BOOL BarSharesRow(int i) const override { return bars[(size_t)i].shares; }
     int GetRemainingGrowth(int i) const override
     {
-        const BarSpec& b = bars[(size_t)i];
+        const TableBar& b = bars[(size_t)i];
         return b.shares ? CalcFullSizeRoom(b.end - b.start, b.wantEnd - b.wantStart) : 0xFFFF;
     }
     int GetShrinkableSpace(int i) const override
     {
-        const BarSpec& b = bars[(size_t)i];
+        const TableBar& b = bars[(size_t)i];
         return b.end - b.start - b.minLength;
     }
     int ResizeBarByDelta(int i, int delta) override
@@ -116,7 +116,7 @@ public:
     }
     void MoveBarWindow(int i, const CRect& rect) override
     {
-        BarSpec& b = bars[(size_t)i];
+        TableBar& b = bars[(size_t)i];
         const CRect across = RowRect(b.start, b.end);
         EXPECT_EQ(along.horizontal ? rect.top : rect.left, along.horizontal ? across.top : across.left)
             << "bar " << b.name << " was moved across the row";
@@ -148,7 +148,7 @@ public:
     std::string Windows() const
     {
         std::string text;
-        for (const BarSpec& b : bars)
+        for (const TableBar& b : bars)
             text += (text.empty() ? "" : " ") + std::string(1, b.name) + ":" + std::to_string(b.start) + "-" +
                     std::to_string(b.end);
         return text;
@@ -159,7 +159,7 @@ public:
                                 : CRect(4, along.origin + start, 28, along.origin + end);
     }
 
-    std::vector<BarSpec> bars;
+    std::vector<TableBar> bars;
     Orientation along;
     BOOL includeHidden = FALSE;
     int moves = 0;
@@ -184,7 +184,7 @@ TEST(DockRowLayout, FreeLengthCountsTheBarsInPlayAndAppendingLeavesTheGap)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         BOOL includeHidden;
         int freeByWindows, freeByLayout, appendAt;
     } cases[] = {
@@ -215,7 +215,7 @@ TEST(DockRowLayout, RoomToMoveIsTheDistanceToTheEndLessTheBarsOnTheWay)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         char bar;
         BOOL forward;
         BOOL canMove;
@@ -248,7 +248,7 @@ TEST(DockRowLayout, FitPushesNeighboursAwayAndTakesTheShortageFromTheLastBars)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         char changed;  // 0: none
         const char* after;
     } cases[] = {
@@ -299,7 +299,7 @@ TEST(DockRowLayout, ShrinkAndExpandHandTheFreeLengthToTheBarsInOrder)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         int rowLength;
         const char* after;
     } cases[] = {
@@ -340,7 +340,7 @@ TEST(DockRowLayout, DragStepsPushShiftAndOvertake)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         int rowLength;
         char dragged;
         std::vector<int> steps;
@@ -398,7 +398,7 @@ TEST(DockRowLayout, DockBarResizeGrowsShrinksAndGivesTheMenuBarTheWholeRow)
     struct Case
     {
         const char* what;
-        std::vector<BarSpec> bars;
+        std::vector<TableBar> bars;
         int from, to;
         Edge edge;
         const char* after;
