@@ -18,6 +18,7 @@ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
 cmake --build "$build" --target orvane_browserbench -j"$(nproc)"
 
 bash "$here/make-browser-corpus.sh" "$build/browser-corpus"
+source "$repo/scripts/no-host-printers.sh"
 [ -d "$build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$build/wineprefix"
 
 exec python3 "$here/browser_bench.py" --build "$build" --corpus "$build/browser-corpus" \

@@ -19,6 +19,7 @@ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
 cmake --build "$build" --target orvane_editorbench -j"$(nproc)"
 
+source "$repo/scripts/no-host-printers.sh"
 [ -d "$build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$build/wineprefix"
 
 ops="${BENCH_OPS:-resize50,rotate90,rotate30,gaussian,levels,brightness}"

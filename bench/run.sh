@@ -30,6 +30,7 @@ case " $tables " in *" batch "*)
   cmake -S "$repo" -B "$wine_build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
   cmake --build "$wine_build" --target orvane_batchbench -j"${BENCH_JOBS:-$(nproc)}"
+  source "$repo/scripts/no-host-printers.sh"
   [ -d "$wine_build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$wine_build/wineprefix"
   python3 "$here/batch_bench.py" --build "$build" --wine-build "$wine_build" \
     --prefix "$wine_build/wineprefix" --files "${BENCH_BATCH_FILES:-200}" \

@@ -37,10 +37,11 @@ stop_xvfb() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
-# A fresh Wine prefix for this run.
+# A fresh Wine prefix for this run's tests, with none of the host's printers.
 fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)
   export WINEDEBUG=-all
+  source "$top/scripts/no-host-printers.sh"
   bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
   # Tests start the program many times: no donation reminder at start-up.
   /usr/lib/wine/wine64 reg add 'HKCU\Software\Orvane\App Settings' /v 'Donate Dialog' /t REG_DWORD /d 0 /f \

@@ -2,17 +2,20 @@
 # Runs one Winelib test executable under /usr/lib/wine/wine64.
 # Uses $WINEPREFIX when the caller prepared one (scripts/test.sh does, one
 # fresh prefix per run); otherwise makes a throw-away prefix for this run.
+# Either way the test sees none of the host's printers.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 exe=$1; shift
 for cand in "$exe" "$exe.so" "$exe.exe.so"; do
   if [ -f "$cand" ] && [[ "$cand" == *.so ]]; then exe=$cand; break; fi
 done
 export WINEDEBUG=${WINEDEBUG:--all}
+source "$here/../scripts/no-host-printers.sh"
 own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
   own_prefix=$(mktemp -d /tmp/orvane-wine.XXXXXX)
   export WINEPREFIX=$own_prefix
-  bash "$(dirname "$0")/../scripts/wine-prefix.sh" "$own_prefix"
+  bash "$here/../scripts/wine-prefix.sh" "$own_prefix"
 fi
 # The exit code alone is not trusted: a program that ends early through
 # ExitProcess (a window or library tearing the process down) or whose

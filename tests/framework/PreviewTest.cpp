@@ -233,6 +233,7 @@ protected:
 
 TEST_F(PreviewTest, WithoutPrinterPreparingFailsWithAMessageAndThePreviewDoesNotOpen)
 {
+    ASSERT_EQ(testprint::RemoveAllPrinters(), std::vector<std::string>());
     CreateFrame();
     for (BOOL preview : {TRUE, FALSE}) {
         SCOPED_TRACE(preview ? "preview" : "direct print");

@@ -97,6 +97,12 @@ std::string ComboText(HWND dialog, int id)
     return text;
 }
 
+// The index of the combo box item with this text; -1 when none.
+int ComboIndexOf(HWND dialog, int id, const std::string& text)
+{
+    return (int)::SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text.c_str());
+}
+
 void Shell(const std::string& command)
 {
     const int rc = system(command.c_str());
@@ -332,16 +338,17 @@ int PrinterIndexOf(const CPrintImagesDlg& dlg, const std::string& name)
     return -1;
 }
 
-// ---- Without a printer (a fresh prefix has none; these run first) ----
+// ---- Without a printer ----
 
-TEST(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
+class PrintImagesDialogWithoutPrinter : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(testprint::RemoveAllPrinters(), std::vector<std::string>()); }
+};
+
+TEST_F(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
 {
     PrintApp app;
-    DWORD needed = 0, count = 0;
-    ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-    if (needed != 0)
-        GTEST_SKIP() << "this prefix has a printer";
-
     const std::string image = WriteSampleBmp("print1-red.bmp", 60, 40, RGB(200, 0, 0));
     Items items(image, 3);
     CPrintImagesDlg dlg;
@@ -376,7 +383,7 @@ TEST(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
     EXPECT_TRUE(::IsWindow(h));
 }
 
-TEST(PrintImagesDialogWithoutPrinter, NavigatesImagesAndSheets)
+TEST_F(PrintImagesDialogWithoutPrinter, NavigatesImagesAndSheets)
 {
     PrintApp app;
     const std::string image = WriteSampleBmp("print1-red.bmp", 60, 40, RGB(200, 0, 0));
@@ -438,7 +445,7 @@ TEST(PrintImagesDialogWithoutPrinter, NavigatesImagesAndSheets)
     EXPECT_EQ("Page 1 of 1", ControlText(openSingle.hwnd, IDC_PRINT_PAGE_LABEL));
 }
 
-TEST(PrintImagesDialogWithoutPrinter, RangeAboveTheItemsIsToldAndLowered)
+TEST_F(PrintImagesDialogWithoutPrinter, RangeAboveTheItemsIsToldAndLowered)
 {
     PrintApp app;
     const std::string image = WriteSampleBmp("print1-red.bmp", 60, 40, RGB(200, 0, 0));
@@ -474,7 +481,7 @@ TEST(PrintImagesDialogWithoutPrinter, RangeAboveTheItemsIsToldAndLowered)
 
 // Tags read the file's creation date through the file system (local time)
 // and the image's own facts.
-TEST(PrintImagesDialogWithoutPrinter, TagsComeFromTheFileAndTheImage)
+TEST_F(PrintImagesDialogWithoutPrinter, TagsComeFromTheFileAndTheImage)
 {
     const std::string path = WriteSampleBmp("print1-tags.bmp", 33, 21, RGB(10, 20, 30));
     ASSERT_FALSE(path.empty());
@@ -654,7 +661,11 @@ TEST_F(PrintImagesDialogWithPrinter, ChoosingAnotherPrinterShowsItsPaper)
     OpenDialog open(dlg);
     ASSERT_TRUE(open.created);
     const HWND h = open.hwnd;
-    ASSERT_EQ(2, (int)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCOUNT, 0, 0));
+    const int first = ComboIndexOf(h, IDC_PRINT_PRINTER, printer.Name());
+    ASSERT_GE(first, 0) << "both test printers are listed";
+    ASSERT_GE(ComboIndexOf(h, IDC_PRINT_PRINTER, second.Name()), 0);
+    EXPECT_EQ(testprint::PrinterNames().size(), (size_t)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCOUNT, 0, 0))
+        << "each printer once";
     EXPECT_EQ(second.Name(), ComboText(h, IDC_PRINT_PRINTER));
     EXPECT_EQ("A4", ControlText(h, IDC_PRINT_PAPER));
     const int a4Height = dlg.m_paperHeight;
@@ -662,7 +673,8 @@ TEST_F(PrintImagesDialogWithPrinter, ChoosingAnotherPrinterShowsItsPaper)
     // The other one, picked from the drop-down list with the keyboard.
     const int selected = (int)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0);
     open.Click(IDC_PRINT_PRINTER);
-    PressKey(selected == 0 ? VK_DOWN : VK_UP);
+    for (int step = selected; step != first; step += first > selected ? 1 : -1)
+        PressKey(first > selected ? VK_DOWN : VK_UP);
     PressKey(VK_RETURN);
     uitest::Pump(400);
     EXPECT_EQ(printer.Name(), ComboText(h, IDC_PRINT_PRINTER));

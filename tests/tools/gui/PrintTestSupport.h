@@ -10,6 +10,7 @@
 //   ASSERT_TRUE(printer.WaitForJob(job));    // parsed job file
 //   job.pageCount, job.title, job.texts, job.copiesTicket
 //   printer.RenderPng(1, "/tmp/page1.png", 100)  // gs -sDEVICE=png16m
+//   ASSERT_EQ(testprint::RemoveAllPrinters(), std::vector<std::string>());
 #pragma once
 
 #include <windows.h>
@@ -351,6 +352,40 @@ private:
     std::string m_jobPath;
     bool m_installed = false;
 };
+
+// The names of the prefix's printers.
+inline std::vector<std::string> PrinterNames()
+{
+    std::vector<std::string> names;
+    DWORD needed = 0, count = 0;
+    ::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+    if (needed == 0)
+        return names;
+    std::vector<BYTE> block(needed);
+    if (!::EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, block.data(), needed, &needed, &count))
+        return names;
+    const PRINTER_INFO_4A* info = (const PRINTER_INFO_4A*)block.data();
+    for (DWORD i = 0; i < count; ++i)
+        names.push_back(info[i].pPrinterName);
+    return names;
+}
+
+// A world without a printer for the test that needs one: deletes every
+// printer of the prefix (one that an earlier test left behind, say). Tests
+// that print hold the display, so none of them runs in the prefix meanwhile.
+// Returns the names of the printers still there: none on success.
+inline std::vector<std::string> RemoveAllPrinters()
+{
+    for (const std::string& name : PrinterNames()) {
+        HANDLE printer = nullptr;
+        PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (::OpenPrinterA((LPSTR)name.c_str(), &printer, &defaults)) {
+            ::DeletePrinter(printer);
+            ::ClosePrinter(printer);
+        }
+    }
+    return PrinterNames();
+}
 
 // The paper of the default printer's device mode set to `paper` (DMPAPER_A4,
 // DMPAPER_LETTER) so that a job prints on it.
