@@ -101,6 +101,8 @@ class PrintJobTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The jobs and their renderings are kept there to look at.
+        RunShell(std::string("mkdir -p ") + kShots);
         ASSERT_TRUE(m_printer.Installed());
         ASSERT_TRUE(testprint::SetPrinterPaper(m_printer.Name(), DMPAPER_LETTER));
         m_printer.ClearJob();
@@ -323,7 +325,6 @@ struct CancelPlayer
                 if (self->secondPath == text) {
                     self->mainDisabled = !::IsWindowEnabled(self->main);
                     ::Sleep(300);  // let the window paint for the picture
-                    RunShell(std::string("mkdir -p ") + kShots);
                     RECT w;
                     ::GetWindowRect(window, &w);
                     char crop[96];
