@@ -30,9 +30,11 @@ endif()
 set(ORVANE_TEST_DATA_DIR ${CMAKE_SOURCE_DIR}/tests/data)
 
 # orvane_add_gtest(NAME name SOURCES ... LIBS ... [WINE] [XVFB])
-# Native tests run directly. WINE tests run through tests/wine-run.sh, which
-# gives each run a fresh WINEPREFIX; XVFB ones need the display that the
-# test script started (DISPLAY is passed through).
+# Native tests run through tests/gtest-run.sh, which fails a run whose report
+# is missing, shows failures or shows no test run. Winelib tests run through
+# tests/wine-run.sh, which does the same under Wine in a prefix without the
+# host's printers; XVFB ones need the display that the test script started
+# (DISPLAY is passed through).
 function(orvane_add_gtest)
   cmake_parse_arguments(T "WINE;XVFB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -52,7 +54,7 @@ function(orvane_add_gtest)
       set_tests_properties(${T_NAME} PROPERTIES LABELS "xvfb" RESOURCE_LOCK display)
     endif()
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/gtest-run.sh $<TARGET_FILE:${T_NAME}>)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
