@@ -4,22 +4,6 @@
 #include "res/batch_format_ids.h"
 #include "tools/BatchTask.h"
 
-// Rows 5 and 6 read as the editor's file filters name them.
-const OutputFormatRow OutputFormatTable[OutputFormatCount] = {
-    {0, 1, "Windows Bitmap (*.bmp)", ".bmp"},
-    {1, 3, "JEPG Image (*.jpg,*.jpeg)", ".jpg"},
-    {1, 2, "Graphics Interchange Format(*.gif)", ".gif"},
-    {1, 4, "Portable NetWork Graphics(*.png)", ".png"},
-    {1, 6, "Tag Image File Format(*.tif,*.tiff)", ".tif"},
-    {0, 7, "TGA Image(*.tga)", ".tga"},
-    {0, 8, "PCX Image(*.pcx)", ".pcx"},
-    {0, 9, "Wireless Bitmap(*.wbmp)", ".wbmp"},
-    {0, 10, "Windows (Enhanced)Metafile Format(*.wmf,*.emf)", ".wmf"},
-    {0, 15, "RAS File(*.ras)", ".ras"},
-    {0, 14, "PNM File(*.pnm)", ".pnm"},
-    {0, 13, "PGX File(*.pgx)", ".pgx"},
-};
-
 const char* const InterpolationNames[InterpolationCount] = {
     "Nearest Neighbour", "Bilinear (pixel corner)", "Bilinear 2 (pixel center)", "Bicubic (hard)",
     "Bicubic 2 (soft)",  "BSpline (blur)",          "Lanzcos (sharp)",           "Hermite",
@@ -63,7 +47,7 @@ CodecRadioSet SetOf(const CodecRadio (&radios)[N])
 
 }  // namespace
 
-int FormatRowFromStored(int stored) { return stored >= 0 && stored < OutputFormatCount ? stored : 0; }
+int FormatRowFromStored(int stored) { return stored >= 0 && stored < kOutputFormatCount ? stored : 0; }
 
 int AlgorithmFromStored(int stored) { return stored >= 0 && stored < InterpolationCount ? stored : kDefaultAlgorithm; }
 
@@ -150,7 +134,7 @@ void ApplyFormatSizeToTask(const FormatSizeValues& v, const CodecOptionValues& c
     task->m_backColor = v.useBackColor ? (int32_t)v.backColor : -1;
     task->m_byHeight = v.byHeight != 0;
     task->m_byWidth = v.byWidth != 0;
-    task->m_outputType = OutputFormatTable[FormatRowFromStored(v.format)].imageType;
+    task->m_outputType = kOutputFormatTable[FormatRowFromStored(v.format)].imageType;
     task->m_keepAspect = v.keepAspect != 0;
     task->m_jpegQuality = codecs.jpegQuality;
     task->m_formatOptions[0] = codecs.tif;

@@ -1,7 +1,7 @@
 // What the batch wizard's format and size page chooses, away from its
-// window: the table of output formats, the interpolation codes, the page's
-// values as the profile keeps them, the codec option words of the four
-// option dialogs, and how all of it lands in a batch task.
+// window: the stored format row, the interpolation codes, the page's values
+// as the profile keeps them, the codec option words of the four option
+// dialogs, and how all of it lands in a batch task.
 #pragma once
 
 #ifndef NOMINMAX
@@ -12,21 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/core/OutputName.h"
+
 class CBatchTask;
 class CWinApp;
 
-// One row of the format list.
-struct OutputFormatRow {
-    int hasOptions;     // 1: "&Config..." opens an option dialog for it
-    int imageType;      // the image library's ImageType
-    const char* text;   // the list's text
-    const char* extension;
-};
-
-enum { OutputFormatCount = 12 };
-extern const OutputFormatRow OutputFormatTable[OutputFormatCount];
-
-// A stored format index as a row of the table: anything outside it is row 0.
+// A stored format index as a row of kOutputFormatTable (the table the
+// output names read too): anything outside it is row 0.
 int FormatRowFromStored(int stored);
 
 // The interpolation list's entries, in list order; the stored "algorithm"
@@ -44,7 +36,7 @@ enum { MinTargetSize = 1, MaxTargetSize = 30000 };
 
 // The page's values, as kept under "Conversion Options" and "Image Options".
 struct FormatSizeValues {
-    int format = 0;           // row of OutputFormatTable
+    int format = 0;           // row of kOutputFormatTable
     int resize = 0;           // "Is Thumb"
     int width = 120;
     int height = 120;

@@ -91,30 +91,35 @@ TEST(FormatSizeValuesTable, InterpolationIndexGivesResizeMode)
     }
 }
 
-TEST_F(FormatSizeProfile, StoredFormatRowGivesImageType)
+TEST_F(FormatSizeProfile, StoredFormatRowGivesImageTypeAndOutputName)
 {
     const struct {
         int stored;
         int row;
         int imageType;
         int hasOptions;
-    } cases[] = {{0, 0, 1, 0},  {1, 1, 3, 1},  {2, 2, 2, 1},  {3, 3, 4, 1},  {4, 4, 6, 1},
-                 {5, 5, 7, 0},  {6, 6, 8, 0},  {7, 7, 9, 0},  {8, 8, 10, 0}, {9, 9, 15, 0},
-                 {10, 10, 14, 0}, {11, 11, 13, 0},
+        const char* name;  // of C:\in\photo.bmp, named by its title
+    } cases[] = {{0, 0, 1, 0, "D:\\out\\photo.bmp"},    {1, 1, 3, 1, "D:\\out\\photo.jpg"},
+                 {2, 2, 2, 1, "D:\\out\\photo.gif"},    {3, 3, 4, 1, "D:\\out\\photo.png"},
+                 {4, 4, 6, 1, "D:\\out\\photo.tif"},    {5, 5, 7, 0, "D:\\out\\photo.tga"},
+                 {6, 6, 8, 0, "D:\\out\\photo.pcx"},    {7, 7, 9, 0, "D:\\out\\photo.wbmp"},
+                 {8, 8, 10, 0, "D:\\out\\photo.wmf"},   {9, 9, 15, 0, "D:\\out\\photo.ras"},
+                 {10, 10, 14, 0, "D:\\out\\photo.pnm"}, {11, 11, 13, 0, "D:\\out\\photo.pgx"},
                  // outside the table: the first row, never a type of nothing
-                 {12, 0, 1, 0}, {-1, 0, 1, 0}, {99, 0, 1, 0}};
+                 {12, 0, 1, 0, "D:\\out\\photo.bmp"},   {-1, 0, 1, 0, "D:\\out\\photo.bmp"},
+                 {99, 0, 1, 0, "D:\\out\\photo.bmp"}};
     for (const auto& c : cases) {
         m_app.WriteProfileInt("Conversion Options", "Format", c.stored);
         const FormatSizeValues v = LoadFormatSizeValues(&m_app);
         EXPECT_EQ(c.row, v.format) << c.stored;
-        EXPECT_EQ(c.hasOptions, OutputFormatTable[v.format].hasOptions) << c.stored;
+        EXPECT_EQ(c.hasOptions, kOutputFormatTable[v.format].hasOptions) << c.stored;
         CConvertTask task;
+        task.m_outputFolder = "D:\\out";
+        task.m_nameMode = 0;
         ApplyFormatSizeToTask(v, CodecOptionValues(), &task);
         EXPECT_EQ(c.imageType, task.m_outputType) << c.stored;
+        EXPECT_STREQ(c.name, static_cast<LPCSTR>(task.MakeOutputName("C:\\in\\photo.bmp", 1))) << c.stored;
     }
-    EXPECT_STREQ("TGA Image(*.tga)", OutputFormatTable[5].text);
-    EXPECT_STREQ("PCX Image(*.pcx)", OutputFormatTable[6].text);
-    EXPECT_STREQ("JEPG Image (*.jpg,*.jpeg)", OutputFormatTable[1].text);
 }
 
 TEST(FormatSizeValuesTable, BackgroundColourOnlyWhenUsed)

@@ -7,6 +7,8 @@
 #include <string>
 
 // One row of the output format list, in the order the format page shows it.
+// The profile keeps the chosen row's index ("Format"), so rows keep their
+// places.
 struct OutputFormatRow {
     uint8_t hasOptions;     // the format has a codec option dialog
     int32_t imageType;      // the image library's ImageType

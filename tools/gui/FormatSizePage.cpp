@@ -61,9 +61,9 @@ BOOL CFormatSizePage::OnInitDialog()
     m_configButton.EnableWindow(FALSE);
 
     m_formatList.ResetContent();
-    for (int i = 0; i < OutputFormatCount; i++) {
-        const int item = m_formatList.AddString(OutputFormatTable[i].text);
-        m_formatList.SetItemData(item, (DWORD_PTR)OutputFormatTable[i].hasOptions);
+    for (int i = 0; i < kOutputFormatCount; i++) {
+        const int item = m_formatList.AddString(kOutputFormatTable[i].listText);
+        m_formatList.SetItemData(item, (DWORD_PTR)kOutputFormatTable[i].hasOptions);
     }
     m_formatList.SetCurSel(0);
     EnableSizeControls(FALSE);

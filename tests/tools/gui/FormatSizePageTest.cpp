@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/App.h"
 #include "res/batch_format_ids.h"
@@ -30,15 +31,16 @@ bool DialogChecked(HWND dialog, int id)
     return ::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-std::string ComboText(HWND combo)
+std::string ComboRow(HWND combo, int row)
 {
-    const int sel = (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (sel < 0)
-        return "";
     char text[256] = {};
-    ::SendMessageA(combo, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text));
+    if (row < 0 || ::SendMessageA(combo, CB_GETLBTEXTLEN, row, 0) >= (LRESULT)sizeof(text))
+        return "";
+    ::SendMessageA(combo, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text));
     return text;
 }
+
+std::string ComboText(HWND combo) { return ComboRow(combo, (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
 
 // Opens the drop-down list with a click and picks the row by keys.
 void ChooseRow(HWND combo, int row)
@@ -185,9 +187,13 @@ TEST_F(FormatSizePageWindow, FirstUseThenResizeOnBlackBackgroundReachesTaskAndPr
         bool backButtonOn = true, aspectOnWithResize = false, aspectOffWithBackground = true;
         bool colourOnWithBackground = false, backButtonDisabled = false, nextOn = false;
         bool shot = false, backOnSecond = false;
+        std::vector<std::string> formats;
     } seen;
     const int page = Run([&](HWND sheet) {
         seen.format = ComboText(PageItem(sheet, IDC_FMT_FORMAT));
+        HWND formats = PageItem(sheet, IDC_FMT_FORMAT);
+        for (int row = 0; row < (int)::SendMessageA(formats, CB_GETCOUNT, 0, 0); row++)
+            seen.formats.push_back(ComboRow(formats, row));
         seen.algorithm = ComboText(PageItem(sheet, IDC_FMT_ALGORITHM));
         seen.width = Text(PageItem(sheet, IDC_FMT_WIDTH));
         seen.height = Text(PageItem(sheet, IDC_FMT_HEIGHT));
@@ -214,6 +220,20 @@ TEST_F(FormatSizePageWindow, FirstUseThenResizeOnBlackBackgroundReachesTaskAndPr
         seen.backOnSecond = ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK)) != FALSE;
     });
     EXPECT_EQ("Windows Bitmap (*.bmp)", seen.format);
+    // The profile keeps the chosen row's index: each format stays on its row.
+    const std::vector<std::string> formats = {"Windows Bitmap (*.bmp)",
+                                              "JEPG Image (*.jpg,*.jpeg)",
+                                              "Graphics Interchange Format(*.gif)",
+                                              "Portable NetWork Graphics(*.png)",
+                                              "Tag Image File Format(*.tif,*.tiff)",
+                                              "Targa Files(*.tga)",
+                                              "ZSoft Publisher's Paintbrush(*.pcx)",
+                                              "Wireless Bitmap(*.wbmp)",
+                                              "Windows (Enhanced)Metafile Format(*.wmf,*.emf)",
+                                              "RAS File(*.ras)",
+                                              "PNM File(*.pnm)",
+                                              "PGX File(*.pgx)"};
+    EXPECT_EQ(formats, seen.formats);
     EXPECT_EQ("Bilinear 2 (pixel center)", seen.algorithm);
     EXPECT_EQ("120", seen.width);
     EXPECT_EQ("120", seen.height);
@@ -293,8 +313,8 @@ TEST_F(FormatSizePageWindow, ConfigOpensTheDialogOfTheChosenFormat)
         EXPECT_EQ(cases[i].caption != nullptr, seen[i].configOn) << cases[i].row;
         EXPECT_EQ(cases[i].caption != nullptr, seen[i].opened) << cases[i].row;
     }
-    EXPECT_EQ("TGA Image(*.tga)", seen[4].rowText);
-    EXPECT_EQ("PCX Image(*.pcx)", seen[5].rowText);
+    EXPECT_EQ("Targa Files(*.tga)", seen[4].rowText);
+    EXPECT_EQ("ZSoft Publisher's Paintbrush(*.pcx)", seen[5].rowText);
     EXPECT_EQ("Portable NetWork Graphics(*.png)", seen[2].rowText);
 }
 
@@ -426,7 +446,11 @@ TEST_F(FormatSizePageWindow, StoredValuesOpenThePage)
     const struct {
         DWORD format;
         const char* shown;
-    } cases[] = {{12, "Windows Bitmap (*.bmp)"}, {0xFFFFFFFFu, "Windows Bitmap (*.bmp)"}, {6, "PCX Image(*.pcx)"}};
+        int outputType;
+    } cases[] = {{12, "Windows Bitmap (*.bmp)", 1},
+                 {0xFFFFFFFFu, "Windows Bitmap (*.bmp)", 1},
+                 {5, "Targa Files(*.tga)", 7},
+                 {6, "ZSoft Publisher's Paintbrush(*.pcx)", 8}};
     for (const auto& c : cases) {
         Store(Conversion(), "Format", c.format);
         Store(ImageOptions(), "algorithm", 6);
@@ -445,7 +469,7 @@ TEST_F(FormatSizePageWindow, StoredValuesOpenThePage)
         EXPECT_EQ("Lanzcos (sharp)", algorithm) << c.format;
         EXPECT_TRUE(byHeight) << c.format;
         EXPECT_EQ(1, page) << c.format;
-        EXPECT_EQ(c.format == 6 ? 8 : 1, task.m_outputType) << c.format;
+        EXPECT_EQ(c.outputType, task.m_outputType) << c.format;
         EXPECT_EQ(6, task.m_resampleMode) << c.format;
         EXPECT_EQ(1, task.m_byHeight) << c.format;
     }
