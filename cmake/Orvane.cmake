@@ -15,7 +15,7 @@ if(ORVANE_WINELIB)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   foreach(t gtest gtest_main)
-    target_compile_options(${t} PRIVATE ${ORVANE_PLAIN_UNIX_FLAGS} -fPIC)
+    target_compile_options(${t} PRIVATE ${ORVANE_PLAIN_UNIX_FLAGS})
     target_include_directories(${t} BEFORE INTERFACE ${CMAKE_SOURCE_DIR}/tests/wine-include)
   endforeach()
   if(NOT TARGET GTest::gtest)
@@ -43,9 +43,6 @@ function(orvane_add_gtest)
     set(T_TIMEOUT 600)
   endif()
   if(ORVANE_WINELIB)
-    # wineg++ links a program as a shared object (.exe.so), so its code must
-    # be PIC; the -fPIE that CMake gives executables fails to link.
-    target_compile_options(${T_NAME} PRIVATE -fPIC)
     add_test(NAME ${T_NAME}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/wine-run.sh $<TARGET_FILE:${T_NAME}>)
     if(T_XVFB)

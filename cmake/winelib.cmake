@@ -19,4 +19,6 @@ set(CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include/c++/12 /usr/include/x86_
 set(CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES /usr/lib/gcc/x86_64-linux-gnu/12/include /usr/local/include
     /usr/include/x86_64-linux-gnu /usr/include)
 set(CMAKE_EXECUTABLE_SUFFIX ".exe")
+# Compiler options CMake's own rules would give otherwise; read after them.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/winelib-rules.cmake)
 set(ORVANE_WINELIB ON CACHE BOOL "Winelib build" FORCE)
