@@ -5,8 +5,10 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ORVANE_JOBS:-$(nproc)}
 wine_build=${ORVANE_WINE_BUILD:-$top/build/wine}
 
+# The benchmark programs are in the tree too: a whole build (the tests')
+# builds them, a build of named targets leaves them out.
 build_winelib() {
-  cmake -S "$top" -B "$wine_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$top" -B "$wine_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BENCH=ON \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/winelib.cmake" >/dev/null
   # Targets given: only those and what they need (the program alone builds
   # far faster than every test binary).

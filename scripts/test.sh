@@ -4,6 +4,8 @@
 #  2. libFuzzer harnesses (clang), replaying their seed corpora,
 #  3. Winelib build: the program and the window tests, on Xvfb in a fresh
 #     Wine prefix.
+# The native and Winelib builds include the benchmark programs, built but
+# not run, so that a change that breaks one fails here.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$top/scripts/setup.sh" || exit 1
@@ -12,7 +14,7 @@ status=0
 step() { echo; echo "=== $*"; }
 
 step "native build (ASan/UBSan)"
-cmake -S "$top" -B "$top/build/native" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON >/dev/null &&
+cmake -S "$top" -B "$top/build/native" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=ON >/dev/null &&
   cmake --build "$top/build/native" -j "$jobs" || exit 1
 
 step "fuzz harness build (clang)"
