@@ -22,6 +22,7 @@ import sys
 import time
 
 import bench
+import wineprefix
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -301,11 +302,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the native tree (orvane_thumbbench, the corpus)")
     parser.add_argument("--wine-build", required=True, help="the Winelib tree (orvane_batchbench)")
-    parser.add_argument("--prefix", required=True)
     parser.add_argument("--files", type=int, default=200)
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cores", default="2-7")
     args = parser.parse_args()
+    with wineprefix.fresh_wineprefix() as args.prefix:
+        run(args)
+
+
+def run(args):
     args.build = os.path.abspath(args.build)
     args.exe = os.path.join(os.path.abspath(args.wine_build), "bench", "orvane_batchbench.exe.so")
     thumbbench = os.path.join(args.build, "bench", "orvane_thumbbench")

@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+import wineprefix
+
 SCREEN = (1280, 1024)
 # Screenshot-until-stable rule: grab the root window every INTERVAL seconds;
 # the screen is painted when STABLE consecutive grabs are equal (and differ
@@ -190,7 +192,7 @@ class Ours(Program):
     def prepare(self, home, folder):
         # The registry as the prefix was made: nothing from an earlier run
         # (window placement, last folder, settings) reaches this one.
-        clean = self.clean_prefix + '.clean-registry'
+        clean = os.path.join(self.clean_prefix, 'clean-registry')
         if not os.path.isdir(clean):
             os.makedirs(clean)
             for name in REGISTRY_FILES:
@@ -373,7 +375,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build', required=True)
     parser.add_argument('--corpus', required=True)
-    parser.add_argument('--prefix', required=True)
     parser.add_argument('--folders', default='photos1000,photos5000,tiff200')
     parser.add_argument('--programs', default='ours,gThumb,Geeqie')
     parser.add_argument('--cores', default='6,7')
@@ -381,8 +382,12 @@ def main():
     parser.add_argument('--runs', type=int, default=1)
     parser.add_argument('--out', default=None)
     args = parser.parse_args()
-    args.build, args.corpus, args.prefix = (os.path.abspath(p) for p in (args.build, args.corpus, args.prefix))
+    args.build, args.corpus = (os.path.abspath(p) for p in (args.build, args.corpus))
+    with wineprefix.fresh_wineprefix() as args.prefix:
+        return run(args)
 
+
+def run(args):
     shots = os.path.join(args.build, 'browser-bench-shots')
     os.makedirs(shots, exist_ok=True)
     programs = {'ours': Ours(args.build, args.prefix), 'gThumb': GThumb(), 'Geeqie': Geeqie()}

@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+import wineprefix
+
 CONVERT = "/usr/bin/convert"
 WINE = "/usr/lib/wine/wine64"
 WIDTH, HEIGHT = 4000, 3000
@@ -177,15 +179,18 @@ def fmt(value, digits=1):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
-    parser.add_argument("--prefix", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--ops", default=",".join(o[0] for o in OPERATIONS))
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cores", default="2-7")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    args.build, args.prefix, args.work, args.out = (os.path.abspath(p) for p in
-                                                    (args.build, args.prefix, args.work, args.out))
+    args.build, args.work, args.out = (os.path.abspath(p) for p in (args.build, args.work, args.out))
+    with wineprefix.fresh_wineprefix() as args.prefix:
+        run(args)
+
+
+def run(args):
     args.exe = os.path.join(args.build, "bench", "orvane_editorbench.exe.so")
     os.makedirs(args.work, exist_ok=True)
     args.picture = os.path.join(args.work, "photo.jpg")

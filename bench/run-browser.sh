@@ -5,6 +5,8 @@
 #   bash bench/run-browser.sh [BUILD_DIR]   (default: build/browser-bench)
 # BENCH_FOLDERS (default photos1000,photos5000,tiff200), BENCH_RUNS (default 1)
 # and BENCH_CORES (default 6,7: the cores every measured program is pinned to).
+# BENCH_JOBS (default: nproc) sets the build jobs. The Wine prefix is made
+# for the run, as the tests make theirs, by browser_bench.py.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
@@ -15,12 +17,11 @@ bash "$repo/scripts/setup.sh"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
-cmake --build "$build" --target orvane_browserbench -j"$(nproc)"
+cmake --build "$build" --target orvane_browserbench -j"${BENCH_JOBS:-$(nproc)}"
 
 bash "$here/make-browser-corpus.sh" "$build/browser-corpus"
 source "$repo/scripts/no-host-printers.sh"
-[ -d "$build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$build/wineprefix"
 
 exec python3 "$here/browser_bench.py" --build "$build" --corpus "$build/browser-corpus" \
-  --prefix "$build/wineprefix" --folders "${BENCH_FOLDERS:-photos1000,photos5000,tiff200}" \
+  --folders "${BENCH_FOLDERS:-photos1000,photos5000,tiff200}" \
   --runs "${BENCH_RUNS:-1}" --cores "${BENCH_CORES:-6,7}" --out "$build/browser-bench-results.md"

@@ -6,7 +6,9 @@
 #   bash bench/run-editor.sh [BUILD_DIR]   (default: build/editor-bench)
 # BENCH_OPS (default: all; resize50,rotate90,rotate30,gaussian,levels,
 # brightness), BENCH_REPEATS (default 3) and BENCH_CORES (default 2-7: the
-# cores every measured process is pinned to).
+# cores every measured process is pinned to). BENCH_JOBS (default: nproc)
+# sets the build jobs. The Wine prefix is made for the run, as the tests make
+# theirs, by editor_bench.py.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
@@ -17,12 +19,10 @@ bash "$repo/scripts/setup.sh"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON \
       -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
-cmake --build "$build" --target orvane_editorbench -j"$(nproc)"
+cmake --build "$build" --target orvane_editorbench -j"${BENCH_JOBS:-$(nproc)}"
 
 source "$repo/scripts/no-host-printers.sh"
-[ -d "$build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$build/wineprefix"
 
 ops="${BENCH_OPS:-resize50,rotate90,rotate30,gaussian,levels,brightness}"
-exec python3 "$here/editor_bench.py" --build "$build" --prefix "$build/wineprefix" \
-  --work "$build/editor-bench" --ops "$ops" --repeats "${BENCH_REPEATS:-3}" \
-  --cores "${BENCH_CORES:-2-7}" --out "$build/editor-bench-results.md"
+exec python3 "$here/editor_bench.py" --build "$build" --work "$build/editor-bench" --ops "$ops" \
+  --repeats "${BENCH_REPEATS:-3}" --cores "${BENCH_CORES:-2-7}" --out "$build/editor-bench-results.md"

@@ -8,7 +8,9 @@
 # The batch table runs a convert job in a Winelib tree, BENCH_WINE_BUILD
 # (default: BUILD_DIR-wine), over BENCH_BATCH_FILES files (default 200),
 # BENCH_BATCH_REPEATS times (default 3), every measured process pinned to
-# BENCH_CORES (default 2-7). BENCH_JOBS (default: nproc) sets the build jobs.
+# BENCH_CORES (default 2-7); its Wine prefix is made for the run, as the tests
+# make theirs, by batch_bench.py. BENCH_JOBS (default: nproc) sets the build
+# jobs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
@@ -31,8 +33,7 @@ case " $tables " in *" batch "*)
         -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/winelib.cmake" >/dev/null
   cmake --build "$wine_build" --target orvane_batchbench -j"${BENCH_JOBS:-$(nproc)}"
   source "$repo/scripts/no-host-printers.sh"
-  [ -d "$wine_build/wineprefix/drive_c" ] || bash "$repo/scripts/wine-prefix.sh" "$wine_build/wineprefix"
   python3 "$here/batch_bench.py" --build "$build" --wine-build "$wine_build" \
-    --prefix "$wine_build/wineprefix" --files "${BENCH_BATCH_FILES:-200}" \
+    --files "${BENCH_BATCH_FILES:-200}" \
     --repeats "${BENCH_BATCH_REPEATS:-3}" --cores "${BENCH_CORES:-2-7}" ;;
 esac
