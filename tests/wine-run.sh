@@ -2,8 +2,9 @@
 # Runs one Winelib test executable under /usr/lib/wine/wine64, judged by its
 # Google Test report (tests/gtest-run.sh).
 # Uses $WINEPREFIX when the caller prepared one (scripts/test.sh does, one
-# fresh prefix per run); otherwise makes a throw-away prefix for this run.
-# Either way the test sees none of the host's printers.
+# fresh prefix per run); otherwise makes a throw-away prefix for this run,
+# as the tests' prefixes are made. Either way the test sees none of the
+# host's printers.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$1; shift
@@ -14,9 +15,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 source "$here/../scripts/no-host-printers.sh"
 own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
-  own_prefix=$(mktemp -d /tmp/orvane-wine.XXXXXX)
-  export WINEPREFIX=$own_prefix
-  bash "$here/../scripts/wine-prefix.sh" "$own_prefix"
+  source "$here/../scripts/common.sh"
+  fresh_wineprefix >/dev/null 2>&1
+  own_prefix=$WINEPREFIX
 fi
 "$here/gtest-run.sh" /usr/lib/wine/wine64 "$exe" "$@"
 rc=$?
