@@ -160,6 +160,8 @@ void CExtractPage::RunThumbnails()
             if (!m_running)
                 image.m_abort = 1;
             ::LeaveCriticalSection(&m_imageLock);
+            if (m_beforeThumbnail)
+                m_beforeThumbnail(number, image);
             image.SelectFrame(number);
             if (image.LoadByExtension(source) && image.HasPixels() && m_running) {
                 bool ok = image.BitsPerPixel() > 8 || image.RaiseDepth(24);

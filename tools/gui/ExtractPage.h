@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "framework/Controls.h"
 #include "framework/String.h"
@@ -55,6 +56,10 @@ public:
     std::atomic<uint8_t> m_running;
     std::atomic<uint8_t> m_finished;
     HWND m_sheetWnd;
+    // Test seam, empty in the program: the thumbnail thread calls it as
+    // frame `number` begins, once a stop can reach `image` and before that
+    // image is decoded, so that a test can hold the thread there.
+    std::function<void(int32_t number, const CAppImage& image)> m_beforeThumbnail;
 
 protected:
     afx_msg void OnTimer(UINT_PTR id);

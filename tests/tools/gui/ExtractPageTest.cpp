@@ -2,7 +2,7 @@
 // thumbnails of a six-page TIFF made by ImageMagick, choosing frames by
 // their check boxes, Next filling the task (then the job writing exactly
 // those frames), the double-click rules and "No frame selected!", and
-// Cancel while the thumbnails are still being made.
+// Cancel with the thumbnail thread held at a frame.
 #include "tests/tools/BatchTestSupport.h"
 #include "tests/tools/gui/BatchPageTestSupport.h"
 
@@ -12,6 +12,7 @@
 
 #include "framework/App.h"
 #include "framework/PropertySheet.h"
+#include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "res/batch_progress_ids.h"
 #include "tests/ui/InputSupport.h"
@@ -393,41 +394,110 @@ TEST(ExtractPage, DoubleClicksAllFramesAndNothingChosen)
     EXPECT_EQ(0, (int)task->m_files.GetCount());
 }
 
+// Counts the items put into a list after it is installed on it; the
+// list's window procedure runs on the sheet's thread.
+struct ListInsertCounter {
+    static std::atomic<int> inserts;
+    static WNDPROC original;
+
+    static void Install(HWND list)
+    {
+        inserts = 0;
+        original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(list, GWLP_WNDPROC));
+        ::SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+    }
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == LVM_INSERTITEMA || message == LVM_INSERTITEMW)
+            ++inserts;
+        return ::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+};
+std::atomic<int> ListInsertCounter::inserts{0};
+WNDPROC ListInsertCounter::original = nullptr;
+
+// Cancel with the thumbnail thread held as one frame begins: Next is
+// refused meanwhile, the stop reaches the frame in hand, the sheet waits
+// for the thread and then closes, and no later frame is begun or listed.
 TEST(ExtractPage, CancelWhileThumbnailsAreMadeClosesPromptly)
 {
     CSheetApp app;
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
-    // Six twelve-megapixel pages: each thumbnail takes a while.
-    const std::string source = MakeSixPageTiff(dir, "4000x3000", "big.tif");
-    CExtractPage page;
-    page.m_sourcePath = source.c_str();
+    const std::string source = MakeSixPageTiff(dir, "120x90", "six.tif");
 
-    bool barShown = false;
-    bool nextRefused = false;
-    int itemsAtCancel = -1;
-    DWORD clickedAt = 0;
-    RunWizard(page, [&] {
-        WaitFor([&] { return page.m_sheetWnd != nullptr && page.m_list.GetSafeHwnd() != nullptr; }, 20000);
-        const HWND list = page.m_list.GetSafeHwnd();
-        WaitFor([&] { return ListView_GetItemCount(list) >= 1; }, 60000);
-        barShown = ::IsWindowVisible(page.m_progress.GetSafeHwnd()) != FALSE;
-        SaveShot(page.m_sheetWnd, "extract-thumbnails-mid-run");
-        // Next waits for the thumbnails.
-        ClickWindow(::GetDlgItem(page.m_sheetWnd, kNextButton));
-        nextRefused = !page.ThumbnailsFinished() &&
-                      (HWND)::SendMessageA(page.m_sheetWnd, PSM_GETCURRENTPAGEHWND, 0, 0) == page.GetSafeHwnd();
-        itemsAtCancel = ListView_GetItemCount(list);
-        clickedAt = ::GetTickCount();
-        ClickWindow(::GetDlgItem(page.m_sheetWnd, IDCANCEL));
-    });
-    const DWORD closedAt = ::GetTickCount();
-    EXPECT_TRUE(barShown) << "no progress while the thumbnails were made";
-    EXPECT_TRUE(nextRefused) << "Next left the page before the thumbnails were done";
-    EXPECT_GE(itemsAtCancel, 1);
-    EXPECT_LT(itemsAtCancel, 6) << "the thumbnails were done before the cancel: no test";
-    EXPECT_TRUE(page.ThumbnailsFinished()) << "the sheet closed before the thread ended";
-    EXPECT_LT((int)(closedAt - clickedAt), 3000) << "Cancel waited for every thumbnail";
+    // The first frame, a middle one, and the last (where a cancel that went
+    // unheard would end like a finished run).
+    for (const int32_t heldAt : {0, 3, 5}) {
+        SCOPED_TRACE("held as frame " + std::to_string(heldAt + 1) + " of 6 begins");
+        HANDLE held = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_TRUE(held && release);
+        std::atomic<int32_t> lastBegun{-1};
+        std::atomic<const CAppImage*> inHand{nullptr};
+        HANDLE worker = nullptr;
+
+        CExtractPage page;
+        page.m_sourcePath = source.c_str();
+        CExtractFramesTask* task = dynamic_cast<CExtractFramesTask*>(g_pCurrentTask);
+        ASSERT_NE(nullptr, task);
+        page.m_beforeThumbnail = [&](int32_t number, const CAppImage& image) {
+            lastBegun = number;
+            if (number != heldAt)
+                return;
+            ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &worker,
+                              SYNCHRONIZE, FALSE, 0);
+            inHand = &image;
+            ::SetEvent(held);
+            ::WaitForSingleObject(release, 120000);
+        };
+
+        struct Seen {
+            bool held = false;
+            int itemsHeld = -1;
+            bool barShown = false;
+            bool stopReachedFrame = false;
+            bool windowsKept = false;
+        } seen;
+        RunWizard(page, [&] {
+            seen.held = ::WaitForSingleObject(held, 60000) == WAIT_OBJECT_0;
+            const HWND sheet = page.m_sheetWnd;
+            if (seen.held) {
+                const HWND pageWnd = page.GetSafeHwnd();
+                const HWND list = page.m_list.GetSafeHwnd();
+                seen.itemsHeld = ListView_GetItemCount(list);
+                seen.barShown = ::IsWindowVisible(page.m_progress.GetSafeHwnd()) != FALSE;
+                if (heldAt == 3)
+                    SaveShot(sheet, "extract-thumbnails-mid-run");
+                ListInsertCounter::Install(list);
+                ClickWindow(::GetDlgItem(sheet, kNextButton));
+                ClickWindow(::GetDlgItem(sheet, IDCANCEL));
+                seen.stopReachedFrame = WaitFor([&] { return inHand.load()->IsAborted(); }, 30000);
+                seen.windowsKept = ::IsWindow(pageWnd) && ::IsWindow(list);
+            }
+            ::SetEvent(release);
+            // A cancel that went unheard: close the sheet once the thread is
+            // done, so that the failures are reported rather than waited on.
+            if (!seen.stopReachedFrame && WaitFor([&] { return page.ThumbnailsFinished(); }, 60000) &&
+                ::IsWindow(sheet))
+                ClickWindow(::GetDlgItem(sheet, IDCANCEL));
+        });
+
+        ASSERT_TRUE(seen.held) << "the thumbnail thread never reached the frame";
+        EXPECT_EQ(heldAt, seen.itemsHeld) << "items listed before the frame in hand";
+        EXPECT_TRUE(seen.barShown) << "no progress while the thumbnails were made";
+        EXPECT_EQ(0, (int)task->m_files.GetCount()) << "Next left the page before the thumbnails were done";
+        EXPECT_TRUE(seen.stopReachedFrame) << "Cancel did not stop the decode of the frame in hand";
+        EXPECT_TRUE(seen.windowsKept) << "the page's windows went before the thread ended";
+        EXPECT_EQ(heldAt, lastBegun.load()) << "the thread began another frame after the cancel";
+        EXPECT_EQ(0, ListInsertCounter::inserts.load()) << "a frame was listed after the cancel";
+        EXPECT_TRUE(page.ThumbnailsFinished()) << "the sheet closed before the thread ended";
+        ASSERT_NE(nullptr, worker);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(worker, 0)) << "the thread still ran after the sheet closed";
+        ::CloseHandle(worker);
+        ::CloseHandle(held);
+        ::CloseHandle(release);
+    }
 }
 
 // A page whose codec the decoder does not know: its frame still has an
