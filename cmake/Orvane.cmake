@@ -39,6 +39,10 @@ function(orvane_add_gtest)
   cmake_parse_arguments(T "WINE;XVFB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # A test's own code gains nothing from the optimiser, which takes most of
+  # its build time (GoogleTest's macros); the code under test, built in the
+  # libraries, keeps the build's options.
+  target_compile_options(${T_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
