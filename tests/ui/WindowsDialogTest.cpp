@@ -84,7 +84,9 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD)
         script->dialog->EndDialog(IDCANCEL);
         return;
     }
-    if (script->running || script->next >= script->steps.size())
+    // The modal loop shows the dialog only once its queue is idle: a click
+    // sent before then lands on the frame below.
+    if (script->running || script->next >= script->steps.size() || !script->dialog->IsWindowVisible())
         return;
     script->running = true;
     if (script->steps[script->next]())
@@ -163,7 +165,7 @@ protected:
     }
 
     // Runs the dialog with the script; returns its result.
-    INT_PTR RunDialog(CUIWindowsDialog& dialog, ModalScript& script, DWORD timeoutMs = 8000)
+    INT_PTR RunDialog(CUIWindowsDialog& dialog, ModalScript& script, DWORD timeoutMs = 30000)
     {
         script.dialog = &dialog;
         script.deadline = ::GetTickCount() + timeoutMs;
@@ -478,7 +480,7 @@ TEST_F(WindowsDialogTest, HelpSendsWindowHelpToTheMainWindow)
                             return true;
                         },
                         [&] { return !HelpCatcher::received.empty(); }, EndStep(dialog)};
-        RunDialog(dialog, script, 4000);
+        RunDialog(dialog, script);
         EXPECT_EQ(HelpCatcher::received, std::vector<LPARAM>{(LPARAM)&dialog}) << c.what;
     }
     ::SetWindowLongPtrA(frame->GetSafeHwnd(), GWLP_WNDPROC, (LONG_PTR)HelpCatcher::previous);
