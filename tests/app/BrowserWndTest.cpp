@@ -178,11 +178,7 @@ TEST_F(BrowserWndTest, DoubleClickOnAFolderShowsItsPictures)
     ASSERT_GE(row, 0);
 
     const CPoint at = RowCentreOnScreen(row);
-    MoveTo(at);
-    Send(ButtonInput(TRUE));
-    Send(ButtonInput(FALSE));
-    Send(ButtonInput(TRUE));
-    Send(ButtonInput(FALSE));
+    DoubleClick(at);
     CBrowserListCtrl& list = browser.GetList();
     ASSERT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));

@@ -52,8 +52,7 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedPictureOpensInTheEditorAndClosingItBr
     ASSERT_GE(row, 0);
 
     const CPoint at = RowCentreOnScreen(row);
-    Click(at);
-    Click(at);
+    DoubleClick(at);
     CEditFrameWnd* editor = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -510,8 +510,7 @@ TEST_F(EditMouseToolsTest, DoubleClickAndEscapeReturnToTheBrowserOrLeaveFullScre
         Pump(30);
         if (c.doubleClick) {
             const CPoint at = ToScreen(view->ImageRectInView().CenterPoint());
-            Click(at);
-            Click(at);
+            DoubleClick(at);
         } else {
             Key(VK_ESCAPE);
         }

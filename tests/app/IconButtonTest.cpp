@@ -274,12 +274,7 @@ TEST_F(IconButtonWindow, CheckModeTogglesAndAnswersSetCheck)
 TEST_F(IconButtonWindow, DoubleClickIsTwoPresses)
 {
     Make(BS_PUSHBUTTON);
-    MoveTo(OnButton());
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
-    Pump(60);
+    DoubleClick(OnButton());
     EXPECT_EQ(2, Clicks());
 }
 

@@ -58,6 +58,17 @@ inline void Click(POINT screen, bool right = false)
     ::Sleep(150);
 }
 
+// A left double click there, both clicks in one batch: the system stamps
+// them alike, so a loaded machine cannot part them into two single clicks.
+inline void DoubleClick(POINT screen)
+{
+    MoveTo(screen);
+    INPUT clicks[] = {uitest::ButtonInput(TRUE), uitest::ButtonInput(FALSE), uitest::ButtonInput(TRUE),
+                      uitest::ButtonInput(FALSE)};
+    ::SendInput(4, clicks, sizeof(INPUT));
+    ::Sleep(150);
+}
+
 inline void KeyEvent(WORD vk, bool down)
 {
     SendOne(uitest::KeyInput(vk, down));
@@ -69,12 +80,15 @@ inline void Key(WORD vk)
     KeyEvent(vk, false);
 }
 
-// A key pressed with a modifier held (Alt, Ctrl).
+// A key pressed with a modifier held (Alt, Ctrl, Shift), in one batch as
+// uitest::Chord sends it: X's late word on the last pointer move must not
+// let the modifier go before the key.
 inline void Chord(WORD modifier, WORD vk)
 {
-    KeyEvent(modifier, true);
-    Key(vk);
-    KeyEvent(modifier, false);
+    INPUT keys[] = {uitest::KeyInput(modifier, TRUE), uitest::KeyInput(vk, TRUE), uitest::KeyInput(vk, FALSE),
+                    uitest::KeyInput(modifier, FALSE)};
+    ::SendInput(4, keys, sizeof(INPUT));
+    ::Sleep(60);
 }
 
 inline void Keys(const std::vector<WORD>& keys)

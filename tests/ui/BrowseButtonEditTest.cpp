@@ -413,9 +413,7 @@ TEST_F(BrowseButtonEditTest, QuickSecondClickIsASecondPress)
     // Two clicks within the double-click time: the second arrives as a
     // double click and presses the button again.
     CCountingEdit& edit = Edit(kCustom);
-    Click(ButtonCentre(kCustom));
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
+    DoubleClick(ButtonCentre(kCustom));
     EXPECT_EQ(2, edit.runs);
 }
 

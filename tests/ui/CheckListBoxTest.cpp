@@ -99,11 +99,7 @@ TEST_F(CheckListBoxTest, ClicksOnTheBoxSpaceAndDoubleClicksToggleAndNotify)
 
     // Two quick clicks on a box: each one toggles.
     Pump(::GetDoubleClickTime() + 50);
-    MoveTo(RowPoint(list, 0, 8));
-    for (int i = 0; i < 2; ++i) {
-        Press(MOUSEEVENTF_LEFTDOWN);
-        Press(MOUSEEVENTF_LEFTUP);
-    }
+    DoubleClick(RowPoint(list, 0, 8));
     EXPECT_EQ(Marks(), (std::vector<int>{0, 1, 1})) << "the double click's second click toggles back";
     EXPECT_EQ(parent.changes.size(), 4u);
 

@@ -279,10 +279,8 @@ TEST_F(ChildButtonsTest, ADoubleClickOnTheIconClosesTheWindowUnlessCloseIsGreyed
         Maximise(*c.kind);
         CUIToolbarMenuButton* icon = Bar().GetSystemMenuButton();
         ASSERT_NE(icon, nullptr);
-        SpacedClick(ScreenCentre(Bar(), icon->m_rect));
-        Button(TRUE); // the second press of a double click
-        Button(FALSE);
-        Pump(50);
+        Pump(::GetDoubleClickTime() + 50);
+        DoubleClick(ScreenCentre(Bar(), icon->m_rect));
         EXPECT_EQ(g_systemCommands, c.sent);
         EXPECT_FALSE(Alive(icon->GetPopup())) << "the double click closed the system menu";
         EXPECT_FALSE(CUIPopupMenu::s_showAllMode) << "no menu was expanded";

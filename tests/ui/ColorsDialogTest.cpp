@@ -473,9 +473,12 @@ DWORD WINAPI DoubleClickWhite(LPVOID)
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int q = w < h ? w : h;
     const CPoint centre(r.left + (w - q) / 2 + q / 2, r.top + (h - q) / 2 + q / 2);
-    INPUT steps[] = {MouseMoveInput(centre), ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE),
-                     ButtonInput(FALSE)};
-    SendSteps(steps, 30);
+    INPUT move[] = {MouseMoveInput(centre)};
+    SendSteps(move, 30);
+    // Both clicks in one batch: stamped alike, they stay one double click
+    // however slowly this thread runs.
+    INPUT clicks[] = {ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE), ButtonInput(FALSE)};
+    ::SendInput(4, clicks, sizeof(INPUT));
     return 0;
 }
 

@@ -96,6 +96,45 @@ inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = M
     Press(up);
 }
 
+// A left double click there: both clicks in one batch, so that the system
+// stamps them alike and never takes them for two single clicks however
+// slowly the machine runs.
+inline void DoubleClick(CPoint screen)
+{
+    MoveTo(screen);
+    INPUT clicks[] = {ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE), ButtonInput(FALSE)};
+    ::SendInput(4, clicks, sizeof(INPUT));
+    Pump(80);
+}
+
+// The two clicks of a left double click at the cursor, sent apart so that a
+// test can look at what the first one did. Each press carries its own time
+// stamp, as a mouse driver's does, the second a fixed step after the first:
+// the system takes them for one double click however long the test looks.
+class SplitDoubleClick
+{
+public:
+    void First()
+    {
+        m_time = ::GetTickCount();
+        Stamped(m_time);
+    }
+    void Second() { Stamped(m_time + kStepMs); }
+
+private:
+    enum { kStepMs = 100 };
+    static void Stamped(DWORD time)
+    {
+        for (BOOL down : {TRUE, FALSE}) {
+            INPUT in = ButtonInput(down);
+            in.mi.time = down ? time : time + 10;
+            Send(in);
+            Pump(40);
+        }
+    }
+    DWORD m_time = 0;
+};
+
 inline void KeyEvent(WORD vk, BOOL down)
 {
     Send(KeyInput(vk, down));
@@ -119,12 +158,16 @@ inline bool HoldCtrl(BOOL down)
     return PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 3000);
 }
 
-// A key pressed with a modifier held (Alt, Ctrl).
+// A key pressed with a modifier held (Alt, Ctrl, Shift), the four events
+// in one batch. Wine takes the modifier state from X again when it handles
+// a pointer event, and X is late with the one of the cursor's last move on
+// a loaded machine: handled between a modifier pressed on its own and the
+// key, it lets the modifier go. Within one batch it comes after the four.
 inline void Chord(WORD modifier, WORD vk)
 {
-    KeyEvent(modifier, TRUE);
-    Key(vk);
-    KeyEvent(modifier, FALSE);
+    INPUT keys[] = {KeyInput(modifier, TRUE), KeyInput(vk, TRUE), KeyInput(vk, FALSE), KeyInput(modifier, FALSE)};
+    ::SendInput(4, keys, sizeof(INPUT));
+    Pump(40);
 }
 
 // Types text key by key into the focused window, Shift where the keyboard

@@ -112,15 +112,6 @@ protected:
         Key(VK_RETURN);
         Pump(60);
     }
-    static void DoubleClick(CPoint screen)
-    {
-        MoveTo(screen);
-        for (int i = 0; i < 2; i++) {
-            Press(MOUSEEVENTF_LEFTDOWN);
-            Press(MOUSEEVENTF_LEFTUP);
-        }
-        Pump(80);
-    }
     void Select(int row)
     {
         if (row >= 0)

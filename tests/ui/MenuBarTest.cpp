@@ -284,9 +284,10 @@ TEST_F(MenuBarTest, ScreenshotOfTheFrameWithAPopupAndItsSubMenu)
     ASSERT_TRUE(Alive(popup));
     CUIPopupMenuBar* items = popup->GetItemsBar();
     MoveTo(ScreenCentre(*items, items->GetButton(items->FindCommandIndex((UINT)-1))->m_rect));
-    Pump((DWORD)CUIPopupMenuBar::GetMenuShowDelay() + 200);
-    CUIToolbarMenuButton* zoom = popup->GetHighlightedMenuItem();
-    ASSERT_TRUE(zoom && Alive(zoom->GetPopup())) << "the sub-menu opened";
+    CUIToolbarMenuButton* zoom = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (zoom = popup->GetHighlightedMenuItem()) != nullptr && Alive(zoom->GetPopup()); }, 30000))
+        << "the sub-menu opened";
     CUIPopupMenuBar* subItems = zoom->GetPopup()->GetItemsBar();
     MoveTo(ScreenCentre(*subItems, subItems->GetButton(subItems->FindCommandIndex(ID_T_ZOOM_OUT))->m_rect));
     Pump(200);
@@ -304,14 +305,14 @@ TEST_F(MenuBarTest, DoubleClickOnATitleShowsItsPersonalisedMenuWhole)
     CUIToolBar::AddBasicCommand(ID_T_UNDO);
     CUIToolbarMenuButton* file = dynamic_cast<CUIToolbarMenuButton*>(Bar().GetButton(0));
     ASSERT_NE(file, nullptr);
-    const CPoint title = ScreenCentre(Bar(), file->m_rect);
-    Click(title);
+    MoveTo(ScreenCentre(Bar(), file->m_rect));
+    SplitDoubleClick presses;
+    presses.First();
     ASSERT_TRUE(Alive(file->GetPopup()));
     EXPECT_FALSE(file->GetPopup()->GetItemsBar()->AreAllItemsShown()) << "rarely used commands left out";
     EXPECT_LT(file->GetPopup()->GetItemsBar()->FindCommandIndex(ID_T_SAVE), 0);
 
-    Button(TRUE); // the second press of a double click
-    Button(FALSE);
+    presses.Second();
     CUIPopupMenu* whole = file->GetPopup();
     ASSERT_TRUE(Alive(whole)) << "the double click reopened File";
     EXPECT_TRUE(CUIPopupMenu::s_showAllMode);

@@ -213,12 +213,7 @@ TEST_F(MiniFrameWndTest, DraggingTheCaptionMovesTheFrame)
 
 TEST_F(MiniFrameWndTest, DoubleClickOnTheCaptionDocksThePaneBack)
 {
-    const CPoint caption = CaptionPoint();
-    MoveTo(caption);
-    Send(ButtonInput(TRUE));
-    Send(ButtonInput(FALSE));
-    Send(ButtonInput(TRUE));
-    Send(ButtonInput(FALSE));
+    DoubleClick(CaptionPoint());
     Pump(100);
     PumpMessages();
     EXPECT_FALSE(pane.IsFloating());

@@ -394,9 +394,8 @@ TEST_F(MultiMiniFrameTest, DoubleClickDocksEveryPaneBack)
     const CPoint at = FrameCaptionPoint(multi, 20);
     MoveTo(at);
     Pump(30);
-    Click(at);
-    Click(at);
-    PumpUntil([&] { return !::IsWindow(hMulti); }, 2000);
+    DoubleClick(at);
+    PumpUntil([&] { return !::IsWindow(hMulti); }, 30000);
     EXPECT_FALSE(::IsWindow(hMulti)) << "the frame goes once its panes docked back";
     for (CUIDockingControlBar* pane : {&first, &second}) {
         EXPECT_EQ(pane->GetParentMiniFrame(), nullptr) << pane->GetDlgCtrlID();

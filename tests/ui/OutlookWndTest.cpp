@@ -325,8 +325,9 @@ void ClickRow(HWND dialog, int row, RowSpot spot)
     CPoint point = spot == RowCheckBox ? CCheckListBox::CheckBoxRect(rect).CenterPoint()
                                        : CPoint(rect.left + rect.Width() / 2, rect.CenterPoint().y);
     ::ClientToScreen(list, &point);
-    Click(point);
     if (spot == RowDoubleClick)
+        DoubleClick(point);
+    else
         Click(point);
     Pump(50);
 }

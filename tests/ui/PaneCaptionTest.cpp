@@ -275,15 +275,13 @@ TEST_F(PaneCaptionTest, APaneDroppedInTheMiddleFloatsAndADoubleClickOnlyFloatsFr
     // A double click on a caption button is no docking toggle.
     const CPoint menu = ButtonCentre(browse, UIHT_MENU);
     ASSERT_NE(menu, CPoint(-1, -1));
-    Click(menu);
-    Click(menu);
+    DoubleClick(menu);
     Pump(50);
     EXPECT_FALSE(browse.IsFloating()) << "a double click on the menu button floated the pane";
     CUIFrameDockManager::paneCaptionMenuButton = 0;
     Pump(::GetDoubleClickTime() + 100);
 
-    Click(CaptionPoint(browse));
-    Click(CaptionPoint(browse));
+    DoubleClick(CaptionPoint(browse));
     Pump(100);
     EXPECT_TRUE(browse.IsFloating()) << "a double click on the caption did not float the pane";
 }

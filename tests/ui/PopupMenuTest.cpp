@@ -778,8 +778,7 @@ TEST_F(MenuBarTitleTest, DoubleClickOnATitleOpensTheWholeMenu)
     EXPECT_FALSE(Alive(Title(0)->GetPopup())) << "a later click closes it";
 
     Pump(600);
-    Click(at);
-    Click(at);
+    DoubleClick(at);
     Pump(100);
     popup = Title(0)->GetPopup();
     ASSERT_TRUE(Alive(popup)) << "the double click leaves the menu open";

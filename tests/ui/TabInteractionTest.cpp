@@ -262,11 +262,7 @@ TEST_F(TabInteractionTest, RenamingInPlace)
         host.renames.clear();
         host.renameAnswer = c.parentAnswer;
         const CPoint tab = ScreenTab(tabs, 0).CenterPoint();
-        MoveTo(tab);
-        Press(MOUSEEVENTF_LEFTDOWN);
-        Press(MOUSEEVENTF_LEFTUP);
-        Press(MOUSEEVENTF_LEFTDOWN);
-        Press(MOUSEEVENTF_LEFTUP);
+        DoubleClick(tab);
         ASSERT_TRUE(tabs.IsRenaming()) << "a double click on the active tab opened no edit";
         CEdit* edit = tabs.GetRenameEdit();
         EXPECT_EQ(::GetFocus(), edit->GetSafeHwnd());
@@ -454,21 +450,13 @@ TEST_F(TabbedPaneTabsTest, APlainToolbarsTabStaysAndADoubleClickTearsOffOnlyADoc
     // Renaming is off: a double click tears off the active tab, when it
     // may leave.
     const CPoint toolbarCentre = ScreenTab(*paneTabs, 0).CenterPoint();
-    MoveTo(toolbarCentre);
-    for (int i = 0; i < 2; i++) {
-        Press(MOUSEEVENTF_LEFTDOWN);
-        Press(MOUSEEVENTF_LEFTUP);
-    }
+    DoubleClick(toolbarCentre);
     EXPECT_EQ(paneTabs->TabCount(), 3) << "a double click tore off a tab that may not leave";
 
     paneTabs->ActivateTab(2);
     PumpMessages();
     CWnd* wrapper = paneTabs->GetTabWindow(2);
-    MoveTo(ScreenTab(*paneTabs, 2).CenterPoint());
-    for (int i = 0; i < 2; i++) {
-        Press(MOUSEEVENTF_LEFTDOWN);
-        Press(MOUSEEVENTF_LEFTUP);
-    }
+    DoubleClick(ScreenTab(*paneTabs, 2).CenterPoint());
     PumpMessages();
     EXPECT_EQ(paneTabs->TabCount(), 2) << "a double click did not tear off the docking pane's tab";
     EXPECT_NE(static_cast<CUIDockingControlBar*>(wrapper)->GetParentMiniFrame(), nullptr);

@@ -770,8 +770,7 @@ TEST_F(TabStripTest, ClicksOnEmptyStripSpaceGoToTheParent)
     Pump(600);  // no double click with the next
 
     host.messages.clear();
-    Click(ScreenPoint(strip, empty));
-    Click(ScreenPoint(strip, empty));
+    DoubleClick(ScreenPoint(strip, empty));
     EXPECT_EQ(host.Count(WM_LBUTTONDBLCLK), 1);
 
     // A double click on the disabled scroll-left button reaches the strip,
@@ -780,8 +779,7 @@ TEST_F(TabStripTest, ClicksOnEmptyStripSpaceGoToTheParent)
     host.messages.clear();
     const int active = strip->GetActiveTab();
     ASSERT_FALSE(strip->GetStripButton(UITAB_BUTTON_LEFT)->IsWindowEnabled());
-    Click(ButtonPoint(strip, UITAB_BUTTON_LEFT));
-    Click(ButtonPoint(strip, UITAB_BUTTON_LEFT));
+    DoubleClick(ButtonPoint(strip, UITAB_BUTTON_LEFT));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(strip->GetActiveTab(), active);
     EXPECT_EQ(strip->GetScrollOffset(), 0);

@@ -605,11 +605,7 @@ TEST_F(TabbedPaneTest, ATabSentBackToItsRecentPlaceReturnsToTheMultiPaneFrameItL
             ::SetWindowPos(multi->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             Pump(50);
             ASSERT_EQ(::WindowFromPoint(tab.CenterPoint()), tabbed->GetTabWnd()->GetSafeHwnd());
-            MoveTo(tab.CenterPoint());
-            for (int i = 0; i < 2; i++) {
-                Press(MOUSEEVENTF_LEFTDOWN);
-                Press(MOUSEEVENTF_LEFTUP);
-            }
+            DoubleClick(tab.CenterPoint());
             Pump(100);
         } else {
             EXPECT_TRUE(tabbed->DetachTab(preview, index, UIDM_RECENT, FALSE));

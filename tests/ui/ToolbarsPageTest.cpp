@@ -138,11 +138,7 @@ TEST_F(ToolbarsPageTest, LockedRowKeepsItsMarkAndOthersShowAndHideTheirBar)
     Key(VK_SPACE);
     EXPECT_EQ(list.GetCheck(fixed), 1) << "Space on the locked row";
     Pump(::GetDoubleClickTime() + 50);
-    MoveTo(text);
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
-    Press(MOUSEEVENTF_LEFTDOWN);
-    Press(MOUSEEVENTF_LEFTUP);
+    DoubleClick(text);
     EXPECT_EQ(list.GetCheck(fixed), 1) << "a double click on the locked row";
     EXPECT_TRUE(fixedBar.IsWindowVisible());
 

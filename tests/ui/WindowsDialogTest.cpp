@@ -284,11 +284,7 @@ TEST_F(WindowsDialogTest, DoubleClickActivatesAndRestoresTheWindow)
         const int index = IndexOf(dialog, children[0]);
         if (index < 0)
             return false;
-        MoveTo(ItemCentre(dialog, index));
-        for (int i = 0; i < 2; i++) {
-            Button(TRUE);
-            Button(FALSE);
-        }
+        DoubleClick(ItemCentre(dialog, index));
         return true;
     }};
     EXPECT_EQ(RunDialog(dialog, script), IDOK);

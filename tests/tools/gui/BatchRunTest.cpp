@@ -120,9 +120,7 @@ void DoubleClickListItem(const Program& program, HWND list, int item)
         SendOne(wheel);
         ::Sleep(200);
     }
-    MoveTo(CentreOf(cell));
-    for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
-        SendOne(uitest::MouseButtonInput(flags));
+    DoubleClick(CentreOf(cell));
     ::Sleep(300);
 }
 
