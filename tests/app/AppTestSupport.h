@@ -10,12 +10,20 @@
 namespace apptest {
 
 // A file of tests/app/fixtures as the program sees it: the source folder
-// through Wine's drive for the Unix root.
+// through Wine's drive for the Unix root. The folder comes from the test's
+// environment where ctest sets it: a compiler cache can hand the compiler
+// relative paths, and __FILE__ is then relative too.
 inline std::string FixturePath(const char* name)
 {
-    std::string file = __FILE__;
-    file = file.substr(0, file.find_last_of('/'));
-    std::string path = "Z:" + file + "/fixtures/" + name;
+    std::string folder;
+    const char* source = getenv("ORVANE_SOURCE_DIR");
+    if (source != nullptr && source[0] == '/') {
+        folder = std::string(source) + "/tests/app";
+    } else {
+        folder = __FILE__;
+        folder = folder.substr(0, folder.find_last_of('/'));
+    }
+    std::string path = "Z:" + folder + "/fixtures/" + name;
     for (char& c : path)
         if (c == '/')
             c = '\\';

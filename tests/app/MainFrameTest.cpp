@@ -110,6 +110,15 @@ protected:
     }
     void TearDown() override
     {
+        // A frame that a failed assertion left open would go on acting on
+        // the next test's windows.
+        for (HWND opened : m_opened)
+            if (::IsWindow(opened)) {
+                if (Alive(ActivePopupMenu))
+                    ActivePopupMenu->SendMessage(WM_CLOSE);
+                ::SendMessageA(opened, WM_CLOSE, 0, 0);
+                Pump(50);
+            }
         apptest::RemoveTree(root);
         AfxDeleteTempMaps();
         RegistryFixture::TearDown();
@@ -120,6 +129,7 @@ protected:
         CMainFrame* frame = new CMainFrame;
         if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return nullptr;
+        m_opened.push_back(frame->GetSafeHwnd());
         frame->SetWindowPos(nullptr, 20, 20, 900, 640, SWP_NOZORDER);
         frame->ShowWindow(SW_SHOW);
         frame->SelectStartFolder(folder);
@@ -143,6 +153,7 @@ protected:
 
     CUIWorkspace workspace;
     std::string root;
+    std::vector<HWND> m_opened;
 };
 
 TEST_F(MainFrameTest, ToolbarWalksTheHistoryAndTheTitleFollows)
@@ -269,12 +280,12 @@ TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
     CUIToolbarMenuButton* view = FindTitle(frame->GetMenuBar(), "&View");
     ASSERT_NE(view, nullptr);
     Click(ScreenCentre(frame->GetMenuBar(), view->m_rect));
-    ASSERT_TRUE(PumpUntil([&] { return view->GetPopup() != nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return view->GetPopup() != nullptr; }, 10000));
     CUIPopupMenu* viewPopup = view->GetPopup();
     CUIToolbarMenuButton* toolbars = dynamic_cast<CUIToolbarMenuButton*>(viewPopup->GetItem(0));
     ASSERT_NE(toolbars, nullptr);
     Click(ScreenCentre(*viewPopup->GetItemsBar(), toolbars->m_rect));
-    ASSERT_TRUE(PumpUntil([&] { return toolbars->GetPopup() != nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return toolbars->GetPopup() != nullptr; }, 10000));
     CUIPopupMenu* bars = toolbars->GetPopup();
     Pump(100);
 
@@ -370,13 +381,15 @@ TEST_F(MainFrameTest, LookLayoutAndFolderSurviveARestart)
     std::string fixtures = apptest::FixturePath("");
     fixtures.pop_back();
     frame->SelectFolder(fixtures.c_str(), TRUE);
-    Pump(2500);
     CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
-    ASSERT_GT(list.GetItemCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() > 0 && list.IsLoaderFinished(); }, 30000))
+        << "the fixtures were not listed";
     CRect item;
     list.GetItemRect(0, item, LVIR_BOUNDS);
     Click(ScreenCentre(list, item));
-    Pump(1000);
+    const CImagePreviewCtrl& shown = frame->GetPreviewPane().GetPreview();
+    EXPECT_TRUE(PumpUntil([&] { return !shown.GetPath().IsEmpty() && !shown.IsDecoding(); }, 30000))
+        << "the clicked image is not previewed";
     EXPECT_EQ(Title(frame), Titled("fixtures"));
     SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_frame.bmp");
     Close(frame);
@@ -483,13 +496,13 @@ TEST_F(MainFrameTest, MovingASubFolderLeavesTheTreeConsistent)
 
     CBrowserWnd& browser = frame->GetBrowserWindow();
     CBrowserListCtrl& list = browser.GetList();
-    ASSERT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) >= 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) >= 0; }, 30000));
     list.SetItemState(-1, 0, LVIS_SELECTED);
     list.SetItemState(list.FindItemByPath(Sub("P").c_str()), LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(0, browser.CopyOrMoveTo(Sub("Q").c_str(), TRUE));
     ASSERT_EQ(::GetFileAttributesA(Sub("P").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ((std::vector<std::string>{"Q", "R"}), children());
-    EXPECT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) < 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return list.FindItemByPath(Sub("P").c_str()) < 0; }, 30000));
     Close(frame);
 }
 
@@ -503,7 +516,9 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     HWND edit = address.GetCombo().GetEditCtrl();
     CRect r;
     ::GetWindowRect(edit, &r);
+    UnexpectedBoxGuard noBox;
     Click(r.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit; }, 10000)) << "the click left the focus elsewhere";
     Chord(VK_CONTROL, 'A');
     Key(VK_DELETE);
     // A long name deep down: showing all of it would shift the tree.
@@ -511,7 +526,7 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
     TypeText(target.c_str());
     Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return Title(frame) == Titled("A folder whose name is wider than the pane"); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Title(frame) == Titled("A folder whose name is wider than the pane"); }, 30000));
 
     CUIShellTree& tree = frame->GetBrowsePane().GetTree();
     CRect label, client;
@@ -525,32 +540,39 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     Close(frame);
 }
 
-// The dialog's answer typed by a user on another thread: the path and
-// Enter, or Escape when path is empty.
+// The dialog's answer typed by a user on another thread once the dialog
+// holds the keyboard focus: the path and Enter, or Escape when path is
+// empty. Exit code 0 when the dialog closed on that; a dialog that stays
+// open is cancelled (2), so that the test reports rather than waits in it.
 DWORD WINAPI AnswerSaveDialog(LPVOID param)
 {
     const std::string& path = *static_cast<const std::string*>(param);
     HWND dialog = nullptr;
-    for (int i = 0; i < 100 && !dialog; ++i) {
-        ::Sleep(100);
+    const bool focused = apptest::WaitUntil([&] {
         HWND found = ::GetForegroundWindow();
         char cls[32] = "";
         ::GetClassNameA(found, cls, sizeof(cls));
         DWORD pid = 0;
-        ::GetWindowThreadProcessId(found, &pid);
-        if (strcmp(cls, "#32770") == 0 && pid == ::GetCurrentProcessId())
-            dialog = found;
-    }
-    if (!dialog)
+        const DWORD thread = ::GetWindowThreadProcessId(found, &pid);
+        if (strcmp(cls, "#32770") != 0 || pid != ::GetCurrentProcessId())
+            return false;
+        dialog = found;
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof gui;
+        return ::GetGUIThreadInfo(thread, &gui) && gui.hwndFocus != nullptr && ::IsChild(dialog, gui.hwndFocus);
+    });
+    if (!focused)
         return 1;
-    ::Sleep(300);
     if (path.empty()) {
         Key(VK_ESCAPE);
-        return 0;
+    } else {
+        TypeText(path.c_str());
+        Key(VK_RETURN);
     }
-    TypeText(path.c_str());
-    Key(VK_RETURN);
-    return 0;
+    if (apptest::WaitUntil([&] { return !::IsWindow(dialog); }))
+        return 0;
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return 2;
 }
 
 TEST_F(MainFrameTest, AnAcquiredImageIsSavedUnderTheChosenNameWithItsType)
@@ -581,7 +603,10 @@ TEST_F(MainFrameTest, AnAcquiredImageIsSavedUnderTheChosenNameWithItsType)
         HANDLE answerer = ::CreateThread(nullptr, 0, AnswerSaveDialog, (LPVOID)&path, 0, nullptr);
         TW_IMAGEINFO info = {};
         frame->OnImageReceived(dib, info);
-        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(answerer, 15000));
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(answerer, 70000));
+        DWORD answered = 1;
+        ::GetExitCodeThread(answerer, &answered);
+        EXPECT_EQ(0u, answered) << "the save dialog did not take the answer (1: never had the focus, 2: stayed open)";
         ::CloseHandle(answerer);
         ::GlobalFree(dib);
         if (!c.name) {

@@ -249,6 +249,89 @@ inline HWND CreateTopmostParent(const char* className, WNDPROC proc, int x, int 
                              nullptr, wc.hInstance, nullptr);
 }
 
+// A visible message box of this process other than `except`, with its text
+// (null when there is none).
+inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
+{
+    struct Search
+    {
+        HWND except;
+        HWND box;
+        static BOOL CALLBACK Match(HWND window, LPARAM param)
+        {
+            Search* s = reinterpret_cast<Search*>(param);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            char cls[16] = "";
+            ::GetClassNameA(window, cls, sizeof cls);
+            // The box's text is its static 0xFFFF; a property sheet holds
+            // dialogs of its own.
+            if (window != s->except && pid == ::GetCurrentProcessId() && strcmp(cls, "#32770") == 0 &&
+                ::IsWindowVisible(window) && ::GetDlgItem(window, 0xFFFF) != nullptr &&
+                ::FindWindowExA(window, nullptr, "#32770", nullptr) == nullptr) {
+                s->box = window;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } search{except, nullptr};
+    ::EnumWindows(Search::Match, (LPARAM)&search);
+    if (search.box != nullptr && text != nullptr) {
+        char buffer[512] = "";
+        ::GetDlgItemTextA(search.box, 0xFFFF, buffer, sizeof buffer);
+        *text = buffer;
+    }
+    return search.box;
+}
+
+// While it lives, a message box of this process is cancelled as soon as it
+// shows, and the test fails with its text when the guard goes: input that
+// went astray and brought up a box the test did not expect must not leave
+// the test waiting in the box's modal loop.
+class UnexpectedBoxGuard
+{
+public:
+    UnexpectedBoxGuard()
+        : m_stop(::CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          m_watcher(::CreateThread(nullptr, 0, Watch, this, 0, nullptr))
+    {
+    }
+    ~UnexpectedBoxGuard()
+    {
+        ::SetEvent(m_stop);
+        ::WaitForSingleObject(m_watcher, INFINITE);
+        ::CloseHandle(m_watcher);
+        ::CloseHandle(m_stop);
+        for (const std::string& text : m_texts)
+            ADD_FAILURE() << "a message box came up: \"" << text << "\"";
+    }
+    UnexpectedBoxGuard(const UnexpectedBoxGuard&) = delete;
+    UnexpectedBoxGuard& operator=(const UnexpectedBoxGuard&) = delete;
+
+private:
+    static DWORD WINAPI Watch(LPVOID param)
+    {
+        UnexpectedBoxGuard* self = static_cast<UnexpectedBoxGuard*>(param);
+        std::vector<HWND> seen;
+        while (::WaitForSingleObject(self->m_stop, 50) == WAIT_TIMEOUT) {
+            std::string text;
+            const HWND box = FindMessageBox(&text);
+            if (box == nullptr)
+                continue;
+            if (std::find(seen.begin(), seen.end(), box) == seen.end()) {
+                seen.push_back(box);
+                self->m_texts.push_back(text);
+            }
+            ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        }
+        return 0;
+    }
+
+    HANDLE m_stop;
+    HANDLE m_watcher;
+    std::vector<std::string> m_texts;  // the watcher's until it has ended
+};
+
 // Runs this test program again, limited to the tests `filter` names
 // (--gtest_filter), with the environment it has now plus `variables`, set
 // for the child only: a child process reads the prefix's locale and settings
