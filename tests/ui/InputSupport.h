@@ -214,6 +214,68 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     return 0;
 }
 
+// For input sent from a thread other than the one whose windows take it (a
+// player beside a modal loop): returns once the thread of `window` has
+// taken every input event sent before the call, so that what the events
+// did can be read back. A marker key goes in after them; a thread takes its
+// input in order and each event only once the one before has been handled
+// (or has opened a nested loop, a message box's say, that takes the
+// marker). The marker reaches no window. False when the thread did not take
+// it within the time, or the window or the thread's last active window went
+// first (the input closed it).
+class InputTaken
+{
+public:
+    static bool Wait(HWND window, DWORD timeoutMs = 30000)
+    {
+        const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+        if (thread == 0 || thread == ::GetCurrentThreadId())
+            return false;
+        HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, thread);
+        if (hook == nullptr)
+            return false;
+        const LONG before = Released();
+        INPUT marker[] = {KeyInput(kMarker, TRUE), KeyInput(kMarker, FALSE)};
+        ::SendInput(2, marker, sizeof(INPUT));
+        const DWORD end = ::GetTickCount() + timeoutMs;
+        bool taken;
+        while (!(taken = Released() != before) && ::IsWindow(window) && HasKeyboardTarget(thread) &&
+               (int)(::GetTickCount() - end) < 0)
+            ::Sleep(5);
+        ::UnhookWindowsHookEx(hook);
+        return taken;
+    }
+
+private:
+    enum { kMarker = VK_F24 };
+    // A key reaches a thread's focus or active window; a thread with
+    // neither (its window closing) drops it.
+    static bool HasKeyboardTarget(DWORD thread)
+    {
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof gui;
+        return ::GetGUIThreadInfo(thread, &gui) && (gui.hwndFocus != nullptr || gui.hwndActive != nullptr);
+    }
+    // The marker's releases taken (its press comes before).
+    static LONG& ReleaseCount()
+    {
+        static LONG count = 0;
+        return count;
+    }
+    static LONG Released() { return ::InterlockedCompareExchange(&ReleaseCount(), 0, 0); }
+    static LRESULT CALLBACK Watch(int code, WPARAM removed, LPARAM param)
+    {
+        MSG* msg = reinterpret_cast<MSG*>(param);
+        if (code == HC_ACTION && removed == PM_REMOVE && msg->wParam == kMarker &&
+            (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP)) {
+            if (msg->message == WM_KEYUP)
+                ::InterlockedIncrement(&ReleaseCount());
+            msg->message = WM_NULL;
+        }
+        return ::CallNextHookEx(nullptr, code, removed, param);
+    }
+};
+
 // Notepad started as a process of its own, for a window of another process:
 // its main window and edit box once they show (null when they never did, or
 // the process did not start). Ended by force when the object goes.

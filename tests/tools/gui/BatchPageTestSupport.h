@@ -21,6 +21,19 @@ namespace batchpages {
 
 using namespace uitest;
 
+// Polls until `done` holds; false when the time ran out first.
+template <class Done>
+bool WaitFor(Done done, DWORD timeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    while (!done()) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
+        ::Sleep(10);
+    }
+    return true;
+}
+
 inline CPoint CentreOf(HWND window)
 {
     RECT r;
@@ -28,12 +41,15 @@ inline CPoint CentreOf(HWND window)
     return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// Input from the script's thread returns once the sheet's thread has taken
+// it (InputTaken), so that the script reads back what it did.
 inline void ClickWindow(HWND window)
 {
     MoveTo(CentreOf(window));
+    InputTaken::Wait(window);
     Press(MOUSEEVENTF_LEFTDOWN);
     Press(MOUSEEVENTF_LEFTUP);
-    ::Sleep(200);
+    InputTaken::Wait(window);
 }
 
 inline HWND CurrentPage(HWND sheet) { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
@@ -59,14 +75,12 @@ inline void SelectAllAndType(HWND edit, const char* text)
 {
     ClickWindow(edit);
     Key(VK_HOME);
-    KeyEvent(VK_SHIFT, TRUE);
-    Key(VK_END);
-    KeyEvent(VK_SHIFT, FALSE);
+    Chord(VK_SHIFT, VK_END);
     if (*text == '\0')
         Key(VK_DELETE);
     else
         TypeText(text);
-    ::Sleep(150);
+    InputTaken::Wait(edit);
 }
 
 // A message box (a dialog with a static text and no page inside) of the
@@ -112,6 +126,20 @@ inline std::string MessageText(HWND box)
             all += Text(child);
     }
     return all;
+}
+
+// Cancels each message box of this process that a script left open, and
+// fails the test with its text: the box would keep the sheet's modal loop,
+// and so the test, waiting.
+inline void CancelLeftOverBoxes()
+{
+    std::string text;
+    while (HWND box = FindMessageBox(&text)) {
+        ADD_FAILURE() << "a message box was left open: \"" << text << "\"";
+        ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 600 && ::IsWindow(box); i++)
+            ::Sleep(50);
+    }
 }
 
 inline DWORD WINAPI PlayScript(LPVOID param)
@@ -168,8 +196,10 @@ inline int RunWizard(std::initializer_list<CPropertyPage*> pages, const std::fun
         HWND window = WaitForShownSheet(sheet);
         if (window == nullptr)
             return;
-        ::Sleep(500);
+        WaitFor([&] { return ::GetForegroundWindow() == window; }, 30000);
+        InputTaken::Wait(window);
         script(window);
+        CancelLeftOverBoxes();
         if (::IsWindow(window)) {
             lastPage = PageIndex(window);
             ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
@@ -199,18 +229,6 @@ inline std::string StoredString(const std::string& key, const char* name)
     return std::string(reinterpret_cast<const char*>(raw.bytes.data()));
 }
 
-// Polls until `done` holds; false when the time ran out first.
-template <class Done>
-bool WaitFor(Done done, DWORD timeoutMs)
-{
-    const DWORD end = ::GetTickCount() + timeoutMs;
-    while (!done()) {
-        if ((int)(::GetTickCount() - end) > 0)
-            return false;
-        ::Sleep(10);
-    }
-    return true;
-}
 
 // The window as shown, as <folder>/<name>.png (the folder made if missing).
 inline void SaveShotInto(const std::string& folder, HWND window, const std::string& name)

@@ -45,20 +45,22 @@ public:
 
 void SaveShot(HWND window, const std::string& name) { SaveShotInto(kShots, window, name); }
 
-// Input from the player thread, while the test's thread runs the sheet.
+// Input from the player thread, while the test's thread runs the sheet:
+// each returns once the sheet's thread has taken it, so that what it did
+// can be read back. A double click goes in one batch, stamped alike.
 void ClickAt(CPoint screen, bool twice = false)
 {
+    const HWND target = ::WindowFromPoint(screen);
     uitest::Send(uitest::MouseMoveInput(CPoint(screen.x - 3, screen.y)));
-    ::Sleep(30);
     uitest::Send(uitest::MouseMoveInput(screen));
-    ::Sleep(60);
+    uitest::InputTaken::Wait(target);
+    std::vector<INPUT> clicks;
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-        uitest::Send(uitest::ButtonInput(TRUE));
-        ::Sleep(30);
-        uitest::Send(uitest::ButtonInput(FALSE));
-        ::Sleep(twice ? 40 : 150);
+        clicks.push_back(uitest::ButtonInput(TRUE));
+        clicks.push_back(uitest::ButtonInput(FALSE));
     }
-    ::Sleep(250);
+    ::SendInput((UINT)clicks.size(), clicks.data(), sizeof(INPUT));
+    uitest::InputTaken::Wait(target);
 }
 
 void ClickWindow(HWND window)
@@ -70,10 +72,16 @@ void ClickWindow(HWND window)
 
 void PressKey(WORD vk)
 {
-    uitest::Send(uitest::KeyInput(vk, TRUE));
-    ::Sleep(30);
-    uitest::Send(uitest::KeyInput(vk, FALSE));
-    ::Sleep(150);
+    INPUT key[] = {uitest::KeyInput(vk, TRUE), uitest::KeyInput(vk, FALSE)};
+    ::SendInput(2, key, sizeof(INPUT));
+    uitest::InputTaken::Wait(::GetForegroundWindow());
+}
+
+// The window as the screen shows it once it has painted, for the eye.
+void SaveShownShot(HWND window, const std::string& name)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveShot(window, name);
 }
 
 // A screen point of the list where its hit test gives `item` with all of
@@ -83,7 +91,6 @@ bool FindListPoint(HWND list, int item, UINT flags, CPoint* screen)
     RECT area;
     if (item >= 0) {
         ListView_EnsureVisible(list, item, FALSE);
-        ::Sleep(100);
         area.left = LVIR_BOUNDS;
         if (!::SendMessageA(list, LVM_GETITEMRECT, (WPARAM)item, (LPARAM)&area))
             return false;
@@ -149,7 +156,9 @@ HWND FindBox(HWND sheet, std::string* text)
 }
 
 // The page in a two-page wizard (a plain second page stands for the
-// format page); `play` runs on its own thread while the sheet is modal.
+// format page); `play` runs on its own thread while the sheet is modal. A
+// sheet that `play` left open, or a message box over it, is closed by
+// force and fails the test, so that the test never waits on it.
 template <class Play>
 void RunWizard(CExtractPage& page, Play play)
 {
@@ -158,17 +167,28 @@ void RunWizard(CExtractPage& page, Play play)
     sheet.AddPage(&page);
     sheet.AddPage(&next);
     sheet.SetWizardMode();
-    struct Thread {
+    struct Player {
+        Play& play;
+        CUIPropertySheet& sheet;
+        bool leftOpen;
         static DWORD WINAPI Main(LPVOID parameter)
         {
-            (*static_cast<Play*>(parameter))();
+            Player* self = static_cast<Player*>(parameter);
+            self->play();
+            batchpages::CancelLeftOverBoxes();
+            while (!WaitFor([&] { return !::IsWindow(self->sheet.GetSafeHwnd()); }, 30000)) {
+                self->leftOpen = true;
+                batchpages::CancelLeftOverBoxes();
+                ::PostMessageA(self->sheet.GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+            }
             return 0;
         }
-    };
-    HANDLE thread = ::CreateThread(nullptr, 0, &Thread::Main, &play, 0, nullptr);
+    } player{play, sheet, false};
+    HANDLE thread = ::CreateThread(nullptr, 0, &Player::Main, &player, 0, nullptr);
     sheet.DoModal();
-    ::WaitForSingleObject(thread, 60000);
+    ::WaitForSingleObject(thread, INFINITE);
     ::CloseHandle(thread);
+    EXPECT_FALSE(player.leftOpen) << "the sheet was left open and cancelled by force";
 }
 
 // Six frames of distinct colours.
@@ -241,7 +261,6 @@ TEST(ExtractPage, ThumbnailsOfASixPageTiffAndFramesOneThreeFour)
         seen.finished = true;
         const HWND list = page->m_list.GetSafeHwnd();
         const HWND sheet = page->m_sheetWnd;
-        ::Sleep(300);
         for (int i = 0; i < ListView_GetItemCount(list); ++i) {
             char text[64] = "";
             ListView_GetItemTextA(list, i, 0, text, sizeof text);
@@ -255,7 +274,7 @@ TEST(ExtractPage, ThumbnailsOfASixPageTiffAndFramesOneThreeFour)
             seen.centres.push_back(ThumbPixel(page->m_images.GetSafeHandle(), i, 80, 80));
         // 240 x 180 fits the cell as 160 x 120: white above and below.
         seen.margin = ThumbPixel(page->m_images.GetSafeHandle(), 0, 80, 6);
-        SaveShot(sheet, "extract-page-thumbnails");
+        SaveShownShot(sheet, "extract-page-thumbnails");
 
         // Frames 1, 3 and 4 stay chosen: clear the boxes of 2, 5 and 6.
         for (int item : {1, 4, 5}) {
@@ -265,11 +284,10 @@ TEST(ExtractPage, ThumbnailsOfASixPageTiffAndFramesOneThreeFour)
         }
         seen.checksAfterClicks = Checks(list);
         ListView_EnsureVisible(list, 0, FALSE);
-        ::Sleep(200);
-        SaveShot(sheet, "extract-page-frames-1-3-4");
+        SaveShownShot(sheet, "extract-page-frames-1-3-4");
         ClickWindow(::GetDlgItem(sheet, kNextButton));
         seen.movedOn = WaitFor(
-            [&] { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) != page->GetSafeHwnd(); }, 3000);
+            [&] { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) != page->GetSafeHwnd(); }, 30000);
         ClickWindow(::GetDlgItem(sheet, IDCANCEL));
     });
 
@@ -346,7 +364,6 @@ TEST(ExtractPage, DoubleClicksAllFramesAndNothingChosen)
         auto note = [&](const char* name) {
             steps.push_back({name, Checks(list), ::SendMessageA(all, BM_GETCHECK, 0, 0) == BST_CHECKED});
         };
-        ::Sleep(200);
         note("opened");
         CPoint point;
         if (FindListPoint(list, 1, LVHT_ONITEMLABEL, &point))
@@ -362,11 +379,11 @@ TEST(ExtractPage, DoubleClicksAllFramesAndNothingChosen)
         // Next with nothing chosen: the box, and the page stays.
         ClickWindow(::GetDlgItem(sheet, kNextButton));
         HWND box = nullptr;
-        WaitFor([&] { return (box = FindBox(sheet, &boxText)) != nullptr; }, 5000);
+        WaitFor([&] { return (box = FindBox(sheet, &boxText)) != nullptr; }, 30000);
         if (box) {
-            SaveShot(box, "extract-no-frame-box");
+            SaveShownShot(box, "extract-no-frame-box");
             PressKey(VK_RETURN);
-            WaitFor([&] { return !::IsWindow(box); }, 3000);
+            WaitFor([&] { return !::IsWindow(box); }, 30000);
         }
         stayedAfterNothing = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == page.GetSafeHwnd();
         ClickWindow(all);
