@@ -47,19 +47,18 @@ void SaveShot(HWND window, const std::string& name) { SaveShotInto(kShots, windo
 
 // Input from the player thread, while the test's thread runs the sheet:
 // each returns once the sheet's thread has taken it, so that what it did
-// can be read back. A double click goes in one batch, stamped alike.
+// can be read back. The move and the presses go in one batch: X's late word
+// on an earlier move of the cursor can then not come between them and put
+// the presses elsewhere. A double click's presses are stamped alike.
 void ClickAt(CPoint screen, bool twice = false)
 {
     const HWND target = ::WindowFromPoint(screen);
-    uitest::Send(uitest::MouseMoveInput(CPoint(screen.x - 3, screen.y)));
-    uitest::Send(uitest::MouseMoveInput(screen));
-    uitest::InputTaken::Wait(target);
-    std::vector<INPUT> clicks;
+    std::vector<INPUT> steps = {uitest::MouseMoveInput(screen)};
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-        clicks.push_back(uitest::ButtonInput(TRUE));
-        clicks.push_back(uitest::ButtonInput(FALSE));
+        steps.push_back(uitest::ButtonInput(TRUE));
+        steps.push_back(uitest::ButtonInput(FALSE));
     }
-    ::SendInput((UINT)clicks.size(), clicks.data(), sizeof(INPUT));
+    ::SendInput((UINT)steps.size(), steps.data(), sizeof(INPUT));
     uitest::InputTaken::Wait(target);
 }
 
