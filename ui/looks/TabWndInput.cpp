@@ -129,8 +129,10 @@ BOOL CUITabWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 BOOL CUITabWnd::PreTranslateMessage(MSG* pMsg)
 {
+    // Ctrl as it was when this key went down, not as it is now: keys typed
+    // ahead while the program was busy come here after Ctrl went up.
     if (pMsg->message == WM_KEYDOWN && activeTab >= 0 && (pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) &&
-        (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) {
+        (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
         const int count = TabCount();
         const int step = pMsg->wParam == VK_NEXT ? 1 : count - 1;
         for (int i = (activeTab + step) % count; i != activeTab; i = (i + step) % count) {
