@@ -35,8 +35,10 @@ step "Winelib tests"
 # foreground window), so on one display they run one at a time. Each shard
 # has a display and a Wine prefix of its own and takes every Nth test.
 # The shards share the machine's cores between them: the keyboard tests
-# type into menus that a starved process opens late.
-shards=${ORVANE_SHARDS:-2}
+# type into menus that a starved process opens late. A window test spends
+# much of its time waiting on X and the wineserver, so three shards keep
+# two cores busy where two shards left a third of their time idle.
+shards=${ORVANE_SHARDS:-3}
 shard_jobs=$(( jobs / shards > 0 ? jobs / shards : 1 ))
 run_shard() {
   start_xvfb $((90 + 10 * $1)) || return 1
