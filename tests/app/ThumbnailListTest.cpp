@@ -809,21 +809,11 @@ TEST_F(ThumbnailListTest, TheShellsSystemImageListsOutliveTheList)
     EXPECT_TRUE(ImageList_GetIconSize(large, &cx, &cy));
 }
 
-// Input played from another thread with short pauses: a press on a scroll
-// box holds the test's thread in the scroll bar's tracking loop until the
-// button is released.
-DWORD WINAPI PlayDrag(LPVOID param)
-{
-    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
-    for (INPUT in : *steps) {
-        ::Sleep(20);
-        ::SendInput(1, &in, sizeof(in));
-    }
-    return 0;
-}
-
 // Drags the list's vertical scroll box by its centre until its centre is at
-// the screen line y, and lets go.
+// the screen line y, lets go, and returns once the list's thread has taken
+// the drag. The moves and presses go in as one batch: the scroll bar's
+// tracking loop takes them in order from the queue, and X's late word on an
+// earlier position of the cursor cannot come between them.
 void DragScrollBox(CWnd& target, int y)
 {
     SCROLLBARINFO bar = {};
@@ -831,16 +821,10 @@ void DragScrollBox(CWnd& target, int y)
     ASSERT_TRUE(::GetScrollBarInfo(target.GetSafeHwnd(), OBJID_VSCROLL, &bar));
     const int x = (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2;
     const CPoint box(x, bar.rcScrollBar.top + (bar.xyThumbTop + bar.xyThumbBottom) / 2);
-    std::vector<INPUT> steps = {MouseMoveInput(box), ButtonInput(TRUE), MouseMoveInput(CPoint(x, box.y + 1)),
-                                MouseMoveInput(CPoint(x, y)), ButtonInput(FALSE)};
-    HANDLE player = ::CreateThread(nullptr, 0, PlayDrag, &steps, 0, nullptr);
-    ASSERT_NE(nullptr, player);
-    const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 10000);
-    if (!played)
-        ::WaitForSingleObject(player, INFINITE);
-    ::CloseHandle(player);
-    ASSERT_TRUE(played);
-    Pump(60);
+    INPUT steps[] = {MouseMoveInput(box), ButtonInput(TRUE), MouseMoveInput(CPoint(x, box.y + 1)),
+                     MouseMoveInput(CPoint(x, y)), ButtonInput(FALSE)};
+    ASSERT_EQ(5u, ::SendInput(5, steps, sizeof(INPUT)));
+    ASSERT_TRUE(InputTaken::Wait(target.GetSafeHwnd())) << "the drag was not taken";
 }
 
 // The list indices whose picture or label reaches into the client area, in
@@ -877,20 +861,28 @@ TEST_F(ThumbnailListTest, DraggingTheScrollBoxDuringLoadingServesTheNewScreenBef
     const int middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
     int dropLine = -1;
     for (int y = middle; y < middle + 20 && dropLine < 0; ++y) {
-        DragScrollBox(list, bar.rcScrollBar.top);
+        ASSERT_NO_FATAL_FAILURE(DragScrollBox(list, bar.rcScrollBar.top));
         ASSERT_EQ(0, list.GetScrollPos(SB_VERT));
-        DragScrollBox(list, y);
+        ASSERT_NO_FATAL_FAILURE(DragScrollBox(list, y));
         if (list.HitTest(CPoint(50, 0)) < 0)
             dropLine = y;
     }
     ASSERT_GE(dropLine, 0) << "no drop line puts the top of the client between rows";
-    DragScrollBox(list, bar.rcScrollBar.top);
+    ASSERT_NO_FATAL_FAILURE(DragScrollBox(list, bar.rcScrollBar.top));
     ASSERT_EQ(0, list.GetScrollPos(SB_VERT));
 
+    // The loader is held while the drag goes in, so that what it serves
+    // after the drop does not hang on how long this thread took to handle
+    // the drag: it takes the item lock for every record it reads or writes,
+    // and this thread, holding the lock, still paints and drags (the lock is
+    // reentrant).
     list.m_thumbnailMode = 1;
-    list.StartLoader();
-    ASSERT_TRUE(list.IsLoaderRunning());
-    DragScrollBox(list, dropLine);
+    {
+        CSingleLock hold(&list.ItemLock(), TRUE);
+        list.StartLoader();
+        ASSERT_TRUE(list.IsLoaderRunning());
+        ASSERT_NO_FATAL_FAILURE(DragScrollBox(list, dropLine));
+    }
     ASSERT_LT(list.HitTest(CPoint(50, 0)), 0) << "the drop did not repeat the position found";
     const std::vector<int> newScreen = RowsOnScreen(list);
     ASSERT_FALSE(newScreen.empty());

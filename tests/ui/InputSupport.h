@@ -214,23 +214,25 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     return 0;
 }
 
-// For input sent from a thread other than the one whose windows take it (a
-// player beside a modal loop): returns once the thread of `window` has
-// taken every input event sent before the call, so that what the events
-// did can be read back. A marker key goes in after them; a thread takes its
-// input in order and each event only once the one before has been handled
-// (or has opened a nested loop, a message box's say, that takes the
-// marker). The marker reaches no window. False when the thread did not take
-// it within the time, or the window or the thread's last active window went
-// first (the input closed it).
+// Returns once the thread of `window` has taken every input event sent
+// before the call, so that what the events did can be read back: from
+// another thread (a player beside a modal loop) by waiting, from the
+// window's own thread by pumping its messages meanwhile. A marker key goes
+// in after them; a thread takes its input in order and each event only
+// once the one before has been handled (or has opened a nested loop, a
+// message box's or a scroll bar's say, that takes the marker). The marker
+// reaches no window. False when the thread did not take it within the
+// time, or the window or the thread's last active window went first (the
+// input closed it).
 class InputTaken
 {
 public:
     static bool Wait(HWND window, DWORD timeoutMs = 30000)
     {
         const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-        if (thread == 0 || thread == ::GetCurrentThreadId())
+        if (thread == 0)
             return false;
+        const bool own = thread == ::GetCurrentThreadId();
         HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, thread);
         if (hook == nullptr)
             return false;
@@ -240,8 +242,12 @@ public:
         const DWORD end = ::GetTickCount() + timeoutMs;
         bool taken;
         while (!(taken = Released() != before) && ::IsWindow(window) && HasKeyboardTarget(thread) &&
-               (int)(::GetTickCount() - end) < 0)
-            ::Sleep(5);
+               (int)(::GetTickCount() - end) < 0) {
+            if (own)
+                Pump(2);
+            else
+                ::Sleep(5);
+        }
         ::UnhookWindowsHookEx(hook);
         return taken;
     }
