@@ -49,6 +49,33 @@ inline HWND FocusOf(HWND window)
     return gui.hwndFocus;
 }
 
+// Whether keys sent now go to `target`: its top-level window is the
+// foreground window and `target` holds the keyboard focus of its thread. A
+// key goes to the thread that has the keyboard when it is sent; one sent
+// before (the program still starting, a click not yet handled) goes to
+// another window or is dropped.
+inline bool HasKeyboard(HWND target)
+{
+    return target != nullptr && ::GetForegroundWindow() == ::GetAncestor(target, GA_ROOT) &&
+           FocusOf(target) == target;
+}
+
+// Clicks at place() until `target` has the keyboard; false when it has not
+// within the time. The clicks are two seconds apart, so that two never make
+// a double click, and a click the program was not yet ready for is made
+// again.
+template <class Place>
+inline bool ClickForKeyboard(HWND target, Place place, DWORD timeoutMs = kWindowTimeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    do {
+        Click(place());
+        if (WaitUntil([&] { return HasKeyboard(target); }, 2000))
+            return true;
+    } while ((int)(::GetTickCount() - end) < 0);
+    return false;
+}
+
 // ---- The program's windows ----
 
 struct ClassChildSearch
@@ -185,7 +212,8 @@ public:
     }
 
     // The program's visible top-level windows: its frame, dialogs and open
-    // popup menus.
+    // popup menus. Tooltips, which come and go with the cursor, are not
+    // counted.
     int VisibleTopLevelCount()
     {
         m_count = 0;
@@ -199,7 +227,9 @@ private:
         Program* self = reinterpret_cast<Program*>(param);
         DWORD pid = 0;
         ::GetWindowThreadProcessId(window, &pid);
-        if (pid == self->Id() && ::IsWindowVisible(window))
+        char cls[64] = "";
+        ::GetClassNameA(window, cls, sizeof(cls));
+        if (pid == self->Id() && ::IsWindowVisible(window) && ::lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
             self->m_count++;
         return TRUE;
     }
@@ -299,12 +329,14 @@ inline void SaveScreen(const RECT& r, const char* path)
     }
 }
 
-// Ends the program as a user does: its caption clicked, then Alt+F4.
+// Ends the program as a user does: its caption clicked, then Alt+F4 once
+// the frame is the foreground window.
 inline bool CloseWithAltF4(ProgramProcess& program, HWND frame)
 {
     Click(POINT{ScreenRect(frame).left + 200, ScreenRect(frame).top + 8}); // its caption
     ::SetForegroundWindow(frame);
-    ::Sleep(200);
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kWindowTimeoutMs))
+        return false;
     Chord(VK_MENU, VK_F4);
     return program.WaitForEnd();
 }

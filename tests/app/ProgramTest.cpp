@@ -238,37 +238,52 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
         HWND field = address ? FindChild(address, 0, "Edit") : nullptr;
         ASSERT_NE(field, nullptr);
         for (const std::string& target : {p, q}) {
-            Click(CentreOf(ScreenRect(field)));
+            ASSERT_TRUE(ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }))
+                << "the address field did not take the keyboard";
             Key(VK_END);
             KeyEvent(VK_SHIFT, true);
             Key(VK_HOME);
             KeyEvent(VK_SHIFT, false);
             Type(target);
             Key(VK_RETURN);
-            EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + target; }, 5000)) << Title(frame);
+            EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + target; }, kWindowTimeoutMs))
+                << Title(frame);
         }
 
         // Another look. The browser has the looks on no menu, so the
         // command comes as a menu item would send it; until the looks have
         // classes of their own they all draw as the base look, so only
-        // their record tells them apart.
-        ::PostMessageA(frame, WM_COMMAND, kLookOfficeXP, 0);
+        // their record tells them apart. Sent, not posted, so that the keys
+        // below come once the frame has redone its bars for the look: on a
+        // loaded machine keys sent while it did so were lost.
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(::SendMessageTimeoutA(frame, WM_COMMAND, kLookOfficeXP, 0, SMTO_NORMAL, kWindowTimeoutMs,
+                                          &answer))
+            << "the look was not applied";
 
         // The Image Basket closed from View > Toolbars, by the keyboard:
-        // Alt+V, T opens the submenu, its last item is the basket.
+        // Alt+V, T opens the submenu, its last item is the basket. The
+        // cursor waits where no menu opens, so that no late move of it
+        // picks an item, and each key goes only to a menu that is open.
         HWND basket = FindChild(frame, kBasketPaneId);
         ASSERT_NE(basket, nullptr);
         ASSERT_TRUE(::IsWindowVisible(basket));
+        MoveTo(POINT{ScreenRect(frame).right - 5, ScreenRect(frame).bottom - 5});
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kWindowTimeoutMs))
+            << "the frame is not in the foreground";
         const int shown = program.VisibleTopLevelCount();
         Chord(VK_MENU, 'V');
+        ASSERT_TRUE(WaitUntil([&] { return program.VisibleTopLevelCount() >= shown + 1; }, kWindowTimeoutMs))
+            << "View did not open";
         Key('T');
         // The submenu fills itself as it opens; keys typed before that
         // would act on the placeholder.
-        ASSERT_TRUE(WaitUntil([&] { return program.VisibleTopLevelCount() >= shown + 2; }, 3000))
+        ASSERT_TRUE(WaitUntil([&] { return program.VisibleTopLevelCount() >= shown + 2; }, kWindowTimeoutMs))
             << "View > Toolbars did not open";
         Key(VK_END);
         Key(VK_RETURN);
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(basket); }, 3000)) << "the basket is still shown";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(basket); }, kWindowTimeoutMs))
+            << "the basket is still shown";
 
         ASSERT_TRUE(CloseWithAltF4(program, frame)) << "Alt+F4 did not end the program";
     }
@@ -305,26 +320,22 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
         Click(POINT{ScreenRect(combo).right - 8, (ScreenRect(combo).top + ScreenRect(combo).bottom) / 2});
         HWND dropped = nullptr;
         ASSERT_TRUE(WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; },
-                              3000));
+                              kWindowTimeoutMs));
         EXPECT_EQ(::SendMessageA(dropped, LB_GETCOUNT, 0, 0), 3);
         const int height = (int)::SendMessageA(dropped, LB_GETITEMHEIGHT, 0, 0);
         POINT at = {20, entry * height + height / 2};
         ::ClientToScreen(dropped, &at);
         const std::string before = Title(frame);
         Click(at);
-        WaitUntil([&] { return Title(frame) != before; }, 3000);
+        WaitUntil([&] { return Title(frame) != before; }, kWindowTimeoutMs);
         picked.push_back(Title(frame));
     }
     const std::vector<std::string> listed = {"Orvane - " + folder, "Orvane - " + p, "Orvane - " + q};
     EXPECT_EQ(picked, listed) << "the drop-down lists the stored folders oldest first";
     // Alt+F4 from the list.
     HWND listWnd = FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            Click(CentreOf(ScreenRect(listWnd)));
-            return FocusOf(frame) == listWnd;
-        },
-        3000));
+    EXPECT_TRUE(ClickForKeyboard(listWnd, [&] { return CentreOf(ScreenRect(listWnd)); }))
+        << "the list did not take the keyboard";
     EXPECT_TRUE(CloseWithAltF4(program, frame)) << "Alt+F4 left the program running";
 }
 
@@ -357,15 +368,10 @@ TEST_F(ProgramTest, AltF4EndsTheProgramWhateverChildHasTheFocus)
         ASSERT_NE(frame, nullptr) << c.what;
         HWND target = c.target(frame);
         ASSERT_NE(target, nullptr) << c.what;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                Click(c.place(target));
-                return FocusOf(frame) == target;
-            },
-            3000))
-            << c.what << " did not take the focus";
+        ASSERT_TRUE(ClickForKeyboard(target, [&] { return c.place(target); }))
+            << c.what << " did not take the keyboard";
         Chord(VK_MENU, VK_F4);
-        EXPECT_TRUE(program.WaitForEnd(5000)) << "Alt+F4 in " << c.what << " left the program running";
+        EXPECT_TRUE(program.WaitForEnd()) << "Alt+F4 in " << c.what << " left the program running";
     }
 }
 
