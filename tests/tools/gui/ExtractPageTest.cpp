@@ -7,6 +7,8 @@
 #include "tests/tools/gui/BatchPageTestSupport.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,35 +47,45 @@ public:
 
 void SaveShot(HWND window, const std::string& name) { SaveShotInto(kShots, window, name); }
 
-// Input from the player thread, while the test's thread runs the sheet:
-// each returns once the sheet's thread has taken it, so that what it did
-// can be read back. The move and the presses go in one batch: X's late word
-// on an earlier move of the cursor can then not come between them and put
-// the presses elsewhere. A double click's presses are stamped alike.
-void ClickAt(CPoint screen, bool twice = false)
+// Input from the player thread, while the test's thread runs the sheet,
+// goes through the X server (xdotool): the pointer's move and the presses
+// then reach the sheet's thread as X events, in order. Input sent with
+// SendInput moves the pointer by a warp whose motion event X hands back to
+// the window's thread later, and that thread turns it into a move of its
+// own: a late one from an earlier click can come between a batch's move
+// and its presses and put them where the pointer was before. The caller
+// waits for what the click did, as the sheet shows it.
+bool ClickAt(CPoint screen, bool twice = false)
 {
-    const HWND target = ::WindowFromPoint(screen);
-    std::vector<INPUT> steps = {uitest::MouseMoveInput(screen)};
-    for (int i = 0; i < (twice ? 2 : 1); ++i) {
-        steps.push_back(uitest::ButtonInput(TRUE));
-        steps.push_back(uitest::ButtonInput(FALSE));
-    }
-    ::SendInput((UINT)steps.size(), steps.data(), sizeof(INPUT));
-    uitest::InputTaken::Wait(target);
+    char command[160];
+    snprintf(command, sizeof command, "xdotool mousemove %ld %ld click --repeat %d --delay 40 1",
+             (long)screen.x, (long)screen.y, twice ? 2 : 1);
+    return std::system(command) == 0;
 }
 
-void ClickWindow(HWND window)
+bool ClickWindow(HWND window) { return ClickAt(batchpages::CentreOf(window)); }
+
+// Whether the X server shows a top-level window of that caption.
+bool XShows(const std::string& caption)
 {
-    RECT r;
-    ::GetWindowRect(window, &r);
-    ClickAt(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    const std::string command = "xdotool search --onlyvisible --name " + Quote("^" + caption + "$") + " >/dev/null";
+    return std::system(command.c_str()) == 0;
 }
 
-void PressKey(WORD vk)
+std::string Caption(HWND window)
 {
-    INPUT key[] = {uitest::KeyInput(vk, TRUE), uitest::KeyInput(vk, FALSE)};
-    ::SendInput(2, key, sizeof(INPUT));
-    uitest::InputTaken::Wait(::GetForegroundWindow());
+    char caption[128] = "";
+    ::GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+// True once the top-level window is the active one here and the X server,
+// where the clicks go, shows it; false when that did not come in time.
+bool ShownAndActive(HWND window)
+{
+    const std::string caption = Caption(window);
+    return WaitFor([&] { return ::IsWindowVisible(window) && ::GetForegroundWindow() == window; }, 30000) &&
+           WaitFor([&] { return XShows(caption); }, 30000);
 }
 
 // The window as the screen shows it once it has painted, for the eye.
@@ -170,10 +182,14 @@ void RunWizard(CExtractPage& page, Play play)
         Play& play;
         CUIPropertySheet& sheet;
         bool leftOpen;
+        bool shown;
         static DWORD WINAPI Main(LPVOID parameter)
         {
             Player* self = static_cast<Player*>(parameter);
-            self->play();
+            WaitFor([&] { return self->sheet.GetSafeHwnd() != nullptr; }, 30000);
+            self->shown = ShownAndActive(self->sheet.GetSafeHwnd());
+            if (self->shown)
+                self->play();
             batchpages::CancelLeftOverBoxes();
             while (!WaitFor([&] { return !::IsWindow(self->sheet.GetSafeHwnd()); }, 30000)) {
                 self->leftOpen = true;
@@ -182,11 +198,12 @@ void RunWizard(CExtractPage& page, Play play)
             }
             return 0;
         }
-    } player{play, sheet, false};
+    } player{play, sheet, false, false};
     HANDLE thread = ::CreateThread(nullptr, 0, &Player::Main, &player, 0, nullptr);
     sheet.DoModal();
     ::WaitForSingleObject(thread, INFINITE);
     ::CloseHandle(thread);
+    EXPECT_TRUE(player.shown) << "the sheet was not shown and active";
     EXPECT_FALSE(player.leftOpen) << "the sheet was left open and cancelled by force";
 }
 
@@ -278,8 +295,8 @@ TEST(ExtractPage, ThumbnailsOfASixPageTiffAndFramesOneThreeFour)
         // Frames 1, 3 and 4 stay chosen: clear the boxes of 2, 5 and 6.
         for (int item : {1, 4, 5}) {
             CPoint box;
-            if (FindListPoint(list, item, LVHT_ONITEMSTATEICON, &box))
-                ClickAt(box);
+            if (FindListPoint(list, item, LVHT_ONITEMSTATEICON, &box) && ClickAt(box))
+                WaitFor([&] { return !ListView_GetCheckState(list, item); }, 30000);
         }
         seen.checksAfterClicks = Checks(list);
         ListView_EnsureVisible(list, 0, FALSE);
@@ -351,45 +368,8 @@ TEST(ExtractPage, DoubleClicksAllFramesAndNothingChosen)
         std::vector<bool> checks;
         bool allFrames;
     };
-    std::vector<Step> steps;
-    std::string boxText;
-    bool stayedAfterNothing = false;
-    RunWizard(page, [&] {
-        if (!WaitFor([&] { return page.ThumbnailsFinished(); }, 60000))
-            return;
-        const HWND list = page.m_list.GetSafeHwnd();
-        const HWND sheet = page.m_sheetWnd;
-        const HWND all = ::GetDlgItem(page.GetSafeHwnd(), IDC_EXTRACT_ALL);
-        auto note = [&](const char* name) {
-            steps.push_back({name, Checks(list), ::SendMessageA(all, BM_GETCHECK, 0, 0) == BST_CHECKED});
-        };
-        note("opened");
-        CPoint point;
-        if (FindListPoint(list, 1, LVHT_ONITEMLABEL, &point))
-            ClickAt(point, true);
-        note("double-click on checked frame 2");
-        if (FindListPoint(list, 1, LVHT_ONITEMLABEL, &point))
-            ClickAt(point, true);
-        note("double-click on unchecked frame 2");
-        ListView_EnsureVisible(list, 0, FALSE);
-        if (FindListPoint(list, -1, 0, &point))
-            ClickAt(point, true);
-        note("double-click on no item");
-        // Next with nothing chosen: the box, and the page stays.
-        ClickWindow(::GetDlgItem(sheet, kNextButton));
-        HWND box = nullptr;
-        WaitFor([&] { return (box = FindBox(sheet, &boxText)) != nullptr; }, 30000);
-        if (box) {
-            SaveShownShot(box, "extract-no-frame-box");
-            PressKey(VK_RETURN);
-            WaitFor([&] { return !::IsWindow(box); }, 30000);
-        }
-        stayedAfterNothing = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == page.GetSafeHwnd();
-        ClickWindow(all);
-        note("All Frames");
-        ClickWindow(::GetDlgItem(sheet, IDCANCEL));
-    });
-
+    // Each step's state differs from the one before, so that waiting for it
+    // cannot end before the step's click was taken.
     const Step expected[] = {
         {"opened", std::vector<bool>(6, true), true},
         {"double-click on checked frame 2", {true, false, true, true, true, true}, false},
@@ -397,12 +377,65 @@ TEST(ExtractPage, DoubleClicksAllFramesAndNothingChosen)
         {"double-click on no item", std::vector<bool>(6, false), false},
         {"All Frames", std::vector<bool>(6, true), true},
     };
+    std::vector<Step> steps;
+    std::string boxText;
+    bool boxShown = false;
+    bool stayedAfterNothing = false;
+    RunWizard(page, [&] {
+        if (!WaitFor([&] { return page.ThumbnailsFinished(); }, 60000))
+            return;
+        const HWND list = page.m_list.GetSafeHwnd();
+        const HWND sheet = page.m_sheetWnd;
+        const HWND all = ::GetDlgItem(page.GetSafeHwnd(), IDC_EXTRACT_ALL);
+        // The state as the page shows it once it is the next step's (or
+        // the time ran out).
+        auto note = [&] {
+            const Step& want = expected[steps.size()];
+            auto now = [&] {
+                return Step{want.name, Checks(list), ::SendMessageA(all, BM_GETCHECK, 0, 0) == BST_CHECKED};
+            };
+            WaitFor([&] {
+                const Step seen = now();
+                return seen.checks == want.checks && seen.allFrames == want.allFrames;
+            }, 30000);
+            steps.push_back(now());
+        };
+        note();
+        CPoint point;
+        if (FindListPoint(list, 1, LVHT_ONITEMLABEL, &point))
+            ClickAt(point, true);
+        note();
+        if (FindListPoint(list, 1, LVHT_ONITEMLABEL, &point))
+            ClickAt(point, true);
+        note();
+        ListView_EnsureVisible(list, 0, FALSE);
+        if (FindListPoint(list, -1, 0, &point))
+            ClickAt(point, true);
+        note();
+        // Next with nothing chosen: the box, and the page stays.
+        ClickWindow(::GetDlgItem(sheet, kNextButton));
+        HWND box = nullptr;
+        WaitFor([&] { return (box = FindBox(sheet, &boxText)) != nullptr; }, 30000);
+        if (box && (boxShown = ShownAndActive(box))) {
+            const std::string caption = Caption(box);
+            SaveShownShot(box, "extract-no-frame-box");
+            ClickWindow(::GetDlgItem(box, IDOK));
+            WaitFor([&] { return !::IsWindow(box); }, 30000);
+            WaitFor([&] { return !XShows(caption); }, 30000);
+        }
+        stayedAfterNothing = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == page.GetSafeHwnd();
+        ClickWindow(all);
+        note();
+        ClickWindow(::GetDlgItem(sheet, IDCANCEL));
+    });
+
     ASSERT_EQ(sizeof expected / sizeof expected[0], steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(expected[i].checks, steps[i].checks) << expected[i].name;
         EXPECT_EQ(expected[i].allFrames, steps[i].allFrames) << expected[i].name;
     }
     EXPECT_EQ("No frame selected!", boxText);
+    EXPECT_TRUE(boxShown) << "the box was not shown and active";
     EXPECT_TRUE(stayedAfterNothing);
     CExtractFramesTask* task = dynamic_cast<CExtractFramesTask*>(g_pCurrentTask);
     ASSERT_NE(nullptr, task);
