@@ -88,8 +88,8 @@ std::vector<std::string> ParsePatternList(LPCSTR pszList)
 
 CFolderEventPoster::CFolderEventPoster(CFolderEventSink* pSink, BOOL bRelayOnWindow, LPCSTR pszInclude,
                                        LPCSTR pszExclude, int nFlags)
-    : m_sink(pSink), m_pumpWhileWaiting(FALSE), m_flags(nFlags), m_prefixLength(0), m_relay(nullptr),
-      m_stoppedEvent(nullptr), m_include(ParsePatternList(pszInclude)), m_exclude(ParsePatternList(pszExclude)),
+    : m_sink(pSink), m_flags(nFlags), m_prefixLength(0), m_relay(nullptr), m_stoppedEvent(nullptr),
+      m_stoppedPending(0), m_include(ParsePatternList(pszInclude)), m_exclude(ParsePatternList(pszExclude)),
       m_owner(nullptr)
 {
     ::InitializeCriticalSection(&m_sinkLock);
@@ -160,7 +160,7 @@ void CFolderEventPoster::OnWatchStopped(LPCSTR pszFolder)
         delete pEvent;
         return;
     }
-    WaitForStoppedDelivery();
+    ::InterlockedExchange(&m_stoppedPending, 1);
 }
 
 void CFolderEventPoster::OnChangesLost(LPCSTR pszFolder)
@@ -170,12 +170,8 @@ void CFolderEventPoster::OnChangesLost(LPCSTR pszFolder)
 
 void CFolderEventPoster::WaitForStoppedDelivery()
 {
-    if (!m_pumpWhileWaiting) {
-        while (::WaitForSingleObject(m_stoppedEvent, 5000) == WAIT_TIMEOUT) {
-        }
-        return;
-    }
-    WaitPumpingMessages(m_stoppedEvent);
+    if (::InterlockedExchange(&m_stoppedPending, 0) != 0)
+        WaitPumpingMessages(m_stoppedEvent);
 }
 
 void CFolderEventPoster::SetFolderText(LPCSTR pszFolder)

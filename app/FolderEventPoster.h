@@ -46,12 +46,21 @@ public:
     void OnFileModified(LPCSTR pszPath) override;
     void OnReadError(DWORD dwError, LPCSTR pszFolder) override;
     void OnWatchStarted(DWORD dwError, LPCSTR pszFolder) override;
-    // Waits until the event has been delivered: it is the watch's last one.
+    // Queues the watch's last event and returns at once: the worker serves
+    // every watch and must never wait for a receiving thread, which may be
+    // waiting for the worker (starting another watch).
     void OnWatchStopped(LPCSTR pszFolder) override;
     void OnChangesLost(LPCSTR pszFolder) override;
 
     // Sets the poster's folder text and its sink's.
     void SetFolderText(LPCSTR pszFolder) override;
+
+    // On the thread that asked for the stop, once the worker has handled
+    // it: waits until the watch-stopped event queued by OnWatchStopped has
+    // been delivered (none under FEP_NO_WATCH_STOPPED), dispatching this
+    // thread's messages meanwhile, since its own relay window may be the
+    // one to deliver it.
+    void WaitForStoppedDelivery();
 
     // On the receiving thread: filter, call the sink.
     void Deliver(const FolderEvent* pEvent);
@@ -65,16 +74,17 @@ public:
     void SetOwner(CFolderMonitor* pOwner);
 
     CFolderEventSink* m_sink;
-    BOOL m_pumpWhileWaiting;
     int m_flags;
     int m_prefixLength;
 
 private:
     void PostEvent(int nKind, LPCSTR pszName, LPCSTR pszNewName, int nErrorCode);
-    void WaitForStoppedDelivery();
 
     CEventRelay* m_relay;
     HANDLE m_stoppedEvent;
+    // Set by the worker when it queued a watch-stopped event, cleared by
+    // the wait for its delivery.
+    volatile LONG m_stoppedPending;
     std::vector<std::string> m_include;
     std::vector<std::string> m_exclude;
     CFolderMonitor* m_owner;

@@ -359,6 +359,8 @@ DWORD CFolderMonitor::StartWatch(MonitoredFolder* pFolder)
     ::LeaveCriticalSection(&pFolder->lock);
     if (!bPosted)
         return dwPostError != 0 ? dwPostError : ERROR_INVALID_HANDLE;
+    // Nothing is dispatched here: the worker reaches the packet without help
+    // from any other thread.
     while (::WaitForSingleObject(pFolder->done, 10000) == WAIT_TIMEOUT) {
     }
     ::ResetEvent(pFolder->done);
@@ -380,10 +382,13 @@ void CFolderMonitor::StopWatch(MonitoredFolder* pFolder)
     ::LeaveCriticalSection(&pFolder->lock);
     if (!bPosted)
         return;
-    // The watch-stopped event the worker waits for may be delivered by this
-    // thread's own relay window.
+    // The watch-stopped event may have to be delivered by this thread's own
+    // relay window: both waits dispatch this thread's messages. The worker
+    // itself never waits for a delivery, so a watch started meanwhile (by a
+    // handler of an event delivered here) is served at once.
     WaitPumpingMessages(pFolder->done);
     ::ResetEvent(pFolder->done);
+    pFolder->poster->WaitForStoppedDelivery();
 }
 
 // ---- Worker -----------------------------------------------------------------

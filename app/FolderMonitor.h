@@ -5,7 +5,9 @@
 // Threading: callers (AddFolder, RemoveFolder, RemoveAll ...) run on one
 // thread, the one whose relay window delivers the events. Only the worker
 // issues, re-issues or cancels reads on a directory handle; requests reach it
-// as completion packets. A watch whose read fails is given up by the worker
+// as completion packets. The worker never waits for another thread (it only
+// queues events), so a caller may wait for it without dispatching messages;
+// a stop's caller waits for the watch's last event to be delivered. A watch whose read fails is given up by the worker
 // and removed by the caller's thread when its read-error event arrives.
 #pragma once
 

@@ -3,7 +3,7 @@
 // folder reaching a small receiving window through the forwarder as the
 // browser's messages (created, modified, renamed, deleted; a filtered .txt;
 // 300 files at once; the watched folder itself deleted; watches ended while
-// changes keep coming).
+// changes keep coming; a watch started by a receiver while another stops).
 #include "tests/ui/InputSupport.h"
 
 #include <gtest/gtest.h>
@@ -611,6 +611,110 @@ TEST_F(FolderEvents, ReceiverThatThrowsDoesNotStopTheMonitor)
     EXPECT_LT(::GetTickCount() - start, 3000u);
     EXPECT_TRUE(sink->Saw("stopped " + NameOf(folder.path)));
     EXPECT_EQ(0, sink->Release());
+}
+
+// Ends the process when a step has not come back after a long time: the
+// step is stuck for good, with this very thread in it.
+class StuckGuard
+{
+public:
+    StuckGuard(DWORD timeoutMs, const char* what) : m_timeoutMs(timeoutMs), m_what(what)
+    {
+        m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~StuckGuard()
+    {
+        ::SetEvent(m_done);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_done);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID pParam)
+    {
+        StuckGuard* self = static_cast<StuckGuard*>(pParam);
+        if (::WaitForSingleObject(self->m_done, self->m_timeoutMs) == WAIT_TIMEOUT) {
+            fprintf(stderr, "stuck for good: %s\n", self->m_what);
+            fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        }
+        return 0;
+    }
+    DWORD m_timeoutMs;
+    const char* m_what;
+    HANDLE m_done;
+    HANDLE m_thread;
+};
+
+// The kind of the first folder event waiting in this thread's queue, once
+// one is there (0 when none came); nothing is dispatched meanwhile.
+int WaitForQueuedEvent(DWORD timeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    MSG msg;
+    while (!::PeekMessageA(&msg, CEventRelayWnd::GetRelayWindow(), WM_RELAY_FOLDER_EVENT, WM_RELAY_FOLDER_EVENT,
+                           PM_NOREMOVE)) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return 0;
+        ::Sleep(5);
+    }
+    return msg.lParam != 0 ? reinterpret_cast<const FolderEvent*>(msg.lParam)->kind : 0;
+}
+
+// Starts watching another folder when the first file event reaches it, as
+// the browser does when an event makes it list its folder afresh.
+class StartingSink : public RecordingSink
+{
+public:
+    StartingSink(CFolderMonitor& monitor, const std::string& other, CFolderEventSink* otherSink)
+        : m_monitor(monitor), m_other(other), m_otherSink(otherSink)
+    {
+    }
+    void OnFileAdded(LPCSTR p) override
+    {
+        RecordingSink::OnFileAdded(p);
+        if (startResult == kNotStarted)
+            startResult = m_monitor.AddFolder(m_other.c_str(), kBrowserFilter, m_otherSink, FALSE);
+    }
+    static const DWORD kNotStarted = 0xFFFFFFFF;
+    DWORD startResult = kNotStarted;
+
+private:
+    CFolderMonitor& m_monitor;
+    std::string m_other;
+    CFolderEventSink* m_otherSink;
+};
+
+// The stop of a watch delivers the events still queued for it on this
+// thread; one of them starts a watch of another folder, whose start the
+// worker has to handle while the first watch's last event is still queued
+// behind it.
+TEST_F(FolderEvents, AWatchStartedWhileAnotherStopsIsServed)
+{
+    TempFolder other("other");
+    RecordingSink* otherSink = new RecordingSink;
+    StartingSink* sink = new StartingSink(monitor, other.path, otherSink);
+    ASSERT_EQ(0u, monitor.AddFolder(folder.path.c_str(), kBrowserFilter, sink, FALSE));
+    ASSERT_TRUE(PumpUntil([&] { return sink->Saw("started " + NameOf(folder.path)); }, 5000));
+
+    ASSERT_TRUE(WriteFile(folder.File("queued.jpg"), "x"));
+    ASSERT_EQ(FOLDER_EVENT_ADDED, WaitForQueuedEvent(5000)) << "the added file's event never came";
+    {
+        StuckGuard guard(60000, "a watch started while another one stops");
+        EXPECT_TRUE(monitor.RemoveFolder(folder.path.c_str()));
+    }
+    EXPECT_TRUE(sink->Saw("added queued.jpg"));
+    EXPECT_TRUE(sink->Saw("stopped " + NameOf(folder.path))) << "the stop returned before its last event";
+    EXPECT_EQ(0u, sink->startResult);
+    ASSERT_TRUE(monitor.IsWatching(other.path.c_str()));
+
+    ASSERT_TRUE(WriteFile(other.File("later.jpg"), "y"));
+    EXPECT_TRUE(PumpUntil([&] { return otherSink->Saw("added later.jpg"); }, 5000)) << "the new watch reports nothing";
+    EXPECT_TRUE(monitor.RemoveAll());
+    EXPECT_EQ(0, sink->Release());
+    EXPECT_EQ(0, otherSink->Release());
 }
 
 struct ChurnArgs
