@@ -63,6 +63,7 @@ CString ParentOfPath(const CString& path)
 // ---- Creation ----
 
 static const UINT s_selChangedMessage = GetSelChangedMessage();
+static const UINT s_listAfreshMessage = CBrowserWnd::ListAfreshMessage();
 
 BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_WM_CREATE()
@@ -138,9 +139,13 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_MESSAGE(WM_FOLDER_FILE_REMOVED, OnFolderFileRemoved)
     ON_MESSAGE(WM_FOLDER_FILE_RENAMED, OnFolderFileRenamed)
     ON_MESSAGE(WM_FOLDER_CHANGES_LOST, OnFolderChangesLost)
+    ON_REGISTERED_MESSAGE(s_listAfreshMessage, OnListAfresh)
 END_MESSAGE_MAP()
 
-CBrowserWnd::CBrowserWnd() : m_modifiedFiles(10), m_forwarder(new CFolderEventForwarder), m_monitor(TRUE, 8) {}
+CBrowserWnd::CBrowserWnd()
+    : m_modifiedFiles(10), m_listAfreshPending(FALSE), m_forwarder(new CFolderEventForwarder), m_monitor(TRUE, 8)
+{
+}
 
 CBrowserWnd::~CBrowserWnd()
 {

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/BrowserListCtrl.h"
@@ -78,6 +80,10 @@ public:
     // Registers the window class (CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
     // arrow cursor, window-colour background) and creates the child.
     virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // Posted to itself when changes were lost; the folder is listed again
+    // when it comes.
+    static UINT ListAfreshMessage();
 
     static void SetHost(CBrowserHost* host);
     static CBrowserHost* GetHost();
@@ -201,12 +207,20 @@ protected:
     afx_msg LRESULT OnFolderFileRemoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderFileRenamed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderChangesLost(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnListAfresh(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // Whether a path is an entry of the folder the list shows: events of a
+    // watch being replaced still come in while the next folder is shown.
+    BOOL IsShownFolderEntry(LPCSTR path) const;
 
     CAddressBar m_addressBar;
     CBrowserToolBar m_toolBar;
     CStringList m_modifiedFiles;
+    std::unordered_set<std::string> m_modifiedKeys; // of m_modifiedFiles
     CString m_watchedFolder;
+    // A listing afresh is queued; the events before it need no handling.
+    BOOL m_listAfreshPending;
     // Reference counted: the watches and the events still queued hold
     // their own references, so the window releases its one when it is
     // destroyed and a late event finds a forwarder without target.

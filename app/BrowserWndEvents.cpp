@@ -102,11 +102,41 @@ LRESULT CBrowserWnd::OnWatchFolder(WPARAM, LPARAM lParam)
     return 0;
 }
 
+namespace {
+
+// A folder's path without trailing backslashes, as the monitor joins the
+// names of its events to it ("C:\" gives "C:").
+CString WithoutTrailingSlash(CString path)
+{
+    while (!path.IsEmpty() && path[path.GetLength() - 1] == '\\')
+        path = path.Left(path.GetLength() - 1);
+    return path;
+}
+
+} // namespace
+
+UINT CBrowserWnd::ListAfreshMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneBrowserListAfresh");
+    return message;
+}
+
+BOOL CBrowserWnd::IsShownFolderEntry(LPCSTR path) const
+{
+    const CString folder = WithoutTrailingSlash(m_list.m_currentFolder);
+    return path && !folder.IsEmpty() && ParentOfPath(path).CompareNoCase(folder) == 0;
+}
+
 LRESULT CBrowserWnd::OnFolderFileAdded(WPARAM wParam, LPARAM)
 {
     const char* path = reinterpret_cast<const char*>(wParam);
-    if (!path)
+    if (!IsShownFolderEntry(path) || m_listAfreshPending)
         return 0;
+    // A file listed already (an event older than the listing that saw it,
+    // or a change reported as an appearance) keeps its one item; its
+    // picture may have changed.
+    if (m_list.FindItemByPath(path) >= 0)
+        return OnFolderFileModified(wParam, 0);
     CWaitCursor wait;
     const CString added = path;
     const int index = m_list.AddFileItem(added);
@@ -121,11 +151,12 @@ LRESULT CBrowserWnd::OnFolderFileAdded(WPARAM wParam, LPARAM)
 LRESULT CBrowserWnd::OnFolderFileModified(WPARAM wParam, LPARAM)
 {
     const char* path = reinterpret_cast<const char*>(wParam);
-    if (!path || ImageTypeFromExtension(path) == 0)
+    if (!IsShownFolderEntry(path) || ImageTypeFromExtension(path) == 0)
         return 0;
-    for (POSITION pos = m_modifiedFiles.GetHeadPosition(); pos;)
-        if (m_modifiedFiles.GetNext(pos).CompareNoCase(path) == 0)
-            return 0;
+    // A burst of new files brings one change event each: the list of
+    // waiting files is searched through its keys.
+    if (!m_modifiedKeys.insert(CThumbnailListCtrl::PathKey(path)).second)
+        return 0;
     m_modifiedFiles.AddTail(path);
     return 0;
 }
@@ -136,6 +167,7 @@ void CBrowserWnd::RefreshModifiedFiles()
     for (POSITION pos = m_modifiedFiles.GetHeadPosition(); pos;)
         paths.AddTail(m_modifiedFiles.GetNext(pos));
     m_modifiedFiles.RemoveAll();
+    m_modifiedKeys.clear();
     for (POSITION pos = paths.GetHeadPosition(); pos;) {
         const CString path = paths.GetNext(pos);
         m_list.RefreshItem(path);
@@ -145,7 +177,7 @@ void CBrowserWnd::RefreshModifiedFiles()
 LRESULT CBrowserWnd::OnFolderFileRemoved(WPARAM wParam, LPARAM)
 {
     const char* path = reinterpret_cast<const char*>(wParam);
-    if (!path)
+    if (!IsShownFolderEntry(path) || m_listAfreshPending)
         return 0;
     const int index = m_list.FindItemByPath(path);
     if (index >= 0)
@@ -164,35 +196,28 @@ CString ShellDisplayName(const CString& path)
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-void RenameInList(CThumbnailListCtrl& list, int index, const CString& newPath, const CString& name)
-{
-    ThumbnailItem* item = list.ItemOfRow(index);
-    if (!item)
-        return;
-    {
-        CSingleLock lock(&list.ItemLock(), TRUE);
-        item->path = newPath;
-        item->name = name;
-    }
-    list.SetItemText(index, 0, name);
-    list.RedrawItems(index, index);
-}
-
 } // namespace
 
 LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
 {
     const char* oldPath = reinterpret_cast<const char*>(wParam);
     const char* newPathText = reinterpret_cast<const char*>(lParam);
-    if (!oldPath || !newPathText)
+    if (!oldPath || !newPathText || m_listAfreshPending ||
+        (!IsShownFolderEntry(oldPath) && !IsShownFolderEntry(newPathText)))
         return 0;
     const CString newPath = newPathText;
     const CString name = ShellDisplayName(newPath);
 
-    const int index = m_list.FindItemByPath(oldPath);
+    int index = m_list.FindItemByPath(oldPath);
+    const int replaced = m_list.FindItemByPath(newPath);
+    if (index >= 0 && replaced >= 0 && replaced != index) {
+        // Renamed over another listed file, which is gone now.
+        m_list.RemoveFileItem(replaced);
+        index = m_list.FindItemByPath(oldPath);
+    }
     if (index >= 0) {
-        RenameInList(m_list, index, newPath, name);
-    } else if (m_list.FindItemByPath(newPath) >= 0) {
+        m_list.RenameFileItem(index, newPath, name);
+    } else if (replaced >= 0) {
         // A file written elsewhere and renamed over a listed one (how
         // programs save safely): the listed file has changed.
         OnFolderFileModified(reinterpret_cast<WPARAM>(static_cast<LPCSTR>(newPath)), 0);
@@ -208,7 +233,7 @@ LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
         for (int i = 0; i < count; ++i) {
             const ThumbnailItem* item = g_pBasketList->ItemOfRow(i);
             if (item && item->path.CompareNoCase(oldPath) == 0)
-                RenameInList(*g_pBasketList, i, newPath, name);
+                g_pBasketList->RenameFileItem(i, newPath, name);
         }
     }
 
@@ -220,9 +245,26 @@ LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CBrowserWnd::OnFolderChangesLost(WPARAM, LPARAM)
+LRESULT CBrowserWnd::OnFolderChangesLost(WPARAM wParam, LPARAM)
 {
-    // The system dropped changes: the shown folder is listed afresh.
+    // The system dropped changes: the shown folder is listed afresh, once
+    // for every loss reported before the listing, after the events queued
+    // before the first loss. The events queued meanwhile are covered by the
+    // listing and skipped.
+    const char* folder = reinterpret_cast<const char*>(wParam);
+    if (!folder || m_listAfreshPending ||
+        WithoutTrailingSlash(folder).CompareNoCase(WithoutTrailingSlash(m_list.m_currentFolder)) != 0)
+        return 0;
+    if (PostMessage(ListAfreshMessage()))
+        m_listAfreshPending = TRUE;
+    else
+        m_list.ShowFolder(m_list.m_currentFolder);
+    return 0;
+}
+
+LRESULT CBrowserWnd::OnListAfresh(WPARAM, LPARAM)
+{
+    m_listAfreshPending = FALSE;
     const CString folder = m_list.m_currentFolder;
     if (!folder.IsEmpty())
         m_list.ShowFolder(folder);

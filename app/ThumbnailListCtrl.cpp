@@ -40,6 +40,15 @@ static const UINT s_deferredShowMessage = ::RegisterWindowMessageA("OrvaneThumbn
 // index, lParam a RowBatch).
 static const UINT s_fetchRowsMessage = ::RegisterWindowMessageA("OrvaneThumbnailListFetchRows");
 
+// Posted by HoldRedrawForQueuedMessages: the messages queued before it have
+// been handled.
+static const UINT s_releaseRedrawMessage = ::RegisterWindowMessageA("OrvaneThumbnailListReleaseRedraw");
+
+UINT CThumbnailListCtrl::ReleaseRedrawMessage()
+{
+    return s_releaseRedrawMessage;
+}
+
 UINT CThumbnailListCtrl::FetchRowsMessage()
 {
     return s_fetchRowsMessage;
@@ -67,14 +76,15 @@ BEGIN_MESSAGE_MAP(CThumbnailListCtrl, CCustomDrawListCtrl)
     ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
     ON_REGISTERED_MESSAGE(s_deferredShowMessage, OnDeferredShow)
     ON_REGISTERED_MESSAGE(s_fetchRowsMessage, OnFetchRows)
+    ON_REGISTERED_MESSAGE(s_releaseRedrawMessage, OnReleaseRedraw)
 END_MESSAGE_MAP()
 
 CThumbnailListCtrl::CThumbnailListCtrl()
     : m_hLoaderThread(nullptr), m_loaderThreadId(0), m_loaderRunning(0), m_stopLoader(0), m_loaderFinished(0),
       m_visibleFirst(0), m_visibleLast(0), m_systemLargeIcons(nullptr), m_systemSmallIcons(nullptr),
       m_captionFits(1), m_focusItem(-1), m_selChangeCount(0), m_redrawLock(0), m_tipWidthSet(0),
-      m_thumbnailMode(1), m_decodingImage(nullptr), m_orderGeneration(0), m_waitingForWorker(0),
-      m_deferredShow(FALSE)
+      m_thumbnailMode(1), m_redrawHeld(FALSE), m_decodingImage(nullptr), m_orderGeneration(0),
+      m_waitingForWorker(0), m_showingFolder(0), m_deferredShow(FALSE)
 {
     GetSelChangedMessage();
     GetCompletePreparingMessage();
@@ -131,12 +141,21 @@ bool CThumbnailListCtrl::IsLiveItem(const ThumbnailItem* item) const
     return item && m_liveItems.count(item) != 0;
 }
 
+std::string CThumbnailListCtrl::PathKey(LPCSTR path)
+{
+    std::string key = path ? path : "";
+    if (!key.empty())
+        ::CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+    return key;
+}
+
 int CThumbnailListCtrl::AppendItem(ThumbnailItem* item)
 {
     {
         CSingleLock lock(&m_itemLock, TRUE);
         m_items.push_back(item);
         m_liveItems.insert(item);
+        m_pathIndex[PathKey(item->path)] = item;
     }
     LVITEMA row = {};
     row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
@@ -156,12 +175,9 @@ int CThumbnailListCtrl::FindItemByPath(LPCSTR path) const
     const ThumbnailItem* match = nullptr;
     {
         CSingleLock lock(&m_itemLock, TRUE);
-        for (const ThumbnailItem* item : m_items) {
-            if (item->path.CompareNoCase(path) == 0) {
-                match = item;
-                break;
-            }
-        }
+        const auto found = m_pathIndex.find(PathKey(path));
+        if (found != m_pathIndex.end())
+            match = found->second;
     }
     if (!match)
         return -1;
@@ -177,6 +193,7 @@ BOOL CThumbnailListCtrl::RemoveFileItem(int index)
     ThumbnailItem* item = ItemOfRow(index);
     if (!item)
         return FALSE;
+    HoldRedrawForQueuedMessages();
     DeleteItem(index);
     OnItemCountChanged();
     {
@@ -185,11 +202,33 @@ BOOL CThumbnailListCtrl::RemoveFileItem(int index)
             return TRUE;
         m_liveItems.erase(item);
         m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+        const auto indexed = m_pathIndex.find(PathKey(item->path));
+        if (indexed != m_pathIndex.end() && indexed->second == item)
+            m_pathIndex.erase(indexed);
     }
     ::InterlockedIncrement(&m_orderGeneration);
     // No worker can reach the record any more: it is neither in the list
     // view nor among the live records the workers check under the lock.
     delete item;
+    return TRUE;
+}
+
+BOOL CThumbnailListCtrl::RenameFileItem(int index, LPCSTR newPath, LPCSTR name)
+{
+    ThumbnailItem* item = ItemOfRow(index);
+    if (!item || !newPath)
+        return FALSE;
+    {
+        CSingleLock lock(&m_itemLock, TRUE);
+        const auto indexed = m_pathIndex.find(PathKey(item->path));
+        if (indexed != m_pathIndex.end() && indexed->second == item)
+            m_pathIndex.erase(indexed);
+        item->path = newPath;
+        item->name = name ? name : "";
+        m_pathIndex[PathKey(item->path)] = item;
+    }
+    SetItemText(index, 0, name ? name : "");
+    RedrawItems(index, index);
     return TRUE;
 }
 
@@ -242,22 +281,33 @@ void CThumbnailListCtrl::QueryShellFacts(LPCSTR path, BOOL folder, int* iconInde
 
 void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
 {
-    if (m_waitingForWorker) {
+    if (m_waitingForWorker || m_showingFolder) {
         m_deferredFolder = folder ? folder : "";
         m_deferredShow = TRUE;
         return;
     }
+    ++m_showingFolder;
+    ListFolder(folder);
+    --m_showingFolder;
+    if (m_deferredShow && !m_showingFolder && !m_waitingForWorker && m_hWnd)
+        ::PostMessageA(m_hWnd, DeferredShowMessage(), 0, 0);
+}
+
+void CThumbnailListCtrl::ListFolder(LPCSTR folder)
+{
     const CString shown = folder ? folder : "";
+    if (!shown.IsEmpty()) {
+        m_currentFolder = shown;
+        HWND parent = ::GetParent(m_hWnd);
+        if (parent)
+            ::SendMessageA(parent, WM_WATCH_FOLDER, 0,
+                           reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
+    }
     RemoveAllItems();
     OnItemCountChanged();
     UpdateWindow();
     if (shown.IsEmpty())
         return;
-
-    m_currentFolder = shown;
-    HWND parent = ::GetParent(m_hWnd);
-    if (parent)
-        ::SendMessageA(parent, WM_WATCH_FOLDER, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
 
     CString base = shown;
     if (base[base.GetLength() - 1] != '\\')
@@ -316,7 +366,7 @@ void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
 
 LRESULT CThumbnailListCtrl::OnDeferredShow(WPARAM, LPARAM)
 {
-    if (!m_deferredShow || m_waitingForWorker)
+    if (!m_deferredShow || m_waitingForWorker || m_showingFolder)
         return 0;
     m_deferredShow = FALSE;
     const CString folder = m_deferredFolder;
@@ -342,6 +392,7 @@ void CThumbnailListCtrl::RemoveAllItems()
         CSingleLock lock(&m_itemLock, TRUE);
         records.swap(m_items);
         m_liveItems.clear();
+        m_pathIndex.clear();
     }
     ::InterlockedIncrement(&m_orderGeneration);
     for (ThumbnailItem* item : records)
@@ -350,6 +401,9 @@ void CThumbnailListCtrl::RemoveAllItems()
 
 int CThumbnailListCtrl::AddFileItem(LPCSTR path)
 {
+    const int listed = FindItemByPath(path);
+    if (listed >= 0)
+        return listed;
     WIN32_FIND_DATAA entry;
     HANDLE search = path ? ::FindFirstFileA(path, &entry) : INVALID_HANDLE_VALUE;
     if (search == INVALID_HANDLE_VALUE)
@@ -386,6 +440,7 @@ int CThumbnailListCtrl::AddFileItem(LPCSTR path)
     if (image.HasPixels())
         item->thumbnail.TakeOver(image);
 
+    HoldRedrawForQueuedMessages();
     const int index = AppendItem(item);
     FillItemColumns(m_hWnd, index, item);
     {
@@ -568,6 +623,27 @@ void CThumbnailListCtrl::SuspendRedraw(BOOL resume)
     }
 }
 
+void CThumbnailListCtrl::HoldRedrawForQueuedMessages()
+{
+    if (m_redrawHeld || !m_hWnd)
+        return;
+    // Posted messages are handled in the order they were queued, so the
+    // release comes after every folder event already waiting.
+    if (!::PostMessageA(m_hWnd, ReleaseRedrawMessage(), 0, 0))
+        return;
+    m_redrawHeld = TRUE;
+    SuspendRedraw(FALSE);
+}
+
+LRESULT CThumbnailListCtrl::OnReleaseRedraw(WPARAM, LPARAM)
+{
+    if (m_redrawHeld) {
+        m_redrawHeld = FALSE;
+        SuspendRedraw(TRUE);
+    }
+    return 0;
+}
+
 void CThumbnailListCtrl::RedrawAll()
 {
     // Turning redrawing back on repaints only what the control invalidates
@@ -661,6 +737,12 @@ void CThumbnailListCtrl::PreSubclassWindow()
 void CThumbnailListCtrl::OnDestroy()
 {
     m_deferredShow = FALSE;
+    // The queued release finds no window.
+    if (m_redrawHeld) {
+        m_redrawHeld = FALSE;
+        if (m_redrawLock > 0)
+            --m_redrawLock;
+    }
     RemoveAllItems();
     CCustomDrawListCtrl::OnDestroy();
     m_thumbBoxes.DeleteImageList();

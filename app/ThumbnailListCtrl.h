@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -76,21 +77,31 @@ public:
 
     // ---- Filling ----
     // Lists the folder's image files and sub-folders and starts the loader
-    // in thumbnail mode. An empty text only empties the list.
+    // in thumbnail mode. An empty text only empties the list. The parent is
+    // told to watch the folder before the old items go, so that the events
+    // delivered while it changes its watch reach the old items, never the
+    // new listing.
     void ShowFolder(LPCSTR folder);
     // Stops the loader and deletes every item and record.
     void RemoveAllItems();
     // Appends one item for a file or folder that appeared and makes its
     // thumbnail at once. -1 when the path's facts cannot be read, or for a
-    // hidden entry or a file of no image type.
+    // hidden entry or a file of no image type. A path already listed (any
+    // case) keeps its one item, whose list index is returned.
     int AddFileItem(LPCSTR path);
     // Re-reads the item of that path (any case) and remakes its thumbnail.
     void RefreshItem(LPCSTR path);
     // Deletes one list item and its record (a file that vanished). FALSE
     // for an index out of range.
     BOOL RemoveFileItem(int index);
+    // Gives the item at a list index another path and label (its file was
+    // renamed). FALSE for an index out of range.
+    BOOL RenameFileItem(int index, LPCSTR newPath, LPCSTR name);
     // The list index of the item of that path (any case), -1 when none.
     int FindItemByPath(LPCSTR path) const;
+    // A path's key for a search: equal for the paths CompareNoCase finds
+    // equal.
+    static std::string PathKey(LPCSTR path);
 
     // ---- Thumbnail box ----
     void SetThumbnailSize(int width, int height, BOOL regenerate);
@@ -110,6 +121,11 @@ public:
 
     // ---- Display ----
     void SuspendRedraw(BOOL resume);
+    // Keeps the list from redrawing until the messages already queued for
+    // this thread have been handled: items added or removed one message at
+    // a time (a burst of folder events) are laid out and painted once. A
+    // list view that redraws lays out and repaints itself on every insert.
+    void HoldRedrawForQueuedMessages();
     // Invalidates the frame (border, scroll bars) and the whole client.
     void RedrawAll();
     BOOL IsInactiveSelected(int index) const;
@@ -207,7 +223,10 @@ protected:
                    int32_t boxHeight);
     static UINT DeferredShowMessage();
     static UINT FetchRowsMessage();
+    static UINT ReleaseRedrawMessage();
     void StartWorker(LPTHREAD_START_ROUTINE routine);
+    // ShowFolder's work, never entered twice.
+    void ListFolder(LPCSTR folder);
     void InvalidateLabelArea(int index);
     // The shell's icon index and type name of an entry: asked once per
     // extension within a listing (icons and cursors, which carry their own
@@ -217,6 +236,7 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PreSubclassWindow() override;
     afx_msg LRESULT OnDeferredShow(WPARAM, LPARAM);
+    afx_msg LRESULT OnReleaseRedraw(WPARAM, LPARAM);
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
@@ -232,6 +252,11 @@ protected:
 
     mutable CCriticalSection m_itemLock;
     std::unordered_set<const ThumbnailItem*> m_liveItems;
+    // The records of m_items by path, so that a folder event finds its item
+    // without comparing every path; under the item lock.
+    std::unordered_map<std::string, ThumbnailItem*> m_pathIndex;
+    // HoldRedrawForQueuedMessages' release is queued.
+    BOOL m_redrawHeld;
     CPxImage* m_decodingImage;
     // Bumped whenever list indices may now name other records (sort,
     // removal), so the loader re-checks a visible range it had finished.
@@ -240,6 +265,10 @@ protected:
     // RemoveAllItems reached meanwhile is deferred (m_deferredShow, with
     // m_deferredFolder empty for a removal) and posted after the wait.
     int m_waitingForWorker;
+    // Non-zero while ShowFolder runs: its parent's new watch may dispatch
+    // messages, and a ShowFolder reached meanwhile is deferred the same way
+    // and posted when the outer one is done.
+    int m_showingFolder;
     BOOL m_deferredShow;
     CString m_deferredFolder;
     // The shell's answers of the current listing, by lower-case extension.

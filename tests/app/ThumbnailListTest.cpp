@@ -471,9 +471,16 @@ TEST_F(ThumbnailListTest, AddFileItemListsOnlyWhatShowFolderLists)
     ASSERT_TRUE(list.RemoveFileItem(late));
     EXPECT_EQ(changesBefore + 1, list.countChanges) << "a removal";
     list.countChanges = 0;
+    const int rows = list.GetItemCount();
     for (const Case& c : cases)
         list.AddFileItem((folder + "\\" + c.name).c_str());
-    EXPECT_EQ(added, list.countChanges) << "one per item listed, none for the refused";
+    EXPECT_EQ(1, list.countChanges) << "one for the item listed again, none for the refused";
+    // A path still listed keeps its one item, in any letter case.
+    EXPECT_EQ(rows + 1, list.GetItemCount());
+    const int folderRow = list.FindItemByPath((folder + "\\late-folder").c_str());
+    EXPECT_EQ(folderRow, list.AddFileItem((folder + "\\LATE-FOLDER").c_str()));
+    EXPECT_EQ(rows + 1, list.GetItemCount());
+    EXPECT_EQ(list.GetItemCount(), list.ItemCount());
 }
 
 TEST_F(ThumbnailListTest, RefreshItemRereadsAChangedFileAndKeepsAnUndecodableOnesThumbnail)
