@@ -9,7 +9,8 @@
 #include <atomic>
 #include <set>
 
-#include "res/app_ids.h"
+#include "app/FolderEventRelay.h"
+#include "app/FolderEventSink.h"
 #include "ui/frame/StatusBar.h"
 
 using namespace uitest;
@@ -312,6 +313,39 @@ TEST_F(BrowserFolderEventsTest, ABurstWhileTheLoaderRunsEndsWithEveryThumbnailMa
     ClickSelects(3);
     Burst(folder, 0, 1000, BurstWriter::Delete);
     EXPECT_EQ(0, watch.Unanswered()) << "the window did not answer within " << AnswerWatch::kBoundMs << " ms";
+}
+
+// The kind of the first folder event waiting in this thread's queue, once
+// one is there (0 when none came); nothing is dispatched meanwhile.
+int WaitForQueuedEvent(DWORD timeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    MSG msg;
+    while (!::PeekMessageA(&msg, CEventRelayWnd::GetRelayWindow(), WM_RELAY_FOLDER_EVENT, WM_RELAY_FOLDER_EVENT,
+                           PM_NOREMOVE)) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return 0;
+        ::Sleep(5);
+    }
+    return msg.lParam != 0 ? reinterpret_cast<const FolderEvent*>(msg.lParam)->kind : 0;
+}
+
+// Listing afresh ends the folder's watch and starts another; the events
+// still queued for the old watch are delivered meanwhile, and must not add
+// what the new listing lists again.
+TEST_F(BrowserFolderEventsTest, EventsQueuedWhenTheFolderIsListedAfreshAddNothingTwice)
+{
+    const std::string folder = Folder("afresh");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 40, 30, RGB(200, 40, 40)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    Pump(100);
+    ASSERT_TRUE(MakeSolid(folder + "\\late.bmp", 40, 30, RGB(40, 40, 200)));
+    ASSERT_EQ(FOLDER_EVENT_ADDED, WaitForQueuedEvent(5000)) << "the new file's event never came";
+
+    browser.GetList().ShowFolder(folder.c_str());
+    EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
+    Pump(200);
+    EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
 }
 
 // ---- Event orders ----------------------------------------------------------
