@@ -119,6 +119,17 @@ CWnd* CWinThread::GetMainWnd()
     return m_pMainWnd;
 }
 
+// A tooltip control's own timer: it ticks for as long as the pointer rests
+// on a tool (every 100 ms under Wine, to see whether the pointer left), and
+// changes nothing the user-interface items show.
+static bool IsToolTipTimer(const MSG* pMsg)
+{
+    if (pMsg->message != WM_TIMER || pMsg->hwnd == nullptr)
+        return false;
+    char szClass[32] = "";
+    return ::GetClassNameA(pMsg->hwnd, szClass, sizeof(szClass)) > 0 && ::lstrcmpiA(szClass, TOOLTIPS_CLASSA) == 0;
+}
+
 BOOL CWinThread::IsIdleMessage(MSG* pMsg)
 {
     // A mouse move to the same place (sent by the system after painting)
@@ -131,7 +142,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg)
         m_nMsgLast = pMsg->message;
         return TRUE;
     }
-    return pMsg->message != WM_PAINT && pMsg->message != WM_SYSTIMER;
+    return pMsg->message != WM_PAINT && pMsg->message != WM_SYSTIMER && !IsToolTipTimer(pMsg);
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg)

@@ -212,4 +212,118 @@ TEST(AppTest, ToolTipsFollowTheToolUnderTheMouse)
     wnd.DestroyWindow();
 }
 
+// A main window that is one tool with a text, and counts the idle updates
+// of the user-interface items that reach it.
+class CIdleCountingWnd : public CWnd
+{
+public:
+    INT_PTR OnToolHitTest(CPoint, TOOLINFOA* pTI) const override
+    {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = 7;
+        pTI->lpszText = const_cast<LPSTR>("resting here");
+        ::GetClientRect(m_hWnd, &pTI->rect);
+        return 7;
+    }
+    int m_nIdleUpdates = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_IDLEUPDATECMDUI)
+            ++m_nIdleUpdates;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Watches the tooltip's timer messages as the loop takes them: records the
+// idle updates so far at some ticks, posts a message of the test's own at
+// one of them and ends the loop at the last.
+struct TickWatch
+{
+    HWND hTip = nullptr;
+    CIdleCountingWnd* pWnd = nullptr;
+    int nTicks = 0;
+    int nUpdatesAtTick5 = -1;
+    int nUpdatesAtTick10 = -1;
+    int nUpdatesAtTick20 = -1;
+    HHOOK hHook = nullptr;
+    static TickWatch* s_pThis;
+
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* pMsg = reinterpret_cast<const MSG*>(lParam);
+        TickWatch* self = s_pThis;
+        if (code == HC_ACTION && wParam == PM_REMOVE && self != nullptr && pMsg->message == WM_TIMER &&
+            pMsg->hwnd == self->hTip)
+        {
+            ++self->nTicks;
+            if (self->nTicks == 5)
+                self->nUpdatesAtTick5 = self->pWnd->m_nIdleUpdates;
+            if (self->nTicks == 10)
+            {
+                self->nUpdatesAtTick10 = self->pWnd->m_nIdleUpdates;
+                ::PostMessageA(self->pWnd->m_hWnd, WM_APP, 0, 0);
+            }
+            if (self->nTicks == 20)
+            {
+                self->nUpdatesAtTick20 = self->pWnd->m_nIdleUpdates;
+                ::PostQuitMessage(0);
+            }
+        }
+        return ::CallNextHookEx(self != nullptr ? self->hHook : nullptr, code, wParam, lParam);
+    }
+};
+TickWatch* TickWatch::s_pThis = nullptr;
+
+// The tooltip control keeps a timer running while the pointer rests on its
+// tool; its ticks must not make the loop update every user-interface item
+// again and again (a list of thousands walked ten times a second).
+TEST(AppTest, ARestingPointerOverAToolStartsNoIdleWork)
+{
+    CWinApp app("OrvaneRestingPointerTest");
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    CIdleCountingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(WS_EX_TOPMOST, AFX_WND_CLASS, "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 200, nullptr,
+                             nullptr));
+    app.m_pMainWnd = &wnd;
+    ASSERT_TRUE(wnd.EnableToolTips(TRUE));
+    HWND hTip = AfxGetThreadState()->m_hToolTip;
+    ASSERT_NE(hTip, nullptr);
+
+    // The real pointer comes to rest in the window and the tip shows.
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = 200 * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = 200 * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(in));
+    const DWORD end = ::GetTickCount() + 10000;
+    MSG peek;
+    while (!::IsWindowVisible(hTip) && (int)(::GetTickCount() - end) < 0)
+    {
+        while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE))
+            app.PumpMessage();
+        ::Sleep(5);
+    }
+    ASSERT_TRUE(::IsWindowVisible(hTip)) << "the tip never showed";
+
+    TickWatch watch;
+    watch.hTip = hTip;
+    watch.pWnd = &wnd;
+    TickWatch::s_pThis = &watch;
+    watch.hHook = ::SetWindowsHookExA(WH_GETMESSAGE, TickWatch::HookProc, nullptr, ::GetCurrentThreadId());
+    app.Run();
+    ::UnhookWindowsHookEx(watch.hHook);
+    TickWatch::s_pThis = nullptr;
+
+    ASSERT_EQ(watch.nTicks, 20) << "the loop ended before 20 ticks of the tooltip's timer";
+    EXPECT_EQ(watch.nUpdatesAtTick10 - watch.nUpdatesAtTick5, 0) << "idle updates for 5 ticks of a resting pointer";
+    EXPECT_EQ(watch.nUpdatesAtTick20 - watch.nUpdatesAtTick10, 1)
+        << "a message of the program's own is followed by one idle update";
+    app.m_pMainWnd = nullptr;
+    wnd.EnableToolTips(FALSE);
+    wnd.DestroyWindow();
+}
+
 } // namespace
