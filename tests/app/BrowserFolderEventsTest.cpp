@@ -1,8 +1,10 @@
 // The browser window following its folder: bursts of files appearing and
 // vanishing at once (written by another thread, as an unpacked archive or a
 // copied camera card does) while the window keeps answering and ends up
-// listing exactly the folder; and the folder events in the orders they come
-// in, sent straight to the window, giving one item per file.
+// listing exactly the folder; events still queued when the folder is
+// listed afresh, and reports of lost changes; and the folder events in the
+// orders they come in, sent straight to the window, giving one item per
+// file.
 #include "tests/app/BrowserWndTestSupport.h"
 
 #include <algorithm>
@@ -345,6 +347,60 @@ TEST_F(BrowserFolderEventsTest, EventsQueuedWhenTheFolderIsListedAfreshAddNothin
     browser.GetList().ShowFolder(folder.c_str());
     EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
     Pump(200);
+    EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
+}
+
+// Counts the watch requests the list sends its parent: one per listing.
+class ListingCounter
+{
+public:
+    explicit ListingCounter(HWND browser)
+    {
+        s_browser = browser;
+        s_count = 0;
+        m_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~ListingCounter() { ::UnhookWindowsHookEx(m_hook); }
+    int Count() const { return s_count; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && call->hwnd == s_browser && call->message == WM_WATCH_FOLDER)
+            ++s_count;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook;
+    static HWND s_browser;
+    static int s_count;
+};
+HWND ListingCounter::s_browser = nullptr;
+int ListingCounter::s_count = 0;
+
+// Every report of lost changes that comes before the listing they call for
+// is answered by that one listing; the events between them are covered by
+// it.
+TEST_F(BrowserFolderEventsTest, LostChangesListTheFolderAfreshOnce)
+{
+    const std::string folder = Folder("lost");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 40, 30, RGB(200, 40, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(40, 40, 200)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    browser.SendMessage(WM_WATCH_FOLDER, 0, 0);
+
+    ASSERT_TRUE(MakeSolid(folder + "\\c.bmp", 40, 30, RGB(40, 200, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\d.bmp", 40, 30, RGB(90, 90, 90)));
+    ASSERT_TRUE(::DeleteFileA((folder + "\\a.bmp").c_str()));
+    ListingCounter listings(browser.GetSafeHwnd());
+    const std::string c = folder + "\\c.bmp", a = folder + "\\a.bmp";
+    browser.SendMessage(WM_FOLDER_CHANGES_LOST, (WPARAM)folder.c_str());
+    browser.SendMessage(WM_FOLDER_FILE_ADDED, (WPARAM)c.c_str());
+    browser.SendMessage(WM_FOLDER_CHANGES_LOST, (WPARAM)(folder + "\\").c_str());
+    browser.SendMessage(WM_FOLDER_FILE_REMOVED, (WPARAM)a.c_str());
+    EXPECT_TRUE(PumpUntil([&] { return listings.Count() > 0; }, 5000)) << "the folder was not listed afresh";
+    Pump(100);
+    EXPECT_EQ(1, listings.Count());
     EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
 }
 
