@@ -39,7 +39,7 @@ struct CArchive::Maps
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_pDocument(nullptr), m_nMode(nMode), m_pFile(pFile), m_lpBufStart(nullptr), m_lpBufCur(nullptr),
       m_lpBufMax(nullptr), m_nBufSize(nBufSize < 16 ? 16 : nBufSize), m_bUserBuf(lpBuf != nullptr),
-      m_nObjectSchema((UINT)-1), m_nMapCount(1), m_pMaps(new Maps)
+      m_nObjectSchema((UINT)-1), m_nMapCount(1), m_nMaxCount(0xFFFFFFFF), m_pMaps(new Maps)
 {
     m_lpBufStart = m_bUserBuf ? static_cast<BYTE*>(lpBuf) : new BYTE[(size_t)m_nBufSize];
     m_lpBufCur = m_lpBufStart;
@@ -245,10 +245,29 @@ DWORD CArchive::ReadCount()
     WORD wCount;
     *this >> wCount;
     if (wCount != 0xFFFF)
-        return wCount;
+        return CheckCount(wCount);
     DWORD dwCount;
     *this >> dwCount;
-    return dwCount;
+    return CheckCount(dwCount);
+}
+
+DWORD CArchive::CheckCount(DWORD nCount) const
+{
+    if (nCount > m_nMaxCount)
+        AfxThrowArchiveException(CArchiveException::generic);
+    return nCount;
+}
+
+BOOL CArchive::IsAtEnd()
+{
+    if (IsStoring())
+        AfxThrowArchiveException(CArchiveException::writeOnly);
+    if (m_lpBufCur != m_lpBufMax)
+        return FALSE;
+    if (m_pFile == nullptr)
+        return TRUE;
+    FillBuffer(1);
+    return m_lpBufCur == m_lpBufMax;
 }
 
 namespace {

@@ -54,8 +54,19 @@ public:
     BOOL ReadString(CString& rString);
 
     // Element counts: 16-bit below 0xFFFF, else 0xFFFF and a 32-bit count.
+    // ReadCount passes what it read through CheckCount.
     void WriteCount(DWORD dwCount);
     DWORD ReadCount();
+
+    // Loading stored state: a count above the bound is damage, not a request
+    // to allocate and read that much. CheckCount returns the count or throws
+    // CArchiveException generic; readers of counts of their own call it. No
+    // bound until one is set.
+    void SetMaxCount(DWORD nMax) { m_nMaxCount = nMax; }
+    DWORD CheckCount(DWORD nCount) const;
+
+    // Loading: TRUE when the reader has taken every byte of the file.
+    BOOL IsAtEnd();
 
     // Objects: a 16-bit tag (0 null, 0xFFFF new class, 0x8000|index known
     // class, index an object already in this archive; 0x7FFF and a 32-bit
@@ -125,6 +136,7 @@ protected:
     BOOL m_bUserBuf;
     UINT m_nObjectSchema;
     DWORD m_nMapCount;
+    DWORD m_nMaxCount;
     struct Maps;
     Maps* m_pMaps;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/Archive.h"
+#include "framework/Collections.h"
 #include "framework/Core.h"
 #include "framework/File.h"
 
@@ -186,6 +187,84 @@ TEST(ArchiveBytes, CountsUseSixteenBitsBelowTheEscape)
         DWORD back = 0;
         EXPECT_EQ(Load(got, [&](CArchive& ar) { back = ar.ReadCount(); }), CArchiveException::none);
         EXPECT_EQ(back, c.count);
+    }
+}
+
+// A loading archive over stored state bounds the counts it accepts: ReadCount
+// of either form and CheckCount for a reader's own count; without a bound
+// set every count passes.
+TEST(ArchiveBytes, CountsBeyondTheSetBoundAreDamage)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        DWORD bound; // 0xFFFFFFFF: none set
+        int cause;
+    } cases[] = {
+        {"16-bit count at the bound", {0x00, 0x10}, 4096, CArchiveException::none},
+        {"16-bit count one beyond", {0x01, 0x10}, 4096, CArchiveException::generic},
+        {"32-bit count beyond", {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}, 4096, CArchiveException::generic},
+        {"32-bit count without a bound", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0xFFFFFFFF, CArchiveException::none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.bytes,
+                       [&](CArchive& ar) {
+                           if (c.bound != 0xFFFFFFFF)
+                               ar.SetMaxCount(c.bound);
+                           ar.ReadCount();
+                       }),
+                  c.cause)
+            << c.what;
+    }
+    // A list whose count is beyond the bound is refused before an element
+    // is read, though every element is there.
+    CDWordArray many;
+    many.SetSize(5000);
+    const Bytes stored = Store([&](CArchive& ar) { many.Serialize(ar); });
+    CDWordArray back;
+    EXPECT_EQ(Load(stored, [&](CArchive& ar) { back.Serialize(ar); }), CArchiveException::none);
+    EXPECT_EQ(back.GetSize(), 5000);
+    EXPECT_EQ(Load(stored,
+                   [&](CArchive& ar) {
+                       ar.SetMaxCount(4096);
+                       back.Serialize(ar);
+                   }),
+              CArchiveException::generic);
+    EXPECT_EQ(Load({0x02, 0x10, 0x00, 0x00},
+                   [&](CArchive& ar) {
+                       ar.SetMaxCount(4096);
+                       UINT own = 0;
+                       ar >> own;
+                       ar.CheckCount(own);
+                   }),
+              CArchiveException::generic)
+        << "a reader's own 32-bit count";
+}
+
+// IsAtEnd tells whether the reader took every byte, across the buffer's end
+// and for a file that was empty from the start.
+TEST(ArchiveBytes, AtEndOnlyWhenEveryByteWasRead)
+{
+    struct Case
+    {
+        size_t size;
+        size_t read;
+        bool atEnd;
+    } cases[] = {{0, 0, true}, {8, 4, false}, {8, 8, true}, {40, 16, false}, {40, 40, true}, {40, 39, false}};
+    for (const Case& c : cases) {
+        // A 16-byte buffer, so that the larger files are read in pieces.
+        Bytes copy(c.size, 0x5A);
+        CMemFile file(copy.empty() ? nullptr : copy.data(), (UINT)copy.size());
+        CArchive ar(&file, CArchive::load, 16);
+        Bytes sink(c.read + 1);
+        ASSERT_EQ(ar.Read(sink.data(), (UINT)c.read), (UINT)c.read);
+        EXPECT_EQ(ar.IsAtEnd() != FALSE, c.atEnd) << c.read << " of " << c.size << " bytes read";
+        if (!c.atEnd) {
+            BYTE next = 0;
+            EXPECT_EQ(ar.Read(&next, 1), 1u) << "the byte IsAtEnd looked at was taken away";
+            EXPECT_EQ(next, 0x5A);
+        }
     }
 }
 
