@@ -162,25 +162,46 @@ TEST_F(CommandImageMapState, FailedLoadsKeepOrEmptyTheListAsDocumented)
     }
 }
 
-TEST_F(CommandImageMapState, LongListUsesTheEscapedCountForm)
+// A list as long as the bound of stored tables loads and is saved back byte
+// for byte; a longer one (here in the escaped count form) is damage: the
+// load fails and empties the list, and the next save writes what the
+// program has.
+TEST_F(CommandImageMapState, ListsBeyondAnyRealTableAreDamaged)
 {
-    // 0xFFFF ids: the 16-bit count 0xFFFF is followed by a 32-bit count.
-    const uint32_t n = 0xFFFF;
-    Bytes value = {0xFF, 0xFF};
-    AppendLE32(value, n);
-    for (uint32_t i = 0; i < n; i++)
-        AppendLE32(value, 1000 + i);
-    ASSERT_TRUE(WriteRaw(RawKey(), "CommandsWithoutImages", REG_BINARY, value));
+    struct Case
+    {
+        uint32_t count;
+        bool escaped;
+        BOOL loads;
+    } cases[] = {
+        {CUIRegistry::maxStoredEntries, false, TRUE},
+        {CUIRegistry::maxStoredEntries + 1, false, FALSE},
+        {0xFFFF, true, FALSE},
+    };
+    for (const Case& c : cases) {
+        Bytes value;
+        if (c.escaped) {
+            value = {0xFF, 0xFF};
+            AppendLE32(value, c.count);
+        } else {
+            value = {(BYTE)c.count, (BYTE)(c.count >> 8)};
+        }
+        for (uint32_t i = 0; i < c.count; i++)
+            AppendLE32(value, 1000 + i);
+        DeleteTree(Base());
+        ASSERT_TRUE(WriteRaw(RawKey(), "CommandsWithoutImages", REG_BINARY, value));
 
-    CCommandImageMap map;
-    ASSERT_TRUE(map.LoadState(Profile()));
-    ASSERT_EQ(map.GetTextOnlyCommands().GetCount(), (INT_PTR)n);
-    EXPECT_EQ(map.GetTextOnlyCommands().GetTail(), 1000 + n - 1);
-
-    DeleteTree(Base());
-    ASSERT_TRUE(map.SaveState(Profile()));
-    RawValue raw = ReadRaw(RawKey(), "CommandsWithoutImages");
-    EXPECT_TRUE(raw.bytes == value) << "the saved long list differs from the loaded one: " << Hex(raw.bytes);
+        CCommandImageMap map;
+        map.SetTextOnly(7);
+        EXPECT_EQ(map.LoadState(Profile()), c.loads) << c.count;
+        EXPECT_EQ(map.GetTextOnlyCommands().GetCount(), c.loads ? (INT_PTR)c.count : 0) << c.count;
+        ASSERT_TRUE(map.SaveState(Profile()));
+        RawValue raw = ReadRaw(RawKey(), "CommandsWithoutImages");
+        if (c.loads)
+            EXPECT_TRUE(raw.bytes == value) << "the saved list differs from the loaded one: " << Hex(raw.bytes);
+        else
+            EXPECT_EQ(Hex(raw.bytes), Hex(Bytes{0x00, 0x00})) << c.count;
+    }
 }
 
 // ---- Usage counter ----------------------------------------------------------------

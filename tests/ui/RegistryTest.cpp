@@ -2,6 +2,7 @@
 // of value, reads of missing, empty, mistyped and damaged values, the
 // read-only mode, key paths and deletion of whole trees.
 #include "UiTestSupport.h"
+#include "DamagedValues.h"
 
 #include <string.h>
 #include <functional>
@@ -211,6 +212,175 @@ TEST_F(RegistryTest, MissingEmptyMistypedAndDamagedValuesFailWithoutHarm)
     EXPECT_EQ(size, 0u);
     EXPECT_FALSE(reg->ReadBinary("Missing", &data, &size));
     EXPECT_EQ(data, nullptr);
+}
+
+// Every read of a stored table through the wrapper, over each damaged form
+// of a good value: the read fails as for a missing value and leaves nothing
+// of the damaged value behind (no half list, no object, no junk entries).
+TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
+{
+    CDWordArray dwords;
+    for (DWORD v : {7u, 8u, 9u})
+        dwords.Add(v);
+    CStringArray strings;
+    strings.Add("one");
+    strings.Add("two");
+    CWordArray words;
+    words.Add(1);
+    words.Add(2);
+    CObList objects;
+    objects.AddTail(new CCountedItem(10));
+    objects.AddTail(new CCountedItem(20));
+    CCountedItem single(30);
+    {
+        RegistryPtr holder;
+        CUIRegistry* reg = holder.GetRegistry(FALSE, FALSE);
+        ASSERT_TRUE(reg->CreateKey(Path()));
+        ASSERT_TRUE(reg->WriteCollection("Dwords", dwords));
+        ASSERT_TRUE(reg->WriteCollection("Strings", strings));
+        ASSERT_TRUE(reg->WriteWordArray("Words", words));
+        ASSERT_TRUE(reg->WriteCollection("Objects", objects));
+        ASSERT_TRUE(reg->WriteObject("Object", &single));
+        ASSERT_TRUE(reg->WriteRect("Rect", CRect(1, 2, 3, 4)));
+    }
+    while (!objects.IsEmpty())
+        delete objects.RemoveHead();
+    const int liveBefore = CCountedItem::live;
+
+    // Each read starts from a non-empty target and answers whether it is
+    // empty (or untouched) afterwards.
+    struct Reader
+    {
+        const char* name;
+        size_t countAt; // where the value's count starts
+        bool wideCount;
+        std::function<BOOL(CUIRegistry*, bool*)> read;
+    } readers[] = {
+        {"Dwords", 0, false,
+         [](CUIRegistry* reg, bool* empty) {
+             CDWordArray a;
+             a.Add(1);
+             BOOL ok = reg->ReadDwordArray("Dwords", a);
+             *empty = a.GetSize() == 0;
+             return ok;
+         }},
+        {"Strings", 0, false,
+         [](CUIRegistry* reg, bool* empty) {
+             CStringArray a;
+             a.Add("stale");
+             BOOL ok = reg->ReadStringArray("Strings", a);
+             *empty = a.GetSize() == 0;
+             return ok;
+         }},
+        {"Words", 0, true,
+         [](CUIRegistry* reg, bool* empty) {
+             CWordArray a;
+             a.Add(1);
+             BOOL ok = reg->ReadWordArray("Words", a);
+             *empty = a.GetSize() == 0;
+             return ok;
+         }},
+        {"Objects", 0, false,
+         [](CUIRegistry* reg, bool* empty) {
+             CObList list;
+             list.AddTail(new CCountedItem(99));
+             BOOL ok = reg->ReadObjectList("Objects", list);
+             *empty = list.IsEmpty();
+             while (!list.IsEmpty())
+                 delete list.RemoveHead();
+             return ok;
+         }},
+        {"Object", (size_t)-1, false,
+         [](CUIRegistry* reg, bool* empty) {
+             CObject* object = nullptr;
+             BOOL ok = reg->ReadObject("Object", object);
+             *empty = object == nullptr;
+             delete object;
+             return ok;
+         }},
+        {"Rect", (size_t)-1, false,
+         [](CUIRegistry* reg, bool* empty) {
+             CRect rect(5, 5, 5, 5);
+             BOOL ok = reg->ReadRect("Rect", rect);
+             *empty = rect == CRect(5, 5, 5, 5);
+             return ok;
+         }},
+    };
+    for (const Reader& r : readers) {
+        const RawValue good = ReadRaw(RawPath(), r.name);
+        ASSERT_TRUE(good.found) << r.name;
+        std::vector<DamagedForm> forms = DamagedForms(good.bytes);
+        if (r.countAt != (size_t)-1)
+            forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(good.bytes, r.countAt, r.wideCount)});
+        for (const DamagedForm& form : forms) {
+            ASSERT_TRUE(WriteRaw(RawPath(), r.name, form.type, form.bytes));
+            RegistryPtr holder;
+            CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
+            ASSERT_TRUE(reg->OpenKey(Path()));
+            bool empty = false;
+            EXPECT_FALSE(r.read(reg, &empty)) << r.name << ", " << form.what << ": read as good";
+            EXPECT_TRUE(empty) << r.name << ", " << form.what << ": something of the damaged value was kept";
+            EXPECT_EQ(CCountedItem::live, liveBefore) << r.name << ", " << form.what << ": objects leaked";
+        }
+        ASSERT_TRUE(WriteRaw(RawPath(), r.name, good.type, good.bytes));
+    }
+
+    // A table beyond the bound is damaged even when every entry is there.
+    CDWordArray many;
+    many.SetSize(CUIRegistry::maxStoredEntries + 1);
+    {
+        RegistryPtr holder;
+        CUIRegistry* reg = holder.GetRegistry(FALSE, FALSE);
+        ASSERT_TRUE(reg->CreateKey(Path()));
+        ASSERT_TRUE(reg->WriteCollection("Many", many));
+        many.SetSize(CUIRegistry::maxStoredEntries);
+        ASSERT_TRUE(reg->WriteCollection("Most", many));
+    }
+    RegistryPtr holder;
+    CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
+    ASSERT_TRUE(reg->OpenKey(Path()));
+    CDWordArray back;
+    EXPECT_FALSE(reg->ReadDwordArray("Many", back));
+    EXPECT_TRUE(reg->ReadDwordArray("Most", back));
+    EXPECT_EQ(back.GetSize(), (INT_PTR)CUIRegistry::maxStoredEntries);
+}
+
+// Numbers, strings and binary values are each taken only in their own type
+// and size; the target keeps its value otherwise.
+TEST_F(RegistryTest, ValuesOfAnotherTypeOrSizeAreNotTaken)
+{
+    ASSERT_TRUE(WriteRaw(RawPath(), "BinaryFour", REG_BINARY, {1, 0, 0, 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "ShortNumber", REG_DWORD, {1, 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "TextOne", REG_SZ, {'1', 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "BinaryText", REG_BINARY, {'a', 'b', 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "Number", REG_DWORD, {5, 0, 0, 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "Text", REG_SZ, {'a', 'b', 'c', 0}));
+    ASSERT_TRUE(WriteRaw(RawPath(), "Largest", REG_BINARY, Bytes(CUIRegistry::maxValueBytes, 0x11)));
+    ASSERT_TRUE(WriteRaw(RawPath(), "TooLarge", REG_BINARY, Bytes(CUIRegistry::maxValueBytes + 1, 0x11)));
+    RegistryPtr holder;
+    CUIRegistry* reg = holder.GetRegistry(FALSE, TRUE);
+    ASSERT_TRUE(reg->OpenKey(Path()));
+
+    for (const char* name : {"BinaryFour", "ShortNumber", "TextOne"}) {
+        int value = 77;
+        EXPECT_FALSE(reg->ReadDword(name, value)) << name;
+        EXPECT_EQ(value, 77) << name;
+    }
+    CString text("previous");
+    EXPECT_FALSE(reg->ReadString("BinaryText", text));
+    EXPECT_TRUE(text.IsEmpty()) << (LPCSTR)text;
+    for (const char* name : {"Number", "Text", "TooLarge"}) {
+        BYTE* data = reinterpret_cast<BYTE*>(1);
+        UINT size = 5;
+        EXPECT_FALSE(reg->ReadBinary(name, &data, &size)) << name;
+        EXPECT_EQ(data, nullptr) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+    BYTE* data = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(reg->ReadBinary("Largest", &data, &size));
+    EXPECT_EQ(size, (UINT)CUIRegistry::maxValueBytes);
+    delete[] data;
 }
 
 TEST_F(RegistryTest, ReadOnlyWrapperRefusesEveryChange)

@@ -339,6 +339,19 @@ BOOL CUIRegistry::QueryValue(LPCSTR name, DWORD* type, BYTE* data, DWORD* size)
     return m_lastResult == ERROR_SUCCESS;
 }
 
+CStoredStateReader::CStoredStateReader(BYTE* data, UINT size)
+    : m_file(data, size), m_archive(&m_file, CArchive::load, kArchiveBuffer)
+{
+    m_archive.SetMaxCount(CUIRegistry::maxStoredEntries);
+}
+
+void CStoredStateReader::Finish()
+{
+    if (!m_archive.IsAtEnd())
+        AfxThrowArchiveException(CArchiveException::generic);
+    m_archive.Close();
+}
+
 template <class F>
 BOOL CUIRegistry::LoadFromValue(LPCSTR name, F&& load)
 {
@@ -348,10 +361,9 @@ BOOL CUIRegistry::LoadFromValue(LPCSTR name, F&& load)
         return FALSE;
     BOOL ok = TRUE;
     try {
-        CMemFile file(data, size);
-        CArchive ar(&file, CArchive::load, kArchiveBuffer);
-        load(ar, size);
-        ar.Close();
+        CStoredStateReader reader(data, size);
+        load(reader.Archive(), size);
+        reader.Finish();
     } catch (CException* e) {
         e->Delete();
         ok = FALSE;
@@ -362,7 +374,14 @@ BOOL CUIRegistry::LoadFromValue(LPCSTR name, F&& load)
 
 BOOL CUIRegistry::ReadObject(LPCSTR name, CObject*& object)
 {
-    return LoadFromValue(name, [&](CArchive& ar, UINT) { object = ar.ReadObject(nullptr); });
+    CObject* read = nullptr;
+    if (!LoadFromValue(name, [&](CArchive& ar, UINT) { read = ar.ReadObject(nullptr); })) {
+        // Re-created whole but followed by bytes no reader took.
+        delete read;
+        return FALSE;
+    }
+    object = read;
+    return TRUE;
 }
 
 BOOL CUIRegistry::ReadSerializable(LPCSTR name, CObject& object)
@@ -370,25 +389,37 @@ BOOL CUIRegistry::ReadSerializable(LPCSTR name, CObject& object)
     return LoadFromValue(name, [&](CArchive& ar, UINT) { object.Serialize(ar); });
 }
 
+// The container reads leave nothing of a damaged value behind.
 BOOL CUIRegistry::ReadObjectList(LPCSTR name, CObList& list)
 {
-    while (!list.IsEmpty())
-        delete list.RemoveHead();
-    return ReadSerializable(name, list);
+    auto deleteAll = [&] {
+        while (!list.IsEmpty())
+            delete list.RemoveHead();
+    };
+    deleteAll();
+    if (ReadSerializable(name, list))
+        return TRUE;
+    deleteAll();
+    return FALSE;
 }
 
 BOOL CUIRegistry::ReadBinary(LPCSTR name, BYTE** data, UINT* size)
 {
     *data = nullptr;
     *size = 0;
+    DWORD type = 0;
     DWORD bytes = 0;
-    if (!QueryValue(name, nullptr, nullptr, &bytes) || bytes == 0)
+    if (!QueryValue(name, &type, nullptr, &bytes) || bytes == 0)
         return FALSE;
+    if (type != REG_BINARY || bytes > maxValueBytes) {
+        m_lastResult = ERROR_INVALID_DATA;
+        return FALSE;
+    }
     BYTE* block = new (std::nothrow) BYTE[bytes];
     if (block == nullptr)
         return FALSE;
     DWORD read = bytes;
-    if (!QueryValue(name, nullptr, block, &read) || read != bytes) {
+    if (!QueryValue(name, &type, block, &read) || read != bytes || type != REG_BINARY) {
         delete[] block;
         return FALSE;
     }
@@ -399,18 +430,19 @@ BOOL CUIRegistry::ReadBinary(LPCSTR name, BYTE** data, UINT* size)
 
 BOOL CUIRegistry::ReadRect(LPCSTR name, CRect& rect)
 {
-    return LoadFromValue(name, [&](CArchive& ar, UINT) {
-        int l, t, r, b;
-        ar >> l >> t >> r >> b;
-        rect.SetRect(l, t, r, b);
-    });
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!LoadFromValue(name, [&](CArchive& ar, UINT) { ar >> l >> t >> r >> b; }))
+        return FALSE;
+    rect.SetRect(l, t, r, b);
+    return TRUE;
 }
 
 BOOL CUIRegistry::ReadPoint(LPCSTR name, CPoint& point)
 {
     int values[5] = {};
+    DWORD type = 0;
     DWORD size = sizeof(values);
-    if (!QueryValue(name, nullptr, (BYTE*)values, &size) || size < 2 * sizeof(int))
+    if (!QueryValue(name, &type, (BYTE*)values, &size) || type != REG_BINARY || size < 2 * sizeof(int))
         return FALSE;
     point.x = values[0];
     point.y = values[1];
@@ -420,46 +452,62 @@ BOOL CUIRegistry::ReadPoint(LPCSTR name, CPoint& point)
 BOOL CUIRegistry::ReadByteArray(LPCSTR name, CByteArray& bytes)
 {
     bytes.RemoveAll();
-    return ReadSerializable(name, bytes);
+    if (ReadSerializable(name, bytes))
+        return TRUE;
+    bytes.RemoveAll();
+    return FALSE;
 }
 
 BOOL CUIRegistry::ReadWordArray(LPCSTR name, CWordArray& words)
 {
     words.RemoveAll();
-    return LoadFromValue(name, [&](CArchive& ar, UINT size) {
+    const BOOL read = LoadFromValue(name, [&](CArchive& ar, UINT size) {
         UINT count = 0;
         ar >> count;
         // A count the value cannot hold is damage, not a request to allocate.
-        if (count > (size - sizeof(UINT)) / sizeof(WORD))
+        if (ar.CheckCount(count) > (size - sizeof(UINT)) / sizeof(WORD))
             AfxThrowArchiveException(CArchiveException::endOfFile);
         words.SetSize((INT_PTR)count);
         for (UINT i = 0; i < count; i++)
             ar >> words[(INT_PTR)i];
     });
+    if (!read)
+        words.RemoveAll();
+    return read;
 }
 
 BOOL CUIRegistry::ReadDwordArray(LPCSTR name, CDWordArray& dwords)
 {
     dwords.RemoveAll();
-    return ReadSerializable(name, dwords);
+    if (ReadSerializable(name, dwords))
+        return TRUE;
+    dwords.RemoveAll();
+    return FALSE;
 }
 
 BOOL CUIRegistry::ReadStringArray(LPCSTR name, CStringArray& strings)
 {
     strings.RemoveAll();
-    return ReadSerializable(name, strings);
+    if (ReadSerializable(name, strings))
+        return TRUE;
+    strings.RemoveAll();
+    return FALSE;
 }
 
 BOOL CUIRegistry::ReadStringList(LPCSTR name, CStringList& strings)
 {
     strings.RemoveAll();
-    return ReadSerializable(name, strings);
+    if (ReadSerializable(name, strings))
+        return TRUE;
+    strings.RemoveAll();
+    return FALSE;
 }
 
 BOOL CUIRegistry::ReadString(LPCSTR name, CString& text)
 {
+    DWORD type = 0;
     DWORD size = 0;
-    if (!QueryValue(name, nullptr, nullptr, &size)) {
+    if (!QueryValue(name, &type, nullptr, &size) || (type != REG_SZ && type != REG_EXPAND_SZ)) {
         text.Empty();
         return FALSE;
     }
@@ -486,8 +534,9 @@ BOOL CUIRegistry::ReadString(LPCSTR name, CString& text)
 BOOL CUIRegistry::ReadDword(LPCSTR name, DWORD& value)
 {
     uint32_t stored = 0;
+    DWORD type = 0;
     DWORD size = sizeof(stored);
-    if (!QueryValue(name, nullptr, (BYTE*)&stored, &size))
+    if (!QueryValue(name, &type, (BYTE*)&stored, &size) || type != REG_DWORD || size != sizeof(stored))
         return FALSE;
     value = stored;
     return TRUE;

@@ -7,10 +7,19 @@
 // terminating zero counted, rectangles a 16-byte REG_BINARY (left, top,
 // right, bottom as signed 32-bit little-endian), objects and collections a
 // REG_BINARY holding the framework archive's bytes.
+//
+// A read takes a value only in its own type and whole: a number of another
+// type or size, a string that is not one, a binary value of another type or
+// beyond maxValueBytes, an archive with a count beyond maxStoredEntries or
+// with bytes its reader left over all count as damaged, and the read fails
+// as for a missing value. Components then keep their defaults, and their
+// next save writes the value again.
 #pragma once
 
 #include <windows.h>
+#include "framework/Archive.h"
 #include "framework/Core.h"
+#include "framework/File.h"
 #include "framework/String.h"
 #include "framework/Geometry.h"
 #include "framework/Collections.h"
@@ -80,6 +89,11 @@ public:
     // Codes recorded as last type after a write.
     enum { typeString = 1, typePoint = 2, typeBinary = 3, typeInt = 4 };
 
+    // Bounds of stored state that no user's state comes near: entries of one
+    // table (toolbar items, shortcuts, usage counts, ...) and bytes of one
+    // binary value.
+    enum { maxStoredEntries = 4096, maxValueBytes = 256 * 1024 };
+
 protected:
     friend class RegistryPtr;
     REGSAM OpenAccess() const;
@@ -98,6 +112,26 @@ protected:
     BOOL m_machineWide;
     CString m_keyPath;
     BOOL m_readOnly;
+};
+
+// A stored value's bytes read as a framework archive with the bounds of
+// stored state: counts above CUIRegistry::maxStoredEntries throw (the
+// archive's CheckCount), and so does Finish when the reader left bytes
+// unread. The bytes stay the caller's and must outlive the reader.
+class CStoredStateReader
+{
+public:
+    CStoredStateReader(BYTE* data, UINT size);
+    CStoredStateReader(const CStoredStateReader&) = delete;
+    CStoredStateReader& operator=(const CStoredStateReader&) = delete;
+
+    CArchive& Archive() { return m_archive; }
+    // Throws CArchiveException generic unless every byte was read.
+    void Finish();
+
+private:
+    CMemFile m_file;
+    CArchive m_archive;
 };
 
 // Owns at most one CUIRegistry for the lifetime of a scope.
