@@ -4,6 +4,7 @@
 // bars' own context menu, and the user-tools list.
 #include "InputSupport.h"
 #include "UiTestSupport.h"
+#include "DamagedValues.h"
 #include "DockTestFrame.h"
 
 #include <stdlib.h>
@@ -572,6 +573,52 @@ TEST_F(ContextMenuTest, CustomisedLayoutGoesThroughTheRegistryIntoTheNextRunsMen
     delete manager;
 }
 
+// A damaged saved layout is dropped: the menu shows its resource items,
+// nothing is cached for it, and its key is gone, so that only a layout the
+// user customises again is saved.
+TEST_F(ContextMenuTest, DamagedLayoutShowsTheResourceMenuAndIsDropped)
+{
+    const std::string path = (LPCSTR)app.GetSectionPath("");
+    char section[64];
+    snprintf(section, sizeof(section), "\\ORToolBar-0%x", (unsigned)IDR_UI_BUTTON_MENU);
+    const std::string key = StateKey() + section;
+    Bytes good;
+    {
+        CContextMenuManager manager;
+        ASSERT_TRUE(manager.AddMenu("Button", IDR_UI_BUTTON_MENU));
+        HMENU sub = ::GetSubMenu(manager.GetMenuById(IDR_UI_BUTTON_MENU), 0);
+        CUIPopupMenuBar bar;
+        ASSERT_TRUE(bar.CreateBar(frame, 0x50402808, 0xE800));
+        ASSERT_TRUE(bar.BuildFromMenu(sub, TRUE));
+        ASSERT_TRUE(bar.RemoveButton(bar.FindCommandIndex(ID_UI_DELETE_BUTTON)));
+        ASSERT_TRUE(g_menuBarFileCache.StoreMenuBar(sub, &bar));
+        bar.DestroyWindow();
+        EXPECT_TRUE(manager.SaveMenusState(path.c_str()));
+        good = ReadRaw(key, "Buttons").bytes;
+        ASSERT_FALSE(good.empty());
+        g_menuBarFileCache.CloseAll();
+    }
+    std::vector<DamagedForm> forms = DamagedForms(good);
+    forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(good, 8)});
+    CCacheLayouts layouts;
+    SetMenuLayoutSource(&layouts);
+    for (const DamagedForm& form : forms) {
+        ASSERT_TRUE(WriteRaw(key, "Buttons", form.type, form.bytes)) << form.what;
+        CContextMenuManager manager;
+        ASSERT_TRUE(manager.AddMenu("Button", IDR_UI_BUTTON_MENU));
+        EXPECT_TRUE(manager.LoadMenusState(path.c_str())) << form.what;
+        EXPECT_EQ(g_menuBarFileCache.GetFileCount(), 0) << form.what << ": a damaged layout was cached";
+        EXPECT_FALSE(KeyExists(key)) << form.what << ": the damaged layout was kept";
+        ASSERT_TRUE(manager.ShowMenuById(IDR_UI_BUTTON_MENU, 150, 120, frame)) << form.what;
+        ASSERT_TRUE(Alive(ActivePopupMenu)) << form.what;
+        EXPECT_EQ(ItemIds(ActivePopupMenu->GetItemsBar()), "16910,16911,16912,|,16913,16914,16915,16916,|,16917")
+            << form.what;
+        ActivePopupMenu->SendMessage(WM_CLOSE);
+        Pump(20);
+        g_menuBarFileCache.CloseAll();
+    }
+}
+
 // ---- The bars' own context menu ----
 
 class BarMenuTest : public ContextMenuTest
@@ -822,10 +869,18 @@ TEST_F(UserToolsStateTest, ToolListIsTheArchivedObjectListValueTools)
     EXPECT_STREQ((LPCSTR)loaded->m_label, "View");
     EXPECT_STREQ((LPCSTR)loaded->m_command, "v.exe");
 
-    // A value that is not a tool list leaves the list empty.
-    ASSERT_TRUE(WriteRaw(path.substr(0, path.size() - 1), "Tools", REG_BINARY, Bytes{0x01, 0x00, 0x07}));
-    EXPECT_FALSE(manager.LoadTools(path.c_str()));
-    EXPECT_TRUE(manager.GetTools().IsEmpty());
+    // A value that is not a tool list leaves the list empty, and the next
+    // save writes the list the program has.
+    std::vector<DamagedForm> forms = DamagedForms(tools.bytes);
+    forms.push_back({"not a tool list", REG_BINARY, Bytes{0x01, 0x00, 0x07}});
+    forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(tools.bytes, 0)});
+    for (const DamagedForm& form : forms) {
+        ASSERT_TRUE(WriteRaw(path.substr(0, path.size() - 1), "Tools", form.type, form.bytes)) << form.what;
+        EXPECT_FALSE(manager.LoadTools(path.c_str())) << form.what;
+        EXPECT_TRUE(manager.GetTools().IsEmpty()) << form.what;
+        ASSERT_TRUE(manager.SaveTools(path.c_str())) << form.what;
+        EXPECT_EQ(Hex(ReadRaw(path.substr(0, path.size() - 1), "Tools").bytes), Hex(Bytes{0x00, 0x00})) << form.what;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // visibility, damaged data, and loading from toolbar resources (written into
 // a scratch module) including images that fail to load.
 #include "UiTestSupport.h"
+#include "DamagedValues.h"
 #include "DockTestFrame.h"
 
 #include <string.h>
@@ -166,20 +167,35 @@ TEST_F(ToolBarStateTest, RestartRestoresItemsLabelsAndVisibility)
     EXPECT_FALSE(restarted.GetRecentVisibleState()) << "a bar saved hidden is loaded as hidden";
 }
 
-TEST_F(ToolBarStateTest, MissingOrDamagedStateLeavesOrEmptiesTheBar)
+// A damaged state is dropped whole: the load answers FALSE, the bar keeps
+// the items, labels, name and alignment it was built with, and the bar's
+// key is gone, so that the next save writes it afresh.
+TEST_F(ToolBarStateTest, MissingOrDamagedStateLeavesTheBarAsBuilt)
 {
     CUIToolBar bar;
-    ASSERT_TRUE(MakeBar(bar, {100, 101}));
+    ASSERT_TRUE(MakeBar(bar, {100, 0, 101, 102}));
     EXPECT_FALSE(bar.LoadState(nullptr)) << "nothing saved";
-    EXPECT_EQ(Ids(bar), "100,101") << "the bar keeps its items";
+    EXPECT_EQ(Ids(bar), "100,|,101,102") << "the bar keeps its items";
 
     ASSERT_TRUE(bar.SaveState(nullptr));
-    RawValue buttons = ReadRaw(BarKey(), "Buttons");
-    ASSERT_TRUE(buttons.found);
-    Bytes cut(buttons.bytes.begin(), buttons.bytes.begin() + 20);
-    ASSERT_TRUE(WriteRaw(BarKey(), "Buttons", REG_BINARY, cut));
-    bar.LoadState(nullptr);
-    EXPECT_EQ(bar.GetButtonCount(), 0) << "cut data and no resource to fall back on: no items";
+    const RawValue good = ReadRaw(BarKey(), "Buttons");
+    ASSERT_TRUE(good.found);
+    const DWORD style = bar.GetBarStyle();
+    std::vector<DamagedForm> forms = DamagedForms(good.bytes);
+    // After the base bar's alignment and visibility, the item list's count.
+    forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(good.bytes, 8)});
+    for (const DamagedForm& form : forms) {
+        ASSERT_TRUE(WriteRaw(BarKey(), "Buttons", form.type, form.bytes)) << form.what;
+        EXPECT_FALSE(bar.LoadState(nullptr)) << form.what << ": read as good";
+        EXPECT_EQ(Ids(bar), "100,|,101,102") << form.what;
+        CString name;
+        bar.GetWindowText(name);
+        EXPECT_STREQ((LPCSTR)name, "Standard") << form.what;
+        EXPECT_EQ(bar.GetBarStyle(), style) << form.what;
+        EXPECT_FALSE(KeyExists(BarKey())) << form.what << ": the damaged state was kept";
+        ASSERT_TRUE(bar.SaveState(nullptr));
+        EXPECT_EQ(ReadRaw(BarKey(), "Buttons").bytes, good.bytes) << form.what << ": not written afresh";
+    }
 }
 
 TEST_F(ToolBarStateTest, OriginalItemsMergeAddsAndRemovesCommandsOfAChangedResource)
@@ -410,7 +426,9 @@ TEST_F(ToolBarResourceTest, DamagedSavedStateFallsBackToTheResourceItems)
     ASSERT_TRUE(buttons.found);
     Bytes cut(buttons.bytes.begin(), buttons.bytes.begin() + 24);
     ASSERT_TRUE(WriteRaw(BarKey(), "Buttons", REG_BINARY, cut));
-    bar.LoadState(nullptr);
+    // A restart: the bar is built from its resource before its state loads.
+    ASSERT_TRUE(bar.ReloadFromResource());
+    EXPECT_FALSE(bar.LoadState(nullptr));
     EXPECT_EQ(Ids(bar), "100,|,101") << "cut data: the resource's items again";
 }
 

@@ -188,7 +188,8 @@ void CUIBaseControlBar::ArchiveState(CArchive& ar)
         UINT visible = 0;
         ar >> alignment;
         ar >> visible;
-        barStyle |= alignment;
+        // Only the alignment nibble is stored; other bits would be damage.
+        barStyle |= alignment & CBRS_ALIGN_ANY;
         recentVisibleState = (int)visible;
     }
 }

@@ -10,6 +10,8 @@
 // "Name", "Buttons", "OriginalItems", "OrigResetItems" under
 // "<path>ORToolBar-<id>[<sub-id hex>]" and the options under
 // "<path>ORToolbarParameters" (32-bit values and the usage counter's archive).
+// LoadState answers FALSE for a missing state and for a damaged one; a
+// damaged state is dropped whole (the bar stays as built and its key goes).
 #pragma once
 
 #include <windows.h>

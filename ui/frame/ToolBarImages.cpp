@@ -1,6 +1,8 @@
 #include "ui/frame/ToolBar.h"
 
 #include <string.h>
+#include <new>
+#include <vector>
 #include "framework/App.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
@@ -62,6 +64,46 @@ CUIRegistry* OpenStateKey(RegistryPtr& holder, const CString& key, BOOL write)
     if (!registry)
         return nullptr;
     return (write ? registry->CreateKey(key) : registry->OpenKey(key)) ? registry : nullptr;
+}
+
+// The bar's archive as "Buttons" holds it; empty when it cannot be taken.
+std::vector<BYTE> StoreBarArchive(CUIToolBar& bar)
+{
+    std::vector<BYTE> bytes;
+    try {
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            bar.ArchiveState(ar);
+            ar.Close();
+        }
+        const UINT length = (UINT)file.GetLength();
+        BYTE* block = file.Detach();
+        bytes.assign(block, block + length);
+        free(block);
+    } catch (CException* e) {
+        e->Delete();
+        bytes.clear();
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+    }
+    return bytes;
+}
+
+// Loads an archive that StoreBarArchive took; FALSE when it does not load.
+BOOL LoadBarArchive(CUIToolBar& bar, std::vector<BYTE>& bytes)
+{
+    if (bytes.empty())
+        return FALSE;
+    try {
+        CMemFile file(bytes.data(), (UINT)bytes.size());
+        CArchive ar(&file, CArchive::load, 4096);
+        bar.ArchiveState(ar);
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
 }
 
 } // namespace
@@ -483,30 +525,18 @@ BOOL CUIToolBar::SaveState(LPCSTR profileName, int index, UINT id)
 {
     if (index == -1)
         index = m_hWnd ? GetDlgCtrlID() : 0;
-    const CString key = StateKeyPath(profileName, index, id);
-    try {
-        CMemFile file(1024);
-        {
-            CArchive ar(&file, CArchive::store, 4096);
-            ArchiveState(ar);
-            ar.Close();
+    std::vector<BYTE> bytes = StoreBarArchive(*this);
+    RegistryPtr holder;
+    CUIRegistry* registry = bytes.empty() ? nullptr : OpenStateKey(holder, StateKeyPath(profileName, index, id), TRUE);
+    if (registry) {
+        if (m_hWnd) {
+            CString name;
+            GetWindowText(name);
+            registry->WriteString("Name", name);
         }
-        const UINT length = (UINT)file.GetLength();
-        BYTE* bytes = file.Detach();
-        RegistryPtr holder;
-        if (CUIRegistry* registry = OpenStateKey(holder, key, TRUE)) {
-            if (m_hWnd) {
-                CString name;
-                GetWindowText(name);
-                registry->WriteString("Name", name);
-            }
-            if (registry->WriteBinary("Buttons", bytes, length) && IsSmartUpdate())
-                SaveOriginalItems(*registry);
-            SaveResetItems(*registry);
-        }
-        free(bytes);
-    } catch (CMemoryException* e) {
-        e->Delete();
+        if (registry->WriteBinary("Buttons", bytes.data(), (UINT)bytes.size()) && IsSmartUpdate())
+            SaveOriginalItems(*registry);
+        SaveResetItems(*registry);
     }
     return CUIBaseToolBar::SaveState(profileName, index, id);
 }
@@ -515,34 +545,56 @@ BOOL CUIToolBar::LoadState(LPCSTR profileName, int index, UINT id)
 {
     if (index == -1)
         index = m_hWnd ? GetDlgCtrlID() : 0;
-    const CString key = StateKeyPath(profileName, index, id);
-    RegistryPtr holder;
-    CUIRegistry* registry = OpenStateKey(holder, key, FALSE);
-    BYTE* bytes = nullptr;
-    UINT length = 0;
-    if (!registry || !registry->ReadBinary("Buttons", &bytes, &length))
-        return FALSE;
-    BOOL read = FALSE;
-    try {
-        CMemFile file(bytes, length);
-        CArchive ar(&file, CArchive::load, 4096);
-        ArchiveState(ar);
-        read = TRUE;
-    } catch (CArchiveException* e) {
-        e->Delete();
-        RemoveAllButtons();
-        if (m_resourceId != 0)
-            LoadFromResourceById((UINT)m_resourceId);
-    } catch (CMemoryException* e) {
-        e->Delete();
+    BOOL damaged = FALSE;
+    {
+        RegistryPtr holder;
+        CUIRegistry* registry = OpenStateKey(holder, StateKeyPath(profileName, index, id), FALSE);
+        if (!registry)
+            return FALSE;
+        BYTE* bytes = nullptr;
+        UINT length = 0;
+        if (!registry->ReadBinary("Buttons", &bytes, &length)) {
+            // Nothing stored leaves the bar as it is; so does a value of
+            // another type or size, which is dropped below.
+            if (!registry->ValueExists("Buttons"))
+                return FALSE;
+            damaged = TRUE;
+        } else {
+            // What the bar is now, to go back to when the archive proves
+            // damaged: reading it changes the bar as it goes.
+            std::vector<BYTE> before = StoreBarArchive(*this);
+            const DWORD styleBefore = barStyle;
+            try {
+                CStoredStateReader reader(bytes, length);
+                ArchiveState(reader.Archive());
+                reader.Finish();
+            } catch (CException* e) {
+                e->Delete();
+                damaged = TRUE;
+            }
+            delete[] bytes;
+            if (damaged) {
+                if (!LoadBarArchive(*this, before)) {
+                    RemoveAllButtons();
+                    if (m_resourceId != 0)
+                        LoadFromResourceById((UINT)m_resourceId);
+                }
+                barStyle = styleBefore;
+            } else {
+                if (IsSmartUpdate())
+                    LoadOriginalItems(*registry);
+                LoadResetItems(*registry);
+            }
+        }
     }
-    delete[] bytes;
-    if (read && IsSmartUpdate())
-        LoadOriginalItems(*registry);
-    LoadResetItems(*registry);
+    // A damaged state is dropped whole: the bar stays as it was built, and
+    // the key goes, so that nothing reads it again before the next save
+    // writes the bar's state afresh.
+    if (damaged)
+        RemoveSavedState(profileName, index, id);
     const BOOL result = CUIBaseToolBar::LoadState(profileName, index, id);
     AdjustLayout();
-    return result;
+    return damaged ? FALSE : result;
 }
 
 BOOL CUIToolBar::RemoveSavedState(LPCSTR profileName, int index, UINT id)
@@ -705,6 +757,9 @@ BOOL CUIToolBar::LoadParameters(LPCSTR profileName)
     if (ok) {
         GetUsageStats().Reset();
         ok = registry->ReadSerializable("CommandsUsage", GetUsageStats());
+        // Counts read whole but followed by junk are as damaged as the rest.
+        if (!ok)
+            GetUsageStats().Reset();
     }
     s_menuAnimation = menuAnimation;
     // The popups read their own copy of the animation.
