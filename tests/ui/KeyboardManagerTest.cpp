@@ -4,6 +4,7 @@
 // (the keys then typed through the message loop run the new commands and
 // the removed ones nothing), and the mnemonic key rules.
 #include "UiTestSupport.h"
+#include "DamagedValues.h"
 #include "MenuTestFrame.h"
 
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 #include "ui/customize/KeyboardManager.h"
 #include "ui/customize/KeyboardServices.h"
+#include "ui/frame/Registry.h"
 #include "framework/DocTemplate.h"
 
 using namespace uitest;
@@ -110,30 +112,47 @@ TEST_F(KeyboardManagerTest, StoredRecordsAreSixBytesPerEntryAndComeBackInOrder)
     EXPECT_TRUE(SameEntries(Entries(next->m_hAccelTable), three));
 }
 
-TEST_F(KeyboardManagerTest, LoadReadsWholeRecordsOnlyAndZeroesForbiddenCommands)
+TEST_F(KeyboardManagerTest, LoadTakesWholeTablesOnlyAndZeroesForbiddenCommands)
 {
     const UINT forbidden = 0x7F01;
     CUIToolBar::AddNonCustomizableCommand(forbidden);
     const Bytes three = {0x09, 0, 'B', 0, 0x01, 0x7B, 0x09, 0, 'C', 0, 0x01, 0x7F, 0x00, 0, 'x', 0, 0x0F, 0x7B};
+    auto changed = [&](size_t at, BYTE to) {
+        Bytes b = three;
+        b[at] = to;
+        return b;
+    };
+    Bytes tooMany;
+    for (UINT i = 0; i <= CUIRegistry::maxStoredEntries; i++)
+        tooMany.insert(tooMany.end(), {0x09, 0, 'B', 0, 0x01, 0x7B});
     struct Case
     {
-        const char* what;
+        std::string what;
+        DWORD type;
         Bytes stored;
         std::vector<ACCEL> loaded; // empty: the resource table stays
-    } cases[] = {
-        {"18 bytes", three, {{0x09, 'B', 0x7B01}, {0x09, 'C', 0}, {0x00, 'x', 0x7B0F}}},
-        {"20 bytes: the 2-byte rest is ignored",
-         [&] { Bytes b = three; b.push_back(0x55); b.push_back(0x66); return b; }(),
-         {{0x09, 'B', 0x7B01}, {0x09, 'C', 0}, {0x00, 'x', 0x7B0F}}},
-        {"5 bytes: no whole record", Bytes{0x09, 0, 'B', 0, 0x01}, {}},
     };
+    std::vector<Case> cases = {
+        {"18 bytes", REG_BINARY, three, {{0x09, 'B', 0x7B01}, {0x09, 'C', 0}, {0x00, 'x', 0x7B0F}}},
+        {"a flag no entry has", REG_BINARY, changed(6, 0x49), {}},
+        {"a non-zero second byte", REG_BINARY, changed(1, 0x20), {}},
+        {"a character key beyond a byte", REG_BINARY, changed(15, 0x01), {}},
+        {"more entries than any table", REG_BINARY, tooMany, {}},
+    };
+    for (const DamagedForm& form : DamagedForms(three))
+        cases.push_back({form.what, form.type, form.bytes, {}});
     for (const Case& c : cases) {
         CMenuTestFrame* f = NewFrame();
         ASSERT_NE(f, nullptr);
         const std::vector<ACCEL> resource = Entries(f->m_hAccelTable);
-        ASSERT_TRUE(WriteRaw(StoredKey(), "Accelerators", REG_BINARY, c.stored)) << c.what;
+        ASSERT_TRUE(WriteRaw(StoredKey(), "Accelerators", c.type, c.stored)) << c.what;
         EXPECT_TRUE(keyboard.RestoreShortcuts(section.c_str(), f)) << c.what;
         EXPECT_TRUE(SameEntries(Entries(f->m_hAccelTable), c.loaded.empty() ? resource : c.loaded)) << c.what;
+        // The next save writes the table the frame has over the damage.
+        ASSERT_TRUE(keyboard.StoreShortcuts(section.c_str(), f)) << c.what;
+        RawValue raw = ReadRaw(StoredKey(), "Accelerators");
+        EXPECT_EQ(raw.type, (DWORD)REG_BINARY) << c.what;
+        EXPECT_EQ(raw.bytes.size(), (c.loaded.empty() ? resource.size() : c.loaded.size()) * 6) << c.what;
     }
 }
 

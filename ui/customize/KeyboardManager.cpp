@@ -22,6 +22,8 @@ const char kKeyFormat[] = "%sORKeyboard-%d";
 const char kValueName[] = "Accelerators";
 const char kSeparator[] = "; ";
 const size_t kRecordSize = 6;
+// Every flag an entry can carry.
+const BYTE kEntryFlags = FVIRTKEY | FNOINVERT | FSHIFT | FCONTROL | FALT;
 
 // A copy of one table's entries, kept while the table stays the same handle.
 // One serves the queries about the default frame, the other the rest.
@@ -158,20 +160,27 @@ std::vector<BYTE> CUIAccelManager::EntriesToRecords(const std::vector<ACCEL>& en
     return bytes;
 }
 
-std::vector<ACCEL> CUIAccelManager::RecordsToEntries(const BYTE* data, size_t size)
+BOOL CUIAccelManager::RecordsToEntries(const BYTE* data, size_t size, std::vector<ACCEL>& entries)
 {
-    std::vector<ACCEL> entries;
-    for (size_t at = 0; data != nullptr && at + kRecordSize <= size; at += kRecordSize) {
+    entries.clear();
+    if (data == nullptr || size % kRecordSize != 0 || size / kRecordSize > CUIRegistry::maxStoredEntries)
+        return FALSE;
+    for (size_t at = 0; at < size; at += kRecordSize) {
         ACCEL entry = {};
         entry.fVirt = data[at];
         entry.key = (WORD)(data[at + 2] | (data[at + 3] << 8));
         entry.cmd = (WORD)(data[at + 4] | (data[at + 5] << 8));
+        if ((entry.fVirt & ~kEntryFlags) != 0 || data[at + 1] != 0 ||
+            ((entry.fVirt & FVIRTKEY) == 0 && entry.key > 0xFF)) {
+            entries.clear();
+            return FALSE;
+        }
         // A stored key for a command the program forbids stays, running nothing.
         if (CUIToolBar::IsNonCustomizableCommand(entry.cmd))
             entry.cmd = 0;
         entries.push_back(entry);
     }
-    return entries;
+    return TRUE;
 }
 
 CString CUIAccelManager::BuildSectionPath(LPCSTR sectionPath)
@@ -217,14 +226,20 @@ CUIAccelManager::ReadResult CUIAccelManager::ReadTable(const CString& path, int 
     DWORD size = 0;
     if (::RegQueryValueExA(reg->GetCurrentKey(), kValueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return readNothing;
-    if (size < kRecordSize)
-        return size == 0 ? readEmpty : readNothing;
+    // A table whose last shortcut was removed is stored as an empty value.
+    if (type == REG_BINARY && size == 0)
+        return readEmpty;
+    // Anything else that is no table keeps the current one, which the next
+    // save writes over it.
     BYTE* data = nullptr;
     UINT read = 0;
     if (!reg->ReadBinary(kValueName, &data, &read))
         return readNothing;
-    std::vector<ACCEL> entries = RecordsToEntries(data, read);
+    std::vector<ACCEL> entries;
+    const BOOL whole = RecordsToEntries(data, read, entries);
     delete[] data;
+    if (!whole)
+        return readNothing;
     table = ::CreateAcceleratorTableA(entries.data(), (int)entries.size());
     return table != nullptr ? readTable : readNothing;
 }

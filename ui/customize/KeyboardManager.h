@@ -92,10 +92,13 @@ public:
     static BOOL s_layoutAwareMnemonics;
 
     // The stored form of a table: 6 bytes per entry (flags, zero, key,
-    // command; little-endian), and back. A remainder shorter than an entry
-    // is ignored; entries of forbidden commands come back with command 0.
+    // command; little-endian), and back. Entries of forbidden commands come
+    // back with command 0. Bytes that are no table this manager writes (a
+    // remainder shorter than an entry, more entries than
+    // CUIRegistry::maxStoredEntries, a flag or a zero byte that no entry
+    // has, a character key beyond a byte) are damage: FALSE, no entries.
     static std::vector<BYTE> EntriesToRecords(const std::vector<ACCEL>& entries);
-    static std::vector<ACCEL> RecordsToEntries(const BYTE* data, size_t size);
+    static BOOL RecordsToEntries(const BYTE* data, size_t size, std::vector<ACCEL>& entries);
     // The table's entries without the end mark the platform keeps in the
     // last entry's flags.
     static std::vector<ACCEL> CopyEntries(HACCEL table);
