@@ -549,6 +549,40 @@ TEST_F(DockLayoutTest, DamagedCountsAndIdsFailWithoutChangingTheFrame)
     EXPECT_LT(CUIBarContainerManager::GetNextSliderId(), 0x7FFFFFFE) << "a rejected id must not move the next id";
 }
 
+// A whole layout followed by bytes no reader takes, or a value of another
+// type, is as damaged as a cut one: nothing of it is applied.
+TEST_F(DockLayoutTest, JunkAfterTheLayoutOrAnotherTypeFailsWithoutChangingTheFrame)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Save());
+    const Bytes value = Stored();
+    // The frame moves on from the stored layout: a layout read and applied
+    // would dock the pane again.
+    frame->floatingPane.FloatBar(CRect(500, 100, 660, 240), UIDM_RECT, true);
+    Pump(30);
+    Bytes withJunk = value;
+    withJunk.insert(withJunk.end(), {0, 0, 0, 0, 0xA5});
+    struct Case
+    {
+        const char* what;
+        DWORD type;
+        Bytes bytes;
+    } cases[] = {
+        {"junk after the layout", REG_BINARY, withJunk},
+        {"the layout as a string", REG_SZ, value},
+    };
+    const std::map<HWND, WindowPlace> before = ThreadWindowPlaces();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteRaw(LayoutKey(), "DockingCBAndSliders", c.type, c.bytes));
+        EXPECT_FALSE(Load()) << c.what;
+        frame->Manager().ApplyLoadedLayout();
+        Pump();
+        ExpectSameWindows(before, c.what);
+    }
+    ASSERT_TRUE(WriteRaw(LayoutKey(), "DockingCBAndSliders", REG_BINARY, value));
+    EXPECT_TRUE(Load()) << "the whole value reads";
+}
+
 // ---- Closing and opening again ----
 
 TEST_F(DockLayoutTest, FrameOpenedAgainGetsBackItsLayoutByteForByte)

@@ -103,7 +103,10 @@ TEST_F(MouseManagerTest, ReadsStoredValue)
     const Case cases[] = {
         {"N = 0 empties", true, Le32s({0}), TRUE, {}},
         {"two entries replace", true, Le32s({2, 7, 32771, 9, 57603}), TRUE, {{7, 32771}, {9, 57603}}},
-        {"short value keeps what was read", true, Le32s({3, 7, 32771, 9}), FALSE, {{7, 32771}}},
+        {"short value changes nothing", true, Le32s({3, 7, 32771, 9}), FALSE, {{5, 100}, {6, 200}}},
+        {"junk after the pairs changes nothing", true, Le32s({1, 7, 32771, 0}), FALSE, {{5, 100}, {6, 200}}},
+        {"a count no table reaches changes nothing", true, Le32s({0x7FFFFFFF, 7, 32771}), FALSE,
+         {{5, 100}, {6, 200}}},
         {"missing value changes nothing", false, {}, FALSE, {{5, 100}, {6, 200}}},
     };
     for (const Case& c : cases) {

@@ -238,6 +238,14 @@ TEST(OutlookBarState, DamagedDataKeepsThePagesReadSoFar)
         EXPECT_EQ(pages.size(), c.pages) << c.what;
         EXPECT_EQ(large, c.large) << c.what;
     }
+    // A count beyond any real list is refused before a page is read.
+    Bytes tooMany = whole;
+    tooMany[0] = 0x01;
+    tooMany[1] = 0x10; // 4097
+    std::vector<OutlookCustomPage> pages;
+    int large = -5;
+    EXPECT_FALSE(DecodeOutlookCustomPages(tooMany.data(), (UINT)tooMany.size(), TRUE, pages, large));
+    EXPECT_TRUE(pages.empty());
 }
 
 TEST(OutlookBarState, DropRuleTakesPagesOnButtonsAndCaption)

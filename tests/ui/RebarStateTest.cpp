@@ -275,6 +275,24 @@ TEST_F(RebarStateTest, StoredStateThatDoesNotFitLeavesTheRebarUnchanged)
              rbi.bytes.resize(160);
              WriteRaw(t.RebarKey(), "RBI", REG_BINARY, rbi.bytes);
          }},
+        {"junk after the RBI records", [](RebarStateTest& t) {
+             RawValue rbi = ReadRaw(t.RebarKey(), "RBI");
+             rbi.bytes.resize(rbi.bytes.size() + 80, 0x5A);
+             WriteRaw(t.RebarKey(), "RBI", REG_BINARY, rbi.bytes);
+         }},
+        {"a record of another size", [](RebarStateTest& t) {
+             RawValue rbi = ReadRaw(t.RebarKey(), "RBI");
+             rbi.bytes[80] = 0x4C; // the second record claims 76 bytes
+             WriteRaw(t.RebarKey(), "RBI", REG_BINARY, rbi.bytes);
+         }},
+        {"a record with a field never saved", [](RebarStateTest& t) {
+             RawValue rbi = ReadRaw(t.RebarKey(), "RBI");
+             rbi.bytes[4] |= RBBIM_CHILD;
+             WriteRaw(t.RebarKey(), "RBI", REG_BINARY, rbi.bytes);
+         }},
+        {"IDs as a string", [](RebarStateTest& t) {
+             WriteRaw(t.RebarKey(), "IDs", REG_SZ, {'1', '0', '2', 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         }},
         {"no IDs", [](RebarStateTest& t) {
              HKEY key = nullptr;
              ::RegOpenKeyExA(HKEY_CURRENT_USER, t.RebarKey().c_str(), 0, KEY_ALL_ACCESS, &key);

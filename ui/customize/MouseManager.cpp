@@ -1,5 +1,7 @@
 #include "ui/customize/MouseManager.h"
 
+#include <utility>
+#include <vector>
 #include "framework/Archive.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/Workspace.h"
@@ -86,6 +88,7 @@ void CUIMouseManager::Serialize(CArchive& ar)
     m_commands.RemoveAll();
     UINT count = 0;
     ar >> count;
+    ar.CheckCount(count);
     for (UINT i = 0; i < count; i++) {
         UINT view = 0, command = 0;
         ar >> view >> command;
@@ -99,7 +102,19 @@ BOOL CUIMouseManager::ReadFromRegistry(LPCSTR sectionPath)
     CUIRegistry* registry = holder.GetRegistry(FALSE, TRUE);
     if (!registry->OpenKey(BuildRegistryKeyPath(kSection, sectionPath)))
         return FALSE;
-    return registry->ReadSerializable(kValue, *this);
+    // A damaged value leaves the commands the program set up.
+    std::vector<std::pair<UINT, UINT>> kept;
+    for (POSITION pos = m_commands.GetStartPosition(); pos != nullptr;) {
+        UINT view = 0, command = 0;
+        m_commands.GetNextAssoc(pos, view, command);
+        kept.emplace_back(view, command);
+    }
+    if (registry->ReadSerializable(kValue, *this))
+        return TRUE;
+    m_commands.RemoveAll();
+    for (const auto& entry : kept)
+        m_commands[entry.first] = entry.second;
+    return FALSE;
 }
 
 BOOL CUIMouseManager::WriteToRegistry(LPCSTR sectionPath)

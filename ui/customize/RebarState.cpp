@@ -47,6 +47,19 @@ CString KeyPath(HWND hWnd, LPCSTR sectionPath)
     return path;
 }
 
+// Records as SaveRebar writes them: their own size first and no field
+// beyond those it saves.
+bool AreStoredRecords(const BYTE* records, UINT count)
+{
+    const DWORD stored = kSavedMask & ~(DWORD)RBBIM_CHILD;
+    for (UINT i = 0; i < count; i++) {
+        const BYTE* record = records + i * CUIRebarLayoutStore::kStoredRecordSize;
+        if (Get32(record) != CUIRebarLayoutStore::kStoredRecordSize || (Get32(record + 4) & ~stored) != 0)
+            return false;
+    }
+    return true;
+}
+
 BOOL CALLBACK SaveProc(HWND hWnd, LPARAM lParam)
 {
     return CUIRebarLayoutStore::SaveRebar(hWnd, (LPCSTR)lParam);
@@ -186,7 +199,10 @@ BOOL CUIRebarLayoutStore::RestoreRebar(HWND hWnd, LPCSTR sectionPath)
     if (registry->ReadBinary(kRecordsValue, &records, &recordsSize) && registry->ReadBinary(kIdsValue, &ids, &idsSize)) {
         UINT stored = idsSize / 4;
         UINT count = (UINT)::SendMessageA(hWnd, RB_GETBANDCOUNT, 0, 0);
-        if (stored == count && recordsSize >= count * kStoredRecordSize) {
+        // Both values whole and of these bands, or the bands stay as they
+        // are and the next save writes them again.
+        if (stored == count && idsSize == count * 4 && recordsSize == count * kStoredRecordSize &&
+            AreStoredRecords(records, count)) {
             for (UINT j = 0; j < stored; j++) {
                 int wanted = (int)Get32(ids + 4 * j);
                 for (UINT i = j; i < count; i++) {

@@ -237,8 +237,9 @@ public:
     CRect clientRect;    // the inner docking area (frame client coordinates): the view's place
 
 private:
-    // Writes or reads the docking layout; DockManagerLayout.cpp.
-    void SerializeLayout(CArchive& ar);
+    // Writes or reads the docking layout; DockManagerLayout.cpp. A read with
+    // wholeArchive set takes bytes left after the layout as damage too.
+    void SerializeLayout(CArchive& ar, BOOL wholeArchive = FALSE);
 
     static DWORD dockingMode;
     static int dockSensitivity;

@@ -94,7 +94,7 @@ int ReadCount(CArchive& ar)
     ar >> count;
     if (count < 0)
         AfxThrowArchiveException(CArchiveException::generic);
-    return count;
+    return (int)ar.CheckCount((DWORD)count);
 }
 
 // ---- What a failed read gives back ----
@@ -264,10 +264,9 @@ BOOL CUIFrameDockManager::LoadLayoutFromRegistry(LPCSTR profilePath, UINT frameI
 
     BOOL read = FALSE;
     try {
-        CMemFile file(data, size);
-        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-        SerializeLayout(ar);
-        ar.Close();
+        CStoredStateReader reader(data, size);
+        SerializeLayout(reader.Archive(), TRUE);
+        reader.Finish();
         read = TRUE;
     } catch (CException* e) {
         // The reader has given back what it did (SerializeLayout).
@@ -282,7 +281,7 @@ BOOL CUIFrameDockManager::LoadLayoutFromRegistry(LPCSTR profilePath, UINT frameI
     return read;
 }
 
-void CUIFrameDockManager::SerializeLayout(CArchive& ar)
+void CUIFrameDockManager::SerializeLayout(CArchive& ar, BOOL wholeArchive)
 {
     if (ar.IsStoring()) {
         // An empty tabbed pane that can float is not part of any layout.
@@ -523,6 +522,8 @@ void CUIFrameDockManager::SerializeLayout(CArchive& ar)
             record.Serialize(ar);
             AfxGuardAlloc([&] { autoHideRecords.push_back(record); });
         }
+        if (wholeArchive && !ar.IsAtEnd())
+            AfxThrowArchiveException(CArchiveException::generic);
     } catch (...) {
         CUIMiniFrameWnd::SetFrameBeingLoaded(nullptr);
 

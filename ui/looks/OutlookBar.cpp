@@ -86,8 +86,12 @@ BOOL DecodeOutlookCustomPages(const BYTE* data, UINT size, BOOL withLargeButtons
     try {
         CMemFile file(copy.empty() ? nullptr : copy.data(), (UINT)copy.size());
         CArchive ar(&file, CArchive::load, 4096);
+        ar.SetMaxCount(CUIRegistry::maxStoredEntries);
         int count = 0;
         ar >> count;
+        if (count < 0)
+            AfxThrowArchiveException(CArchiveException::generic);
+        ar.CheckCount((DWORD)count);
         for (int i = 0; i < count; i++) {
             OutlookCustomPage page;
             ar >> page.id;
