@@ -4,6 +4,7 @@
 // base gets back (bars, hidden bar, shortcuts, placement, mouse commands),
 // while another base and another frame's bars stay as they were.
 #include "UiTestSupport.h"
+#include "DamagedValues.h"
 #include "MenuTestFrame.h"
 
 #include <map>
@@ -133,6 +134,18 @@ bool RemoveFromFileMenu(CStateFrame* frame, UINT command)
             return true;
         }
     }
+    return false;
+}
+
+bool FileMenuHolds(CStateFrame* frame, UINT command)
+{
+    CUIToolbarMenuButton* file = dynamic_cast<CUIToolbarMenuButton*>(frame->menuBar.GetButton(0));
+    if (file == nullptr)
+        return false;
+    CObList& entries = file->GetSubItems();
+    for (POSITION pos = entries.GetHeadPosition(); pos != nullptr;)
+        if (static_cast<CUIToolbarButton*>(entries.GetNext(pos))->m_nID == command)
+            return true;
     return false;
 }
 
@@ -372,3 +385,75 @@ TEST_F(FrameStateTest, ChangedMenuResourceAsksForAMenuReset)
 }
 
 } // namespace
+
+// Every table the frame keeps, in each damaged form: the frame opens with
+// that table's defaults (the menu bar's menus, the bars' items, the
+// resource's shortcuts, the program's mouse commands) and closing it writes
+// the value as a first run writes it.
+TEST_F(FrameStateTest, EachDamagedTableOpensAsAFirstRunAndIsWrittenAfresh)
+{
+    CStateFrame* first = Open("Browser");
+    ASSERT_NE(first, nullptr);
+    const std::string menuKey = "ORToolBar-" + std::to_string(first->menuBar.GetDlgCtrlID()) + "0";
+    const std::vector<UINT> menuTitles = ItemIds(first->menuBar);
+    const std::vector<UINT> firstItems = ItemIds(first->toolBar);
+    const std::vector<UINT> secondItems = ItemIds(first->secondBar);
+    ASSERT_FALSE(menuTitles.empty());
+    Close(first);
+    std::map<std::string, RawValue> clean;
+    Snapshot(HKEY_CURRENT_USER, Key("Browser"), "", clean);
+
+    const size_t noCount = (size_t)-1;
+    struct Table
+    {
+        std::string key;
+        const char* name;
+        size_t countAt; // where the table's count starts
+        bool wideCount;
+    } tables[] = {
+        {menuKey, "Buttons", 8, false},         // after the base bar's two values
+        {menuKey, "OriginalItems", 0, false},
+        {"ORToolBar-59392", "Buttons", 8, false},
+        {"ORToolBar-59394", "Buttons", 8, false},
+        {"ORToolbarParameters", "CommandsUsage", 4, false}, // after the total
+        {"ORCommandManager", "CommandsWithoutImages", 0, false},
+        {"ORKeyboard-0", "Accelerators", noCount, false},
+        {"", "Mouse", 0, true},
+        {"ORControlBar-59394", "RectRecentFloat", noCount, false},
+    };
+    for (const Table& t : tables) {
+        const std::string entry = t.key.empty() ? std::string(t.name) : t.key + "\\" + t.name;
+        const std::string key = t.key.empty() ? Key("Browser") : Key("Browser") + "\\" + t.key;
+        ASSERT_TRUE(clean.count(entry)) << entry << " is not written by a first run";
+        const RawValue& good = clean[entry];
+        std::vector<DamagedForm> forms = DamagedForms(good.bytes);
+        if (t.countAt != noCount)
+            forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(good.bytes, t.countAt, t.wideCount)});
+        for (const DamagedForm& form : forms) {
+            SCOPED_TRACE(entry + ", " + form.what);
+            DeleteTree(Key("Browser"));
+            for (const auto& value : clean) {
+                const size_t slash = value.first.rfind('\\');
+                const std::string sub = slash == std::string::npos ? "" : "\\" + value.first.substr(0, slash);
+                const std::string name = slash == std::string::npos ? value.first : value.first.substr(slash + 1);
+                ASSERT_TRUE(WriteRaw(Key("Browser") + sub, name.c_str(), value.second.type, value.second.bytes));
+            }
+            ASSERT_TRUE(WriteRaw(key, t.name, form.type, form.bytes));
+
+            CStateFrame* frame = Open("Browser");
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(ItemIds(frame->menuBar), menuTitles) << "the menu bar's titles";
+            EXPECT_TRUE(FileMenuHolds(frame, ID_T_SAVE)) << "the File menu's items";
+            EXPECT_EQ(ItemIds(frame->toolBar), firstItems);
+            EXPECT_EQ(ItemIds(frame->secondBar), secondItems);
+            EXPECT_EQ(Shortcuts(frame).size(), 3u) << "the resource's shortcuts";
+            EXPECT_EQ(mouse->GetCommandCount(), 1);
+            EXPECT_EQ(mouse->CommandForView(3), (UINT)ID_T_OPEN);
+            Close(frame);
+
+            const RawValue written = ReadRaw(key, t.name);
+            EXPECT_EQ(written.type, good.type);
+            EXPECT_EQ(Hex(written.bytes), Hex(good.bytes)) << "not written as a first run writes it";
+        }
+    }
+}
