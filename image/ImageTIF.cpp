@@ -229,15 +229,18 @@ struct CPxImageTIF::RawLayout {
         kUnpack,      // one sample of 1, 2 or 4 bits into a byte
         kIndexAlpha,  // index (or grey) and alpha, 8 or 16 bits each
         kLab,         // CIELab, 8 bits, alpha as a fourth sample
-        kRgb          // 8-bit RGB and extra samples (reduced reads only)
+        kRgb          // RGB of 8 or 16 bits and extra samples
     };
     Kind kind;
     uint16_t samples;
     uint16_t bitsPerSample;
     bool scaleGrey;      // unpacked grey levels are spread over 0..255
     bool alphaSample;    // kRgb: the fourth sample is alpha
-    bool premultiplied;  // kRgb: colours are stored multiplied by alpha
-    uint64_t lineSize;   // bytes of one file row
+    bool premultiplied;  // kRgb, kIndexAlpha: colours are stored multiplied by alpha
+    // kRgb only: the colour and alpha samples lie in planes of their own,
+    // which the full decode interleaves into rows of `samples` samples.
+    bool separatePlanes;
+    uint64_t lineSize;  // bytes of one file row (as interleaved)
 };
 
 CPxImageTIF::CPxImageTIF() : CPxImage(IMAGE_TYPE_TIF), m_tiff(nullptr), m_binding{nullptr, 0, false}, m_multiPage(0), m_pageCount(0)
@@ -367,6 +370,20 @@ bool StructureFits(TIFF* tif, uint16_t samples, uint16_t photometric, uint16_t c
         if (TIFFGetStrileByteCount(tif, i) > room)
             return false;
     return true;
+}
+
+// A sample of 0..opaque as the nearest of 256 levels, as libtiff's RGBA
+// interface takes 16-bit samples to 8 bits.
+uint8_t NearestLevel(uint32_t value, uint32_t opaque)
+{
+    return static_cast<uint8_t>(opaque == 255 ? value : (value * 255 + opaque / 2) / opaque);
+}
+
+// A colour stored multiplied by alpha (both of one bit depth, alpha not 0)
+// as a plain level, rounded; a colour above its alpha clamps to white.
+uint8_t UnpremultipliedLevel(uint32_t colour, uint32_t alpha)
+{
+    return static_cast<uint8_t>(std::min<uint64_t>(255, (uint64_t(colour) * 255 + alpha / 2) / alpha));
 }
 
 // Bytes of a bitmap row of this width and depth, padded to 4.
@@ -622,6 +639,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         } else if (samples == 2 && (bitsPerSample == 8 || (bitsPerSample == 16 && !palette))) {
             raw = true;
             layout.kind = RawLayout::kIndexAlpha;
+            layout.premultiplied = photometric == PHOTOMETRIC_MINISBLACK && extraAlpha == EXTRASAMPLE_ASSOCALPHA;
             depth = 8;
         }
     } else if (photometric == PHOTOMETRIC_CIELAB && contiguous && (samples == 3 || samples == 4) &&
@@ -653,14 +671,24 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     const bool reduce =
         ReducedDecodeSize(static_cast<int32_t>(width), static_cast<int32_t>(height), &reducedWidth, &reducedHeight) > 1;
     const bool streamed = reduce && orientation == ORIENTATION_TOPLEFT;
-    // 8-bit RGB need not go through the RGBA interface, which would hold a
-    // whole strip as a raster.
-    if (streamed && !raw && photometric == PHOTOMETRIC_RGB && bitsPerSample == 8 && samples >= 3 &&
-        planar == PLANARCONFIG_CONTIG && compression != COMPRESSION_OJPEG) {
+    const bool rgbSamples = !raw && photometric == PHOTOMETRIC_RGB && samples >= 3 && compression != COMPRESSION_OJPEG;
+    // RGB with alpha is read from its own samples: the RGBA interface would
+    // multiply unassociated colours by alpha in 8 bits (the colour of a
+    // faint pixel lost) and cut associated ones to 8 bits before they are
+    // divided.
+    const bool rgbAlpha = rgbSamples && alpha && samples >= 4 && (bitsPerSample == 8 || bitsPerSample == 16);
+    // A reduced read of 8-bit RGB need not go through the RGBA interface
+    // either, which would hold a whole strip as a raster.
+    if (rgbAlpha || (streamed && rgbSamples && bitsPerSample == 8 && planar == PLANARCONFIG_CONTIG)) {
         raw = true;
         layout.kind = RawLayout::kRgb;
         layout.alphaSample = alpha && samples >= 4;
         layout.premultiplied = extraAlpha == EXTRASAMPLE_ASSOCALPHA;
+        if (planar == PLANARCONFIG_SEPARATE) {
+            layout.separatePlanes = true;
+            layout.samples = 4;
+            layout.lineSize = uint64_t(4) * (bitsPerSample / 8) * width;
+        }
     }
 
     const uint64_t heldBytes = streamed ? DibRowBytes(uint32_t(reducedWidth), 24) * uint32_t(reducedHeight)
@@ -699,7 +727,10 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
             const uint32_t entries = rowDepth <= 8 ? 1u << rowDepth : 0;
             RawPalette(tif, layout, entries, palette);
             ShrinkFeed feed(width, height, *this, true, alpha, rowDepth, palette, entries);
-            DecodeReduced(layout, width, height, feed);
+            if (layout.separatePlanes)
+                DecodeRaw(layout, width, height, &feed);
+            else
+                DecodeRowByRow(layout, width, height, &feed);
             feed.Finish();
         } else {
             ShrinkFeed feed(width, height, *this, true, alpha, 24, nullptr, 0);
@@ -717,8 +748,12 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         throw "CPxImageTIF can't allocate memory";
     SetFormatOption(compression, IMAGE_TYPE_TIF);
 
-    if (raw)
-        DecodeRaw(layout, width, height);
+    // RGB rows, four times the bytes of a palette picture's and up to eight
+    // with 16 bits, are not held a whole strip at a time.
+    if (raw && layout.kind == RawLayout::kRgb && !layout.separatePlanes)
+        DecodeRowByRow(layout, width, height, nullptr);
+    else if (raw)
+        DecodeRaw(layout, width, height, nullptr);
     else
         DecodeThroughRgba(width, height, alpha ? extraAlpha : 0, nullptr);
     ApplyOrientation(orientation);
@@ -733,6 +768,18 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
     TIFF* tif = m_tiff;
     char why[1024];
     RgbaReader reader;
+    if (extraAlpha == EXTRASAMPLE_UNASSALPHA) {
+        // The interface would multiply unassociated colours by alpha in 8
+        // bits, which no division gives back for a faint pixel. Told that
+        // alpha is associated, it hands the colours out as stored.
+        uint16_t count = 0;
+        uint16_t* kinds = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds) {
+            std::vector<uint16_t> told(kinds, kinds + count);
+            told[0] = EXTRASAMPLE_ASSOCALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, told.data());
+        }
+    }
     // Stops at the first strip or tile that fails: going on would decode
     // (and clear a buffer for) every other one of a damaged file.
     if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&reader.image, tif, 1, why))
@@ -783,12 +830,11 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
                 const uint32_t pixel = source[x];
                 uint32_t red = TIFFGetR(pixel), green = TIFFGetG(pixel), blue = TIFFGetB(pixel);
                 if (alphaRow) {
-                    // The RGBA interface hands out premultiplied colours.
                     const uint32_t a = TIFFGetA(pixel);
-                    if (a != 0 && a != 255) {
-                        red = std::min<uint32_t>(255, (red * 255 + a / 2) / a);
-                        green = std::min<uint32_t>(255, (green * 255 + a / 2) / a);
-                        blue = std::min<uint32_t>(255, (blue * 255 + a / 2) / a);
+                    if (extraAlpha == EXTRASAMPLE_ASSOCALPHA && a != 0) {
+                        red = UnpremultipliedLevel(red, a);
+                        green = UnpremultipliedLevel(green, a);
+                        blue = UnpremultipliedLevel(blue, a);
                     }
                     alphaRow[x] = static_cast<uint8_t>(a);
                 }
@@ -835,7 +881,7 @@ void CPxImageTIF::RawPalette(TIFF* tif, const RawLayout& layout, uint32_t entrie
     }
 }
 
-void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height)
+void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed* feed)
 {
     TIFF* tif = m_tiff;
     const uint32_t entries = PaletteEntryCount();
@@ -845,8 +891,12 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         SetPaletteEntries(palette, entries);
 
     // Rows arrive a strip (or a row of tiles) at a time in a band buffer
-    // whose rows are `stride` bytes apart.
+    // whose rows are `stride` bytes apart; separate planes each have a band
+    // of their own, one sample a pixel.
     const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t planes = layout.separatePlanes ? layout.samples : 1;
+    const uint64_t sampleBytes = layout.bitsPerSample / 8;
+    const uint64_t planeLine = layout.separatePlanes ? uint64_t(width) * sampleBytes : layout.lineSize;
     uint32_t bandRows = 0;
     uint64_t stride = 0;
     uint64_t bandBytes = 0;
@@ -872,7 +922,7 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         if (bandRows == 0 || bandRows > height)
             bandRows = height;
         const tmsize_t stripBytes = TIFFStripSize(tif);
-        stride = layout.lineSize;
+        stride = planeLine;
         if (stripBytes <= 0)
             throw "Corrupted TIFF file!";
         if (uint64_t(stripBytes) > kPxMaxImageBytes)
@@ -881,12 +931,18 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         if (bandBytes > kPxMaxImageBytes)
             throw "CPxImageTIF can't allocate memory";
     }
-    if (stride < layout.lineSize)
+    if (stride < planeLine)
         throw "Corrupted TIFF file!";
-    std::unique_ptr<uint8_t[]> bandBuffer(new (std::nothrow) uint8_t[size_t(bandBytes)]);
+    if (bandBytes * planes > kPxMaxImageBytes)
+        throw "CPxImageTIF can't allocate memory";
+    std::unique_ptr<uint8_t[]> bandBuffer(new (std::nothrow) uint8_t[size_t(bandBytes * planes)]);
     std::unique_ptr<uint8_t[]> tileBuffer;
     if (tiled)
         tileBuffer.reset(new (std::nothrow) uint8_t[size_t(tileBytes)]);
+    std::vector<uint8_t> interleaved(layout.separatePlanes ? size_t(layout.lineSize) : 0);
+    // A fed row is converted here before the kernel takes it.
+    std::vector<uint8_t> fedRow(feed ? size_t(width) * 3 : 0);
+    std::vector<uint8_t> fedAlpha(feed && HasAlpha() ? size_t(width) : 0);
     if (!bandBuffer || (tiled && !tileBuffer))
         throw "CPxImageTIF can't allocate memory";
 
@@ -894,43 +950,69 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         if (m_info.escape || IsAborted())
             throw "Cancelled";
         const uint32_t rows = std::min(bandRows, height - top);
-        memset(bandBuffer.get(), 0, size_t(bandBytes));
-        if (tiled) {
-            for (uint32_t x = 0, column = 0; x < width; x += tileWidth, ++column) {
-                if (TIFFReadTile(tif, tileBuffer.get(), x, top, 0, 0) < 0)
-                    throw "Corrupted tiled TIFF file!";
-                CopyTileToStrip(bandBuffer.get() + size_t(column * tileRowBytes), tileBuffer.get(), rows,
-                                size_t(tileRowBytes), size_t(stride - tileRowBytes), 0);
+        memset(bandBuffer.get(), 0, size_t(bandBytes * planes));
+        for (uint32_t plane = 0; plane < planes; ++plane) {
+            uint8_t* band = bandBuffer.get() + size_t(bandBytes * plane);
+            const uint16_t sample = static_cast<uint16_t>(plane);
+            if (tiled) {
+                for (uint32_t x = 0, column = 0; x < width; x += tileWidth, ++column) {
+                    if (TIFFReadTile(tif, tileBuffer.get(), x, top, 0, sample) < 0)
+                        throw "Corrupted tiled TIFF file!";
+                    CopyTileToStrip(band + size_t(column * tileRowBytes), tileBuffer.get(), rows,
+                                    size_t(tileRowBytes), size_t(stride - tileRowBytes), 0);
+                }
+            } else {
+                if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, sample), band,
+                                         static_cast<tmsize_t>(bandBytes)) < 0)
+                    throw "Corrupted TIFF file!";
             }
-        } else {
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, 0), bandBuffer.get(),
-                                     static_cast<tmsize_t>(bandBytes)) < 0)
-                throw "Corrupted TIFF file!";
         }
         for (uint32_t k = 0; k < rows; ++k) {
             const int32_t imageRow = static_cast<int32_t>(height - 1 - (top + k));
-            ConvertRawRow(layout, bandBuffer.get() + size_t(stride * k), width, RowPointer(imageRow), RowStride(),
-                          HasAlpha() ? AlphaPointer(0, imageRow) : nullptr);
+            const uint8_t* row = bandBuffer.get() + size_t(stride * k);
+            if (layout.separatePlanes) {
+                for (uint32_t plane = 0; plane < planes; ++plane) {
+                    const uint8_t* from = row + size_t(bandBytes * plane);
+                    uint8_t* to = interleaved.data() + size_t(plane * sampleBytes);
+                    for (uint32_t x = 0; x < width; ++x)
+                        memcpy(to + size_t(x * planes * sampleBytes), from + size_t(x * sampleBytes),
+                               size_t(sampleBytes));
+                }
+                row = interleaved.data();
+            }
+            if (feed) {
+                ConvertRawRow(layout, row, width, fedRow.data(), fedRow.size(), HasAlpha() ? fedAlpha.data() : nullptr);
+                feed->Add(fedRow.data(), HasAlpha() ? fedAlpha.data() : nullptr);
+            } else {
+                ConvertRawRow(layout, row, width, RowPointer(imageRow), RowStride(),
+                              HasAlpha() ? AlphaPointer(0, imageRow) : nullptr);
+            }
             ReportRowProgress(static_cast<int32_t>(top + k), static_cast<int32_t>(height));
         }
     }
 }
 
-void CPxImageTIF::DecodeReduced(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed& feed)
+void CPxImageTIF::DecodeRowByRow(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed* feed)
 {
     FileRows rows(m_tiff, width, height, layout.lineSize);
     // A converted row: indices packed as the depth packs them, or colours.
-    const uint64_t convertedBytes = std::max<uint64_t>(layout.lineSize, uint64_t(width) * 3);
+    const uint64_t convertedBytes = feed ? std::max<uint64_t>(layout.lineSize, uint64_t(width) * 3) : 0;
     if (convertedBytes > kPxMaxImageBytes)
         throw "CPxImageTIF can't allocate memory";
     std::vector<uint8_t> converted(size_t(convertedBytes), 0);
-    std::vector<uint8_t> alpha(HasAlpha() ? width : 0);
-    uint8_t* alphaRow = HasAlpha() ? alpha.data() : nullptr;
+    std::vector<uint8_t> alpha(feed && HasAlpha() ? width : 0);
     for (uint32_t y = 0; y < height; ++y) {
         if (m_info.escape || IsAborted())
             throw "Cancelled";
-        ConvertRawRow(layout, rows.Row(y), width, converted.data(), converted.size(), alphaRow);
-        feed.Add(converted.data(), alphaRow);
+        if (feed) {
+            uint8_t* alphaRow = HasAlpha() ? alpha.data() : nullptr;
+            ConvertRawRow(layout, rows.Row(y), width, converted.data(), converted.size(), alphaRow);
+            feed->Add(converted.data(), alphaRow);
+        } else {
+            const int32_t imageRow = static_cast<int32_t>(height - 1 - y);
+            ConvertRawRow(layout, rows.Row(y), width, RowPointer(imageRow), RowStride(),
+                          HasAlpha() ? AlphaPointer(0, imageRow) : nullptr);
+        }
         ReportRowProgress(static_cast<int32_t>(y), static_cast<int32_t>(height));
     }
 }
@@ -986,15 +1068,22 @@ void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, 
     case RawLayout::kIndexAlpha:
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t index, opacity;
+            uint32_t grey, a;
             if (layout.bitsPerSample == 16) {
                 uint16_t pair[2];
                 memcpy(pair, source + size_t(x) * 4, 4);
+                grey = pair[0];
+                a = pair[1];
                 index = static_cast<uint8_t>(pair[0] >> 8);
                 opacity = static_cast<uint8_t>(pair[1] >> 8);
             } else {
                 index = source[x * 2];
                 opacity = source[x * 2 + 1];
+                grey = index;
+                a = opacity;
             }
+            if (layout.premultiplied && a != 0)
+                index = UnpremultipliedLevel(grey, a);
             target[x] = index;
             if (alpha)
                 alpha[x] = opacity;
@@ -1013,23 +1102,29 @@ void CPxImageTIF::ConvertRawRow(const RawLayout& layout, const uint8_t* source, 
     }
     case RawLayout::kRgb: {
         const uint32_t samples = layout.samples;
+        const bool wide = layout.bitsPerSample == 16;
+        const uint32_t opaque = wide ? 65535 : 255;
         for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = source + size_t(x) * samples;
-            uint32_t red = pixel[0], green = pixel[1], blue = pixel[2];
-            if (alpha) {
-                const uint32_t a = layout.alphaSample ? pixel[3] : 255;
-                // Rounded as the full decode takes premultiplied colours
-                // back, so that both give the same picture.
-                if (layout.premultiplied && a != 0 && a != 255) {
-                    red = std::min<uint32_t>(255, (red * 255 + a / 2) / a);
-                    green = std::min<uint32_t>(255, (green * 255 + a / 2) / a);
-                    blue = std::min<uint32_t>(255, (blue * 255 + a / 2) / a);
-                }
-                alpha[x] = static_cast<uint8_t>(a);
+            uint32_t value[4];
+            const uint32_t used = layout.alphaSample ? 4 : 3;
+            if (wide) {
+                uint16_t stored[4];
+                memcpy(stored, source + size_t(x) * samples * 2, used * 2);  // libtiff hands out native order
+                for (uint32_t s = 0; s < used; ++s)
+                    value[s] = stored[s];
+            } else {
+                for (uint32_t s = 0; s < used; ++s)
+                    value[s] = source[size_t(x) * samples + s];
             }
-            target[x * 3] = static_cast<uint8_t>(blue);
-            target[x * 3 + 1] = static_cast<uint8_t>(green);
-            target[x * 3 + 2] = static_cast<uint8_t>(red);
+            const uint32_t a = layout.alphaSample ? value[3] : opaque;
+            for (uint32_t s = 0; s < 3; ++s)
+                value[s] = layout.premultiplied && a != 0 ? UnpremultipliedLevel(value[s], a)
+                                                          : NearestLevel(value[s], opaque);
+            if (alpha)
+                alpha[x] = NearestLevel(a, opaque);
+            target[x * 3] = static_cast<uint8_t>(value[2]);
+            target[x * 3 + 1] = static_cast<uint8_t>(value[1]);
+            target[x * 3 + 2] = static_cast<uint8_t>(value[0]);
         }
         break;
     }

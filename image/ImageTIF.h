@@ -1,7 +1,8 @@
 // TIFF files through libtiff: one page read (colour through libtiff's RGBA
-// interface, bilevel, grey, palette and CIELab from the raw strips or tiles),
-// one page written. With a decode scale the page is area-averaged row by
-// row into a reduced 24-bit picture, without holding it at full size.
+// interface; bilevel, grey, palette, CIELab and RGB with alpha from the raw
+// strips or tiles), one page written. With a decode scale the page is
+// area-averaged row by row into a reduced 24-bit picture, without holding it
+// at full size.
 #ifndef ORVANE_IMAGE_IMAGETIF_H
 #define ORVANE_IMAGE_IMAGETIF_H
 
@@ -47,9 +48,12 @@ private:
     // Without a feed the rows land in this image's bitmap; with one they go
     // to the shrink kernel.
     void DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t extraAlpha, ShrinkFeed* feed);
-    void DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height);
-    // A contiguous layout a file row at a time into the shrink kernel.
-    void DecodeReduced(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed& feed);
+    // Strips or tiles a band at a time, planes of their own interleaved;
+    // without a feed into this image's bitmap (and palette).
+    void DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed* feed);
+    // A contiguous layout a file row at a time, into the shrink kernel or
+    // (without a feed) into this image's bitmap.
+    void DecodeRowByRow(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed* feed);
     // Replaces the decoded picture with its area average of width x height.
     void ShrinkDecodedPicture(int32_t width, int32_t height);
     // One file row into `target` (packed as the image depth packs it, or

@@ -393,6 +393,49 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"white_first", 1, false, false, "min-is-white", "CCITT Group 4", 0}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
+// The library keeps alpha unmultiplied in memory and writes it as
+// unassociated samples: a picture with nearly transparent pixels comes back
+// exactly, and the file holds the colours as they were.
+TEST(TiffWrite, FaintAlphaSurvivesASaveAndALoad)
+{
+    RgbaImage picture(64, 16);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            uint8_t* p = picture.At(x, y);
+            p[0] = static_cast<uint8_t>(x * 4 + y);
+            p[1] = static_cast<uint8_t>(255 - x * 3);
+            p[2] = static_cast<uint8_t>(y * 16 + x % 7);
+            p[3] = static_cast<uint8_t>(y < 8 ? x / 2 : x * 4);  // 0..31 in the upper half
+        }
+    CAppImage image;
+    ASSERT_TRUE(testutil::FromRgba(picture, &image));
+    image.SetFormatOption(COMPRESSION_LZW, IMAGE_TYPE_TIF);
+    testutil::TempDir dir;
+    const std::string file = dir.File("faint.tif");
+    ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    ASSERT_NE(nullptr, tif);
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(EXTRASAMPLE_UNASSALPHA, kinds[0]);
+    std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif)));
+    int wrong = 0;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        ASSERT_GE(TIFFReadScanline(tif, line.data(), uint32_t(y), 0), 0);
+        for (int32_t x = 0; x < picture.width; ++x)
+            wrong += memcmp(&line[size_t(x) * 4], picture.At(x, y), 4) != 0;
+    }
+    TIFFClose(tif);
+    EXPECT_EQ(0, wrong) << "stored samples differ from the picture";
+
+    CAppImage again;
+    ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << again.LastError();
+    EXPECT_EQ("", testutil::CompareRgba(picture, testutil::ToRgba(again), 0, true));
+}
+
 TEST(TiffWrite, JpegQualityFollowsTheSaveQuality)
 {
     testutil::TempDir dir;
@@ -1146,6 +1189,231 @@ TEST(TiffScale, OneStripReducedReadStaysFarBelowTheFullBitmap)
     EXPECT_LT(grown, bytes.size() + fullBitmap / 4)
         << "peak heap growth " << grown << " bytes, compressed file " << bytes.size();
 }
+
+// ---- Alpha kinds ----
+
+// Files of every layout that carries an alpha sample, written sample by
+// sample, so each decoded pixel can be checked against the file's own
+// samples: unassociated colours come out as stored, associated ones are
+// divided by their alpha with rounding.
+struct AlphaLayout {
+    const char* name;
+    uint16_t photometric;  // RGB, or min-is-black with one grey sample
+    uint16_t extra;        // EXTRASAMPLE_ASSOCALPHA or EXTRASAMPLE_UNASSALPHA
+    uint16_t bits;         // 8 or 16
+    uint16_t planar;
+    uint32_t tileSize;  // 0: strips of five rows
+    uint16_t compression;
+};
+
+// The stored samples of pixel n, colour samples first and alpha last, at
+// the layout's depth. Half the pixels are nearly transparent (below 32 of
+// 255); associated colours stay within their alpha except every 17th pixel,
+// which must clamp.
+std::vector<uint32_t> AlphaPixelSamples(const AlphaLayout& layout, uint32_t n)
+{
+    const uint32_t maxValue = (1u << layout.bits) - 1;
+    auto hash = [](uint32_t v) {
+        v ^= v >> 16;
+        v *= 0x7FEB352Du;
+        v ^= v >> 15;
+        v *= 0x846CA68Bu;
+        return v ^ (v >> 16);
+    };
+    const uint32_t colours = layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    uint32_t alpha = hash(n * 5 + 1) % (maxValue + 1);
+    if (n % 2 == 0)
+        alpha = alpha % ((32 * maxValue) / 255);
+    if (n % 9 == 4)
+        alpha = maxValue;
+    std::vector<uint32_t> samples;
+    for (uint32_t s = 0; s < colours; ++s) {
+        uint32_t colour = hash(n * 5 + 2 + s) % (maxValue + 1);
+        if (layout.extra == EXTRASAMPLE_ASSOCALPHA)
+            colour = (n % 17 == 5 && alpha > 0 && alpha < maxValue) ? alpha + 1 + colour % (maxValue - alpha)
+                                                                     : colour % (alpha + 1);
+        samples.push_back(colour);
+    }
+    samples.push_back(alpha);
+    return samples;
+}
+
+// Writes the samples with libtiff in the layout's planes, strips or tiles.
+bool WriteAlphaLayout(const AlphaLayout& layout, uint32_t width, uint32_t height, const std::string& path)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif)
+        return false;
+    const uint16_t samples = layout.photometric == PHOTOMETRIC_RGB ? 4 : 2;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planar);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.compression);
+    const uint16_t extra = layout.extra;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    const bool separate = layout.planar == PLANARCONFIG_SEPARATE;
+    const uint32_t planes = separate ? samples : 1;
+    const uint32_t perPixel = separate ? 1 : samples;
+    const uint32_t bytes = layout.bits / 8;
+    // Row y of plane p from column x0 on, `columns` pixels (zero past the
+    // picture's right edge).
+    auto packRow = [&](uint32_t y, uint32_t plane, uint32_t x0, uint32_t columns, uint8_t* out) {
+        for (uint32_t x = x0; x < x0 + columns; ++x) {
+            const std::vector<uint32_t> pixel =
+                x < width ? AlphaPixelSamples(layout, y * width + x) : std::vector<uint32_t>(samples, 0);
+            for (uint32_t s = 0; s < perPixel; ++s) {
+                const uint32_t value = pixel[separate ? plane : s];
+                uint8_t* at = out + ((x - x0) * perPixel + s) * bytes;
+                if (bytes == 2) {
+                    const uint16_t wide = static_cast<uint16_t>(value);
+                    memcpy(at, &wide, 2);
+                } else {
+                    *at = static_cast<uint8_t>(value);
+                }
+            }
+        }
+    };
+    bool written = true;
+    if (layout.tileSize) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSize);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSize);
+        std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)));
+        const size_t rowBytes = size_t(TIFFTileRowSize(tif));
+        for (uint32_t plane = 0; plane < planes; ++plane)
+            for (uint32_t ty = 0; ty < height && written; ty += layout.tileSize)
+                for (uint32_t tx = 0; tx < width && written; tx += layout.tileSize) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    for (uint32_t r = 0; r < layout.tileSize && ty + r < height; ++r)
+                        packRow(ty + r, plane, tx, layout.tileSize, tile.data() + r * rowBytes);
+                    written = TIFFWriteTile(tif, tile.data(), tx, ty, 0, static_cast<uint16_t>(plane)) >= 0;
+                }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 5);
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif)));
+        for (uint32_t plane = 0; plane < planes; ++plane)
+            for (uint32_t y = 0; y < height && written; ++y) {
+                packRow(y, plane, 0, width, line.data());
+                written = TIFFWriteScanline(tif, line.data(), y, static_cast<uint16_t>(plane)) >= 0;
+            }
+    }
+    TIFFClose(tif);
+    return written;
+}
+
+// A sample of `bits` bits as the nearest of 256 levels.
+uint32_t NearestLevel(uint32_t value, uint16_t bits)
+{
+    const uint32_t maxValue = (1u << bits) - 1;
+    return (value * 255 + maxValue / 2) / maxValue;
+}
+
+// Red, green, blue and alpha that pixel n must decode to.
+std::vector<uint32_t> ExpectedAlphaPixel(const AlphaLayout& layout, uint32_t n)
+{
+    const std::vector<uint32_t> samples = AlphaPixelSamples(layout, n);
+    const uint32_t alpha = samples.back();
+    std::vector<uint32_t> rgba;
+    for (size_t s = 0; s + 1 < samples.size(); ++s) {
+        uint32_t colour = NearestLevel(samples[s], layout.bits);
+        if (layout.extra == EXTRASAMPLE_ASSOCALPHA && alpha != 0)
+            colour = std::min<uint32_t>(255, (samples[s] * 255 + alpha / 2) / alpha);
+        rgba.push_back(colour);
+    }
+    if (rgba.size() == 1)
+        rgba.resize(3, rgba[0]);
+    rgba.push_back(NearestLevel(alpha, layout.bits));
+    return rgba;
+}
+
+class ReadsAlphaKinds : public ::testing::TestWithParam<AlphaLayout> {};
+
+TEST_P(ReadsAlphaKinds, PixelsEqualTheFilesOwnSamples)
+{
+    const AlphaLayout& layout = GetParam();
+    testutil::TempDir dir;
+    const std::string path = dir.File("alpha.tif");
+    const uint32_t width = 37, height = 23;
+    ASSERT_TRUE(WriteAlphaLayout(layout, width, height, path));
+
+    CAppImage image;
+    ASSERT_TRUE(image.LoadFromFile(path.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+    ASSERT_EQ(int32_t(width), image.Width());
+    ASSERT_EQ(int32_t(height), image.Height());
+    ASSERT_TRUE(image.HasAlpha());
+    const RgbaImage seen = testutil::ToRgba(image);
+    int wrong = 0;
+    for (uint32_t n = 0; n < width * height && wrong < 5; ++n) {
+        const uint8_t* p = seen.At(int32_t(n % width), int32_t(n / width));
+        const std::vector<uint32_t> actual = {p[0], p[1], p[2], p[3]};
+        const std::vector<uint32_t> expected = ExpectedAlphaPixel(layout, n);
+        if (actual != expected) {
+            ++wrong;
+            ADD_FAILURE() << "pixel " << n % width << ", " << n / width << " is " << actual[0] << " " << actual[1]
+                          << " " << actual[2] << " alpha " << actual[3] << ", its samples say " << expected[0] << " "
+                          << expected[1] << " " << expected[2] << " alpha " << expected[3];
+        }
+    }
+
+    // A reduced read takes some layouts other ways: it gives the picture
+    // the plain layout of the same samples gives, which is the full decode
+    // shrunk.
+    AlphaLayout plain = layout;
+    plain.planar = PLANARCONFIG_CONTIG;
+    plain.tileSize = 0;
+    plain.compression = COMPRESSION_NONE;
+    const std::string plainPath = dir.File("plain.tif");
+    ASSERT_TRUE(WriteAlphaLayout(plain, width, height, plainPath));
+    RgbaImage reducedPictures[2];
+    const std::string* paths[2] = {&path, &plainPath};
+    for (int i = 0; i < 2; ++i) {
+        CAppImage reduced;
+        reduced.SetDecodeScale(2);
+        ASSERT_TRUE(reduced.LoadFromFile(paths[i]->c_str(), IMAGE_TYPE_TIF)) << reduced.LastError();
+        ASSERT_TRUE(reduced.HasAlpha());
+        reducedPictures[i] = testutil::ToRgba(reduced);
+    }
+    EXPECT_EQ("", testutil::CompareRgba(reducedPictures[1], reducedPictures[0], 0, true)) << "reduced read";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(testutil::ReadFileBytes(path, &bytes));
+    CPxImageTIF full;
+    EXPECT_EQ("", testutil::CompareRgba(ShrunkFullDecode(bytes, 2, &full), reducedPictures[0], 1, false))
+        << "reduced read against the full decode";
+}
+
+const uint16_t kAssoc = EXTRASAMPLE_ASSOCALPHA;
+const uint16_t kUnassoc = EXTRASAMPLE_UNASSALPHA;
+const uint16_t kContig = PLANARCONFIG_CONTIG;
+const uint16_t kSeparate = PLANARCONFIG_SEPARATE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReadsAlphaKinds,
+    ::testing::Values(
+        AlphaLayout{"rgb_unassociated_strips", PHOTOMETRIC_RGB, kUnassoc, 8, kContig, 0, COMPRESSION_LZW},
+        AlphaLayout{"rgb_unassociated_tiles", PHOTOMETRIC_RGB, kUnassoc, 8, kContig, 16, COMPRESSION_NONE},
+        AlphaLayout{"rgb_unassociated_planes", PHOTOMETRIC_RGB, kUnassoc, 8, kSeparate, 0, COMPRESSION_ADOBE_DEFLATE},
+        AlphaLayout{"rgb_unassociated_plane_tiles", PHOTOMETRIC_RGB, kUnassoc, 8, kSeparate, 16, COMPRESSION_LZW},
+        AlphaLayout{"rgb_unassociated_16_strips", PHOTOMETRIC_RGB, kUnassoc, 16, kContig, 0, COMPRESSION_ADOBE_DEFLATE},
+        AlphaLayout{"rgb_unassociated_16_tiles", PHOTOMETRIC_RGB, kUnassoc, 16, kContig, 16, COMPRESSION_LZW},
+        AlphaLayout{"rgb_unassociated_16_planes", PHOTOMETRIC_RGB, kUnassoc, 16, kSeparate, 0, COMPRESSION_NONE},
+        AlphaLayout{"rgb_unassociated_16_plane_tiles", PHOTOMETRIC_RGB, kUnassoc, 16, kSeparate, 16,
+                    COMPRESSION_PACKBITS},
+        AlphaLayout{"rgb_associated_strips", PHOTOMETRIC_RGB, kAssoc, 8, kContig, 0, COMPRESSION_NONE},
+        AlphaLayout{"rgb_associated_tiles", PHOTOMETRIC_RGB, kAssoc, 8, kContig, 16, COMPRESSION_LZW},
+        AlphaLayout{"rgb_associated_planes", PHOTOMETRIC_RGB, kAssoc, 8, kSeparate, 0, COMPRESSION_LZW},
+        AlphaLayout{"rgb_associated_plane_tiles", PHOTOMETRIC_RGB, kAssoc, 8, kSeparate, 16, COMPRESSION_NONE},
+        AlphaLayout{"rgb_associated_16_strips", PHOTOMETRIC_RGB, kAssoc, 16, kContig, 0, COMPRESSION_LZW},
+        AlphaLayout{"rgb_associated_16_tiles", PHOTOMETRIC_RGB, kAssoc, 16, kContig, 16, COMPRESSION_ADOBE_DEFLATE},
+        AlphaLayout{"rgb_associated_16_planes", PHOTOMETRIC_RGB, kAssoc, 16, kSeparate, 0, COMPRESSION_ADOBE_DEFLATE},
+        AlphaLayout{"rgb_associated_16_plane_tiles", PHOTOMETRIC_RGB, kAssoc, 16, kSeparate, 16, COMPRESSION_NONE},
+        AlphaLayout{"grey_unassociated_strips", PHOTOMETRIC_MINISBLACK, kUnassoc, 8, kContig, 0, COMPRESSION_LZW},
+        AlphaLayout{"grey_unassociated_planes", PHOTOMETRIC_MINISBLACK, kUnassoc, 8, kSeparate, 0, COMPRESSION_NONE},
+        AlphaLayout{"grey_associated_strips", PHOTOMETRIC_MINISBLACK, kAssoc, 8, kContig, 0, COMPRESSION_NONE},
+        AlphaLayout{"grey_associated_tiles", PHOTOMETRIC_MINISBLACK, kAssoc, 8, kContig, 16, COMPRESSION_LZW},
+        AlphaLayout{"grey_associated_planes", PHOTOMETRIC_MINISBLACK, kAssoc, 8, kSeparate, 16, COMPRESSION_LZW}),
+    [](const ::testing::TestParamInfo<AlphaLayout>& info) { return std::string(info.param.name); });
 
 // ---- Streams ----
 
