@@ -534,6 +534,7 @@ bool CPxImage::SaveToFile(const char* path, uint32_t type)
     if (!PxNativePath(path, &target) || !PxResolveLinks(&target))
         return false;
 
+    PxRemoveDeadTempFilesOnce(target);
     // The target is replaced only once the whole new file is on disk; a
     // failed encode or write leaves the previous file as it was.
     std::string temporary;

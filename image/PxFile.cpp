@@ -4,10 +4,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef PX_WIN32
 bool PxNativePath(const char* path, std::string* nativePath)
@@ -51,12 +58,131 @@ bool PxResolveLinks(std::string* nativePath)
     return false;
 }
 
+namespace {
+
+// The folder part of a converted path with its closing slash, "" for a
+// bare name.
+std::string FolderOf(const std::string& nativePath)
+{
+    const size_t slash = nativePath.find_last_of('/');
+    return slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1);
+}
+
+// A run of decimal digits as PxCreateTempFileNear writes numbers: no sign,
+// no leading zero, not past INT_MAX.
+bool ParseNumber(const std::string& text, long* value)
+{
+    if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1))
+        return false;
+    long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number > INT_MAX)
+        return false;
+    *value = number;
+    return true;
+}
+
+// The process id of a file name of the temporary pattern, false for any
+// other name.
+bool TempNameProcess(const std::string& name, long* pid)
+{
+    static const char kSuffix[] = ".tmp";
+    const size_t suffixLength = sizeof kSuffix - 1;
+    if (name.size() <= suffixLength + 1 || name[0] != '.' ||
+        name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+        return false;
+    const std::string stem = name.substr(1, name.size() - suffixLength - 1);  // name.pid.number
+    const size_t numberDot = stem.find_last_of('.');
+    if (numberDot == std::string::npos || numberDot == 0)
+        return false;
+    const size_t pidDot = stem.find_last_of('.', numberDot - 1);
+    // The picture's own name before the id is never empty.
+    if (pidDot == std::string::npos || pidDot == 0)
+        return false;
+    long number = 0;
+    return ParseNumber(stem.substr(numberDot + 1), &number) &&
+           ParseNumber(stem.substr(pidDot + 1, numberDot - pidDot - 1), pid) && *pid > 0;
+}
+
+// Whether no process of this id runs. One that was killed but not yet
+// collected by its parent still answers kill(); a killed Wine process is
+// handed to process 1, which in a container may never collect it, so its
+// state in /proc decides.
+bool ProcessHasEnded(long pid)
+{
+    if (kill(static_cast<pid_t>(pid), 0) != 0)
+        return errno == ESRCH;
+    FILE* stat = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat)
+        return false;
+    char line[512];
+    const bool read = fgets(line, sizeof line, stat) != nullptr;
+    fclose(stat);
+    // "pid (command) state ...": the command may hold spaces and brackets.
+    const char* close = read ? strrchr(line, ')') : nullptr;
+    return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
+}
+
+std::mutex g_sweptLock;
+std::set<std::string>& SweptFolders()
+{
+    static std::set<std::string> folders;
+    return folders;
+}
+
+}  // namespace
+
+size_t PxRemoveDeadTempFiles(const std::string& nativeFolder)
+{
+    std::string folder = nativeFolder.empty() ? std::string("./") : nativeFolder;
+    if (folder.back() != '/')
+        folder += '/';
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(listing)) {
+        long pid = 0;
+        if (TempNameProcess(entry->d_name, &pid) && ProcessHasEnded(pid))
+            leftovers.push_back(folder + entry->d_name);
+    }
+    closedir(listing);
+    size_t removed = 0;
+    for (const std::string& path : leftovers) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void PxRemoveDeadTempFilesOnce(const std::string& nativeTarget)
+{
+    const std::string folder = FolderOf(nativeTarget);
+    {
+        std::lock_guard<std::mutex> lock(g_sweptLock);
+        if (!SweptFolders().insert(folder).second)
+            return;
+    }
+    PxRemoveDeadTempFiles(folder);
+}
+
+void PxForgetSweptFolders()
+{
+    std::lock_guard<std::mutex> lock(g_sweptLock);
+    SweptFolders().clear();
+}
+
 FILE* PxCreateTempFileNear(const std::string& nativeTarget, std::string* tempPath)
 {
     if (nativeTarget.empty() || !tempPath)
         return nullptr;
     const size_t slash = nativeTarget.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : nativeTarget.substr(0, slash + 1);
+    const std::string folder = FolderOf(nativeTarget);
     std::string name = slash == std::string::npos ? nativeTarget : nativeTarget.substr(slash + 1);
     if (name.empty())
         return nullptr;
@@ -73,6 +199,7 @@ FILE* PxCreateTempFileNear(const std::string& nativeTarget, std::string* tempPat
     if (hasExisting && access(nativeTarget.c_str(), W_OK) != 0)
         return nullptr;
 
+    // PxRemoveDeadTempFiles knows this pattern.
     static std::atomic<uint32_t> counter(0);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = folder + "." + name + "." + std::to_string(static_cast<long>(getpid())) + "." +

@@ -30,4 +30,24 @@ bool PxReplaceFile(const std::string& tempPath, const std::string& nativeTarget)
 // Removes a converted path.
 bool PxRemoveFile(const std::string& nativePath);
 
+// A save killed while it wrote leaves its temporary file, named as
+// PxCreateTempFileNear names it: "." name "." process id "." number ".tmp",
+// the id being the Unix one (also in the Winelib build, where it is not the
+// Windows process id). Removes the files of exactly that pattern in a
+// converted folder path ("" for the current folder) whose process no
+// longer runs; the temporaries of running processes (this one, another
+// instance saving at the same time) and everything else stay. Returns how
+// many were removed.
+size_t PxRemoveDeadTempFiles(const std::string& nativeFolder);
+
+// PxRemoveDeadTempFiles for the folder of a converted target path, the
+// first time this process saves there: later saves into the folder do not
+// read it again (it may hold many thousand pictures) until
+// PxForgetSweptFolders.
+void PxRemoveDeadTempFilesOnce(const std::string& nativeTarget);
+
+// The next save into any folder looks for leftovers again; a batch job
+// calls it as it starts.
+void PxForgetSweptFolders();
+
 #endif

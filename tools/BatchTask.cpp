@@ -1,6 +1,7 @@
 #include "tools/BatchTask.h"
 
 #include "image/AppImage.h"
+#include "image/PxFile.h"
 #include "tools/core/BatchSize.h"
 #include "tools/core/OutputName.h"
 
@@ -174,6 +175,9 @@ void CBatchTask::StopWorker()
 
 void CBatchTask::BeginRun()
 {
+    // Each job looks once into every folder it saves into for temporaries
+    // that saves killed earlier left there.
+    PxForgetSweptFolders();
     m_finished = 0;
     m_running = 1;
     // Cancel sets the request before it clears m_running: either this sees

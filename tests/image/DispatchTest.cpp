@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "TestUtil.h"
 #include "image/AppImage.h"
 #include "image/Image.h"
+#include "image/PxFile.h"
 #include "image/Stream.h"
 
 namespace {
@@ -450,6 +453,130 @@ TEST(ImageDispatch, SavingThroughASymbolicLinkReplacesTheFileItNames)
     ASSERT_EQ(0, symlink("loop-a.bmp", dir.File("links/loop-b.bmp").c_str()));
     EXPECT_FALSE(image.SaveToFile(dir.File("links/loop-a.bmp").c_str(), IMAGE_TYPE_BMP));
     EXPECT_EQ(6u, FolderEntries(dir.File("links")).size()) << "a save through a link loop left a file behind";
+}
+
+// A child process that began a save of `target` as the library begins one
+// (its temporary file, 100 KB of it written) and waits there until it is
+// killed or let go.
+class HeldSave {
+public:
+    explicit HeldSave(const std::string& target)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            std::string temporary;
+            if (FILE* file = PxCreateTempFileNear(target, &temporary)) {
+                const std::vector<char> part(100000, 'x');
+                fwrite(part.data(), 1, part.size(), file);
+                fflush(file);
+            }
+            if (write(ready[1], temporary.data(), temporary.size()) < 0)
+                _exit(1);
+            close(ready[1]);
+            char byte;
+            const ssize_t ignored = read(release[0], &byte, 1);
+            (void)ignored;
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char chunk[512];
+        ssize_t got;
+        while ((got = read(ready[0], chunk, sizeof chunk)) > 0)
+            m_temporary.append(chunk, size_t(got));
+        close(ready[0]);
+    }
+    ~HeldSave()
+    {
+        if (m_release >= 0)
+            close(m_release);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    // kill -9, leaving the process uncollected: such a process still
+    // answers kill() until its parent waits for it.
+    void Kill()
+    {
+        kill(m_pid, SIGKILL);
+        siginfo_t info;
+        waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOWAIT);
+    }
+    pid_t Pid() const { return m_pid; }
+    // The temporary file's name in its folder.
+    std::string Name() const { return m_temporary.substr(m_temporary.find_last_of('/') + 1); }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    std::string m_temporary;
+};
+
+TEST(ImageDispatch, ASaveRemovesTheTemporariesOfKilledSavesAndNothingElse)
+{
+    testutil::TempDir dir;
+    ASSERT_EQ(0, mkdir(dir.File("pictures").c_str(), 0755));
+    ASSERT_EQ(0, mkdir(dir.File("other").c_str(), 0755));
+    HeldSave killed(dir.File("pictures/p002.jpg"));
+    HeldSave running(dir.File("pictures/p002.jpg"));
+    HeldSave killedElsewhere(dir.File("other/p003.jpg"));
+    ASSERT_GT(killed.Pid(), 0);
+    ASSERT_FALSE(killed.Name().empty()) << "the child made no temporary file";
+    ASSERT_FALSE(running.Name().empty());
+    ASSERT_FALSE(killedElsewhere.Name().empty());
+    killed.Kill();
+    killedElsewhere.Kill();
+
+    const std::string dead = std::to_string(killed.Pid());
+    const std::string own = std::to_string(getpid());
+    // The library's own pattern with the dead process's id: removed.
+    const std::vector<std::string> leftovers = {killed.Name(), ".photo with spaces.tif." + dead + ".12.tmp",
+                                                ".a.b.c." + dead + ".0.tmp"};
+    // Names that merely look alike, and temporaries of running processes.
+    const std::vector<std::string> keep = {
+        "p002.jpg." + dead + ".1.tmp",     ".p002.jpg." + dead + ".1.temp",  ".p002.jpg." + dead + ".1.tmp.bak",
+        ".p002.jpg." + dead + ".tmp",      ".p002.jpg." + dead + ".1x.tmp",  ".p002.jpg.0" + dead + ".1.tmp",
+        ".p002.jpg.-" + dead + ".1.tmp",   ".." + dead + ".1.tmp",           ".p002.jpg." + dead + "..tmp",
+        ".p002.jpg." + own + ".7.tmp",     running.Name(),                   "p002.jpg",
+    };
+    for (const std::string& name : leftovers)
+        if (name != killed.Name())
+            ASSERT_TRUE(testutil::WriteFileBytes(dir.File("pictures/" + name), kOriginal)) << name;
+    for (const std::string& name : keep)
+        if (name != running.Name())
+            ASSERT_TRUE(testutil::WriteFileBytes(dir.File("pictures/" + name), kOriginal)) << name;
+    // Only files go: not a folder or a link of the pattern.
+    const std::string folderLike = ".folder." + dead + ".1.tmp";
+    const std::string linkLike = ".link.jpg." + dead + ".1.tmp";
+    ASSERT_EQ(0, mkdir(dir.File("pictures/" + folderLike).c_str(), 0755));
+    ASSERT_EQ(0, symlink("p002.jpg", dir.File("pictures/" + linkLike).c_str()));
+
+    CPxImage image(4, 3, 24, 0);
+    testutil::FillPattern(&image);
+    ASSERT_TRUE(image.SaveToFile(dir.File("pictures/new.bmp").c_str(), IMAGE_TYPE_BMP)) << image.LastError();
+
+    std::vector<std::string> expected = keep;
+    expected.push_back(folderLike);
+    expected.push_back(linkLike);
+    expected.push_back("new.bmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FolderEntries(dir.File("pictures")));
+    EXPECT_EQ(std::vector<std::string>{killedElsewhere.Name()}, FolderEntries(dir.File("other")))
+        << "a save cleared a folder it did not write to";
+
+    // Once a save has looked into a folder, the next ones do not, until a
+    // new job starts.
+    const std::string later = ".later.png." + dead + ".3.tmp";
+    ASSERT_TRUE(testutil::WriteFileBytes(dir.File("pictures/" + later), kOriginal));
+    PxForgetSweptFolders();
+    ASSERT_TRUE(image.SaveToFile(dir.File("pictures/new.bmp").c_str(), IMAGE_TYPE_BMP)) << image.LastError();
+    EXPECT_FALSE(testutil::FileExists(dir.File("pictures/" + later)));
+    EXPECT_EQ(expected, FolderEntries(dir.File("pictures")));
 }
 
 TEST(ImageDispatch, DecodeKeepsTheCallersSettings)

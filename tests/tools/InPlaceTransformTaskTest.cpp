@@ -1,15 +1,22 @@
 // The browser's flip and rotate commands as an in-place job on real files:
 // every operation against ImageMagick's, the file keeping its format; a
 // save that fails and a cancel in the middle of an operation leave the
-// input as it was and are reported.
+// input as it was and are reported; a job clears away what saves killed
+// mid-write left beside the pictures, and nothing else.
 #include "tools/InPlaceTransformTask.h"
 
 #include "tests/tools/BatchTestSupport.h"
+
+#include <signal.h>
 
 #include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "image/AppImage.h"
+#include "image/ImageType.h"
+#include "image/PxFile.h"
 
 using namespace batchtest;
 
@@ -131,6 +138,219 @@ TEST(InPlaceTransform, CancelDuringAnOperationLeavesTheFileAndReportsIt)
         EXPECT_EQ(expected, g_progress) << operation;
         EXPECT_TRUE(task.Failures().empty()) << operation;
     }
+}
+
+// ---- Saves killed mid-write ----
+
+// A save begun in a second process and held there: this test program run
+// again, limited to InPlaceTransformHeldSave.*, which begins a save of a
+// file as the library begins one (its temporary file beside it, 100 KB
+// written), reports its Unix process id and then waits until it is let go
+// (it then removes its temporary, as a finished save would), its starter
+// ends or it is killed.
+class HeldSave
+{
+public:
+    explicit HeldSave(const std::string& winTarget)
+    {
+        static int serial = 0;
+        const std::string tag = std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(++serial);
+        m_report = "/tmp/orvane-held-save-" + tag;
+        const std::string readyName = "OrvaneHeldSaveReady_" + tag;
+        const std::string releaseName = "OrvaneHeldSaveRelease_" + tag;
+        m_ready = ::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+        m_release = ::CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+        char module[MAX_PATH] = "";
+        if (!m_ready || !m_release || ::GetModuleFileNameA(nullptr, module, sizeof module) == 0)
+            return;
+        // A Winelib program's module is the launcher script beside the code;
+        // the code itself starts as a program of its own.
+        std::string program = module;
+        if (::GetFileAttributesA((program + ".so").c_str()) != INVALID_FILE_ATTRIBUTES)
+            program += ".so";
+        std::string command = "\"" + program + "\" --gtest_filter=InPlaceTransformHeldSave.*";
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        const std::pair<const char*, std::string> variables[] = {
+            {"ORVANE_HELD_SAVE", winTarget},
+            {"ORVANE_HELD_SAVE_REPORT", m_report},
+            {"ORVANE_HELD_SAVE_READY", readyName},
+            {"ORVANE_HELD_SAVE_RELEASE", releaseName},
+            {"ORVANE_HELD_SAVE_STARTER", std::to_string(::GetCurrentProcessId())},
+        };
+        for (const auto& v : variables)
+            ::SetEnvironmentVariableA(v.first, v.second.c_str());
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        const BOOL started =
+            ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        for (const auto& v : variables)
+            ::SetEnvironmentVariableA(v.first, nullptr);
+        if (!started)
+            return;
+        ::CloseHandle(pi.hThread);
+        m_process = pi.hProcess;
+        const HANDLE waits[2] = {m_ready, m_process};
+        if (::WaitForMultipleObjects(2, waits, FALSE, 120000) != WAIT_OBJECT_0)
+            return;
+        if (FILE* report = fopen(m_report.c_str(), "r")) {
+            char path[4096] = "";
+            long pid = 0;
+            if (fscanf(report, "%ld %4095[^\n]", &pid, path) == 2) {
+                m_unixPid = static_cast<pid_t>(pid);
+                m_temporary = path;
+            }
+            fclose(report);
+        }
+    }
+    ~HeldSave()
+    {
+        if (m_release)
+            ::SetEvent(m_release);
+        if (m_process) {
+            ::WaitForSingleObject(m_process, 120000);
+            ::CloseHandle(m_process);
+        }
+        for (HANDLE h : {m_ready, m_release})
+            if (h)
+                ::CloseHandle(h);
+        unlink(m_report.c_str());
+    }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    bool Holding() const { return m_unixPid > 0 && !m_temporary.empty(); }
+    pid_t UnixPid() const { return m_unixPid; }
+    std::string TemporaryName() const { return m_temporary.substr(m_temporary.find_last_of('/') + 1); }
+
+    // kill -9 of the Unix process, as a user would; true once Wine has seen
+    // the process end.
+    bool KillNine()
+    {
+        if (m_unixPid <= 0 || kill(m_unixPid, SIGKILL) != 0)
+            return false;
+        return ::WaitForSingleObject(m_process, 120000) == WAIT_OBJECT_0;
+    }
+
+private:
+    std::string m_report;
+    HANDLE m_ready = nullptr;
+    HANDLE m_release = nullptr;
+    HANDLE m_process = nullptr;
+    pid_t m_unixPid = -1;
+    std::string m_temporary;
+};
+
+// A variable of the Windows environment, which a child started by Wine gets
+// (its C runtime's own environment may not hold it).
+std::string WindowsVariable(const char* name)
+{
+    char value[4096] = "";
+    const DWORD n = ::GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? std::string(value) : std::string();
+}
+
+TEST(InPlaceTransformHeldSave, BeginsASaveAndWaits)
+{
+    const std::string target = WindowsVariable("ORVANE_HELD_SAVE");
+    if (target.empty())
+        GTEST_SKIP() << "run by AJobRemovesTheTemporariesOfKilledSavesAndNothingElse";
+    std::string nativeTarget;
+    ASSERT_TRUE(PxNativePath(target.c_str(), &nativeTarget));
+    std::string temporary;
+    FILE* file = PxCreateTempFileNear(nativeTarget, &temporary);
+    ASSERT_NE(nullptr, file);
+    const std::vector<char> part(100000, 'x');
+    fwrite(part.data(), 1, part.size(), file);
+    fflush(file);
+    FILE* report = fopen(WindowsVariable("ORVANE_HELD_SAVE_REPORT").c_str(), "w");
+    ASSERT_NE(nullptr, report);
+    fprintf(report, "%ld %s\n", static_cast<long>(getpid()), temporary.c_str());
+    fclose(report);
+    const HANDLE ready = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, WindowsVariable("ORVANE_HELD_SAVE_READY").c_str());
+    const HANDLE release = ::OpenEventA(SYNCHRONIZE, FALSE, WindowsVariable("ORVANE_HELD_SAVE_RELEASE").c_str());
+    const HANDLE starter =
+        ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(atol(WindowsVariable("ORVANE_HELD_SAVE_STARTER").c_str())));
+    ASSERT_TRUE(ready && release && starter);
+    ::SetEvent(ready);
+    const HANDLE waits[2] = {release, starter};
+    ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    fclose(file);
+    PxRemoveFile(temporary);
+}
+
+bool WriteText(const std::string& unixPath, const std::string& text)
+{
+    FILE* file = fopen(unixPath.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && written;
+}
+
+TEST(InPlaceTransform, AJobRemovesTheTemporariesOfKilledSavesAndNothingElse)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    MakeFolder(dir.Unix("pictures"));
+    MakeFolder(dir.Unix("saved"));
+    const std::string pictures = dir.Unix("pictures") + "/";
+    for (const char* name : {"p001.png", "p002.jpg"})
+        Magick("/usr/bin/convert -size 40x30 -seed 3 plasma:fractal -depth 8 " + Quote(pictures + name));
+    HeldSave running(dir.Win("pictures/p002.jpg"));
+    HeldSave killed(dir.Win("pictures/p002.jpg"));
+    ASSERT_TRUE(running.Holding());
+    ASSERT_TRUE(killed.Holding());
+    ASSERT_TRUE(Exists(pictures + killed.TemporaryName()));
+    ASSERT_TRUE(killed.KillNine());
+
+    const std::string dead = std::to_string(killed.UnixPid());
+    const std::string own = std::to_string(getpid());
+    // The library's own pattern with the killed process's id: removed.
+    const std::vector<std::string> leftovers = {".p001.png." + dead + ".4.tmp", ".old name.tif." + dead + ".0.tmp"};
+    // Names that merely look alike, and the temporaries of running
+    // processes: this one, and another instance saving now.
+    const std::vector<std::string> alike = {
+        "p002.jpg." + dead + ".1.tmp",  ".p002.jpg." + dead + ".1.temp", ".p002.jpg." + dead + ".tmp",
+        ".p002.jpg.0" + dead + ".1.tmp", ".." + dead + ".1.tmp",         ".p002.jpg." + dead + ".1.tmp~",
+        ".p001.png." + own + ".9.tmp",
+    };
+    for (const std::vector<std::string>* names : {&leftovers, &alike})
+        for (const std::string& name : *names)
+            ASSERT_TRUE(WriteText(pictures + name, "partial")) << name;
+    std::vector<std::string> expected = alike;
+    for (const char* name : {"p001.png", "p002.jpg"})
+        expected.push_back(name);
+    expected.push_back(running.TemporaryName());
+    std::sort(expected.begin(), expected.end());
+
+    CInPlaceTransformTask task;
+    task.m_operation = 180;
+    task.m_files.AddTail(dir.Win("pictures/p001.png").c_str());
+    task.m_files.AddTail(dir.Win("pictures/p002.jpg").c_str());
+    RunInPlace(task);
+    EXPECT_TRUE(task.Failures().empty());
+    EXPECT_EQ(expected, ListFolder(dir.Unix("pictures")));
+
+    // The next job looks again.
+    const std::string later = ".p002.jpg." + dead + ".77.tmp";
+    ASSERT_TRUE(WriteText(pictures + later, "partial"));
+    CInPlaceTransformTask again;
+    again.m_operation = 180;
+    again.m_files.AddTail(dir.Win("pictures/p001.png").c_str());
+    RunInPlace(again);
+    EXPECT_FALSE(Exists(pictures + later));
+    EXPECT_EQ(expected, ListFolder(dir.Unix("pictures")));
+
+    // A save outside any job clears the folder it writes to as well.
+    const std::string saved = dir.Unix("saved") + "/";
+    ASSERT_TRUE(WriteText(saved + ".photo.bmp." + dead + ".2.tmp", "partial"));
+    ASSERT_TRUE(WriteText(saved + ".photo.bmp." + own + ".3.tmp", "partial"));
+    CAppImage image;
+    ASSERT_TRUE(image.LoadByExtension(dir.Win("pictures/p001.png").c_str()));
+    ASSERT_TRUE(image.SaveToFile(dir.Win("saved/photo.bmp").c_str(), IMAGE_TYPE_BMP)) << image.LastError();
+    EXPECT_EQ((std::vector<std::string>{".photo.bmp." + own + ".3.tmp", "photo.bmp"}), ListFolder(dir.Unix("saved")));
 }
 
 }  // namespace
