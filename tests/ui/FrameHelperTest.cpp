@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
+#include <climits>
 #include <string>
 #include <atomic>
 
@@ -36,33 +37,111 @@ TEST(FramePlacement, StoredRectangleLandsOnTheNearestMonitor)
         {"left of both", CPoint(-400, 300), monitors[0].work},
         {"right of both", CPoint(3000, 2000), monitors[1].work},
         {"on the seam", CPoint(1280, 0), monitors[1].work},
+        {"a damaged corner at the 32-bit extremes", CPoint(INT_MIN, INT_MAX), monitors[0].work},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NearestWorkArea(c.corner, monitors, fallback), c.expected) << c.what;
     EXPECT_EQ(NearestWorkArea(CPoint(5, 5), {}, fallback), fallback) << "no monitor information";
 }
 
-TEST(FramePlacement, CreationRectangleFromTheStoredOne)
+// A stored rectangle is damaged data as often as it is a place: the frame
+// either takes it where its caption can be grabbed or keeps the place the
+// system gives it.
+TEST(FramePlacement, StoredRectangleIsTakenOnlyWhereTheCaptionCanBeReached)
 {
     const CRect work(0, 0, 1280, 994);
-    const CRect created(100, 100, 500, 400);
+    const CRect kept(-1, -1, -1, -1);
     struct Case
     {
         const char* what;
         CRect stored;
         BOOL maximized;
-        CRect expected;
+        CRect expected; // kept: not taken
     } cases[] = {
         {"inside", CRect(200, 150, 900, 650), FALSE, CRect(200, 150, 900, 650)},
         {"overlapping the left edge", CRect(-300, 100, 400, 600), FALSE, CRect(0, 100, 700, 600)},
         {"overlapping the top left corner", CRect(-50, -40, 550, 460), FALSE, CRect(0, 0, 600, 500)},
-        {"no overlap", CRect(2000, 1500, 2600, 1900), FALSE, created},
-        {"touching only", CRect(1280, 100, 1600, 300), FALSE, created},
+        {"past the right edge, caption reachable", CRect(900, 100, 1700, 700), FALSE, CRect(900, 100, 1700, 700)},
+        {"one corner pixel on screen", CRect(1279, 993, 2279, 1793), FALSE, CRect(1180, 962, 2180, 1762)},
+        {"only the bottom edge on screen", CRect(300, -590, 900, 10), FALSE, CRect(300, 0, 900, 600)},
+        {"larger than the work area", CRect(-100, -50, 3000, 2000), FALSE, work},
+        {"wider than the work area", CRect(200, 100, 2000, 600), FALSE, CRect(0, 100, 1280, 600)},
+        {"far off: 32767, -32768", CRect(32767, -32768, 33727, -32000), FALSE, kept},
+        {"far off, inside 16 bits", CRect(30000, -30000, 30800, -29400), FALSE, kept},
+        {"minimised position", CRect(-32000, -32000, -31840, -31973), FALSE, kept},
+        {"no overlap", CRect(2000, 1500, 2600, 1900), FALSE, kept},
+        {"touching only", CRect(1280, 100, 1600, 300), FALSE, kept},
+        {"zero size", CRect(300, 200, 300, 200), FALSE, kept},
+        {"negative size", CRect(900, 700, 100, 100), FALSE, kept},
+        {"zero size far off", CRect(32767, -32768, 32767, -32768), FALSE, kept},
+        {"32-bit extremes", CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), FALSE, kept},
         {"maximised", CRect(200, 150, 900, 650), TRUE, work},
         {"maximised off screen", CRect(2000, 1500, 2600, 1900), TRUE, work},
+        {"maximised with a damaged rectangle", CRect(32767, -32768, 0, 0), TRUE, work},
+    };
+    for (const Case& c : cases) {
+        CRect placed = kept;
+        const BOOL taken = PlaceSavedFrameRect(c.stored, c.maximized, work, placed);
+        EXPECT_EQ(taken, c.expected != kept) << c.what;
+        EXPECT_EQ(placed, c.expected) << c.what;
+    }
+}
+
+// The frame closed on a second monitor that has gone since: the work area
+// is the nearest present monitor's, and the rectangle is taken only where
+// it reaches that monitor.
+TEST(FramePlacement, SecondMonitorGoneSinceTheClose)
+{
+    const std::vector<MonitorArea> now = {{CRect(0, 0, 1280, 1024), CRect(0, 0, 1280, 994)}};
+    const CRect fallback(0, 0, 800, 600);
+    struct Case
+    {
+        const char* what;
+        CRect stored;
+        BOOL maximized;
+        BOOL taken;
+        CRect expected;
+    } cases[] = {
+        {"wholly on the old monitor", CRect(1400, 100, 2200, 700), FALSE, FALSE, CRect()},
+        {"maximised on the old monitor", CRect(1400, 100, 2200, 700), TRUE, TRUE, now[0].work},
+        {"across the seam", CRect(1250, 100, 2050, 700), FALSE, TRUE, CRect(1180, 100, 1980, 700)},
+    };
+    for (const Case& c : cases) {
+        CRect placed;
+        EXPECT_EQ(PlaceSavedFrameRect(c.stored, c.maximized, NearestWorkArea(c.stored.TopLeft(), now, fallback),
+                                      placed),
+                  c.taken)
+            << c.what;
+        if (c.taken)
+            EXPECT_EQ(placed, c.expected) << c.what;
+    }
+}
+
+// What a floating frame does with the rectangle it is created at: it never
+// falls back to another place, it comes onto the work area.
+TEST(FramePlacement, FloatingRectangleIsBroughtOntoTheWorkArea)
+{
+    const CRect work(0, 30, 1280, 1024);
+    struct Case
+    {
+        const char* what;
+        CRect rect;
+        CRect expected;
+    } cases[] = {
+        {"inside", CRect(100, 100, 300, 400), CRect(100, 100, 300, 400)},
+        {"above the top", CRect(100, -200, 300, 50), CRect(100, 30, 300, 280)},
+        {"left of the screen", CRect(-900, 100, -700, 400), CRect(0, 100, 200, 400)},
+        {"wholly past the right edge", CRect(3000, 100, 3200, 400), CRect(1080, 100, 1280, 400)},
+        {"wholly below", CRect(100, 5000, 300, 5300), CRect(100, 724, 300, 1024)},
+        {"a corner on screen", CRect(1270, 1020, 1470, 1320), CRect(1180, 992, 1380, 1292)},
+        {"narrower than the band, past the edge", CRect(1270, 100, 1310, 400), CRect(1180, 100, 1220, 400)},
+        {"larger than the work area", CRect(-50, -50, 5000, 5000), work},
+        {"zero size far off", CRect(32767, -32768, 32767, -32768), CRect(1180, 30, 1180, 30)},
+        {"negative size", CRect(400, 300, 100, 100), CRect(400, 300, 400, 300)},
+        {"32-bit extremes", CRect(INT_MIN, INT_MAX, INT_MAX, INT_MIN), CRect(0, 992, 1280, 992)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlaceSavedFrameRect(created, c.stored, c.maximized, work), c.expected) << c.what;
+        EXPECT_EQ(FitRectOnWorkArea(c.rect, work), c.expected) << c.what;
 }
 
 TEST(FramePlacement, StartUpShowCommand)
@@ -83,6 +162,11 @@ TEST(FramePlacement, StartUpShowCommand)
         {SW_MINIMIZE, SW_SHOWNORMAL, SW_MINIMIZE},
         {SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE},
         {42, SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+        // A stored value no close writes: the frame starts as a normal window.
+        {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWNORMAL},
+        {SW_SHOWNORMAL, SW_HIDE, SW_SHOWNORMAL},
+        {SW_SHOWNORMAL, SW_FORCEMINIMIZE, SW_SHOWNORMAL},
+        {SW_SHOWNORMAL, -7, SW_SHOWNORMAL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseStartupShowCommand(c.requested, c.stored), c.expected) << "asked " << c.requested;
@@ -225,6 +309,8 @@ TEST_F(FrameHelperTest, CreationFollowsTheStoredPlacement)
          ::GetModuleHandleA(nullptr), CRect(0, 0, 600, 400), SW_SHOWNORMAL},
         {"stored minimised", true, CRect(300, 200, 900, 700), SW_SHOWMINIMIZED, SW_SHOWNORMAL,
          ::GetModuleHandleA(nullptr), CRect(300, 200, 900, 700), SW_SHOWNORMAL},
+        {"stored far off every screen", true, CRect(32767, -32768, 33727, -32000), SW_SHOWNORMAL, SW_SHOWNORMAL,
+         ::GetModuleHandleA(nullptr), CRect(100, 100, 500, 400), SW_SHOWNORMAL},
         {"stored maximised, asked minimised", true, CRect(300, 200, 900, 700), SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED,
          ::GetModuleHandleA(nullptr), CRect(), SW_SHOWMINIMIZED},
         {"no instance handle", true, CRect(300, 200, 900, 700), SW_SHOWMAXIMIZED, SW_SHOWNORMAL, nullptr,
@@ -232,7 +318,7 @@ TEST_F(FrameHelperTest, CreationFollowsTheStoredPlacement)
     };
     CRect work;
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    cases[4].expected = work;
+    cases[5].expected = work;
     const int savedShow = app->m_nCmdShow;
     for (const Case& c : cases) {
         DeleteTree(RawBase());

@@ -290,6 +290,51 @@ TEST_F(WorkspaceTest, ClosedFramePlacementComesBackOnRestart)
     }
 }
 
+// A placement found damaged at the next start (a monitor unplugged since,
+// broken data, a show command no close writes): the frame is restored
+// where its caption can be grabbed, or keeps the place it has, and comes
+// up as a normal window.
+TEST_F(WorkspaceTest, DamagedPlacementLeavesTheFrameWithinReach)
+{
+    CRect work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect current(40, 30, 440, 330);
+    struct Case
+    {
+        const char* what;
+        CRect stored;
+        int storedShow;
+        CRect normal;
+        bool zoomed;
+    } cases[] = {
+        {"on the screen", CRect(100, 80, 700, 500), SW_SHOWNORMAL, CRect(100, 80, 700, 500), false},
+        {"far off every screen", CRect(32767, -32768, 33727, -32068), SW_SHOWNORMAL, current, false},
+        {"far off, maximised", CRect(32767, -32768, 33727, -32068), SW_SHOWMAXIMIZED, current, true},
+        {"no size", CRect(200, 200, 200, 200), SW_SHOWNORMAL, current, false},
+        {"one corner pixel on the screen", CRect(work.right - 1, work.bottom - 1, work.right + 599, work.bottom + 399),
+         SW_SHOWNORMAL, CRect(work.right - 100, work.bottom - 32, work.right + 500, work.bottom + 368), false},
+        {"stored hidden", CRect(100, 80, 700, 500), SW_HIDE, CRect(100, 80, 700, 500), false},
+        {"stored minimised", CRect(100, 80, 700, 500), SW_SHOWMINIMIZED, CRect(100, 80, 700, 500), false},
+    };
+    for (const Case& c : cases) {
+        DeleteTree(Base());
+        CUIWorkspace workspace;
+        workspace.SetRegistryBase("Browser");
+        ASSERT_TRUE(workspace.SaveWindowPlacement(c.stored, 0, c.storedShow)) << c.what;
+        CCommandFrame* frame = NewFrame(current);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(workspace.RestoreWindowPlacement(frame)) << c.what;
+        PumpMessages();
+        EXPECT_TRUE(frame->IsWindowVisible()) << c.what << ": hidden";
+        EXPECT_FALSE(frame->IsIconic()) << c.what << ": minimised";
+        EXPECT_EQ(!!frame->IsZoomed(), c.zoomed) << c.what;
+        CRect normal = NormalRect(frame);
+        normal.OffsetRect(work.left, work.top);
+        EXPECT_EQ(normal, c.normal) << c.what;
+        frame->DestroyWindow();
+    }
+}
+
 TEST_F(WorkspaceTest, ViewDoubleClickRunsTheMouseManagersCommand)
 {
     CCommandFrame* frame = NewFrame(CRect(50, 60, 450, 360));

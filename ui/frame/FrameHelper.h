@@ -13,6 +13,7 @@
 #include "framework/String.h"
 #include "framework/Geometry.h"
 #include "ui/extras/FullScreen.h"
+#include "ui/frame/SavedPlacement.h"
 
 class CFrameWnd;
 class CWnd;
@@ -21,29 +22,6 @@ class CUIMenuBar;
 class CUIPopupMenu;
 class CUIToolBar;
 class CDockState;
-
-// ---- Placement before creation, as functions of their inputs ----
-
-// A monitor and the part of it that windows may cover.
-struct MonitorArea
-{
-    CRect monitor;
-    CRect work;
-};
-// The primary monitor's work area.
-CRect DesktopWorkArea();
-// The work area of the monitor nearest to a point (the one containing it,
-// else the one at the least distance); the fallback when there is none.
-CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, const CRect& fallback);
-// The rectangle a frame is created at from the normal rectangle stored at
-// its last close: the whole work area when it was maximised; the stored
-// size at the top-left corner of its overlap with the work area; the
-// creation rectangle unchanged when the two do not overlap.
-CRect PlaceSavedFrameRect(const CRect& created, const CRect& stored, BOOL maximized, const CRect& workArea);
-// The show command the application starts with: a start asked for as
-// minimised or maximised (2, 3, 6, 7) is kept, anything else becomes the
-// stored one (3 stays maximised, every other value is normal).
-int ChooseStartupShowCommand(int requested, int stored);
 
 class CFrameHelper
 {

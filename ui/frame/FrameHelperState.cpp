@@ -48,15 +48,6 @@ CString TearOffKey(const CString& basePath, int index)
     return key;
 }
 
-BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
-{
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);
-    if (::GetMonitorInfoA(monitor, &info))
-        reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back({CRect(info.rcMonitor), CRect(info.rcWork)});
-    return TRUE;
-}
-
 // Takes a bar out of whatever holds it, before its window goes.
 void DetachBar(CUIToolBar* bar)
 {
@@ -69,57 +60,6 @@ void DetachBar(CUIToolBar* bar)
 }
 
 } // namespace
-
-CRect DesktopWorkArea()
-{
-    CRect area(0, 0, 0, 0);
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-}
-
-CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, const CRect& fallback)
-{
-    const MonitorArea* nearest = nullptr;
-    long long best = 0;
-    for (const MonitorArea& area : monitors) {
-        // Distance from the point to the monitor's rectangle, squared.
-        const long long dx = point.x < area.monitor.left    ? (long long)area.monitor.left - point.x
-                             : point.x >= area.monitor.right ? (long long)point.x - area.monitor.right + 1
-                                                            : 0;
-        const long long dy = point.y < area.monitor.top      ? (long long)area.monitor.top - point.y
-                             : point.y >= area.monitor.bottom ? (long long)point.y - area.monitor.bottom + 1
-                                                             : 0;
-        const long long distance = dx * dx + dy * dy;
-        if (nearest == nullptr || distance < best) {
-            nearest = &area;
-            best = distance;
-        }
-    }
-    return nearest != nullptr ? nearest->work : fallback;
-}
-
-CRect PlaceSavedFrameRect(const CRect& created, const CRect& stored, BOOL maximized, const CRect& workArea)
-{
-    if (maximized)
-        return workArea;
-    CRect overlap;
-    if (!overlap.IntersectRect(&stored, &workArea))
-        return created;
-    return CRect(overlap.TopLeft(), stored.Size());
-}
-
-int ChooseStartupShowCommand(int requested, int stored)
-{
-    switch (requested) {
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMAXIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        return requested;
-    default:
-        return stored == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    }
-}
 
 void CFrameHelper::LoadFrameState()
 {
@@ -153,16 +93,12 @@ void CFrameHelper::ApplySavedPlacement(CREATESTRUCTA& cs)
     int showCmd = SW_SHOWNORMAL;
     if (!workspace->LoadWindowPlacement(stored, flags, showCmd))
         return;
-    if (showCmd != SW_SHOWMAXIMIZED)
-        showCmd = SW_SHOWNORMAL;
+    showCmd = StoredShowCommand(showCmd);
     if (CWinApp* app = AfxGetApp())
         app->m_nCmdShow = ChooseStartupShowCommand(app->m_nCmdShow, showCmd);
-
-    std::vector<MonitorArea> monitors;
-    ::EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, (LPARAM)&monitors);
-    const CRect workArea = NearestWorkArea(stored.TopLeft(), monitors, DesktopWorkArea());
-    const CRect created(CPoint(cs.x, cs.y), CSize(cs.cx, cs.cy));
-    const CRect placed = PlaceSavedFrameRect(created, stored, showCmd == SW_SHOWMAXIMIZED, workArea);
+    CRect placed;
+    if (!PlaceSavedWindowRect(stored, showCmd == SW_SHOWMAXIMIZED, placed))
+        return;
     cs.x = placed.left;
     cs.y = placed.top;
     cs.cx = placed.Width();

@@ -2,6 +2,7 @@
 
 #include "ui/frame/ContextMenuManager.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/SavedPlacement.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/ImageStrip.h"
@@ -410,12 +411,17 @@ BOOL CUIWorkspace::RestoreWindowPlacement(CFrameWnd* frame)
     placement.length = sizeof(placement);
     if (!::GetWindowPlacement(frame->GetSafeHwnd(), &placement))
         return FALSE;
-    // The stored rectangle is in screen coordinates; the normal position is
-    // in work-area coordinates.
-    const CRect workArea = DesktopWorkArea();
-    stored.OffsetRect(-workArea.left, -workArea.top);
-    placement.rcNormalPosition = stored;
-    placement.showCmd = (UINT)showCmd;
+    // The normal position is taken from the stored one only where the user
+    // can reach it; a maximised frame keeps it to go back to. The stored
+    // rectangle is in screen coordinates, the normal position in work-area
+    // coordinates.
+    CRect placed;
+    if (PlaceSavedWindowRect(stored, FALSE, placed)) {
+        const CRect workArea = DesktopWorkArea();
+        placed.OffsetRect(-workArea.left, -workArea.top);
+        placement.rcNormalPosition = placed;
+    }
+    placement.showCmd = (UINT)StoredShowCommand(showCmd);
     ::SetWindowPlacement(frame->GetSafeHwnd(), &placement);
     return TRUE;
 }
