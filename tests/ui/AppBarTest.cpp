@@ -772,6 +772,47 @@ TEST_F(AppBarTest, ImpossibleStoredSideOrSizeKeepsTheDefaults)
     }
 }
 
+// A floating place stored on a monitor that is gone, or damaged, is not
+// where the bar floats: one off every screen or with no size leaves the
+// place the bar has, one barely on the screen comes back until its caption
+// can be grabbed.
+TEST_F(AppBarTest, StoredFloatingPlaceOffTheScreenIsNotTakenAsItIs)
+{
+    CRect work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const CRect given(400, 300, 640, 460);
+    struct Case
+    {
+        const char* what;
+        CRect stored;
+        CRect expected;
+    } cases[] = {
+        {"on the screen", CRect(100, 120, 300, 250), CRect(100, 120, 300, 250)},
+        {"far off: 32767, -32768", CRect(32767, -32768, 33007, -32608), given},
+        {"no size", CRect(200, 200, 200, 200), given},
+        {"a negative size", CRect(640, 460, 400, 300), given},
+        {"one corner pixel on the screen", CRect(work.right - 1, work.bottom - 1, work.right + 239, work.bottom + 159),
+         CRect(work.right - 100, work.bottom - 32, work.right + 140, work.bottom + 128)},
+    };
+    const std::string key = Base() + "\\UIAppBars\\UIAppBar-6";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTree(key);
+        const int32_t values[4] = {(int32_t)c.stored.left, (int32_t)c.stored.top, (int32_t)c.stored.right,
+                                   (int32_t)c.stored.bottom};
+        ASSERT_TRUE(WriteRaw(key, "Side", REG_DWORD, {0xFE, 0xFF, 0xFF, 0xFF}));
+        ASSERT_TRUE(WriteRaw(key, "RectFloat", REG_BINARY,
+                             Bytes((const BYTE*)values, (const BYTE*)values + sizeof(values))));
+        CUIAppBarWnd* bar = MakeBar(&shell, given);
+        ASSERT_TRUE(bar->LoadState(nullptr, 6));
+        Pump(20);
+        EXPECT_EQ(kAppBarFloating, bar->m_side);
+        EXPECT_EQ(c.expected, bar->m_floatRect);
+        EXPECT_EQ(c.expected, WindowRect(*bar));
+        bar->DestroyWindow();
+    }
+}
+
 // ---- Real input ----
 
 // The system's size-move loop seen from outside: the WM_ENTERSIZEMOVE and

@@ -10,6 +10,7 @@
 #include "ui/frame/OffscreenDC.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/SavedPlacement.h"
 #include "ui/frame/VisualManager.h"
 
 UINT UIM_APPBAR_CALLBACK = 0;
@@ -222,9 +223,11 @@ BOOL CUIAppBarWnd::LoadState(LPCSTR profileName, int id)
     // pixels deep could never be seen or dragged back.
     if (reg->ReadDword(kValueSide, value) && (value == kAppBarFloating || IsAppBarEdge(value)))
         m_side = value;
-    CRect rect;
-    if (reg->ReadRect(kValueFloatRect, rect))
-        m_floatRect = rect;
+    // A floating place from a monitor that is gone, or damaged, comes back
+    // where the bar can be grabbed, or is not taken.
+    CRect rect, placed;
+    if (reg->ReadRect(kValueFloatRect, rect) && PlaceSavedWindowRect(rect, FALSE, placed))
+        m_floatRect = placed;
     for (int i = 0; i < 4; i++)
         if (reg->ReadDword(DockedSizeValueName(i), value) && value >= 1)
             m_dockedSizes[i] = value;
