@@ -2,12 +2,15 @@
 // settings written to its registry, as a user finds them after a monitor
 // was unplugged, a profile came from a wider screen, or the data was
 // broken: a window placement far off every screen, with no size, larger
-// than the screen or stored minimised. The browser and the editor come up
-// where the user can grab their caption and close them with a click or
-// Alt+F4, and a clean exit stores a sane placement again.
+// than the screen or stored minimised; a Folder Browser pane wider than the
+// frame, with no width or a negative one. The browser and the editor come
+// up where the user can grab their caption and close them with a click or
+// Alt+F4, the browser's list, address bar and basket stay on the screen,
+// and a clean exit stores a sane layout again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,17 @@ namespace {
 
 const char kBrowserBase[] = "Software\\Orvane\\Browser";
 const char kEditorBase[] = "Software\\Orvane\\Editor";
+// The two panes docked at the left edge, one above the other: the Folder
+// Browser and the Preview below it, sharing one width.
+const char kFolderBrowserState[] = "Software\\Orvane\\Browser\\ORControlBar-32803";
+const char kPreviewState[] = "Software\\Orvane\\Browser\\ORControlBar-120";
+
+// Control ids of the browser's windows.
+const int kFolderBrowserPaneId = 32803;
+const int kBasketPaneId = 32804;
+const int kBrowserWndId = 0xE900;
+const int kAddressBarId = 125;
+const int kThumbnailListId = 108;
 
 // ---- The registry as the toolkit stores a rectangle: four 32-bit
 // little-endian integers ----
@@ -64,6 +78,12 @@ RECT WorkArea()
     RECT work = {};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     return work;
+}
+
+bool Inside(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 // ---- Reaching a frame as a user does ----
@@ -218,6 +238,113 @@ TEST_F(DamagedLayoutProgramTest, EditorComesUpReachableFromADamagedPlacementAndC
         const RECT shown = ScreenRect(frame);
         ASSERT_TRUE(CloseAsAUser(program, frame)) << c.what << ": the editor could not be closed";
         ExpectStoredAsShown(kEditorBase, shown, c.what);
+    }
+}
+
+// What the browser shows, in screen coordinates.
+struct BrowserLayout
+{
+    RECT client, folderBrowser, view, addressBar, list, basket;
+    POINT viewMin;
+};
+
+BrowserLayout ReadLayout(HWND frame)
+{
+    BrowserLayout layout = {};
+    ::GetClientRect(frame, &layout.client);
+    ::MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&layout.client), 2);
+    HWND view = FindChild(frame, kBrowserWndId);
+    layout.folderBrowser = ScreenRect(FindChild(frame, kFolderBrowserPaneId));
+    layout.view = ScreenRect(view);
+    layout.addressBar = ScreenRect(FindChild(frame, kAddressBarId));
+    layout.list = ScreenRect(FindChild(view, kThumbnailListId));
+    layout.basket = ScreenRect(FindChild(frame, kBasketPaneId));
+    // The least the view asks to keep, as it answers the system (which
+    // copies this message's structure between processes).
+    MINMAXINFO info = {};
+    ::SendMessageA(view, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    layout.viewMin = info.ptMinTrackSize;
+    return layout;
+}
+
+TEST_F(DamagedLayoutProgramTest, FolderBrowserStoredTooWideOrWithNoWidthLeavesTheListAddressBarAndBasket)
+{
+    // A first start and a clean exit store the whole layout.
+    BrowserLayout clean;
+    {
+        Program program("\"" + folder + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = program.WaitForFrame(folder);
+        ASSERT_NE(frame, nullptr);
+        ::Sleep(300);
+        clean = ReadLayout(frame);
+        ASSERT_TRUE(CloseWithAltF4(program, frame));
+    }
+    RECT folderBrowser = {}, preview = {};
+    ASSERT_TRUE(ReadRect(kFolderBrowserState, "RectRecentDocked", &folderBrowser));
+    ASSERT_TRUE(ReadRect(kPreviewState, "RectRecentDocked", &preview));
+    ASSERT_GT(clean.viewMin.x, 0) << "the view asks for no minimum";
+    // The width the application gives the pair when nothing is stored.
+    const int defaultWidth = folderBrowser.right - folderBrowser.left;
+
+    // Both panes get the damaged width, as a layout from a wider screen has
+    // them; their tops and bottoms stay.
+    struct Case
+    {
+        const char* what;
+        int left, right;
+        bool damaged; // no width a window can have: the panes keep the application's
+    } cases[] = {
+        {"absurdly wide", 0, INT_MAX, true},
+        {"no width", 0, 0, true},
+        {"a negative width", 500, 0, true},
+        {"out of every range", INT_MIN, INT_MAX, true},
+        {"2000 pixels wide", 0, 2000, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& pane : {std::make_pair(kFolderBrowserState, folderBrowser),
+                                 std::make_pair(kPreviewState, preview)}) {
+            RECT damaged = pane.second;
+            damaged.left = c.left;
+            damaged.right = c.right;
+            ASSERT_TRUE(WriteRect(pane.first, "RectRecentDocked", damaged));
+        }
+
+        Program program("\"" + folder + "\"");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.WaitForFrame(folder);
+        ASSERT_NE(frame, nullptr) << c.what;
+        ::Sleep(300);
+        const BrowserLayout now = ReadLayout(frame);
+
+        // The pane is there, and the view keeps the room it asks for.
+        const int paneWidth = now.folderBrowser.right - now.folderBrowser.left;
+        EXPECT_GT(paneWidth, 100) << c.what << ": the Folder Browser has no width";
+        EXPECT_TRUE(Inside(now.client, now.folderBrowser)) << c.what;
+        EXPECT_GE(now.view.right - now.view.left, now.viewMin.x) << c.what << ": the view is narrower than it asks";
+        EXPECT_GE(now.view.bottom - now.view.top, now.viewMin.y) << c.what;
+        // The list, the address bar and the basket are on the screen, as
+        // high as after the clean start and about as wide as the view's
+        // minimum at least.
+        for (const auto& part : {std::make_pair("list", &BrowserLayout::list),
+                                 std::make_pair("address bar", &BrowserLayout::addressBar),
+                                 std::make_pair("basket", &BrowserLayout::basket)}) {
+            const RECT& r = now.*part.second;
+            const RECT& before = clean.*part.second;
+            EXPECT_TRUE(Inside(now.client, r)) << c.what << ": the " << part.first << " is outside the frame";
+            EXPECT_EQ(r.bottom - r.top, before.bottom - before.top) << c.what << ": the " << part.first << "'s height";
+            EXPECT_GE(r.right - r.left, now.viewMin.x * 3 / 4) << c.what << ": the " << part.first << " is squeezed";
+        }
+
+        ASSERT_TRUE(CloseWithAltF4(program, frame)) << c.what;
+        // What the clean exit stored is a pane that leaves the view its room.
+        RECT saved = {};
+        ASSERT_TRUE(ReadRect(kFolderBrowserState, "RectRecentDocked", &saved)) << c.what;
+        const int savedWidth = saved.right - saved.left;
+        EXPECT_GT(savedWidth, 100) << c.what;
+        EXPECT_LE(savedWidth, (now.client.right - now.client.left) - now.viewMin.x) << c.what;
+        if (c.damaged)
+            EXPECT_EQ(savedWidth, defaultWidth) << c.what << ": panes with a damaged width keep the application's";
     }
 }
 

@@ -175,25 +175,40 @@ TEST(SliderLimits, AnInnerSliderStopsAtEitherSidesMinimum)
 TEST(SliderLimits, ADefaultSliderStopsShortOfTheViewAndAtTheGroupsMinimum)
 {
     // The frame's client area is 0..600 x 0..400; the inner docking area is
-    // what the group leaves.
+    // what the group leaves: the view, which may ask to keep 300 x 100.
+    const CSize none(0, 0), view(300, 100);
     struct Case
     {
         const char* what;
         DWORD alignment;
         CRect root, slider, inner;
+        CSize viewMin;
         int minimum, maximum;
     } cases[] = {
         {"left: 5 before the view's right edge, down to the minimum width", CBRS_ALIGN_LEFT,
-         CRect(0, 0, 150, 400), CRect(150, 0, 154, 400), CRect(154, 0, 600, 400), -99, 441},
-        {"right", CBRS_ALIGN_RIGHT, CRect(450, 0, 600, 400), CRect(446, 0, 450, 400), CRect(0, 0, 446, 400), -441,
-         99},
-        {"top", CBRS_ALIGN_TOP, CRect(0, 0, 600, 100), CRect(0, 100, 600, 104), CRect(0, 104, 600, 400), -69, 291},
-        {"bottom", CBRS_ALIGN_BOTTOM, CRect(0, 300, 600, 400), CRect(0, 296, 600, 300), CRect(0, 0, 600, 296),
+         CRect(0, 0, 150, 400), CRect(150, 0, 154, 400), CRect(154, 0, 600, 400), none, -99, 441},
+        {"right", CBRS_ALIGN_RIGHT, CRect(450, 0, 600, 400), CRect(446, 0, 450, 400), CRect(0, 0, 446, 400), none,
+         -441, 99},
+        {"top", CBRS_ALIGN_TOP, CRect(0, 0, 600, 100), CRect(0, 100, 600, 104), CRect(0, 104, 600, 400), none, -69,
+         291},
+        {"bottom", CBRS_ALIGN_BOTTOM, CRect(0, 300, 600, 400), CRect(0, 296, 600, 300), CRect(0, 0, 600, 296), none,
          -291, 69},
+        {"a view minimum below the slider's thickness changes nothing", CBRS_ALIGN_LEFT, CRect(0, 0, 150, 400),
+         CRect(150, 0, 154, 400), CRect(154, 0, 600, 400), CSize(2, 2), -99, 441},
+        {"left: the view keeps its minimum width", CBRS_ALIGN_LEFT, CRect(0, 0, 150, 400), CRect(150, 0, 154, 400),
+         CRect(154, 0, 600, 400), view, -99, 145},
+        {"right: the view keeps its minimum width", CBRS_ALIGN_RIGHT, CRect(450, 0, 600, 400),
+         CRect(446, 0, 450, 400), CRect(0, 0, 446, 400), view, -145, 99},
+        {"top: the view keeps its minimum height", CBRS_ALIGN_TOP, CRect(0, 0, 600, 100), CRect(0, 100, 600, 104),
+         CRect(0, 104, 600, 400), view, -69, 195},
+        {"bottom: the view keeps its minimum height", CBRS_ALIGN_BOTTOM, CRect(0, 300, 600, 400),
+         CRect(0, 296, 600, 300), CRect(0, 0, 600, 296), view, -195, 69},
+        {"a group laid out over the whole view must come back", CBRS_ALIGN_LEFT, CRect(0, 0, 596, 400),
+         CRect(596, 0, 600, 400), CRect(600, 0, 600, 400), view, -545, -301},
     };
     for (const Case& c : cases) {
         int minimum = 0, maximum = 0;
-        CalcDefaultSliderLimits(c.root, CSize(50, 30), c.inner, c.slider, c.alignment, minimum, maximum);
+        CalcDefaultSliderLimits(c.root, CSize(50, 30), c.inner, c.viewMin, c.slider, c.alignment, minimum, maximum);
         EXPECT_EQ(minimum, c.minimum) << c.what;
         EXPECT_EQ(maximum, c.maximum) << c.what;
     }

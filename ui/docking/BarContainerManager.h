@@ -31,9 +31,10 @@ void CalcInnerSliderLimits(const CRect& node, CSize minLeft, CSize minRight, con
                            int& minimum, int& maximum);
 // The drag limits of a default slider: root the group's rectangle, rootMin
 // its minimum size, innerArea the dock manager's inner docking area (all
-// screen coordinates), alignment the group's side.
-void CalcDefaultSliderLimits(const CRect& root, CSize rootMin, const CRect& innerArea, const CRect& slider,
-                             DWORD alignment, int& minimum, int& maximum);
+// screen coordinates), viewMin the least room the frame's view asks for
+// there, alignment the group's side.
+void CalcDefaultSliderLimits(const CRect& root, CSize rootMin, const CRect& innerArea, CSize viewMin,
+                             const CRect& slider, DWORD alignment, int& minimum, int& maximum);
 // The group's rectangle after its default slider moved by offset: the edge
 // that the alignment faces moves, the extent kept at least the minimum.
 CRect MoveGroupEdge(const CRect& root, CSize minSize, DWORD alignment, int offset, BOOL rightToLeft);
@@ -113,6 +114,10 @@ public:
     void CollectVisible(CObList& panes, CObList& sliders) const;
     void RemoveVisible();
     void CheckDefaultSlider();
+    // A group laid out past where its default slider may be dragged towards
+    // the view (a layout restored from a larger screen, or damaged) is
+    // brought back to that limit, as a drag there would leave it.
+    void KeepViewRoom();
     void ForgetDeadBars();
     BOOL KnowsBar(CUIBaseControlBar* pBar);
     // A new node of the container class (or a plain CUIBarContainer) of

@@ -13,6 +13,23 @@
 #include "ui/docking/SmartDockingController.h"
 #include "ui/docking/Slider.h"
 
+namespace {
+
+// The least room the frame's view asks for, as it answers
+// WM_GETMINMAXINFO; nothing for a frame without a view or a view that does
+// not answer.
+CSize ViewMinSize(CWnd* frame)
+{
+    CWnd* view = IsLiveWindow(frame) ? frame->GetDlgItem(AFX_IDW_PANE_FIRST) : nullptr;
+    if (!IsLiveWindow(view))
+        return CSize(0, 0);
+    MINMAXINFO info = {};
+    view->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    return CSize(std::max(0, (int)info.ptMinTrackSize.x), std::max(0, (int)info.ptMinTrackSize.y));
+}
+
+} // namespace
+
 // ---- Pure geometry ----
 
 void CalcInnerSliderLimits(const CRect& node, CSize minLeft, CSize minRight, const CRect& slider, BOOL horizontal,
@@ -27,28 +44,35 @@ void CalcInnerSliderLimits(const CRect& node, CSize minLeft, CSize minRight, con
     }
 }
 
-void CalcDefaultSliderLimits(const CRect& root, CSize rootMin, const CRect& innerArea, const CRect& slider,
-                             DWORD alignment, int& minimum, int& maximum)
+void CalcDefaultSliderLimits(const CRect& root, CSize rootMin, const CRect& innerArea, CSize viewMin,
+                             const CRect& slider, DWORD alignment, int& minimum, int& maximum)
 {
     CRect group = root;
     group.DeflateRect(rootMin.cx, rootMin.cy);
+    // How far the group may grow into the inner docking area: up to the
+    // slider's thickness from its far side, or less where the view asks for
+    // more room.
     CRect area = innerArea;
     area.DeflateRect(CUIBarContainerManager::kSliderThickness, CUIBarContainerManager::kSliderThickness);
+    const int farLeft = std::max((int)area.left, (int)(innerArea.left + viewMin.cx));
+    const int farRight = std::min((int)area.right, (int)(innerArea.right - viewMin.cx));
+    const int farTop = std::max((int)area.top, (int)(innerArea.top + viewMin.cy));
+    const int farBottom = std::min((int)area.bottom, (int)(innerArea.bottom - viewMin.cy));
     switch (alignment & CBRS_ALIGN_ANY) {
     case CBRS_ALIGN_LEFT:
         minimum = group.left - slider.left + 1;
-        maximum = area.right - slider.right - 1;
+        maximum = farRight - slider.right - 1;
         break;
     case CBRS_ALIGN_TOP:
         minimum = group.top - slider.top + 1;
-        maximum = area.bottom - slider.bottom - 1;
+        maximum = farBottom - slider.bottom - 1;
         break;
     case CBRS_ALIGN_RIGHT:
-        minimum = area.left - slider.left + 1;
+        minimum = farLeft - slider.left + 1;
         maximum = group.right - slider.right - 1;
         break;
     case CBRS_ALIGN_BOTTOM:
-        minimum = area.top - slider.top + 1;
+        minimum = farTop - slider.top + 1;
         maximum = group.bottom - slider.bottom - 1;
         break;
     default:
@@ -150,8 +174,36 @@ void CUIBarContainerManager::GetSliderLimits(CUISlider* pSlider, int& minimum, i
     CRect inner(0, 0, 0, 0);
     if (CUIFrameDockManager* pDockManager = CUIDockingHelper::FindDockManager(frame))
         inner = ClientRectToScreen(frame, pDockManager->GetInnerDockingArea());
-    CalcDefaultSliderLimits(group, least, inner, sliderRect, pSlider->GetCurrentAlignment(), minimum, maximum);
+    CalcDefaultSliderLimits(group, least, inner, ViewMinSize(frame), sliderRect, pSlider->GetCurrentAlignment(),
+                            minimum, maximum);
     step = root->GetResizeStep();
+}
+
+void CUIBarContainerManager::KeepViewRoom()
+{
+    // The slider's own style: the frame is not shown yet while its layout
+    // loads.
+    if (!IsLiveWindow(defaultSlider) || (defaultSlider->GetStyle() & WS_VISIBLE) == 0 || IsInMiniFrame())
+        return;
+    int minimum = 0, maximum = 0, step = 0;
+    GetSliderLimits(defaultSlider, minimum, maximum, step);
+    // Only the limit on the view's side: the other one keeps the group its
+    // minimum, which the move keeps as well.
+    int offset = 0;
+    switch (defaultSlider->GetCurrentAlignment() & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_LEFT:
+    case CBRS_ALIGN_TOP:
+        offset = std::min(0, maximum);
+        break;
+    case CBRS_ALIGN_RIGHT:
+    case CBRS_ALIGN_BOTTOM:
+        offset = std::max(0, minimum);
+        break;
+    default:
+        break;
+    }
+    if (offset != 0)
+        defaultSlider->MoveSlider(defaultSlider->IsHorizontal() ? CSize(0, offset) : CSize(offset, 0));
 }
 
 BOOL CUIBarContainerManager::RefreshSliders()

@@ -752,6 +752,14 @@ void CUIFrameDockManager::ApplyLoadedLayout()
     }
 
     RecalcBarLayouts();
+    // The stored sizes may come from a larger screen or be damaged: each
+    // group leaves the view the room a drag of its slider would.
+    for (CUIBaseControlBar* pBar : std::vector<CUIBaseControlBar*>(bars)) {
+        CUISlider* pSlider = DYNAMIC_DOWNCAST(CUISlider, pBar);
+        CUIBarContainerManager* pManager = IsLiveWindow(pSlider) ? pSlider->GetContainerManager() : nullptr;
+        if (pManager != nullptr && pManager->GetDefaultSlider() == pSlider)
+            pManager->KeepViewRoom();
+    }
     loadedBars.clear();
     loadedMiniFrames.clear();
     loadedTabbedBars.clear();

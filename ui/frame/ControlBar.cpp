@@ -9,6 +9,7 @@
 #include "ui/frame/ContextMenuManager.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/SavedPlacement.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
 #include "ui/docking/DockBar.h"
@@ -428,7 +429,9 @@ BOOL CUIControlBar::LoadState(LPCSTR profileName, int index, UINT id)
         CRect rect;
         if (pRegistry->ReadRect("RectRecentFloat", rect))
             recentPlacement.recentFloatRect = rect;
-        if (pRegistry->ReadRect("RectRecentDocked", rect)) {
+        // A docked rectangle no window can have (damaged data) is not
+        // taken: the bar keeps the one it was created with.
+        if (pRegistry->ReadRect("RectRecentDocked", rect) && IsUsableStoredRect(rect)) {
             loadedDockedRect = rect;
             recentPlacement.recentDockedRect = rect;
         }
