@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ const UINT kFrameIndex = 7;
 
 const DWORD kAutoHideSides = CBRS_ALIGN_RIGHT | CBRS_ALIGN_BOTTOM;
 
+// The least room the view of the program's browser asks for.
+const CSize kViewMin(300, 100);
+
+// A frame's view that keeps a minimum size, as it tells the system.
+class CMinimumView : public CWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_GETMINMAXINFO) {
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{kViewMin.cx, kViewMin.cy};
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
 // The panes and the toolbar the program makes at start, each docked where
 // the program puts it. They outlive their windows: the frame destroys the
 // windows, the test deletes the objects after it.
@@ -51,6 +69,7 @@ struct ProgramBars
 {
     std::map<UINT, std::unique_ptr<CUIDockingControlBar>> panes;
     std::unique_ptr<CUIToolBar> toolbar;
+    std::unique_ptr<CMinimumView> view;  // only where a test asks for one
 
     CUIDockingControlBar& Pane(UINT id) { return *panes.at(id); }
     std::vector<CUIBaseControlBar*> All()
@@ -83,6 +102,13 @@ std::string Describe(HWND hWnd)
     if ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) != 0)
         name += "#" + std::to_string(::GetDlgCtrlID(hWnd));
     return name;
+}
+
+CRect PlaceRect(CWnd* wnd)
+{
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    return rect;
 }
 
 std::string PlaceOf(CWnd* wnd)
@@ -191,6 +217,11 @@ protected:
     void MakeProgramBars()
     {
         bars.reset(new ProgramBars);
+        if (withView) {
+            bars->view.reset(new CMinimumView);
+            ASSERT_TRUE(bars->view->Create(AfxRegisterWndClass(0), "view", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                     CRect(0, 0, 10, 10), frame, AFX_IDW_PANE_FIRST));
+        }
         struct
         {
             UINT id;
@@ -339,8 +370,25 @@ protected:
         }
     }
 
+    // The stored rectangle of a bar, four 32-bit integers.
+    void StoreRect(UINT id, const char* name, const CRect& rect)
+    {
+        const int32_t values[4] = {(int32_t)rect.left, (int32_t)rect.top, (int32_t)rect.right, (int32_t)rect.bottom};
+        ASSERT_TRUE(WriteRaw(profile + "ORControlBar-" + std::to_string(id), name, REG_BINARY,
+                             Bytes((const BYTE*)values, (const BYTE*)values + sizeof(values))));
+    }
+    CRect StoredRect(UINT id, const char* name) const
+    {
+        const RawValue raw = ReadRaw(profile + "ORControlBar-" + std::to_string(id), name);
+        int32_t values[4] = {};
+        if (raw.found && raw.bytes.size() == sizeof(values))
+            memcpy(values, raw.bytes.data(), sizeof(values));
+        return CRect(values[0], values[1], values[2], values[3]);
+    }
+
     const std::string profile;
     std::unique_ptr<ProgramBars> bars;
+    bool withView = false;  // the frames get a view that keeps kViewMin
 };
 
 TEST_F(DockRoundTripTest, FloatingTabbedAndAutoHiddenBarsComeBackAndSaveTheSameBytes)
@@ -438,6 +486,75 @@ TEST_F(DockRoundTripTest, AnAutoHiddenGroupOfTabsComesBackAsTheSameGroupOfStrips
     for (const auto& entry : before)
         EXPECT_EQ(after.at(entry.first), entry.second) << "bar " << std::hex << entry.first;
     ExpectSavedAgainTheSame(first);
+}
+
+// A layout stored on a larger screen, or damaged: floating frames on a
+// monitor that is gone, a docked pane far wider than the frame, another
+// with no height. The floating frames come back where their caption can be
+// grabbed, the wide pane gives the view the room it asks for, as a drag of
+// its slider would, and the pane with no height keeps the one it was made
+// with.
+TEST_F(DockRoundTripTest, PlacesThatDoNotFitThisScreenComeBackWithinReach)
+{
+    withView = true;
+    ASSERT_NO_FATAL_FAILURE(MakeProgramBars());
+    ProgramBars& b = *bars;  // the bars of this first frame only
+    ASSERT_TRUE(b.Pane(kNotesId).FloatBar(CRect(600, 110, 800, 290), UIDM_RECT, true));
+    ASSERT_TRUE(b.Pane(kFoldersId).FloatBar(CRect(330, 150, 560, 520), UIDM_RECT, true));
+    ASSERT_TRUE(b.toolbar->FloatBar(CRect(250, 600, 400, 640), UIDM_RECT, true));
+    for (UINT id : {kFiltersId, kPropertiesId})
+        ASSERT_NE(b.Pane(id).SwitchAutoHide(TRUE, CBRS_ALIGN_RIGHT, nullptr, FALSE), nullptr);
+    ASSERT_NE(b.Pane(kOutputId).SwitchAutoHide(TRUE, CBRS_ALIGN_BOTTOM, nullptr, FALSE), nullptr);
+    frame->RecalcLayout();
+    Pump(30);
+    const CRect preview = PlaceRect(&b.Pane(kPreviewId));
+
+    // The floating frames as a monitor that has gone since had them.
+    const struct
+    {
+        CWnd* bar;
+        CPoint at;
+    } away[] = {{&b.Pane(kNotesId), CPoint(32000, -32000)},
+                {&b.Pane(kFoldersId), CPoint(-5000, 3000)},
+                {b.toolbar.get(), CPoint(4000, 300)}};
+    for (const auto& a : away) {
+        CUIMiniFrameWnd* mini = static_cast<CUIBaseControlBar*>(a.bar)->GetParentMiniFrame();
+        ASSERT_NE(mini, nullptr);
+        mini->SetWindowPos(nullptr, a.at.x, a.at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ASSERT_TRUE(Save());
+    // The Browse pane wider than any screen here, the Preview pane with no
+    // height.
+    CRect wide = StoredRect(kBrowseId, "RectRecentDocked");
+    ASSERT_FALSE(wide.IsRectEmpty());
+    wide.right = wide.left + 2000;
+    StoreRect(kBrowseId, "RectRecentDocked", wide);
+    CRect flat = StoredRect(kPreviewId, "RectRecentDocked");
+    flat.bottom = flat.top;
+    StoreRect(kPreviewId, "RectRecentDocked", flat);
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+
+    CRect work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    for (UINT id : {kNotesId, kFoldersId, kToolbarId}) {
+        CUIBaseControlBar* bar = id == kToolbarId ? static_cast<CUIBaseControlBar*>(bars->toolbar.get())
+                                                  : &bars->Pane(id);
+        CUIMiniFrameWnd* mini = bar->GetParentMiniFrame();
+        ASSERT_NE(mini, nullptr) << "bar " << std::hex << id << " no longer floats";
+        const CPoint grab = FrameCaptionPoint(mini, 4);
+        EXPECT_TRUE(work.PtInRect(grab)) << "bar " << std::hex << id << ": its caption is off the screen at "
+                                         << PlaceOf(mini);
+    }
+    CRect client, viewRect;
+    frame->GetClientRect(&client);
+    bars->view->GetWindowRect(&viewRect);
+    EXPECT_GE(viewRect.Width(), kViewMin.cx) << "the view is narrower than it asks";
+    const CRect browse = PlaceRect(&bars->Pane(kBrowseId));
+    EXPECT_GT(browse.Width(), 0);
+    EXPECT_LE(browse.Width(), client.Width() - kViewMin.cx) << "the Browse pane leaves the view no room";
+    EXPECT_EQ(PlaceRect(&bars->Pane(kPreviewId)).Height(), preview.Height())
+        << "the Preview pane stored with no height is not the height it was made with";
 }
 
 } // namespace

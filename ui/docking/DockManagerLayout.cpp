@@ -39,6 +39,7 @@
 #include "ui/docking/TabbedPanes.h"
 #include "ui/frame/ControlBar.h"
 #include "ui/frame/Registry.h"
+#include "ui/frame/SavedPlacement.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
 
@@ -641,9 +642,12 @@ void CUIFrameDockManager::ApplyLoadedLayout()
         }
     }
 
+    // A floating place stored on a monitor that is gone comes back where
+    // the frame's caption can be grabbed.
     for (CUIControlBar* pBar : working) {
         if (IsLiveWindow(pBar) && pBar->IsStateLoaded() && !pBar->IsKindOf(RUNTIME_CLASS(CUIBaseTabbedBar)))
-            pBar->FloatBar(pBar->GetRecentPlacement().recentFloatRect, kDockMethodRestore, false);
+            pBar->FloatBar(PlaceSavedFloatingRect(pBar->GetRecentPlacement().recentFloatRect), kDockMethodRestore,
+                           false);
     }
     for (CUIControlBar* pBar : working) {
         if (IsLiveWindow(pBar) && pBar->IsStateLoaded() && !pBar->IsKindOf(RUNTIME_CLASS(CUIDockingControlBar))) {

@@ -12,6 +12,7 @@
 #include "ui/frame/FrameKind.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/MenuBar.h"
+#include "ui/frame/SavedPlacement.h"
 #include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/docking/MiniFrameWndGeometry.h"
@@ -203,6 +204,9 @@ void CUIMiniFrameWnd::Serialize(CArchive& ar)
     SerializeFrameFields(ar);
     if (ar.IsStoring())
         return;
+    // The rectangle may be from a monitor that is gone: the frame comes
+    // back where its caption can be grabbed.
+    rememberedRect = PlaceSavedFloatingRect(rememberedRect);
     // Made hidden: the frame shows once it holds its bar again, so a read
     // that fails later leaves nothing on the screen.
     if (!CreateFrame("", loadedStyle & ~WS_VISIBLE, rememberedRect, GetFrameBeingLoaded()))

@@ -111,6 +111,11 @@ BOOL PlaceSavedWindowRect(const CRect& stored, BOOL maximized, CRect& placed)
     return PlaceSavedFrameRect(stored, maximized, CurrentWorkAreaNear(stored.TopLeft()), placed);
 }
 
+CRect PlaceSavedFloatingRect(const CRect& stored)
+{
+    return FitRectOnWorkArea(stored, CurrentWorkAreaNear(stored.TopLeft()));
+}
+
 int StoredShowCommand(int stored)
 {
     return stored == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;

@@ -54,6 +54,12 @@ BOOL PlaceSavedFrameRect(const CRect& stored, BOOL maximized, const CRect& workA
 // nearest to the stored rectangle's top-left corner.
 BOOL PlaceSavedWindowRect(const CRect& stored, BOOL maximized, CRect& placed);
 
+// Where a floating window (a bar's or a pane's floating frame) goes from a
+// rectangle stored at its last close: fitted on the work area of the
+// monitor present now that is nearest to its top-left corner. It never
+// falls back to another place: such a window has none.
+CRect PlaceSavedFloatingRect(const CRect& stored);
+
 // The show command a stored one stands for: maximised stays, anything else
 // (minimised, hidden, a value no window has) is normal.
 int StoredShowCommand(int stored);
