@@ -330,7 +330,8 @@ TEST_F(WorkspaceTest, DamagedPlacementLeavesTheFrameWithinReach)
         EXPECT_EQ(!!frame->IsZoomed(), c.zoomed) << c.what;
         CRect normal = NormalRect(frame);
         normal.OffsetRect(work.left, work.top);
-        EXPECT_EQ(normal, c.normal) << c.what;
+        EXPECT_TRUE(normal == c.normal) << c.what << ": normal rectangle (" << normal.left << "," << normal.top << ","
+                                        << normal.right << "," << normal.bottom << ")";
         frame->DestroyWindow();
     }
 }
