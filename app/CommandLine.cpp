@@ -1,48 +1,26 @@
 #include "app/CommandLine.h"
 
 #include <string.h>
+#include "app/PathAccess.h"
 #include "image/ImageType.h"
 
-// The wide calls: the ANSI ones refuse paths of MAX_PATH characters or more,
-// which the wide ones accept.
-namespace {
-
-std::vector<WCHAR> Widen(LPCSTR text)
-{
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::vector<WCHAR> wide(length > 0 ? (size_t)length : 1, 0);
-    if (length > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-    return wide;
-}
-
-CString Narrow(const WCHAR* text)
-{
-    const int length = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return CString();
-    std::vector<char> narrow((size_t)length, 0);
-    ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-    return CString(narrow.data());
-}
-
-} // namespace
-
+// The wide calls: the ANSI ones refuse paths longer than MAX_PATH, which
+// the wide ones accept (app/PathAccess.h).
 DWORD CWin32FileProbe::GetAttributes(LPCSTR path)
 {
     if (path == nullptr || path[0] == '\0')
         return INVALID_FILE_ATTRIBUTES;
-    return ::GetFileAttributesW(Widen(path).data());
+    return ::GetFileAttributesW(WidePath(path).data());
 }
 
 BOOL CWin32FileProbe::ListFolder(LPCSTR pattern, std::vector<Entry>& entries)
 {
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW(Widen(pattern).data(), &data);
+    HANDLE find = ::FindFirstFileW(WidePath(pattern).data(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return FALSE;
     do
-        entries.push_back(Entry{Narrow(data.cFileName), data.dwFileAttributes});
+        entries.push_back(Entry{NarrowName(data.cFileName), data.dwFileAttributes});
     while (::FindNextFileW(find, &data));
     ::FindClose(find);
     return TRUE;

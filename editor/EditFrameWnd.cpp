@@ -21,6 +21,8 @@ IMPLEMENT_DYNCREATE(CEditFrameWnd, CUIFrameWnd)
 namespace {
 
 const UINT kResetToolbarMessage = ::RegisterWindowMessageA("UITOOLBAR_RESETTOOLBAR");
+// Posted by the creation when the first file did not open.
+const UINT kShowOpenFailureMessage = WM_APP + 0x157;
 
 const UINT kIndicators[CEditFrameWnd::StatusPaneCount] = {
     0,
@@ -77,6 +79,7 @@ BEGIN_MESSAGE_MAP(CEditFrameWnd, CUIFrameWnd)
     ON_WM_GETMINMAXINFO()
     ON_WM_TIMER()
     ON_WM_COPYDATA()
+    ON_MESSAGE(kShowOpenFailureMessage, OnShowOpenFailure)
     ON_COMMAND(ID_NEXT_IMAGE, OnNextImage)
     ON_COMMAND(ID_PREVIOUS_IMAGE, OnPreviousImage)
     ON_COMMAND(ID_FIRST_IMAGE, OnFirstImage)
@@ -153,7 +156,9 @@ int CEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     m_view.PostMessage(WM_COMMAND, ID_ZOOM_RATIO);
 
     if (m_currentIndex >= 0 && m_currentIndex < (int)m_fileList.size()) {
-        m_view.OpenImageFile(m_fileList[m_currentIndex]->path, -1);
+        // The frame is not shown yet: a failure's box waits until it is.
+        if (TryListItem(m_currentIndex) == CEditImageWnd::OpenOutcome::Failed)
+            PostMessage(kShowOpenFailureMessage);
         ShowPositionPane();
     }
 
@@ -224,6 +229,12 @@ LRESULT CEditFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CUIFrameWnd::WindowProc(message, wParam, lParam);
     }
     return CUIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CEditFrameWnd::OnShowOpenFailure(WPARAM, LPARAM)
+{
+    m_view.ShowOpenFailure();
+    return 0;
 }
 
 LRESULT CEditFrameWnd::OnToolbarReset(WPARAM wParam, LPARAM)

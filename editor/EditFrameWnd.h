@@ -50,13 +50,15 @@ public:
     // Deletes every item and sets the index to 0.
     void ClearFileList();
     int GetCurrentIndex() const { return m_currentIndex; }
-    // Makes index current and opens it in the view; when the open fails or
-    // the save question is cancelled the previous index stays. Pane 1
-    // follows. FALSE when the index lies outside the list or the open
-    // failed.
+    // Makes index current and opens it in the view; when the open fails
+    // (its reason in a message box) or the save question is cancelled the
+    // previous index stays. Pane 1 follows. FALSE when the index lies
+    // outside the list or the open failed.
     BOOL GoToImage(int index);
     // The path of the current item; empty without one.
     CString CurrentPath() const;
+    // Pane 1 shows the current position in the list as it is now.
+    void ShowPositionPane();
 
     // A file handed over by another process: the view opens it first (with
     // its save question); only when that succeeds does the list become the
@@ -115,6 +117,7 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+    afx_msg LRESULT OnShowOpenFailure(WPARAM, LPARAM);
 
     // Navigation through the list
     afx_msg void OnNextImage();
@@ -143,8 +146,10 @@ protected:
 
 private:
     BOOL CreateBars();
-    void ShowPositionPane();
-    // Opens the list item at index (no guard on the auto-play state).
+    // Opens the list item at index (no guard on the auto-play state),
+    // telling nothing of a failure; the index moves only when it opened.
+    CEditImageWnd::OpenOutcome TryListItem(int index);
+    // TryListItem with a failure's reason in a message box.
     BOOL OpenListItem(int index);
     void StartAutoPlayTimer();
     void LeaveFullScreen();

@@ -49,19 +49,27 @@ CString CEditFrameWnd::CurrentPath() const
     return m_fileList[m_currentIndex]->path;
 }
 
-BOOL CEditFrameWnd::OpenListItem(int index)
+CEditImageWnd::OpenOutcome CEditFrameWnd::TryListItem(int index)
 {
-    if (index < 0 || index >= (int)m_fileList.size())
-        return FALSE;
+    if (index < 0 || index >= (int)m_fileList.size() || !::IsWindow(m_view.GetSafeHwnd()))
+        return CEditImageWnd::OpenOutcome::Refused;
     const int previous = m_currentIndex;
     m_currentIndex = index;
     // A copy: the view keeps the path while the list may change under it.
     const CString path = m_fileList[index]->path;
-    const BOOL opened = ::IsWindow(m_view.GetSafeHwnd()) && m_view.OpenImageFile(path, -1);
-    if (!opened)
+    const CEditImageWnd::OpenOutcome outcome = m_view.TryOpenImageFile(path, -1);
+    if (outcome != CEditImageWnd::OpenOutcome::Opened)
         m_currentIndex = previous;
     ShowPositionPane();
-    return opened;
+    return outcome;
+}
+
+BOOL CEditFrameWnd::OpenListItem(int index)
+{
+    const CEditImageWnd::OpenOutcome outcome = TryListItem(index);
+    if (outcome == CEditImageWnd::OpenOutcome::Failed)
+        m_view.ShowOpenFailure();
+    return outcome == CEditImageWnd::OpenOutcome::Opened;
 }
 
 BOOL CEditFrameWnd::GoToImage(int index)
@@ -75,28 +83,28 @@ void CEditFrameWnd::OnNextImage()
 {
     const int target = NavigationTarget(Navigate::Next, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        OpenListItem(target);
+        TryListItem(target);
 }
 
 void CEditFrameWnd::OnPreviousImage()
 {
     const int target = NavigationTarget(Navigate::Previous, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        OpenListItem(target);
+        TryListItem(target);
 }
 
 void CEditFrameWnd::OnFirstImage()
 {
     const int target = NavigationTarget(Navigate::First, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        OpenListItem(target);
+        TryListItem(target);
 }
 
 void CEditFrameWnd::OnLastImage()
 {
     const int target = NavigationTarget(Navigate::Last, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        OpenListItem(target);
+        TryListItem(target);
 }
 
 void CEditFrameWnd::OnUpdateNextImage(CCmdUI* cmdUI)
@@ -155,7 +163,7 @@ void CEditFrameWnd::OnTimer(UINT_PTR id)
         // An image that does not open is passed over, as the command would
         // stop on it for good otherwise.
         const int next = m_currentIndex + 1;
-        if (!OpenListItem(next))
+        if (TryListItem(next) != CEditImageWnd::OpenOutcome::Opened)
             m_currentIndex = next;
         ShowPositionPane();
         StartAutoPlayTimer();

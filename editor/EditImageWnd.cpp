@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/EnvManager.h"
+#include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "editor/EditFrameWnd.h"
 #include "res/editor_ids.h"
@@ -186,27 +187,58 @@ void CEditImageWnd::OnDestroy()
 
 // ---- Opening ----
 
-BOOL CEditImageWnd::OpenImageFile(LPCSTR path, int frame)
+namespace {
+
+// Why a file gave no image. What the file system says comes first: a file
+// that is not there, a folder, an empty file; otherwise the library names
+// what it found wrong in the bytes.
+CString OpenFailureReason(const CAppImage& image, LPCSTR path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!ReadFileFacts(path, &facts)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return CString("The file does not exist.");
+        const CString text = SystemErrorText(error);
+        return text.IsEmpty() ? CString("The file cannot be read.") : text;
+    }
+    if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return CString("It is a folder, not an image file.");
+    if (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)
+        return CString("The file is empty (0 bytes).");
+    const char* reason = image.LastError();
+    if (reason != nullptr && *reason != '\0')
+        return CString(reason);
+    return CString("The file could not be read as an image.");
+}
+
+}  // namespace
+
+CEditImageWnd::OpenOutcome CEditImageWnd::TryOpenImageFile(LPCSTR path, int frame)
 {
     // The worker owns m_image while it runs.
     if (IsBusy() || path == nullptr || *path == '\0')
-        return FALSE;
+        return OpenOutcome::Refused;
     if (!QuerySaveChanges())
-        return FALSE;
+        return OpenOutcome::Refused;
 
     const int frameIndex = frame == -1 ? 0 : ClampFrameIndex(frame, m_frameCount);
     CAppImage* loaded = new CAppImage;
     loaded->SelectFrame(frameIndex);
     HCURSOR oldCursor = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    const bool ok = loaded->LoadByExtension(path);
+    const bool ok = loaded->LoadByExtension(path) && loaded->HasPixels();
     ::SetCursor(oldCursor);
     if (!ok) {
         // A failed decode changes nothing: the history, the shown image and
         // the file it came from stay, so Save cannot write a broken image
         // over the old file.
+        m_openFailure = OpenFailureReason(*loaded, path);
+        m_openFailurePath = path;
         delete loaded;
-        return FALSE;
+        return OpenOutcome::Failed;
     }
+    m_openFailure.Empty();
+    m_openFailurePath.Empty();
 
     ResetEditState();
     delete m_image;
@@ -221,7 +253,25 @@ BOOL CEditImageWnd::OpenImageFile(LPCSTR path, int frame)
     ApplyZoomMode(m_zoomMode);
     ShowFileInfo();
     SetCaption();
-    return TRUE;
+    return OpenOutcome::Opened;
+}
+
+BOOL CEditImageWnd::OpenImageFile(LPCSTR path, int frame)
+{
+    const OpenOutcome outcome = TryOpenImageFile(path, frame);
+    if (outcome == OpenOutcome::Failed)
+        ShowOpenFailure();
+    return outcome == OpenOutcome::Opened;
+}
+
+void CEditImageWnd::ShowOpenFailure()
+{
+    if (m_openFailure.IsEmpty() || m_hWnd == nullptr)
+        return;
+    CString text;
+    text.Format("Unable to open \"%s\":\n%s", (LPCSTR)m_openFailurePath, (LPCSTR)m_openFailure);
+    ::MessageBoxA(m_hWnd, text, AfxGetAppName() != nullptr && *AfxGetAppName() != '\0' ? AfxGetAppName() : "Orvane",
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditImageWnd::ResetEditState()
@@ -278,6 +328,9 @@ BOOL CEditImageWnd::FrameIsFullScreen() const
 
 CString CEditImageWnd::ImageInfoPaneText() const
 {
+    // Before the first image that opened there is nothing to describe.
+    if (!m_image->HasPixels())
+        return CString();
     return CString(ImageInfoText(m_image->Width(), m_image->Height(), m_image->BitsPerPixel(), (LPCSTR)m_path)
                        .c_str());
 }
@@ -307,7 +360,7 @@ void CEditImageWnd::ShowFileInfo()
 
 void CEditImageWnd::UpdateZoomStatus()
 {
-    SetStatusText(kPaneZoom, CString(ZoomPercentText(GetZoom()).c_str()));
+    SetStatusText(kPaneZoom, m_image->HasPixels() ? CString(ZoomPercentText(GetZoom()).c_str()) : CString());
     SetStatusText(kPaneInfo, ImageInfoPaneText());
 }
 

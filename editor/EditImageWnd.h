@@ -37,11 +37,27 @@ public:
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
+    // How an open ended: Refused when a run was going or the save question
+    // was cancelled (nothing was read), Failed when the file did not give
+    // an image (its reason in LastOpenFailure()).
+    enum class OpenOutcome { Opened, Refused, Failed };
     // frame -1 opens the whole file showing frame 0 (and counts its
     // frames); otherwise the frame to show, clamped to the file's frames.
     // The image is decoded aside and replaces the shown one only on
     // success, so a failed open leaves image, path and texts as they were.
+    // Nothing is shown about a failure here: the caller says it where the
+    // user is looking.
+    OpenOutcome TryOpenImageFile(LPCSTR path, int frame);
+    // TryOpenImageFile, with a failure's reason shown in a message box.
+    // TRUE when the file was opened.
     BOOL OpenImageFile(LPCSTR path, int frame);
+    // Why the last open failed ("" after an open that did not fail): the
+    // image library's reason, or the system's when the file could not be
+    // read at all.
+    const CString& LastOpenFailure() const { return m_openFailure; }
+    const CString& LastFailedPath() const { return m_openFailurePath; }
+    // The message box of the last failed open, owned by this view.
+    void ShowOpenFailure();
 
     void ApplyZoomMode(int mode);
     // Keeps the image point at the client's centre.
@@ -323,4 +339,6 @@ public:
 
 private:
     CString m_statusTexts[7];
+    CString m_openFailure;
+    CString m_openFailurePath;
 };

@@ -126,6 +126,7 @@ BOOL CEditImageWnd::InsertFileAtCurrent(LPCSTR path)
     frame->m_fileList.erase(frame->m_fileList.begin() + position);
     delete item;
     frame->m_currentIndex = oldIndex;
+    frame->ShowPositionPane();
     return FALSE;
 }
 

@@ -27,6 +27,7 @@
 #include "app/TwainClient.h"
 #include "res/editor_ids.h"
 #include "tests/app/FakeTwainManager.h"
+#include "tests/app/UnopenableFiles.h"
 
 using namespace edittest;
 using namespace uitest;
@@ -623,9 +624,14 @@ TEST_F(EditFileCommandsTest, SaveAfterAFailedOpenWritesTheImageStillShown)
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(GradientBytes(64, 48), RgbBytes(File("a.png")));
 
-    // An editor whose only file did not open has no pixels: Save refuses
-    // with a message and no dialog, and writes nothing.
-    ASSERT_TRUE(OpenEditor({File("broken.png")}, 0));
+    // An editor whose only file did not open (its reason answered) has no
+    // pixels: Save refuses with a message and no dialog, and writes nothing.
+    {
+        MessageBoxAnswer ok(VK_RETURN);
+        ASSERT_TRUE(OpenEditor({File("broken.png")}, 0));
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000));
+        ASSERT_TRUE(WaitForIdle());
+    }
     ASSERT_FALSE(view->GetImage().HasPixels());
     const std::vector<uint8_t> broken = FileBytes(File("broken.png"));
     for (UINT id : {ID_EDITOR_FILE_SAVE, ID_EDITOR_FILE_SAVE_AS}) {
@@ -767,6 +773,30 @@ TEST_F(EditFileCommandsTest, OpenInsertsAtTheCurrentPositionOrMovesToAListedFile
     EXPECT_EQ(4u, ListPaths().size());
     EXPECT_EQ(3, frame->GetCurrentIndex());
     EXPECT_EQ(File("c.bmp"), ShownPath());
+}
+
+TEST_F(EditFileCommandsTest, OpenOfAFileThatDoesNotOpenSaysWhyAndKeepsTheImageShown)
+{
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    ASSERT_TRUE(OpenEditor({File("a.png"), File("b.png")}, 1));
+    const std::string caption = WindowCaption(frame->GetSafeHwnd());
+    const std::string panes[] = {Pane(1), Pane(2), Pane(3), Pane(6)};
+    for (const unopenable::File& kind : unopenable::Kinds()) {
+        SCOPED_TRACE(kind.what);
+        const std::vector<DialogSeen> seen =
+            CommandWithDialogs(ID_EDITOR_FILE_OPEN, {{VK_RETURN, File(kind.name)}, {VK_RETURN, ""}});
+        ASSERT_EQ(2u, seen.size()) << "the open dialog, then the message";
+        EXPECT_NE(std::string::npos, seen[1].text.find(kind.reason)) << seen[1].text;
+        EXPECT_NE(std::string::npos, seen[1].text.find(File(kind.name))) << seen[1].text;
+        EXPECT_EQ((std::vector<std::string>{File("a.png"), File("b.png")}), ListPaths()) << "nothing joins the list";
+        EXPECT_EQ(1, frame->GetCurrentIndex());
+        EXPECT_EQ(File("b.png"), ShownPath());
+        EXPECT_EQ(40, view->GetImage().Width());
+        EXPECT_EQ(caption, WindowCaption(frame->GetSafeHwnd()));
+        const std::string now[] = {Pane(1), Pane(2), Pane(3), Pane(6)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(panes[i], now[i]) << "pane " << i;
+    }
 }
 
 TEST_F(EditFileCommandsTest, CloseRemovesTheShownFileExceptTheFirst)

@@ -2,13 +2,15 @@
 // click on a thumbnail. The editor shows the picture fitted with its place
 // in the folder, the browser steps aside, a close cancelled at the save
 // question keeps it, and closing the editor brings the browser back as the
-// main window.
+// main window. A file that does not open shows the editor with the reason
+// in a message box and no file named.
 #include "tests/app/BrowserWndTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/EditFrameWnd.h"
 #include "tests/app/EditorTestSupport.h"
+#include "tests/app/UnopenableFiles.h"
 
 using namespace browsertest;
 
@@ -93,4 +95,50 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedPictureOpensInTheEditorAndClosingItBr
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 5000)) << "Alt+F4 left the editor open";
     EXPECT_EQ(&host, AfxGetMainWnd()) << "the browser is the main window again";
     EXPECT_TRUE(host.IsWindowVisible()) << "the browser is shown again";
+}
+
+TEST_F(EditFrameBrowserTest, ADoubleClickedFileThatDoesNotOpenShowsTheEditorSayingWhy)
+{
+    const std::string folder = Folder("unopenable");
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    // The list would make a thumbnail of the 1.2 GB picture for long.
+    ASSERT_TRUE(::DeleteFileA((folder + "\\huge.png").c_str()));
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 120, 90, RGB(200, 30, 30)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    int tried = 0;
+    for (const unopenable::File& kind : unopenable::Kinds()) {
+        const int row = RowOf(folder + "\\" + kind.name);
+        if (row < 0)
+            continue; // the one never written, and the one deleted
+        ++tried;
+        SCOPED_TRACE(kind.what);
+        const CPoint at = RowCentreOnScreen(row);
+        edittest::MessageBoxAnswer ok(VK_RETURN);
+        Click(at);
+        Click(at);
+        CEditFrameWnd* editor = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                editor = dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd());
+                return editor != nullptr && editor->IsWindowVisible() && ok.Answered();
+            },
+            15000))
+            << "no editor saying why";
+        EXPECT_NE(std::string::npos, ok.Text().find(kind.reason)) << ok.Text();
+        EXPECT_NE(std::string::npos, ok.Text().find(kind.name)) << ok.Text();
+        Pump(200);
+        EXPECT_EQ("Orvane Editor", edittest::WindowCaption(editor->GetSafeHwnd()));
+        EXPECT_STREQ("", editor->GetStatusText(CEditImageWnd::kPaneInfo));
+        EXPECT_FALSE(editor->GetView().GetImage().HasPixels());
+
+        const HWND editorWindow = editor->GetSafeHwnd();
+        ::SetForegroundWindow(editorWindow);
+        Pump(100);
+        Chord(VK_MENU, VK_F4);
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 5000));
+        ASSERT_TRUE(host.IsWindowVisible());
+        ::SetForegroundWindow(host.GetSafeHwnd());
+        Pump(100);
+    }
+    EXPECT_EQ(5, tried);
 }

@@ -13,6 +13,7 @@
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/EditorTestSupport.h"
+#include "tests/app/UnopenableFiles.h"
 #include "tests/ui/InputSupport.h"
 
 using namespace uitest;
@@ -136,6 +137,62 @@ TEST_F(EditFrameProgramTest, StartedOnAFileTheEditorShowsItStepsThroughItsFolder
     RECT stored;
     EXPECT_TRUE(FindStoredRect(std::string(kProgramKey) + "\\Editor", "MainWindowRect", &stored))
         << "the editor's placement is kept under Editor";
+}
+
+// A message box of the process (a dialog of the standard class), or null.
+HWND MessageBoxOf(const apptest::ProgramProcess& program)
+{
+    for (HWND window : program.Windows()) {
+        char cls[32] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0)
+            return window;
+    }
+    return nullptr;
+}
+
+TEST_F(EditFrameProgramTest, StartedOnAFileThatDoesNotOpenTheEditorSaysWhyAndNamesNoFile)
+{
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    for (const unopenable::File& kind : unopenable::Kinds()) {
+        // A name with no file behind it starts the browser, not the editor.
+        if (std::string(kind.name) == "gone.png")
+            continue;
+        SCOPED_TRACE(kind.what);
+        apptest::ProgramProcess program("\"" + folder + "\\" + kind.name + "\"");
+        ASSERT_TRUE(program.Started());
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return program.HasEnded() || (box = MessageBoxOf(program)) != nullptr; }))
+            << "no message";
+        ASSERT_NE(nullptr, box);
+        char text[1024] = "";
+        ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_NE(nullptr, strstr(text, kind.reason)) << text;
+        EXPECT_NE(nullptr, strstr(text, kind.name)) << text;
+        // The editor is there behind the box, naming no file.
+        EXPECT_NE(nullptr, WindowTitled(program, "Orvane Editor")) << "the editor shows with the product's name alone";
+        ::SetForegroundWindow(box);
+        ::Sleep(150);
+        Key(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(program) == nullptr; }, 5000));
+        HWND editor = WindowTitled(program, "Orvane Editor");
+        ASSERT_NE(nullptr, editor);
+        // Home (or End, when the file is the folder's first) goes on to a
+        // picture of the folder that opens, passing over those that do not.
+        const auto showsPicture = [&] {
+            const std::string caption = WindowCaption(editor);
+            for (const char* name : {"a.bmp", "b b.bmp", "c.png"})
+                if (caption == "Orvane Editor - " + folder + "\\" + name)
+                    return true;
+            return false;
+        };
+        FocusAndKey(editor, VK_HOME);
+        if (!WaitUntil(showsPicture, 3000))
+            FocusAndKey(editor, VK_END);
+        EXPECT_TRUE(WaitUntil(showsPicture, 5000)) << WindowCaption(editor);
+        FocusAndKey(editor, VK_F4, VK_MENU);
+        EXPECT_TRUE(program.WaitForEnd());
+    }
 }
 
 TEST_F(EditFrameProgramTest, BrowseFromTheStartingEditorKeepsItsPlacementUnderEditor)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/HandOff.h"
 #include "res/editor_ids.h"
+#include "tests/app/UnopenableFiles.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolbarComboBox.h"
 
@@ -175,19 +178,40 @@ TEST_F(EditFrameTest, KeysAndTheWheelStepThroughTheFolderAndStopAtBothEnds)
     EXPECT_TRUE(Enabled(*frame, ID_NEXT_IMAGE));
 }
 
-TEST_F(EditFrameTest, AFileThatDoesNotOpenKeepsTheShownImageAndPosition)
+TEST_F(EditFrameTest, AFirstFileThatDoesNotOpenSaysWhyOnceShownAndShowsNoStaleFacts)
 {
-    // A file with an image extension whose bytes are no picture.
-    HANDLE file = ::CreateFileA(File("b.png").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    ::WriteFile(file, "not a picture", 13, &written, nullptr);
-    ::CloseHandle(file);
+    // The editor made as the command line and the browser's double click
+    // make it, on a file that does not open.
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    for (const unopenable::File& kind : unopenable::Kinds()) {
+        SCOPED_TRACE(kind.what);
+        MessageBoxAnswer ok(VK_RETURN);
+        ASSERT_TRUE(OpenEditor({File(kind.name), files[0]}, 0));
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000)) << "no message";
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_NE(std::string::npos, ok.Text().find(kind.reason)) << ok.Text();
+        EXPECT_NE(std::string::npos, ok.Text().find(File(kind.name))) << ok.Text();
+        EXPECT_FALSE(view->GetImage().HasPixels());
+        EXPECT_EQ("", Pane(CEditImageWnd::kPaneInfo)) << "no facts of an image that is not there";
+        EXPECT_EQ("", Pane(CEditImageWnd::kPaneSize));
+        EXPECT_EQ("", Pane(CEditImageWnd::kPaneZoom));
+        EXPECT_EQ("1/2", Pane(CEditImageWnd::kPanePosition));
+        EXPECT_EQ("Orvane Editor", WindowCaption(frame->GetSafeHwnd())) << "no file named as shown";
+        if (&kind == &unopenable::Kinds()[0])
+            EditorScreenshot(frame->GetSafeHwnd(), "editor_first_file_unopenable.bmp");
+        // The view shows its background alone.
+        CRect client;
+        view->GetClientRect(&client);
+        const std::vector<DWORD> pixels = ReadPixels(view->GetSafeHwnd(), 0, 0, client.Width(), client.Height());
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ((size_t)std::count(pixels.begin(), pixels.end(), pixels[0]), pixels.size());
 
-    ASSERT_TRUE(OpenEditor(files, 0));
-    Key(VK_RIGHT);
-    ASSERT_TRUE(WaitForIdle());
-    ExpectShowing(0, "the broken b.png is not shown");
+        // Next from there shows the next file with its facts.
+        Key(VK_RIGHT);
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(1, frame->GetCurrentIndex());
+        EXPECT_EQ("160x120x24 bmp", Pane(CEditImageWnd::kPaneInfo));
+    }
 }
 
 TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOff)
@@ -217,6 +241,7 @@ TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOf
     Pump(100);
     EXPECT_EQ(3, frame->GetCurrentIndex()) << "no wrap to the first";
     EXPECT_TRUE(Enabled(*frame, ID_FIRST_IMAGE));
+
 }
 
 TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
@@ -298,6 +323,21 @@ TEST_F(EditFrameTest, AHandedFileWaitsForTheSaveQuestionBeforeTheListChanges)
     ASSERT_EQ(2u, frame->m_fileList.size());
     EXPECT_EQ(1, frame->GetCurrentIndex());
     EXPECT_EQ("2/2", Pane(1));
+    EXPECT_EQ("Orvane Editor - y.bmp", WindowCaption(frame->GetSafeHwnd()));
+
+    // A handed file that does not open says why and changes nothing.
+    const std::string broken = other + "\\z.png";
+    ASSERT_TRUE(unopenable::WriteFileBytes(broken, {'n', 'o', 'p', 'e'}));
+    block.cbData = (DWORD)broken.size() + 1;
+    block.lpData = const_cast<char*>(broken.c_str());
+    {
+        MessageBoxAnswer ok(VK_RETURN);
+        EXPECT_TRUE(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&block));
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000));
+        EXPECT_NE(std::string::npos, ok.Text().find("Unable to open \"" + broken + "\"")) << ok.Text();
+    }
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(2u, frame->m_fileList.size());
     EXPECT_EQ("Orvane Editor - y.bmp", WindowCaption(frame->GetSafeHwnd()));
     CloseEditor();
     apptest::RemoveTree(other);

@@ -209,8 +209,12 @@ TEST_F(EditImageWndTest, AFailedOpenLeavesImagePathTextsAndCaptionAsTheyWere)
     const CString info = view.GetStatusText(CEditImageWnd::kPaneInfo);
     const std::string caption = Caption(*frame);
 
-    EXPECT_FALSE(view.OpenImageFile(FixturePath("corrupt.jpg").c_str(), -1));
-    EXPECT_FALSE(view.OpenImageFile(File("missing.png").c_str(), -1));
+    // Tried without the message box the commands show; the reason is kept.
+    EXPECT_EQ(CEditImageWnd::OpenOutcome::Failed, view.TryOpenImageFile(FixturePath("corrupt.jpg").c_str(), -1));
+    EXPECT_FALSE(view.LastOpenFailure().IsEmpty());
+    EXPECT_EQ(CEditImageWnd::OpenOutcome::Failed, view.TryOpenImageFile(File("missing.png").c_str(), -1));
+    EXPECT_STREQ("The file does not exist.", view.LastOpenFailure());
+    EXPECT_EQ(File("missing.png"), (LPCSTR)view.LastFailedPath());
     EXPECT_STREQ(path, view.GetPath());
     EXPECT_TRUE(view.GetImage().HasPixels());
     EXPECT_EQ(200, view.GetImage().Width());

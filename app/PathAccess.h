@@ -1,0 +1,68 @@
+// The file system for paths of any length. The program's paths are ANSI
+// strings, but Wine 8's ANSI file functions refuse a path longer than
+// MAX_PATH (260) characters with ERROR_FILENAME_EXCED_RANGE, the "\\?\"
+// prefix making no difference, and its shell parses, names and gives back
+// no path of MAX_PATH characters or more. The wide file functions take any
+// length: the facts of a file and the entries of a folder are read through
+// them here, the path converted from the process code page and the names
+// back to it (a character the code page lacks comes back as the ANSI
+// functions give it).
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+#include <vector>
+
+#include "framework/String.h"
+
+// The longest path the shell takes: a folder of a longer path cannot be
+// selected in the Browse tree.
+const int kLongestShellPath = MAX_PATH - 1;
+
+// The path in UTF-16, NUL-terminated (an empty path for a null one).
+std::vector<WCHAR> WidePath(LPCSTR path);
+// A UTF-16 name in the process code page.
+CString NarrowName(const WCHAR* name);
+
+// GetFileAttributesEx of a path of any length; FALSE, with the thread's
+// last error set, when its facts cannot be read.
+BOOL ReadFileFacts(LPCSTR path, WIN32_FILE_ATTRIBUTE_DATA* facts);
+
+// The text the system has for an error code, without its closing line end
+// and full stop; "" for a code it has no text for.
+CString SystemErrorText(DWORD code);
+
+// The entries of one folder, "." and ".." included, in the order the file
+// system gives them.
+//
+//   CFolderSearch search;
+//   if (search.Start(folder))
+//       do use(search.Name(), search.Attributes()); while (search.Next());
+class CFolderSearch
+{
+public:
+    CFolderSearch() = default;
+    ~CFolderSearch();
+    CFolderSearch(const CFolderSearch&) = delete;
+    CFolderSearch& operator=(const CFolderSearch&) = delete;
+
+    // Starts on the folder's first entry; the folder may end in a
+    // backslash. FALSE when it cannot be listed, the reason in Error():
+    // a folder with no entry at all gives ERROR_FILE_NOT_FOUND.
+    BOOL Start(LPCSTR folder);
+    // Moves to the next entry; FALSE at the end.
+    BOOL Next();
+
+    const CString& Name() const { return m_name; }
+    DWORD Attributes() const { return m_entry.dwFileAttributes; }
+    const FILETIME& Created() const { return m_entry.ftCreationTime; }
+    const FILETIME& Written() const { return m_entry.ftLastWriteTime; }
+    uint64_t Size() const { return (uint64_t(m_entry.nFileSizeHigh) << 32) | m_entry.nFileSizeLow; }
+    DWORD Error() const { return m_error; }
+
+private:
+    HANDLE m_search = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW m_entry = {};
+    CString m_name;
+    DWORD m_error = ERROR_SUCCESS;
+};
