@@ -151,6 +151,12 @@ private:
     CEditImageWnd::OpenOutcome TryListItem(int index);
     // TryListItem with a failure's reason in a message box.
     BOOL OpenListItem(int index);
+    // Opens the first item from index `from` on, in the direction of step
+    // (+1 or -1), that opens, passing over files that do not; the message
+    // pane names what was passed over, or that nothing in that direction
+    // opens (the shown image and index then stay). FALSE when nothing
+    // opened or the save question was cancelled.
+    BOOL StepToOpenableImage(int from, int step);
     void StartAutoPlayTimer();
     void LeaveFullScreen();
     // The three bars shown or hidden, for full screen.
@@ -170,6 +176,12 @@ private:
 // The position text of pane 1: "i/n" with the 1-based index; "" for an
 // empty list.
 CString PositionPaneText(int index, int count);
+
+// The message pane's texts of stepping: `passed` files that did not open
+// were passed over before an image opened, or none in the direction opens;
+// the last file passed over is named with the reason it did not open.
+CString PassedOverText(int passed, LPCSTR lastName, LPCSTR reason);
+CString NothingOpensText(BOOL forward, LPCSTR lastName, LPCSTR reason);
 
 // The list an editor shows for a file handed to it: the image files of the
 // file's folder (see ListImageFiles) with *current the file's position; the

@@ -6,6 +6,23 @@
 #include "app/ViewerApp.h"
 #include "framework/App.h"
 
+CString PassedOverText(int passed, LPCSTR lastName, LPCSTR reason)
+{
+    CString text;
+    if (passed == 1)
+        text.Format("\"%s\" did not open: %s", lastName, reason);
+    else
+        text.Format("%d files did not open; \"%s\": %s", passed, lastName, reason);
+    return text;
+}
+
+CString NothingOpensText(BOOL forward, LPCSTR lastName, LPCSTR reason)
+{
+    CString text;
+    text.Format("No %s image opens; \"%s\": %s", forward ? "later" : "earlier", lastName, reason);
+    return text;
+}
+
 std::vector<CString> HandedFileList(const CString& path, CFileProbe& files, int* current)
 {
     int index = 0;
@@ -77,34 +94,64 @@ BOOL CEditFrameWnd::GoToImage(int index)
     return OpenListItem(index);
 }
 
+BOOL CEditFrameWnd::StepToOpenableImage(int from, int step)
+{
+    int passed = 0;
+    // The last file passed over; an open that succeeds forgets the view's
+    // failure.
+    std::string lastName;
+    CString lastReason;
+    for (int index = from; index >= 0 && index < (int)m_fileList.size(); index += step) {
+        const CEditImageWnd::OpenOutcome outcome = TryListItem(index);
+        if (outcome == CEditImageWnd::OpenOutcome::Refused)
+            return FALSE;
+        if (outcome == CEditImageWnd::OpenOutcome::Opened) {
+            if (passed > 0)
+                SetMessageText(PassedOverText(passed, lastName.c_str(), lastReason));
+            return TRUE;
+        }
+        ++passed;
+        lastName = FileNameOfPath((LPCSTR)m_view.LastFailedPath());
+        lastReason = m_view.LastOpenFailure();
+    }
+    if (passed > 0)
+        SetMessageText(NothingOpensText(step > 0, lastName.c_str(), lastReason));
+    return FALSE;
+}
+
 // ---- Navigation commands ----
+
+// First and Last look for the first image that opens from their end of the
+// list; Next and Previous from the neighbour on. Files that do not open are
+// passed over, so a press never lands on one and the next press never
+// retries it.
 
 void CEditFrameWnd::OnNextImage()
 {
     const int target = NavigationTarget(Navigate::Next, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        TryListItem(target);
+        StepToOpenableImage(target, +1);
 }
 
 void CEditFrameWnd::OnPreviousImage()
 {
     const int target = NavigationTarget(Navigate::Previous, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        TryListItem(target);
+        StepToOpenableImage(target, -1);
 }
 
 void CEditFrameWnd::OnFirstImage()
 {
     const int target = NavigationTarget(Navigate::First, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        TryListItem(target);
+        StepToOpenableImage(target, +1);
 }
 
 void CEditFrameWnd::OnLastImage()
 {
     const int target = NavigationTarget(Navigate::Last, m_currentIndex, (int)m_fileList.size());
     if (target >= 0)
-        TryListItem(target);
+        StepToOpenableImage(target, -1);
 }
 
 void CEditFrameWnd::OnUpdateNextImage(CCmdUI* cmdUI)
@@ -159,13 +206,10 @@ void CEditFrameWnd::OnTimer(UINT_PTR id)
     KillTimer(AutoPlayTimer);
     if (!m_autoPlay)
         return;
-    if (m_currentIndex >= 0 && m_currentIndex < (int)m_fileList.size() - 1) {
-        // An image that does not open is passed over, as the command would
-        // stop on it for good otherwise.
-        const int next = m_currentIndex + 1;
-        if (TryListItem(next) != CEditImageWnd::OpenOutcome::Opened)
-            m_currentIndex = next;
-        ShowPositionPane();
+    // Images that do not open are passed over as Next passes them; with
+    // none left that opens (or a cancelled save question) the play ends.
+    if (m_currentIndex >= 0 && m_currentIndex < (int)m_fileList.size() - 1 &&
+        StepToOpenableImage(m_currentIndex + 1, +1)) {
         StartAutoPlayTimer();
         return;
     }

@@ -214,6 +214,86 @@ TEST_F(EditFrameTest, AFirstFileThatDoesNotOpenSaysWhyOnceShownAndShowsNoStaleFa
     }
 }
 
+TEST_F(EditFrameTest, NextAndPreviousPassOverFilesThatDoNotOpenAndSayWhy)
+{
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    const std::vector<unopenable::File>& kinds = unopenable::Kinds();
+    // A list drawn as letters: G a picture that opens (a.bmp, b.png, ...
+    // in turn), x a file that does not (the kinds in turn).
+    struct Case
+    {
+        const char* what;
+        const char* list;
+        int start;
+        WORD key;
+        int expected;
+        // The last file passed over, named in the message pane.
+        int lastPassed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Right over one in the middle", "GxG", 0, VK_RIGHT, 2, 1, "did not open: "},
+        {"Left over one in the middle", "GxG", 2, VK_LEFT, 0, 1, "did not open: "},
+        {"Right over two", "GxxG", 0, VK_RIGHT, 3, 2, "2 files did not open"},
+        {"Left over two", "GxxG", 3, VK_LEFT, 0, 1, "2 files did not open"},
+        {"Right to a bad last file stays", "GGx", 1, VK_RIGHT, 1, 2, "No later image opens"},
+        {"Left to a bad first file stays", "xGG", 1, VK_LEFT, 1, 0, "No earlier image opens"},
+        {"Home over a bad first file", "xGG", 2, VK_HOME, 1, 0, "did not open: "},
+        {"End over a bad last file", "GGx", 0, VK_END, 1, 2, "did not open: "},
+        {"Right with every other file bad", "xxGxx", 2, VK_RIGHT, 2, 4, "No later image opens"},
+        {"Left with every other file bad", "xxGxx", 2, VK_LEFT, 2, 0, "No earlier image opens"},
+        {"Home with every other file bad", "xxGxx", 2, VK_HOME, 2, 1, "2 files did not open"},
+        {"End with every other file bad", "xxGxx", 2, VK_END, 2, 3, "2 files did not open"},
+    };
+    size_t nextKind = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> list;
+        std::vector<std::string> names;
+        int good = 0;
+        for (const char* p = c.list; *p != '\0'; ++p) {
+            const std::string path = *p == 'G' ? files[good++] : File(kinds[nextKind++ % kinds.size()].name);
+            list.push_back(path);
+            names.push_back(path.substr(path.rfind('\\') + 1));
+        }
+        ASSERT_TRUE(OpenEditor(list, c.start));
+        ASSERT_EQ(c.start, frame->GetCurrentIndex());
+        Key(c.key);
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(c.expected, frame->GetCurrentIndex());
+        EXPECT_EQ(std::to_string(c.expected + 1) + "/" + std::to_string(list.size()), Pane(1));
+        EXPECT_EQ(list[c.expected], (LPCSTR)view->GetPath()) << "the image shown is the current one";
+        const std::string message = Pane(0);
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        // The last file passed over is named, with its reason.
+        const std::string& last = names[c.lastPassed];
+        EXPECT_NE(std::string::npos, message.find("\"" + last + "\"")) << message;
+        for (const unopenable::File& kind : kinds)
+            if (last == kind.name)
+                EXPECT_NE(std::string::npos, message.find(kind.reason)) << message;
+        // Pressing again never retries forever: it ends where it ended.
+        if (c.expected == c.start) {
+            Key(c.key);
+            ASSERT_TRUE(WaitForIdle());
+            EXPECT_EQ(c.expected, frame->GetCurrentIndex());
+        }
+    }
+
+    // The toolbar's Next button clicked with the mouse passes over the same
+    // way; the message is there while the pointer rests on the button.
+    ASSERT_TRUE(OpenEditor({files[0], File("notes.bmp"), files[1]}, 0));
+    std::vector<CUIToolbarButton*> buttons;
+    CUIToolBar::FindCommandButtons(ID_NEXT_IMAGE, buttons);
+    ASSERT_FALSE(buttons.empty());
+    CRect button = buttons[0]->m_rect;
+    frame->GetToolBar().ClientToScreen(&button);
+    Click(button.CenterPoint());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(2, frame->GetCurrentIndex());
+    EXPECT_NE(std::string::npos, Pane(0).find("\"notes.bmp\" did not open")) << Pane(0);
+    EditorScreenshot(frame->GetSafeHwnd(), "editor_passed_over.bmp");
+}
+
 TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOff)
 {
     AppSettings().m_autoPlayDelay = 1;
@@ -242,6 +322,15 @@ TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOf
     EXPECT_EQ(3, frame->GetCurrentIndex()) << "no wrap to the first";
     EXPECT_TRUE(Enabled(*frame, ID_FIRST_IMAGE));
 
+    // Files that do not open are passed over; with none after the last
+    // that opens, the play ends there.
+    ASSERT_TRUE(unopenable::WriteAll(folder));
+    ASSERT_TRUE(OpenEditor({files[0], File("empty.png"), files[1], File("cut.png")}, 0));
+    frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 10000));
+    EXPECT_EQ(2, frame->GetCurrentIndex());
+    EXPECT_EQ(files[1], (LPCSTR)view->GetPath());
+    EXPECT_NE(std::string::npos, Pane(0).find("No later image opens; \"cut.png\"")) << Pane(0);
 }
 
 TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
