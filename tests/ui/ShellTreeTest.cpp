@@ -9,11 +9,13 @@
 #include "UiTestSupport.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <winioctl.h>
@@ -98,6 +100,27 @@ public:
     bool Ready() const { return m_letter != 0; }
     // "Q:\" plus the relative Windows path.
     std::string Path(const char* relative = "") const { return std::string(1, m_letter) + ":\\" + relative; }
+    // Makes the folders of a Windows path on the drive, whatever its length;
+    // false when one could not be made.
+    bool MakeFolders(const std::string& windowsPath) const
+    {
+        for (size_t at = 3; at <= windowsPath.size(); ++at) {
+            if (at < windowsPath.size() && windowsPath[at] != '\\')
+                continue;
+            std::string unixPath = m_unixRoot + "/" + windowsPath.substr(3, at - 3);
+            for (char& c : unixPath)
+                if (c == '\\')
+                    c = '/';
+            if (::mkdir(unixPath.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+        return true;
+    }
+    // Removes a folder of the drive with everything in it.
+    void RemoveTree(const char* relative) const
+    {
+        ::nftw((m_unixRoot + "/" + relative).c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    }
 
 private:
     std::string m_unixRoot;
@@ -596,6 +619,54 @@ TEST_F(ShellTreeTest, FileSystemPathsAndIconsOfItems)
     CString none = "stale";
     EXPECT_FALSE(m_tree.ItemFileSystemPath(none));
     EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(ShellTreeTest, APathLongerThanTheShellGivesIsNeverCutShort)
+{
+    // A folder of 240 characters; in it one whose path has 259, the longest
+    // the shell gives, and two longer ones that the shell would cut to 259:
+    // one cut to the first folder's path, one to a path naming nothing.
+    std::string parent = s_drive->Path("Long");
+    while (parent.size() < 240)
+        parent += "\\" + std::string(std::min<size_t>(50, 240 - parent.size() - 1), 'l');
+    ASSERT_EQ(240u, parent.size());
+    const std::string longest(18, 'n');
+    const struct
+    {
+        const char* what;
+        std::string name;
+        bool given;
+    } cases[] = {
+        {"259 characters", longest, true},
+        {"271 characters cut to another folder", longest + std::string(12, 'n'), false},
+        {"271 characters cut to nothing", std::string(30, 'o'), false},
+    };
+    // Gone again after the test: the other tests count the drive's folders.
+    struct Removal
+    {
+        ~Removal() { s_drive->RemoveTree("Long"); }
+    } removal;
+    for (const auto& c : cases)
+        ASSERT_TRUE(s_drive->MakeFolders(parent + "\\" + c.name));
+
+    Open();
+    ASSERT_TRUE(m_tree.SelectFolderByPath(parent.c_str()));
+    const HTREEITEM folder = m_tree.GetSelectedItem();
+    m_tree.Expand(folder, TVE_EXPAND);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HTREEITEM item = Child(m_tree, folder, c.name);
+        ASSERT_NE(nullptr, item) << "the tree shows the folder";
+        CString path = "stale";
+        EXPECT_EQ(c.given, m_tree.ItemFileSystemPath(path, item) != FALSE);
+        EXPECT_STREQ(c.given ? (parent + "\\" + c.name).c_str() : "", (LPCSTR)path)
+            << "never the path of another folder";
+        // Selected by its path: taken whole, so a longer one selects nothing
+        // rather than the folder its first 259 characters name.
+        ASSERT_TRUE(m_tree.SelectFolderByPath(parent.c_str()));
+        EXPECT_EQ(c.given, m_tree.SelectFolderByPath((parent + "\\" + c.name).c_str()) != FALSE);
+        EXPECT_EQ(c.given ? item : folder, m_tree.GetSelectedItem());
+    }
 }
 
 // ---- The shell's context menu ------------------------------------------

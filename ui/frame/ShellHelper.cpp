@@ -1,6 +1,7 @@
 #include "ui/frame/ShellHelper.h"
 
 #include <string.h>
+#include <vector>
 #include "framework/Wnd.h"
 #include "ui/frame/Workspace.h"
 
@@ -139,10 +140,19 @@ HRESULT CShellHelper::ParsePath(LPCSTR path, LPITEMIDLIST* list)
     HRESULT hr = ::SHGetDesktopFolder(&desktop);
     if (FAILED(hr))
         return hr;
-    WCHAR wide[MAX_PATH] = {};
-    ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path != nullptr ? path : "", -1, wide, MAX_PATH);
-    wide[MAX_PATH - 1] = 0;
-    hr = desktop->ParseDisplayName(nullptr, nullptr, wide, nullptr, list, nullptr);
+    const char* text = path != nullptr ? path : "";
+    const int length = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, nullptr, 0);
+    // Wine 8's desktop parses only the first MAX_PATH - 1 characters of a
+    // longer path and gives the item they name, another folder's or none:
+    // such a path is refused whole rather than cut.
+    if (length - 1 > MAX_PATH - 1) {
+        desktop->Release();
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    }
+    std::vector<WCHAR> wide(length > 0 ? (size_t)length : 1, 0);
+    if (length > 0)
+        ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, wide.data(), length);
+    hr = desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, list, nullptr);
     desktop->Release();
     return hr;
 }

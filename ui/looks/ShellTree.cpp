@@ -1,5 +1,6 @@
 #include "ui/looks/ShellTree.h"
 
+#include <string.h>
 #include <vector>
 #include "framework/App.h"
 #include "ui/frame/ShellHelper.h"
@@ -497,6 +498,23 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
     return found;
 }
 
+// Whether the path parses to the item of that list.
+static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
+{
+    LPITEMIDLIST parsed = nullptr;
+    if (g_shellHelper == nullptr || FAILED(g_shellHelper->ParsePath(path, &parsed)) || parsed == nullptr)
+        return FALSE;
+    IShellFolder* desktop = nullptr;
+    BOOL same = FALSE;
+    if (SUCCEEDED(::SHGetDesktopFolder(&desktop))) {
+        const HRESULT order = desktop->CompareIDs(0, parsed, absoluteList);
+        same = SUCCEEDED(order) && HRESULT_CODE(order) == 0;
+        desktop->Release();
+    }
+    g_shellHelper->FreeItemIdList(parsed);
+    return same;
+}
+
 BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
 {
     path.Empty();
@@ -520,6 +538,11 @@ BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
         return FALSE;
     char buffer[MAX_PATH] = "";
     if (!::SHGetPathFromIDListA(data->absoluteList, buffer))
+        return FALSE;
+    // Wine 8 cuts a longer path to MAX_PATH - 1 characters and still
+    // answers TRUE: a path of that length is taken only when it leads back
+    // to this very item, never to the folder its cut-off text names.
+    if (strlen(buffer) >= MAX_PATH - 1 && !PathLeadsTo(buffer, data->absoluteList))
         return FALSE;
     path = buffer;
     return TRUE;

@@ -58,7 +58,8 @@ public:
     // the desktop item. FALSE when some level has no matching child.
     BOOL SelectFolderByIdList(LPCITEMIDLIST list);
     // The file-system path of the item (0: the selected item); FALSE with an
-    // empty string for items that are no file-system folder.
+    // empty string for items that are no file-system folder, and for those
+    // whose path is longer than the shell gives (MAX_PATH - 1 characters).
     BOOL ItemFileSystemPath(CString& path, HTREEITEM item = nullptr);
     // Deletes every item, adds and expands the desktop item.
     void PopulateTree();
