@@ -4,6 +4,7 @@
 #include "app/BrowserListCtrl.h"
 
 #include "app/EnvManager.h"
+#include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
 #include "res/app_ids.h"
@@ -60,14 +61,18 @@ BOOL CBrowserListCtrl::OnDrawControl(CDC* pDC, const CRect& rect)
 {
     if (GetItemCount() != 0)
         return FALSE;
+    // A folder that could not be listed is not called empty.
     CString text;
-    if (!text.LoadString(IDS_NO_ITEMS))
+    if (ListingError() != ERROR_SUCCESS)
+        text = "This folder cannot be listed. " + FolderFailureReason(ListingError());
+    else if (!text.LoadString(IDS_NO_ITEMS))
         return FALSE;
     CRect area = rect;
     area.top += 10;
+    area.DeflateRect(10, 0);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CFont* oldFont = pDC->SelectObject(&m_labelFont);
-    pDC->DrawText(text, &area, DT_CENTER | DT_NOPREFIX);
+    pDC->DrawText(text, &area, DT_CENTER | DT_NOPREFIX | DT_WORDBREAK);
     pDC->SelectObject(oldFont);
     pDC->SetBkMode(oldMode);
     return FALSE;

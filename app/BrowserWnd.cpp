@@ -2,6 +2,7 @@
 #include "app/BrowserWnd.h"
 
 #include "app/ImagePropertiesDlg.h"
+#include "app/PathAccess.h"
 #include "app/SlideShowOptionsDlg.h"
 #include "app/ViewerApp.h"
 #include "editor/EditFrameWnd.h"
@@ -140,6 +141,7 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_MESSAGE(WM_FOLDER_FILE_RENAMED, OnFolderFileRenamed)
     ON_MESSAGE(WM_FOLDER_CHANGES_LOST, OnFolderChangesLost)
     ON_REGISTERED_MESSAGE(s_listAfreshMessage, OnListAfresh)
+    ON_MESSAGE(WM_FOLDER_NOT_LISTED, OnFolderNotListed)
 END_MESSAGE_MAP()
 
 CBrowserWnd::CBrowserWnd()
@@ -341,6 +343,18 @@ void CBrowserWnd::OnSelectInverse()
 void CBrowserWnd::OnDeselect()
 {
     m_list.SetItemState(-1, 0, LVIS_SELECTED);
+}
+
+LRESULT CBrowserWnd::OnFolderNotListed(WPARAM, LPARAM)
+{
+    const DWORD error = m_list.TakeListingError();
+    if (error == ERROR_SUCCESS)
+        return 0;
+    CString text;
+    text.Format("This folder cannot be listed:\n%s\n\n%s", (LPCSTR)FolderFailureReason(error),
+                (LPCSTR)WrappedPath(m_list.m_currentFolder));
+    ::MessageBoxA(m_hWnd, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 void CBrowserWnd::SelectFolder(LPCSTR folder, BOOL record)

@@ -208,6 +208,8 @@ protected:
     afx_msg LRESULT OnFolderFileRenamed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderChangesLost(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListAfresh(WPARAM wParam, LPARAM lParam);
+    // The list could not list its folder: a message box says why.
+    afx_msg LRESULT OnFolderNotListed(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     // Whether a path is an entry of the folder the list shows: events of a

@@ -1,5 +1,7 @@
 #include "app/PathAccess.h"
 
+#include <string.h>
+
 std::vector<WCHAR> WidePath(LPCSTR path)
 {
     const char* text = path != nullptr ? path : "";
@@ -39,6 +41,81 @@ CString SystemErrorText(DWORD code)
         ::LocalFree(text);
     result.TrimRight("\r\n .");
     return result;
+}
+
+BOOL IsMissingPathError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+CString WrappedPath(LPCSTR path, int width)
+{
+    CString text;
+    int line = 0;
+    for (const char* p = path != nullptr ? path : ""; *p != '\0'; ++p) {
+        if (line == width) {
+            text += '\n';
+            line = 0;
+        }
+        text += *p;
+        ++line;
+        // Broken after a backslash when the next name would not fit.
+        if (*p == '\\' && line > 0) {
+            const char* next = strchr(p + 1, '\\');
+            const int name = next != nullptr ? (int)(next - p) : (int)strlen(p + 1);
+            if (line + name > width && p[1] != '\0') {
+                text += '\n';
+                line = 0;
+            }
+        }
+    }
+    return text;
+}
+
+CString PathTooLongText(LPCSTR path)
+{
+    CString text;
+    text.Format("This path is too long to open: it has %d characters, and the longest the program can open has "
+                "%d.\n\n%s",
+                path != nullptr ? (int)strlen(path) : 0, kLongestShellPath, (LPCSTR)WrappedPath(path));
+    return text;
+}
+
+CString FolderFailureReason(DWORD error)
+{
+    switch (error) {
+    case ERROR_CANT_RESOLVE_FILENAME:
+        // What Wine makes of ELOOP: Linux follows at most 40 symbolic links
+        // while it resolves one path, so a link into its own folder
+        // (loop -> .) can be gone through only so often.
+        return CString("Its path goes through more symbolic links than the system follows (a link back into its "
+                       "own folder, gone through again and again).");
+    case ERROR_FILENAME_EXCED_RANGE:
+        return CString("Its path is too long.");
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return CString("The folder does not exist.");
+    default:
+        break;
+    }
+    const CString text = SystemErrorText(error);
+    if (!text.IsEmpty())
+        return text + ".";
+    CString fallback;
+    fallback.Format("The system gives error %lu.", (unsigned long)error);
+    return fallback;
 }
 
 CFolderSearch::~CFolderSearch()

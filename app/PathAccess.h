@@ -32,6 +32,21 @@ BOOL ReadFileFacts(LPCSTR path, WIN32_FILE_ATTRIBUTE_DATA* facts);
 // and full stop; "" for a code it has no text for.
 CString SystemErrorText(DWORD code);
 
+// The errors by which the file system says a path names nothing (rather
+// than naming something it cannot reach).
+BOOL IsMissingPathError(DWORD error);
+
+// The path for a message box: broken into lines after backslashes, none
+// longer than `width` characters (a longer name is broken inside). Wine's
+// message box breaks lines at spaces only, and sizes itself to the longest
+// line, so a long path on one line runs off the screen.
+CString WrappedPath(LPCSTR path, int width = 72);
+
+// What the user is told of a path longer than kLongestShellPath.
+CString PathTooLongText(LPCSTR path);
+// Why a folder cannot be listed, for the error its listing gave.
+CString FolderFailureReason(DWORD error);
+
 // The entries of one folder, "." and ".." included, in the order the file
 // system gives them.
 //

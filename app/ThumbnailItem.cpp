@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/PathAccess.h"
+
 ThumbnailItem::ThumbnailItem()
     : cutMark(0), isFolder(0), thumbReady(0), imageType(0), bitsPerPixel(8), iconIndex(0), frameCount(0),
       fileSize(0), width(0), height(0), creationTime(0), thumbWidth(0), thumbHeight(0)
@@ -81,7 +83,7 @@ int ReadImageFileInfo(LPCSTR path, ThumbnailItem* item)
     ReadImageHeader(path, item);
 
     WIN32_FILE_ATTRIBUTE_DATA facts;
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &facts))
+    if (!ReadFileFacts(path, &facts))
         return 0;
     // The item's size field is 32 bits wide: a larger file shows the largest
     // value rather than a wrapped small one.

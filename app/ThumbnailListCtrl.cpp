@@ -10,6 +10,7 @@
 
 #include "app/EnvManager.h"
 #include "app/FolderEventSink.h"
+#include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
 
 int32_t g_thumbWidth = 120;
@@ -296,9 +297,11 @@ void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
 void CThumbnailListCtrl::ListFolder(LPCSTR folder)
 {
     const CString shown = folder ? folder : "";
+    m_listingError = ERROR_SUCCESS;
+    m_listingErrorTaken = FALSE;
+    HWND parent = ::GetParent(m_hWnd);
     if (!shown.IsEmpty()) {
         m_currentFolder = shown;
-        HWND parent = ::GetParent(m_hWnd);
         if (parent)
             ::SendMessageA(parent, WM_WATCH_FOLDER, 0,
                            reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
@@ -312,39 +315,54 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
     CString base = shown;
     if (base[base.GetLength() - 1] != '\\')
         base += '\\';
-    WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA(base + "*.*", &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    // Listed through the search of any length: the entries of a folder near
+    // the ANSI limit have longer paths than the folder's own.
+    CFolderSearch search;
+    if (!search.Start(shown)) {
+        m_listingError = search.Error();
+        // A root with no entry at all is empty, not unreadable.
+        if (m_listingError == ERROR_FILE_NOT_FOUND || m_listingError == ERROR_NO_MORE_FILES) {
+            m_listingError = ERROR_SUCCESS;
+        } else {
+            // The empty list says why instead of calling the folder empty.
+            Invalidate();
+            // Said by the owner once this listing is over, never inside it.
+            if (parent)
+                ::PostMessageA(parent, WM_FOLDER_NOT_LISTED, 0, 0);
+        }
         return;
+    }
 
     SuspendRedraw(FALSE);
     OnFolderShown();
     m_shellCache.clear();
     do {
         OnFolderEntry(0, 0);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+        if (search.Attributes() & FILE_ATTRIBUTE_HIDDEN)
             continue;
-        const BOOL folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folderEntry && (strcmp(entry.cFileName, ".") == 0 || strcmp(entry.cFileName, "..") == 0))
+        const CString& name = search.Name();
+        const BOOL folderEntry = (search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folderEntry && (name == "." || name == ".."))
             continue;
-        const int32_t type = folderEntry ? kFolderImageType : ImageTypeFromExtension(entry.cFileName);
+        const int32_t type = folderEntry ? kFolderImageType : ImageTypeFromExtension(name);
         if (type < 0)
             continue;
 
         ThumbnailItem* item = new ThumbnailItem;
         item->isFolder = folderEntry;
         item->imageType = static_cast<uint8_t>(type);
-        item->name = entry.cFileName;
-        item->path = base + entry.cFileName;
+        item->name = name;
+        item->path = base + name;
         QueryShellFacts(item->path, folderEntry, &item->iconIndex, &item->typeName);
         // Size and times come with the search; only the image header is read.
-        SetItemFileTimes(item, entry.ftCreationTime, entry.ftLastWriteTime,
-                         folderEntry ? 0 : (entry.nFileSizeHigh ? UINT32_MAX : entry.nFileSizeLow));
+        const uint64_t size = search.Size();
+        SetItemFileTimes(item, search.Created(), search.Written(),
+                         folderEntry ? 0 : (size > UINT32_MAX ? UINT32_MAX : (uint32_t)size));
         if (!folderEntry)
             ReadImageHeader(item->path, item);
         const int index = AppendItem(item);
         FillItemColumns(m_hWnd, index, item);
-    } while (::FindNextFileA(search, &entry));
+    } while (search.Next());
     m_shellCache.clear();
 
     SortKeepingDirection(2);
@@ -353,7 +371,6 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     m_focusItem = 0;
-    ::FindClose(search);
 
     if (m_thumbnailMode) {
         m_thumbFolder = shown;
@@ -362,6 +379,14 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
     } else {
         m_thumbFolder.Empty();
     }
+}
+
+DWORD CThumbnailListCtrl::TakeListingError()
+{
+    if (m_listingErrorTaken)
+        return ERROR_SUCCESS;
+    m_listingErrorTaken = TRUE;
+    return m_listingError;
 }
 
 LRESULT CThumbnailListCtrl::OnDeferredShow(WPARAM, LPARAM)

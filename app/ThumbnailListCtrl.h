@@ -39,6 +39,9 @@ extern int32_t g_thumbCaptionHeight;
 // PNG resource 190, loaded when the first list sets up its image lists.
 extern CAppImage g_folderPicture;
 
+// Posted to the list's parent when ShowFolder could not list its folder.
+#define WM_FOLDER_NOT_LISTED (WM_USER + 0x6FE)
+
 // "WM_SELCHANGED" and "complete preparing data", registered once per process.
 UINT GetSelChangedMessage();
 UINT GetCompletePreparingMessage();
@@ -80,8 +83,16 @@ public:
     // in thumbnail mode. An empty text only empties the list. The parent is
     // told to watch the folder before the old items go, so that the events
     // delivered while it changes its watch reach the old items, never the
-    // new listing.
+    // new listing. A folder that cannot be listed leaves the list empty with
+    // the error in ListingError() and posts WM_FOLDER_NOT_LISTED to the
+    // parent, which says why.
     void ShowFolder(LPCSTR folder);
+    // Why the folder last shown could not be listed; ERROR_SUCCESS when it
+    // was.
+    DWORD ListingError() const { return m_listingError; }
+    // ListingError() the first time it is asked after a listing, then
+    // ERROR_SUCCESS: a failure is told once however often it was posted.
+    DWORD TakeListingError();
     // Stops the loader and deletes every item and record.
     void RemoveAllItems();
     // Appends one item for a file or folder that appeared and makes its
@@ -271,6 +282,8 @@ protected:
     int m_showingFolder;
     BOOL m_deferredShow;
     CString m_deferredFolder;
+    DWORD m_listingError = ERROR_SUCCESS;
+    BOOL m_listingErrorTaken = FALSE;
     // The shell's answers of the current listing, by lower-case extension.
     struct ShellAnswer
     {

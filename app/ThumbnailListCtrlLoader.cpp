@@ -10,6 +10,7 @@
 #include "app/ThumbnailListCtrl.h"
 
 #include "app/EnvManager.h"
+#include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
 #include "app/ViewerApp.h"
 
@@ -167,9 +168,8 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
         return TRUE;
     if (base[base.GetLength() - 1] != '\\')
         base += '\\';
-    WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA(base + "*.*", &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    CFolderSearch search;
+    if (!search.Start(base))
         return TRUE;
 
     BOOL complete = TRUE;
@@ -179,12 +179,12 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
             complete = FALSE;
             break;
         }
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (search.Attributes() & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        const int32_t type = ImageTypeFromExtension(entry.cFileName);
+        const int32_t type = ImageTypeFromExtension(search.Name());
         if (type < 0)
             continue;
-        const CString path = base + entry.cFileName;
+        const CString path = base + search.Name();
 
         CAppImage header;
         header.SetEscapeCode(type == IMAGE_TYPE_TIF ? -1 : 1);
@@ -212,8 +212,7 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
         FolderPicturePlace(placed, cell, newWidth, newHeight, &x, &y);
         thumbnail.BlendImage(&picture, x, y, 255);
         ++placed;
-    } while (placed < 4 && ::FindNextFileA(search, &entry));
-    ::FindClose(search);
+    } while (placed < 4 && search.Next());
     return complete;
 }
 

@@ -269,7 +269,7 @@ void CEditImageWnd::ShowOpenFailure()
     if (m_openFailure.IsEmpty() || m_hWnd == nullptr)
         return;
     CString text;
-    text.Format("Unable to open \"%s\":\n%s", (LPCSTR)m_openFailurePath, (LPCSTR)m_openFailure);
+    text.Format("Unable to open \"%s\":\n%s", (LPCSTR)WrappedPath(m_openFailurePath), (LPCSTR)m_openFailure);
     ::MessageBoxA(m_hWnd, text, AfxGetAppName() != nullptr && *AfxGetAppName() != '\0' ? AfxGetAppName() : "Orvane",
                   MB_OK | MB_ICONEXCLAMATION);
 }
@@ -338,7 +338,7 @@ CString CEditImageWnd::ImageInfoPaneText() const
 void CEditImageWnd::ShowFileInfo()
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (m_path.IsEmpty() || !::GetFileAttributesExA(m_path, GetFileExInfoStandard, &data))
+    if (m_path.IsEmpty() || !ReadFileFacts(m_path, &data))
         return;
     const uint64_t size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     SetStatusText(kPaneSize, CString(FileSizeText(size).c_str()));

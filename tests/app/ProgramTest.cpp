@@ -4,7 +4,8 @@
 // its own address space. What it leaves behind is read from here, another
 // process: the clipboard after Copy and Cut (what a paste in the shell
 // finds), and the look, pane layout and address history after Alt+F4 and a
-// second start.
+// second start. A folder behind more symbolic links than the system follows
+// is said to be unlistable.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include "app/AddressBar.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/LongPathSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
 
@@ -337,6 +339,106 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
     EXPECT_TRUE(ClickForKeyboard(listWnd, [&] { return CentreOf(ScreenRect(listWnd)); }))
         << "the list did not take the keyboard";
     EXPECT_TRUE(CloseWithAltF4(program, frame)) << "Alt+F4 left the program running";
+}
+
+// ---- Long paths ----
+
+// The process's message box, or null.
+HWND MessageBoxOf(const Program& program)
+{
+    for (HWND window : program.Windows()) {
+        char cls[32] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0)
+            return window;
+    }
+    return nullptr;
+}
+
+// Waits for the program's message box, reads its text (lines joined) and
+// answers it with Enter; "" when none came. The box must lie on the screen
+// whole, however long the path it names. With a file name, the screen is
+// saved there with the box up.
+std::string AnswerMessageBox(const Program& program, const char* screenshot = nullptr)
+{
+    // Found once it shows with its text: the window is there before its
+    // controls are filled.
+    HWND box = nullptr;
+    char text[2048] = "";
+    if (!WaitUntil(
+            [&] {
+                box = MessageBoxOf(program);
+                return box != nullptr && ::IsWindowVisible(box) &&
+                       ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text) > 0;
+            },
+            15000))
+        return "";
+    RECT boxRect = {};
+    ::GetWindowRect(box, &boxRect);
+    EXPECT_TRUE(boxRect.left >= 0 && boxRect.top >= 0 && boxRect.right <= ::GetSystemMetrics(SM_CXSCREEN) &&
+                boxRect.bottom <= ::GetSystemMetrics(SM_CYSCREEN))
+        << "the message box runs off the screen: " << boxRect.left << "," << boxRect.top << " - " << boxRect.right
+        << "," << boxRect.bottom;
+    if (screenshot != nullptr) {
+        ::UpdateWindow(box);
+        ::Sleep(200);
+        const RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        SaveScreen(screen, screenshot);
+    }
+    ::SetForegroundWindow(box);
+    ::Sleep(150);
+    Key(VK_RETURN);
+    WaitUntil([&] { return MessageBoxOf(program) == nullptr; }, 5000);
+    std::string joined;
+    for (const char* p = text; *p != '\0'; ++p)
+        if (*p != '\n' && *p != '\r')
+            joined += *p;
+    return joined;
+}
+
+std::vector<std::string> SortedItems(const RemoteList& list)
+{
+    std::vector<std::string> items;
+    for (int row = 0; row < list.Count(); ++row)
+        items.push_back(list.Text(row));
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItIsNotListed)
+{
+    longpath::ScratchFolder scratch("orvane-loop");
+    ASSERT_TRUE(scratch.Made());
+    const std::string looped = scratch.Path() + "\\looped";
+    ASSERT_TRUE(longpath::MakeFolders(looped));
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        ASSERT_TRUE(longpath::PutBmp(looped + "\\" + name, 64, 48, RGB(40, 40, 200)));
+    ASSERT_TRUE(longpath::PutLoopLink(looped));
+
+    // 39 links deep the folder lists as itself.
+    const std::string start = longpath::ThroughLoop(looped, 39);
+    Program program("\"" + start + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.WaitForFrame(start);
+    ASSERT_NE(frame, nullptr);
+    HWND listWnd = FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId, WC_LISTVIEWA);
+    ASSERT_NE(listWnd, nullptr);
+    RemoteList list(listWnd, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 4; }, 10000)) << list.Count();
+    EXPECT_EQ((std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "loop"}), SortedItems(list));
+
+    // One more, by a double click on the link: the system gives up on the
+    // path, and the user is told so instead of seeing an empty folder.
+    const POINT at = CentreOf(list.ScreenRectOf(list.RowOf("loop")));
+    Click(at);
+    Click(at);
+    const std::string message = AnswerMessageBox(program);
+    EXPECT_NE(std::string::npos, message.find("cannot be listed")) << message;
+    EXPECT_NE(std::string::npos, message.find("symbolic links")) << message;
+    EXPECT_NE(std::string::npos, message.find(longpath::ThroughLoop(looped, 40))) << message;
+    SaveScreen(ScreenRect(frame), "ProgramTest_loop_folder.bmp");
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 
 // Alt+F4 ends the program whichever of its windows holds the keyboard: a
