@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 #include <string.h>
+#include <vector>
 
+#include "app/PathAccess.h"
 #include "app/core/AddressHistory.h"
 #include "framework/App.h"
 #include "framework/Archive.h"
@@ -118,7 +120,8 @@ BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped)
 
 BOOL AddressPathExists(LPCSTR path)
 {
-    return path != nullptr && path[0] != '\0' && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    return path != nullptr && path[0] != '\0' && ReadFileFacts(path, &facts);
 }
 
 // ---- The window ----
@@ -307,7 +310,7 @@ void CAddressBar::OnEndEdit(NMHDR* header, LRESULT* result)
     char text[CBEMAXSTRLEN + 1];
     memcpy(text, edit->szText, CBEMAXSTRLEN);
     text[CBEMAXSTRLEN] = '\0';
-    EndEdit(edit->iWhy, CString(text));
+    EndEdit(edit->iWhy, TypedText(text));
     *result = 0;
 }
 
@@ -323,16 +326,48 @@ void CAddressBar::OnEndEditW(NMHDR* header, LRESULT* result)
     const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)sizeof(text), nullptr, nullptr);
     if (n <= 0)
         text[0] = '\0';
-    EndEdit(edit->iWhy, CString(text));
+    EndEdit(edit->iWhy, TypedText(text));
     *result = 0;
+}
+
+CString CAddressBar::TypedText(LPCSTR notified)
+{
+    // The notification carries the first CBEMAXSTRLEN - 1 characters only:
+    // a longer path cut there would name another folder, or none. Only
+    // then is the field read, and only while it still begins with them.
+    HWND edit = m_combo.GetSafeHwnd() != nullptr ? m_combo.GetEditCtrl() : nullptr;
+    const size_t notifiedLength = strlen(notified);
+    if (edit == nullptr || notifiedLength < CBEMAXSTRLEN - 1)
+        return CString(notified);
+    const int length = ::GetWindowTextLengthA(edit);
+    std::vector<char> text((size_t)length + 1, '\0');
+    ::GetWindowTextA(edit, text.data(), length + 1);
+    if (strncmp(text.data(), notified, notifiedLength) != 0)
+        return CString(notified);
+    return CString(text.data());
 }
 
 void CAddressBar::EndEdit(int why, const CString& text)
 {
     if (why != CBENF_RETURN)
         return;
-    if (!AddressPathExists(text)) {
-        AfxMessageBox("Please enter a valid path", MB_OK);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!ReadFileFacts(text, &facts)) {
+        const DWORD error = ::GetLastError();
+        if (IsMissingPathError(error)) {
+            AfxMessageBox("Please enter a valid path", MB_OK);
+        } else {
+            // There, but the system cannot reach it: say why rather than
+            // call it invalid.
+            CString message;
+            message.Format("This path cannot be opened:\n%s\n\n%s", (LPCSTR)FolderFailureReason(error),
+                           (LPCSTR)WrappedPath(text));
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    }
+    if (text.GetLength() > kLongestShellPath) {
+        AfxMessageBox(PathTooLongText(text), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (g_pathSelector != nullptr)

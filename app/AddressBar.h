@@ -43,7 +43,7 @@ void DropVanishedAddresses(CStringList& history, BOOL (*exists)(LPCSTR path));
 // head. TRUE when the path was added.
 BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped);
 
-// Whether a file or folder of that path exists.
+// Whether a file or folder of that path exists, whatever its length.
 BOOL AddressPathExists(LPCSTR path);
 
 // What the address bar drives: the Browse pane of the browser frame selects
@@ -54,7 +54,8 @@ class CPathSelector
 {
 public:
     virtual ~CPathSelector() {}
-    virtual void SelectPath(LPCSTR path, BOOL record) = 0;
+    // TRUE when the path is selected now (or was already).
+    virtual BOOL SelectPath(LPCSTR path, BOOL record) = 0;
 };
 
 class CAddressBar : public CWnd
@@ -107,6 +108,9 @@ private:
     void InsertComboItem(LPCSTR path);
     // The text of a combo item; empty when there is none at that index.
     CString ItemText(int index);
+    // The typed text of an end-edit notification: the edit field's, whole,
+    // when the notification's copy was cut at its fixed length.
+    CString TypedText(LPCSTR notified);
     void EndEdit(int why, const CString& text);
     void LoadHistory();
     void StoreHistory();

@@ -2,6 +2,7 @@
 
 #include "app/BrowserListCtrl.h"
 #include "app/MainFrame.h"
+#include "app/PathAccess.h"
 #include "framework/App.h"
 #include "app/PaneBorder.h"
 #include "framework/Gdi.h"
@@ -14,6 +15,8 @@ namespace {
 
 const char kDirectorySection[] = "Directory";
 const char kLastDirectoryEntry[] = "Last Directory";
+// Posted by a selection whose folder's path the shell cannot give.
+const UINT kOverlongSelectionMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongSelection");
 
 } // namespace
 
@@ -24,6 +27,7 @@ BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
     ON_WM_DESTROY()
     ON_NOTIFY(TVN_SELCHANGINGA, TreeId, OnSelChanging)
     ON_NOTIFY(TVN_SELCHANGEDA, TreeId, OnSelChanged)
+    ON_REGISTERED_MESSAGE(kOverlongSelectionMessage, OnOverlongSelection)
 END_MESSAGE_MAP()
 
 CBrowsePane::CBrowsePane() : m_record(TRUE) {}
@@ -95,6 +99,9 @@ void CBrowsePane::OnSelChanged(NMHDR*, LRESULT* result)
     CString path;
     GetSelectedPath(path);
     m_record = TRUE;
+    // Said once the selection is over, never inside the tree's notification.
+    if (path.IsEmpty() && !OverlongSelectedPath().IsEmpty())
+        PostMessage(kOverlongSelectionMessage);
     if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd())) {
         CAddressBar* address = CAddressBar::GetBrowserAddressBar();
         if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
@@ -107,20 +114,29 @@ void CBrowsePane::OnSelChanged(NMHDR*, LRESULT* result)
     *result = 0;
 }
 
-void CBrowsePane::SelectPath(LPCSTR path, BOOL record)
+BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
 {
     m_record = record;
-    if (!::IsWindow(m_tree.GetSafeHwnd()))
-        return;
+    if (!::IsWindow(m_tree.GetSafeHwnd()) || path == nullptr)
+        return FALSE;
+    if ((int)strlen(path) > kLongestShellPath) {
+        // The shell parses no longer path, so no tree item stands for it;
+        // the list would otherwise go on showing another folder under it.
+        CWnd* owner = GetTopLevelFrame();
+        ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     const HTREEITEM selected = m_tree.GetSelectedItem();
     if (selected != nullptr) {
         CString current;
         m_tree.ItemFileSystemPath(current, selected);
         if (current.CompareNoCase(path) == 0)
-            return;
+            return TRUE;
         m_tree.Expand(selected, TVE_COLLAPSE | TVE_COLLAPSERESET);
     }
-    m_tree.SelectFolderByPath(path);
+    if (!m_tree.SelectFolderByPath(path))
+        return FALSE;
     const HTREEITEM now = m_tree.GetSelectedItem();
     if (now != nullptr) {
         m_tree.Expand(now, TVE_EXPAND);
@@ -129,6 +145,31 @@ void CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     CAddressBar* address = CAddressBar::GetBrowserAddressBar();
     if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
         address->SetPath(path);
+    return TRUE;
+}
+
+CString CBrowsePane::OverlongSelectedPath()
+{
+    const HTREEITEM selected = m_tree.GetSelectedItem();
+    const HTREEITEM parent = selected != nullptr ? m_tree.GetParentItem(selected) : nullptr;
+    CString own, path;
+    if (parent == nullptr || m_tree.ItemFileSystemPath(own, selected) || !m_tree.ItemFileSystemPath(path, parent))
+        return CString();
+    if (path.IsEmpty() || path[path.GetLength() - 1] != '\\')
+        path += '\\';
+    path += m_tree.GetItemText(selected);
+    return path.GetLength() > kLongestShellPath ? path : CString();
+}
+
+LRESULT CBrowsePane::OnOverlongSelection(WPARAM, LPARAM)
+{
+    const CString path = OverlongSelectedPath();
+    if (path.IsEmpty())
+        return 0;
+    CWnd* owner = GetTopLevelFrame();
+    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return 0;
 }
 
 void CBrowsePane::ScrollToLabel(HTREEITEM item)

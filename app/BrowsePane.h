@@ -20,8 +20,11 @@ public:
     ~CBrowsePane() override;
 
     // Selects the folder in the tree; nothing but the record flag changes
-    // when it is selected already (letter case ignored).
-    void SelectPath(LPCSTR path, BOOL record) override;
+    // when it is selected already (letter case ignored). A path longer
+    // than the shell takes is refused with a message box saying so; a path
+    // the tree does not hold leaves the selection and the address bar as
+    // they were. TRUE when the path is selected.
+    BOOL SelectPath(LPCSTR path, BOOL record) override;
     // The file-system path of the selected item; empty for items that are
     // no folder (the computer) or without a selection.
     void GetSelectedPath(CString& path);
@@ -36,8 +39,15 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+    // A selected folder whose path is longer than the shell gives: a
+    // message box says so (the list shows nothing for it).
+    afx_msg LRESULT OnOverlongSelection(WPARAM, LPARAM);
 
 private:
+    // The path of the selected folder made of its parent's path and its
+    // name, when the shell gives none for it because it is longer than the
+    // shell takes; "" otherwise.
+    CString OverlongSelectedPath();
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);

@@ -234,10 +234,10 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 
 void CMainFrame::SelectStartFolder(LPCSTR folder)
 {
-    if (folder != nullptr) {
-        SelectFolder(folder, FALSE);
+    // A folder the tree cannot take (the Browse pane has said why) leaves
+    // the browser where it starts without one.
+    if (folder != nullptr && SelectFolder(folder, FALSE))
         return;
-    }
     const CString pictures = MyPicturesFolder();
     const CString last = AfxGetApp()->GetProfileString(kDirectorySection, kLastDirectoryEntry, pictures);
     const CEnvManager& settings = AppSettings();
@@ -246,12 +246,12 @@ void CMainFrame::SelectStartFolder(LPCSTR folder)
                  FALSE);
 }
 
-void CMainFrame::SelectFolder(LPCSTR folder, BOOL record)
+BOOL CMainFrame::SelectFolder(LPCSTR folder, BOOL record)
 {
     if (::IsWindow(m_browsePane.GetSafeHwnd()))
-        m_browsePane.SelectPath(folder != nullptr ? folder : "", record);
-    else
-        OnFolderSelected(folder);
+        return m_browsePane.SelectPath(folder != nullptr ? folder : "", record);
+    OnFolderSelected(folder);
+    return TRUE;
 }
 
 void CMainFrame::OnFolderSelected(LPCSTR folder)

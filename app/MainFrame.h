@@ -45,13 +45,14 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Called once by start-up. A folder given is selected; without one the
-    // frame starts in the last visited folder or the configured start
-    // folder, falling back to My Pictures (see the settings record).
+    // Called once by start-up. A folder given is selected; without one, or
+    // when the Browse pane cannot select it, the frame starts in the last
+    // visited folder or the configured start folder, falling back to My
+    // Pictures (see the settings record).
     void SelectStartFolder(LPCSTR folder);
     // Selects the folder in the Browse pane (record: the current folder
-    // enters the Back history).
-    void SelectFolder(LPCSTR folder, BOOL record = FALSE);
+    // enters the Back history); TRUE when it is selected.
+    BOOL SelectFolder(LPCSTR folder, BOOL record = FALSE);
     // The folder shown now; the title reads "Orvane - <folder>".
     const CString& GetSelectedFolder() const { return m_folder; }
     // The Browse pane tells the frame about each new selection.

@@ -1,8 +1,9 @@
 // The address bar: its history through the bar's list type (the rules and
 // the stored bytes run natively); then the bar in a small owner window
 // driven by the real keyboard and mouse: a typed folder or file with Enter,
-// a bad path, a pick from the drop-down list, and the history carried from
-// one bar to the next through the registry.
+// a bad path, long paths taken whole and told apart from missing ones, a
+// pick from the drop-down list, and the history carried from one bar to the
+// next through the registry.
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include "app/AddressBar.h"
 #include "framework/App.h"
+#include "tests/app/LongPathSupport.h"
 #include "ui/frame/GlobalUIData.h"
 
 using namespace uitest;
@@ -95,7 +97,11 @@ struct Selection
 class RecordingSelector : public CPathSelector
 {
 public:
-    void SelectPath(LPCSTR path, BOOL record) override { calls.push_back({path, record}); }
+    BOOL SelectPath(LPCSTR path, BOOL record) override
+    {
+        calls.push_back({path, record});
+        return TRUE;
+    }
     std::vector<Selection> calls;
 };
 
@@ -363,6 +369,78 @@ TEST_F(AddressBarWindow, EnterOnAPathThatDoesNotExistComplainsAndChangesNothing)
         EXPECT_TRUE(m_selector.calls.empty()) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, Entries(m_bar->GetHistory())) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, ComboItems()) << bad;
+    }
+}
+
+TEST_F(AddressBarWindow, ALongPathIsTakenWholeAndToldApartFromAPathThatDoesNotExist)
+{
+    longpath::ScratchFolder scratch("orvane-address-long");
+    ASSERT_TRUE(scratch.Made());
+    // The longest folder path the shell takes; a deeper one whose first 259
+    // characters are that folder (cut there, it would name it); a deeper
+    // one still; a long path that names nothing; a folder reached through
+    // more symbolic links than the system follows.
+    const std::string longest = longpath::FolderOfLength(scratch.Path() + "\\p", 'p', 259);
+    const std::string deeper = longpath::FolderOfLength(longest, 'q', 290);
+    const std::string deepest = longpath::FolderOfLength(deeper, 'r', 343);
+    const std::string nowhere = scratch.Path() + "\\" + std::string(300 - scratch.Path().size() - 1, 's');
+    const std::string looped = scratch.Path() + "\\looped";
+    ASSERT_TRUE(longpath::MakeFolders(looped) && longpath::PutLoopLink(looped));
+    ASSERT_EQ(259u, longest.size());
+    ASSERT_EQ(290u, deeper.size());
+    ASSERT_EQ(343u, deepest.size());
+    ASSERT_EQ(longest, deeper.substr(0, 259));
+
+    MakeBar();
+    m_bar->SetPath(m_folders[0].c_str());
+    const struct
+    {
+        const char* what;
+        std::string typed;
+        bool selected;
+        const char* message; // a piece of the message box's text; null: none
+    } cases[] = {
+        {"259 characters", longest, true, nullptr},
+        {"290 characters whose first 259 name a folder", deeper, false, "too long"},
+        {"343 characters", deepest, false, "too long"},
+        {"300 characters naming nothing", nowhere, false, "Please enter a valid path"},
+        {"a folder 40 links deep in a loop", longpath::ThroughLoop(looped, 40), false, "symbolic links"},
+        {"a folder 30 links deep in a loop", longpath::ThroughLoop(looped, 30), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_selector.calls.clear();
+        g_boxTexts.clear();
+        const std::vector<std::string> before = Entries(m_bar->GetHistory());
+        TypeIntoEdit(c.typed);
+        char typed[2048] = {};
+        ::GetWindowTextA(m_bar->GetCombo().GetEditCtrl(), typed, sizeof(typed));
+        ASSERT_EQ(c.typed, typed) << "the field took the whole path";
+        HANDLE answer = nullptr;
+        if (c.message != nullptr)
+            answer = ::CreateThread(nullptr, 0, AnswerMessageBox, (LPVOID)(UINT_PTR)::GetCurrentThreadId(), 0,
+                                    nullptr);
+        Key(VK_RETURN);
+        if (answer != nullptr) {
+            for (int i = 0; i < 100 && ::WaitForSingleObject(answer, 0) == WAIT_TIMEOUT; i++)
+                Pump(20);
+            ::CloseHandle(answer);
+        }
+        Pump(100);
+        if (c.selected) {
+            ASSERT_EQ(1u, m_selector.calls.size());
+            EXPECT_EQ(c.typed, m_selector.calls[0].path) << "the whole path goes to the tree";
+            EXPECT_EQ(c.typed, Entries(m_bar->GetHistory()).front());
+            EXPECT_TRUE(g_boxTexts.empty());
+        } else {
+            EXPECT_TRUE(m_selector.calls.empty()) << "nothing else is selected in its place";
+            EXPECT_EQ(before, Entries(m_bar->GetHistory()));
+            ASSERT_FALSE(g_boxTexts.empty()) << "no message";
+            std::string text;
+            for (const std::string& t : g_boxTexts)
+                text += t;
+            EXPECT_NE(std::string::npos, text.find(c.message)) << text;
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 // its own address space. What it leaves behind is read from here, another
 // process: the clipboard after Copy and Cut (what a paste in the shell
 // finds), and the look, pane layout and address history after Alt+F4 and a
-// second start. A folder behind more symbolic links than the system follows
-// is said to be unlistable.
+// second start. Folders of long paths: listed up to the longest the shell
+// takes, called too long beyond it (typed or on the command line), and one
+// behind more symbolic links than the system follows said to be unlistable.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -403,6 +404,97 @@ std::vector<std::string> SortedItems(const RemoteList& list)
         items.push_back(list.Text(row));
     std::sort(items.begin(), items.end());
     return items;
+}
+
+// Types into the address field over what it holds, then Enter.
+void TypeIntoAddressField(HWND field, const std::string& text)
+{
+    Click(CentreOf(ScreenRect(field)));
+    Key(VK_END);
+    KeyEvent(VK_SHIFT, true);
+    Key(VK_HOME);
+    KeyEvent(VK_SHIFT, false);
+    Type(text);
+    Key(VK_RETURN);
+}
+
+TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalledTooLong)
+{
+    longpath::ScratchFolder scratch("orvane-long");
+    ASSERT_TRUE(scratch.Made());
+    // 258 characters: a folder the shell takes whose files' paths are
+    // longer than the ANSI file functions take.
+    const std::string belowLimit = longpath::FolderOfLength(scratch.Path() + "\\a", 'a', 258);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        ASSERT_TRUE(longpath::PutBmp(belowLimit + "\\" + name, 64, 48, RGB(200, 40, 40)));
+    // 259 characters, the longest the shell takes, and below it folders
+    // whose paths begin with it: cut at 259 they would name it.
+    const std::string longest = longpath::FolderOfLength(scratch.Path() + "\\b", 'b', 259);
+    ASSERT_TRUE(longpath::PutBmp(longest + "\\other.bmp", 64, 48, RGB(40, 200, 40)));
+    const std::string deeper = longpath::FolderOfLength(longest, 'q', 290);
+    const std::string deepest = longpath::FolderOfLength(longest, 'r', 343);
+    ASSERT_EQ(258u, belowLimit.size());
+    ASSERT_EQ(259u, longest.size());
+    ASSERT_EQ(290u, deeper.size());
+    ASSERT_EQ(343u, deepest.size());
+
+    {
+        Program program("\"" + belowLimit + "\"");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.WaitForFrame(belowLimit);
+        ASSERT_NE(frame, nullptr);
+        HWND listWnd = FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId, WC_LISTVIEWA);
+        ASSERT_NE(listWnd, nullptr);
+        RemoteList list(listWnd, program.Id());
+        ASSERT_TRUE(list.Usable());
+        EXPECT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 10000)) << list.Count();
+        EXPECT_EQ((std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}), SortedItems(list));
+        // Their pictures are read too: the thumbnail shows on the screen.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return CountColour(ScreenPixels(list.ScreenRectOf(list.RowOf("b.bmp"))), RGB(200, 40, 40)) > 1000; },
+            10000))
+            << "no thumbnail";
+
+        // Typed into the address field, each whole, then Enter.
+        HWND field = FindChild(FindChild(frame, kAddressBarId), 0, "Edit");
+        ASSERT_NE(field, nullptr);
+        for (const std::string& typed : {deeper, deepest}) {
+            SCOPED_TRACE(typed.size());
+            TypeIntoAddressField(field, typed);
+            const std::string message =
+                AnswerMessageBox(program, typed == deepest ? "ProgramTest_path_too_long.bmp" : nullptr);
+            EXPECT_NE(std::string::npos, message.find("too long")) << message;
+            EXPECT_EQ("Orvane - " + belowLimit, Title(frame)) << "no other folder is shown for it";
+            EXPECT_EQ(3, list.Count());
+        }
+        TypeIntoAddressField(field, longest);
+        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 10000)) << Title(frame);
+        EXPECT_TRUE(WaitUntil([&] { return list.RowOf("other.bmp") >= 0; }, 10000));
+        EXPECT_EQ(nullptr, MessageBoxOf(program));
+        SaveScreen(ScreenRect(frame), "ProgramTest_longest_folder.bmp");
+        EXPECT_TRUE(CloseWithAltF4(program, frame));
+    }
+
+    // From the command line: the path is called too long, and the browser
+    // starts where it starts without a folder (the last one visited).
+    Program program("\"" + deeper + "\"");
+    ASSERT_TRUE(program.Started());
+    const std::string message = AnswerMessageBox(program);
+    EXPECT_NE(std::string::npos, message.find("too long")) << message;
+    EXPECT_NE(std::string::npos, message.find(deeper)) << message;
+    HWND frame = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND window : program.Windows())
+                if (Title(window).rfind("Orvane - ", 0) == 0)
+                    frame = window;
+            return frame != nullptr;
+        },
+        kWindowTimeoutMs))
+        << "no browser after the message";
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 10000))
+        << "the browser starts in the last folder visited: " << Title(frame);
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 
 TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItIsNotListed)
