@@ -472,6 +472,18 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         EXPECT_TRUE(WaitUntil([&] { return list.RowOf("other.bmp") >= 0; }, 10000));
         EXPECT_EQ(nullptr, MessageBoxOf(program));
         SaveScreen(ScreenRect(frame), "ProgramTest_longest_folder.bmp");
+        // Its folders are longer still: opened with a double click, one is
+        // called too long, and the folder shown stays.
+        const int row = list.RowOf(deeper.substr(longest.size() + 1));
+        ASSERT_GE(row, 0);
+        const POINT at = CentreOf(list.ScreenRectOf(row));
+        Click(at);
+        Click(at);
+        const std::string message = AnswerMessageBox(program);
+        EXPECT_NE(std::string::npos, message.find("too long")) << message;
+        EXPECT_NE(std::string::npos, message.find(deeper)) << message;
+        EXPECT_EQ("Orvane - " + longest, Title(frame));
+        EXPECT_EQ(3, list.Count());
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
 
