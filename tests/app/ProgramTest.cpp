@@ -386,10 +386,11 @@ std::string AnswerMessageBox(const Program& program, const char* screenshot = nu
         const RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
         SaveScreen(screen, screenshot);
     }
+    // Enter once the box holds the keyboard, or the key goes elsewhere.
     ::SetForegroundWindow(box);
-    ::Sleep(150);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 10000)) << "the box never came to the front";
     Key(VK_RETURN);
-    WaitUntil([&] { return MessageBoxOf(program) == nullptr; }, 5000);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 15000)) << "Enter did not close the box";
     std::string joined;
     for (const char* p = text; *p != '\0'; ++p)
         if (*p != '\n' && *p != '\r')
@@ -476,9 +477,7 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         // called too long, and the folder shown stays.
         const int row = list.RowOf(deeper.substr(longest.size() + 1));
         ASSERT_GE(row, 0);
-        const POINT at = CentreOf(list.ScreenRectOf(row));
-        Click(at);
-        Click(at);
+        DoubleClick(CentreOf(list.ScreenRectOf(row)));
         const std::string message = AnswerMessageBox(program);
         EXPECT_NE(std::string::npos, message.find("too long")) << message;
         EXPECT_NE(std::string::npos, message.find(deeper)) << message;
@@ -534,9 +533,7 @@ TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItI
 
     // One more, by a double click on the link: the system gives up on the
     // path, and the user is told so instead of seeing an empty folder.
-    const POINT at = CentreOf(list.ScreenRectOf(list.RowOf("loop")));
-    Click(at);
-    Click(at);
+    DoubleClick(CentreOf(list.ScreenRectOf(list.RowOf("loop"))));
     const std::string message = AnswerMessageBox(program);
     EXPECT_NE(std::string::npos, message.find("cannot be listed")) << message;
     EXPECT_NE(std::string::npos, message.find("symbolic links")) << message;
