@@ -15,7 +15,8 @@ namespace {
 
 const char kDirectorySection[] = "Directory";
 const char kLastDirectoryEntry[] = "Last Directory";
-// Posted by a selection whose folder's path the shell cannot give.
+// Posted by a refused selection of a folder whose path the shell cannot
+// give.
 const UINT kOverlongSelectionMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongSelection");
 
 } // namespace
@@ -83,8 +84,19 @@ void CBrowsePane::GetSelectedPath(CString& path)
         m_tree.ItemFileSystemPath(path);
 }
 
-void CBrowsePane::OnSelChanging(NMHDR*, LRESULT* result)
+void CBrowsePane::OnSelChanging(NMHDR* header, LRESULT* result)
 {
+    // A folder too long for the shell to give its path is not selected: the
+    // list and the address bar go on showing the folder they show, as when
+    // such a path is typed or double-clicked in the list. Said once the
+    // tree has done with the click or key, never inside its notification.
+    const CString overlong = OverlongPathOf(reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem);
+    if (!overlong.IsEmpty()) {
+        m_overlongPath = overlong;
+        PostMessage(kOverlongSelectionMessage);
+        *result = TRUE;
+        return;
+    }
     if (m_record) {
         CString previous;
         GetSelectedPath(previous);
@@ -99,9 +111,6 @@ void CBrowsePane::OnSelChanged(NMHDR*, LRESULT* result)
     CString path;
     GetSelectedPath(path);
     m_record = TRUE;
-    // Said once the selection is over, never inside the tree's notification.
-    if (path.IsEmpty() && !OverlongSelectedPath().IsEmpty())
-        PostMessage(kOverlongSelectionMessage);
     if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd())) {
         CAddressBar* address = CAddressBar::GetBrowserAddressBar();
         if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
@@ -148,22 +157,23 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     return TRUE;
 }
 
-CString CBrowsePane::OverlongSelectedPath()
+CString CBrowsePane::OverlongPathOf(HTREEITEM item)
 {
-    const HTREEITEM selected = m_tree.GetSelectedItem();
-    const HTREEITEM parent = selected != nullptr ? m_tree.GetParentItem(selected) : nullptr;
+    const HTREEITEM parent = item != nullptr ? m_tree.GetParentItem(item) : nullptr;
     CString own, path;
-    if (parent == nullptr || m_tree.ItemFileSystemPath(own, selected) || !m_tree.ItemFileSystemPath(path, parent))
+    if (parent == nullptr || m_tree.ItemFileSystemPath(own, item) || !m_tree.ItemFileSystemPath(path, parent))
         return CString();
     if (path.IsEmpty() || path[path.GetLength() - 1] != '\\')
         path += '\\';
-    path += m_tree.GetItemText(selected);
+    path += m_tree.GetItemText(item);
     return path.GetLength() > kLongestShellPath ? path : CString();
 }
 
 LRESULT CBrowsePane::OnOverlongSelection(WPARAM, LPARAM)
 {
-    const CString path = OverlongSelectedPath();
+    // Told once however often the tree was asked before this came.
+    const CString path = m_overlongPath;
+    m_overlongPath.Empty();
     if (path.IsEmpty())
         return 0;
     CWnd* owner = GetTopLevelFrame();

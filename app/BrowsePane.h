@@ -1,7 +1,9 @@
 // CBrowsePane: the docking pane with the shell folder tree that drives the
 // browser. A selection shows the folder in the address bar and the
 // thumbnail list; a user selection (record flag set) puts the folder it
-// leaves on the Back history. It is the address bar's path selector.
+// leaves on the Back history. A folder whose path is longer than the shell
+// gives is never selected: a message box says it is too long. It is the
+// address bar's path selector.
 #pragma once
 
 #include <windows.h>
@@ -39,21 +41,23 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
-    // A selected folder whose path is longer than the shell gives: a
-    // message box says so (the list shows nothing for it).
+    // A folder refused because its path is longer than the shell gives: a
+    // message box says so.
     afx_msg LRESULT OnOverlongSelection(WPARAM, LPARAM);
 
 private:
-    // The path of the selected folder made of its parent's path and its
-    // name, when the shell gives none for it because it is longer than the
-    // shell takes; "" otherwise.
-    CString OverlongSelectedPath();
+    // The path of a folder item made of its parent's path and its name,
+    // when the shell gives none for it because it is longer than the shell
+    // takes; "" otherwise.
+    CString OverlongPathOf(HTREEITEM item);
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);
 
     CUIShellTree m_tree;
     BOOL m_record;
+    // The path of the folder last refused, until the message box says so.
+    CString m_overlongPath;
 };
 
 // The Browse pane of the browser frame, or null.

@@ -5,8 +5,9 @@
 // process: the clipboard after Copy and Cut (what a paste in the shell
 // finds), and the look, pane layout and address history after Alt+F4 and a
 // second start. Folders of long paths: listed up to the longest the shell
-// takes, called too long beyond it (typed or on the command line), and one
-// behind more symbolic links than the system follows said to be unlistable.
+// takes, called too long beyond it (typed, picked in the list or the tree,
+// or on the command line) while the folder shown stays, and one behind more
+// symbolic links than the system follows said to be unlistable.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -419,6 +420,78 @@ void TypeIntoAddressField(HWND field, const std::string& text)
     Key(VK_RETURN);
 }
 
+// The text a control of the program holds, asked of it (the window's own
+// title is not the field's text).
+std::string ControlText(HWND control)
+{
+    char text[2048] = "";
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &copied);
+    return text;
+}
+
+// The program's Browse tree, read through memory lent in its address space.
+class RemoteTree
+{
+public:
+    RemoteTree(HWND tree, DWORD pid) : m_tree(tree), m_block(pid) {}
+
+    HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
+    HTREEITEM Next(HTREEITEM item, UINT how) const
+    {
+        return (HTREEITEM)::SendMessageA(m_tree, TVM_GETNEXTITEM, how, (LPARAM)item);
+    }
+
+    std::string Text(HTREEITEM item)
+    {
+        BYTE* remoteText = static_cast<BYTE*>(m_block.Address()) + kTextOffset;
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_TEXT;
+        tvi.hItem = item;
+        tvi.pszText = reinterpret_cast<LPSTR>(remoteText);
+        tvi.cchTextMax = kTextSize;
+        if (!m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi))
+            return "";
+        char text[kTextSize + 1] = "";
+        ::ReadProcessMemory(m_block.Process(), remoteText, text, kTextSize, nullptr);
+        return text;
+    }
+
+    // The child of the item with that label; null when it has none.
+    HTREEITEM Child(HTREEITEM parent, const std::string& label)
+    {
+        for (HTREEITEM item = Next(parent, TVGN_CHILD); item != nullptr; item = Next(item, TVGN_NEXT))
+            if (Text(item) == label)
+                return item;
+        return nullptr;
+    }
+
+    // A point on the item's label as the tree shows it, scrolled into view
+    // first; {-1, -1} when no part of the label can be seen.
+    POINT PointOnLabel(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        RECT label = {};
+        *reinterpret_cast<HTREEITEM*>(&label) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, TRUE, label, &label))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT at = {label.left + 8, (label.top + label.bottom) / 2};
+        if (at.x > label.right - 2)
+            at.x = (label.left + label.right) / 2;
+        if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom)
+            return POINT{-1, -1};
+        ::ClientToScreen(m_tree, &at);
+        return at;
+    }
+
+private:
+    enum { kTextOffset = 512, kTextSize = 1024 };
+    HWND m_tree;
+    RemoteBlock m_block;
+};
+
 TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalledTooLong)
 {
     longpath::ScratchFolder scratch("orvane-long");
@@ -483,6 +556,33 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         EXPECT_NE(std::string::npos, message.find(deeper)) << message;
         EXPECT_EQ("Orvane - " + longest, Title(frame));
         EXPECT_EQ(3, list.Count());
+
+        // Picked in the Browse tree, the same folder is called too long, and
+        // the folder shown stays: in the tree, the list and the address bar.
+        HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
+        ASSERT_NE(treeWnd, nullptr);
+        RemoteTree tree(treeWnd, program.Id());
+        const HTREEITEM shown = tree.Selected();
+        ASSERT_NE(shown, nullptr);
+        const HTREEITEM overlong = tree.Child(shown, deeper.substr(longest.size() + 1));
+        ASSERT_NE(overlong, nullptr) << "the tree shows the folder under " << tree.Text(shown);
+        const POINT label = tree.PointOnLabel(overlong);
+        ASSERT_GE(label.x, 0) << "the folder's label is out of the tree's view";
+        Click(label);
+        const std::string picked = AnswerMessageBox(program);
+        EXPECT_NE(std::string::npos, picked.find("too long")) << picked;
+        EXPECT_NE(std::string::npos, picked.find(deeper)) << picked;
+        EXPECT_EQ(nullptr, MessageBoxOf(program)) << "one box only";
+        EXPECT_EQ(shown, tree.Selected()) << "the tree selects " << tree.Text(tree.Selected());
+        EXPECT_EQ("Orvane - " + longest, Title(frame));
+        EXPECT_EQ(longest, ControlText(field));
+        EXPECT_EQ(3, list.Count()) << "the list is emptied as if the folder were";
+        const int other = list.RowOf("other.bmp");
+        ASSERT_GE(other, 0);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return CountColour(ScreenPixels(list.ScreenRectOf(other)), RGB(40, 200, 40)) > 1000; }, 10000))
+            << "the folder's picture is not shown";
+        SaveScreen(ScreenRect(frame), "ProgramTest_tree_too_long.bmp");
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
 
