@@ -15,9 +15,10 @@ namespace {
 
 const char kDirectorySection[] = "Directory";
 const char kLastDirectoryEntry[] = "Last Directory";
-// Posted by a refused selection of a folder whose path the shell cannot
-// give.
-const UINT kOverlongSelectionMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongSelection");
+// Posted when a folder whose path the shell cannot give was picked or
+// expanded in the tree, and refused.
+const UINT kOverlongFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongFolder");
+const UINT kTreePathTooLongMessage = CUIShellTree::GetPathTooLongMessage();
 
 } // namespace
 
@@ -28,7 +29,8 @@ BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
     ON_WM_DESTROY()
     ON_NOTIFY(TVN_SELCHANGINGA, TreeId, OnSelChanging)
     ON_NOTIFY(TVN_SELCHANGEDA, TreeId, OnSelChanged)
-    ON_REGISTERED_MESSAGE(kOverlongSelectionMessage, OnOverlongSelection)
+    ON_REGISTERED_MESSAGE(kTreePathTooLongMessage, OnTreePathTooLong)
+    ON_REGISTERED_MESSAGE(kOverlongFolderMessage, OnOverlongFolder)
 END_MESSAGE_MAP()
 
 CBrowsePane::CBrowsePane() : m_record(TRUE) {}
@@ -88,12 +90,8 @@ void CBrowsePane::OnSelChanging(NMHDR* header, LRESULT* result)
 {
     // A folder too long for the shell to give its path is not selected: the
     // list and the address bar go on showing the folder they show, as when
-    // such a path is typed or double-clicked in the list. Said once the
-    // tree has done with the click or key, never inside its notification.
-    const CString overlong = OverlongPathOf(reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem);
-    if (!overlong.IsEmpty()) {
-        m_overlongPath = overlong;
-        PostMessage(kOverlongSelectionMessage);
+    // such a path is typed or double-clicked in the list.
+    if (RefuseOverlongFolder(reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem)) {
         *result = TRUE;
         return;
     }
@@ -157,19 +155,25 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     return TRUE;
 }
 
-CString CBrowsePane::OverlongPathOf(HTREEITEM item)
+BOOL CBrowsePane::RefuseOverlongFolder(HTREEITEM item)
 {
-    const HTREEITEM parent = item != nullptr ? m_tree.GetParentItem(item) : nullptr;
-    CString own, path;
-    if (parent == nullptr || m_tree.ItemFileSystemPath(own, item) || !m_tree.ItemFileSystemPath(path, parent))
-        return CString();
-    if (path.IsEmpty() || path[path.GetLength() - 1] != '\\')
-        path += '\\';
-    path += m_tree.GetItemText(item);
-    return path.GetLength() > kLongestShellPath ? path : CString();
+    CString path;
+    if (!m_tree.IsPathTooLong(item, &path))
+        return FALSE;
+    // Said once the tree has done with the click or key, never inside its
+    // notification.
+    m_overlongPath = path;
+    PostMessage(kOverlongFolderMessage);
+    return TRUE;
 }
 
-LRESULT CBrowsePane::OnOverlongSelection(WPARAM, LPARAM)
+LRESULT CBrowsePane::OnTreePathTooLong(WPARAM, LPARAM item)
+{
+    RefuseOverlongFolder(reinterpret_cast<HTREEITEM>(item));
+    return 0;
+}
+
+LRESULT CBrowsePane::OnOverlongFolder(WPARAM, LPARAM)
 {
     // Told once however often the tree was asked before this came.
     const CString path = m_overlongPath;

@@ -2,8 +2,8 @@
 // browser. A selection shows the folder in the address bar and the
 // thumbnail list; a user selection (record flag set) puts the folder it
 // leaves on the Back history. A folder whose path is longer than the shell
-// gives is never selected: a message box says it is too long. It is the
-// address bar's path selector.
+// gives is neither selected nor expanded: a message box says it is too
+// long. It is the address bar's path selector.
 #pragma once
 
 #include <windows.h>
@@ -41,15 +41,17 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSelChanging(NMHDR* header, LRESULT* result);
     afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+    // The tree refused to expand a folder whose path is too long.
+    afx_msg LRESULT OnTreePathTooLong(WPARAM, LPARAM item);
     // A folder refused because its path is longer than the shell gives: a
     // message box says so.
-    afx_msg LRESULT OnOverlongSelection(WPARAM, LPARAM);
+    afx_msg LRESULT OnOverlongFolder(WPARAM, LPARAM);
 
 private:
-    // The path of a folder item made of its parent's path and its name,
-    // when the shell gives none for it because it is longer than the shell
-    // takes; "" otherwise.
-    CString OverlongPathOf(HTREEITEM item);
+    // For a folder whose path is longer than the shell gives: keeps its
+    // path and posts the message box saying it is too long. FALSE for any
+    // other item.
+    BOOL RefuseOverlongFolder(HTREEITEM item);
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);

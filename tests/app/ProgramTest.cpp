@@ -486,6 +486,48 @@ public:
         return at;
     }
 
+    // A point on the item's expand button, the tree scrolled sideways with
+    // its scroll bar's left arrow until the button shows; {-1, -1} when it
+    // never does.
+    POINT PointOnButton(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        RECT row = {};
+        *reinterpret_cast<HTREEITEM*>(&row) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, FALSE, row, &row))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT arrow = {client.left + ::GetSystemMetrics(SM_CXHSCROLL) / 2,
+                       client.bottom + ::GetSystemMetrics(SM_CYHSCROLL) / 2};
+        ::ClientToScreen(m_tree, &arrow);
+        for (int clicks = 0; clicks < 40; ++clicks) {
+            for (int x = client.left; x < client.right; x += 2) {
+                TVHITTESTINFO hit = {};
+                hit.pt = POINT{x, (row.top + row.bottom) / 2};
+                m_block.Send(m_tree, TVM_HITTEST, 0, hit, &hit);
+                if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON) != 0) {
+                    ::ClientToScreen(m_tree, &hit.pt);
+                    return hit.pt;
+                }
+            }
+            Click(arrow);
+        }
+        return POINT{-1, -1};
+    }
+
+    bool HasButton(HTREEITEM item)
+    {
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tvi.hItem = item;
+        return m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi) && tvi.cChildren != 0;
+    }
+    bool IsExpanded(HTREEITEM item) const
+    {
+        return (::SendMessageA(m_tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
+
 private:
     enum { kTextOffset = 512, kTextSize = 1024 };
     HWND m_tree;
@@ -507,6 +549,7 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
     ASSERT_TRUE(longpath::PutBmp(longest + "\\other.bmp", 64, 48, RGB(40, 200, 40)));
     const std::string deeper = longpath::FolderOfLength(longest, 'q', 290);
     const std::string deepest = longpath::FolderOfLength(longest, 'r', 343);
+    ASSERT_TRUE(longpath::MakeFolders(deeper + "\\inside"));
     ASSERT_EQ(258u, belowLimit.size());
     ASSERT_EQ(259u, longest.size());
     ASSERT_EQ(290u, deeper.size());
@@ -557,32 +600,45 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         EXPECT_EQ("Orvane - " + longest, Title(frame));
         EXPECT_EQ(3, list.Count());
 
-        // Picked in the Browse tree, the same folder is called too long, and
-        // the folder shown stays: in the tree, the list and the address bar.
+        // Picked in the Browse tree or expanded there, the same folder is
+        // called too long (the shell lists no folder of its path), and the
+        // folder shown stays: in the tree, the list and the address bar.
         HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
         ASSERT_NE(treeWnd, nullptr);
         RemoteTree tree(treeWnd, program.Id());
         const HTREEITEM shown = tree.Selected();
         ASSERT_NE(shown, nullptr);
         const HTREEITEM overlong = tree.Child(shown, deeper.substr(longest.size() + 1));
-        ASSERT_NE(overlong, nullptr) << "the tree shows the folder under " << tree.Text(shown);
-        const POINT label = tree.PointOnLabel(overlong);
-        ASSERT_GE(label.x, 0) << "the folder's label is out of the tree's view";
-        Click(label);
-        const std::string picked = AnswerMessageBox(program);
-        EXPECT_NE(std::string::npos, picked.find("too long")) << picked;
-        EXPECT_NE(std::string::npos, picked.find(deeper)) << picked;
-        EXPECT_EQ(nullptr, MessageBoxOf(program)) << "one box only";
-        EXPECT_EQ(shown, tree.Selected()) << "the tree selects " << tree.Text(tree.Selected());
-        EXPECT_EQ("Orvane - " + longest, Title(frame));
-        EXPECT_EQ(longest, ControlText(field));
-        EXPECT_EQ(3, list.Count()) << "the list is emptied as if the folder were";
-        const int other = list.RowOf("other.bmp");
-        ASSERT_GE(other, 0);
-        EXPECT_TRUE(WaitUntil(
-            [&] { return CountColour(ScreenPixels(list.ScreenRectOf(other)), RGB(40, 200, 40)) > 1000; }, 10000))
-            << "the folder's picture is not shown";
-        SaveScreen(ScreenRect(frame), "ProgramTest_tree_too_long.bmp");
+        ASSERT_NE(overlong, nullptr) << "the tree shows no such folder under " << tree.Text(shown);
+        const struct
+        {
+            const char* what;
+            bool onButton;
+        } actions[] = {{"picked", false}, {"expanded", true}};
+        for (const auto& action : actions) {
+            SCOPED_TRACE(action.what);
+            const POINT at = action.onButton ? tree.PointOnButton(overlong) : tree.PointOnLabel(overlong);
+            ASSERT_GE(at.x, 0) << "the folder is out of the tree's view";
+            Click(at);
+            const std::string message = AnswerMessageBox(program);
+            EXPECT_NE(std::string::npos, message.find("too long")) << message;
+            EXPECT_NE(std::string::npos, message.find(deeper)) << message;
+            EXPECT_EQ(nullptr, MessageBoxOf(program)) << "one box only";
+            EXPECT_EQ(shown, tree.Selected()) << "the tree selects " << tree.Text(tree.Selected());
+            EXPECT_FALSE(tree.IsExpanded(overlong)) << "the folder shows no folders in it";
+            EXPECT_TRUE(tree.HasButton(overlong)) << "the folder is shown as holding no folders";
+            EXPECT_EQ("Orvane - " + longest, Title(frame));
+            EXPECT_EQ(longest, ControlText(field));
+            EXPECT_EQ(3, list.Count()) << "the list is emptied as if the folder were";
+            const int other = list.RowOf("other.bmp");
+            ASSERT_GE(other, 0);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return CountColour(ScreenPixels(list.ScreenRectOf(other)), RGB(40, 200, 40)) > 1000; },
+                10000))
+                << "the folder's picture is not shown";
+            SaveScreen(ScreenRect(frame),
+                       action.onButton ? "ProgramTest_tree_expand_too_long.bmp" : "ProgramTest_tree_too_long.bmp");
+        }
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
 

@@ -191,6 +191,8 @@ public:
     LRESULT notifyFormat = NFR_ANSI;
     std::vector<UINT> notifications;
     std::vector<WPARAM> shellCommands;
+    // The items the tree refused to expand as too long.
+    std::vector<HTREEITEM> tooLong;
     CWatchedTree* first = nullptr;
     CWatchedTree* second = nullptr;
     // What to do once a tree's menu is showing: 0 nothing, 1 destroy the
@@ -213,6 +215,10 @@ protected:
             return notifyFormat;
         if (message == CShellHelper::GetAfterShellCommandMessage()) {
             shellCommands.push_back(wParam);
+            return 0;
+        }
+        if (message == CUIShellTree::GetPathTooLongMessage()) {
+            tooLong.push_back(reinterpret_cast<HTREEITEM>(lParam));
             return 0;
         }
         if (message == WM_APP + 3) {
@@ -625,7 +631,9 @@ TEST_F(ShellTreeTest, APathLongerThanTheShellGivesIsNeverCutShort)
 {
     // A folder of 240 characters; in it one whose path has 259, the longest
     // the shell gives, and two longer ones that the shell would cut to 259:
-    // one cut to the first folder's path, one to a path naming nothing.
+    // one cut to the first folder's path, one to a path naming nothing. In
+    // the one of 259, a folder whose name begins past them: the shell gives
+    // no path for it at all.
     std::string parent = s_drive->Path("Long");
     while (parent.size() < 240)
         parent += "\\" + std::string(std::min<size_t>(50, 240 - parent.size() - 1), 'l');
@@ -634,20 +642,24 @@ TEST_F(ShellTreeTest, APathLongerThanTheShellGivesIsNeverCutShort)
     const struct
     {
         const char* what;
+        std::string above;  // "" for the folder of 240
         std::string name;
         bool given;
     } cases[] = {
-        {"259 characters", longest, true},
-        {"271 characters cut to another folder", longest + std::string(12, 'n'), false},
-        {"271 characters cut to nothing", std::string(30, 'o'), false},
+        {"259 characters", "", longest, true},
+        {"271 characters cut to another folder", "", longest + std::string(12, 'n'), false},
+        {"271 characters cut to nothing", "", std::string(30, 'o'), false},
+        {"262 characters not given at all", longest, "in", false},
     };
     // Gone again after the test: the other tests count the drive's folders.
     struct Removal
     {
         ~Removal() { s_drive->RemoveTree("Long"); }
     } removal;
+    const auto folderOf = [&](const std::string& above) { return above.empty() ? parent : parent + "\\" + above; };
+    // Each holds a folder: one the shell lists, or would if it could.
     for (const auto& c : cases)
-        ASSERT_TRUE(s_drive->MakeFolders(parent + "\\" + c.name));
+        ASSERT_TRUE(s_drive->MakeFolders(folderOf(c.above) + "\\" + c.name + "\\in"));
 
     Open();
     ASSERT_TRUE(m_tree.SelectFolderByPath(parent.c_str()));
@@ -655,16 +667,33 @@ TEST_F(ShellTreeTest, APathLongerThanTheShellGivesIsNeverCutShort)
     m_tree.Expand(folder, TVE_EXPAND);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const HTREEITEM item = Child(m_tree, folder, c.name);
+        const std::string whole = folderOf(c.above) + "\\" + c.name;
+        const HTREEITEM above = c.above.empty() ? folder : Child(m_tree, folder, c.above);
+        ASSERT_NE(nullptr, above);
+        const HTREEITEM item = Child(m_tree, above, c.name);
         ASSERT_NE(nullptr, item) << "the tree shows the folder";
         CString path = "stale";
         EXPECT_EQ(c.given, m_tree.ItemFileSystemPath(path, item) != FALSE);
-        EXPECT_STREQ(c.given ? (parent + "\\" + c.name).c_str() : "", (LPCSTR)path)
-            << "never the path of another folder";
+        EXPECT_STREQ(c.given ? whole.c_str() : "", (LPCSTR)path) << "never the path of another folder";
+        CString tooLong = "stale";
+        EXPECT_EQ(!c.given, m_tree.IsPathTooLong(item, &tooLong) != FALSE);
+        EXPECT_STREQ(c.given ? "" : whole.c_str(), (LPCSTR)tooLong) << "the whole path, named as too long";
+        // Expanded: its folder is shown, or the parent is told why not and
+        // the item keeps its button rather than seem to hold no folders.
+        m_host.tooLong.clear();
+        m_tree.Expand(item, TVE_EXPAND);
+        EXPECT_EQ(c.given ? std::vector<HTREEITEM>{} : std::vector<HTREEITEM>{item}, m_host.tooLong);
+        EXPECT_EQ(c.given, Child(m_tree, item, "in") != nullptr);
+        EXPECT_EQ(c.given, (m_tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tvi.hItem = item;
+        ASSERT_TRUE(m_tree.GetItem(&tvi));
+        EXPECT_EQ(1, tvi.cChildren);
         // Selected by its path: taken whole, so a longer one selects nothing
         // rather than the folder its first 259 characters name.
         ASSERT_TRUE(m_tree.SelectFolderByPath(parent.c_str()));
-        EXPECT_EQ(c.given, m_tree.SelectFolderByPath((parent + "\\" + c.name).c_str()) != FALSE);
+        EXPECT_EQ(c.given, m_tree.SelectFolderByPath(whole.c_str()) != FALSE);
         EXPECT_EQ(c.given ? item : folder, m_tree.GetSelectedItem());
     }
 }

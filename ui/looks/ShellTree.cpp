@@ -372,6 +372,15 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
         CollapseAndForget(item);
         break;
     case TVE_EXPAND:
+        if (IsPathTooLong(item)) {
+            // The shell lists no folder of such a path: expanded, it would
+            // show no folders whatever it holds. It keeps its button, and
+            // the parent says why.
+            *pResult = TRUE;
+            if (CWnd* parent = GetParent())
+                parent->SendMessage(GetPathTooLongMessage(), (WPARAM)GetDlgCtrlID(), (LPARAM)item);
+            break;
+        }
         ExpandFolderItem(item);
         if (GetChildItem(item) == nullptr) {
             TVITEMA tvi = {};
@@ -515,17 +524,44 @@ static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
     return same;
 }
 
-BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
+// The name of a folder's child as the file system has it; FALSE when the
+// folder gives none.
+static BOOL ParsingName(IShellFolder* folder, LPCITEMIDLIST child, CString& name)
+{
+    STRRET answer = {};
+    if (FAILED(folder->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &answer)))
+        return FALSE;
+    switch (answer.uType) {
+    case STRRET_WSTR: {
+        const int length = ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, nullptr, 0, nullptr, nullptr);
+        std::vector<char> text(length > 0 ? (size_t)length : 1, '\0');
+        if (length > 0)
+            ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, text.data(), length, nullptr, nullptr);
+        ::CoTaskMemFree(answer.pOleStr);
+        name = text.data();
+        break;
+    }
+    case STRRET_OFFSET:
+        name = reinterpret_cast<const char*>(child) + answer.uOffset;
+        break;
+    case STRRET_CSTR:
+        name = answer.cStr;
+        break;
+    default:
+        return FALSE;
+    }
+    return !name.IsEmpty();
+}
+
+CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path)
 {
     path.Empty();
-    if (item == nullptr)
-        item = GetSelectedItem();
     const ShellItemData* data = GetShellItemData(item);
     if (data == nullptr || data->absoluteList == nullptr || data->relativeList == nullptr)
-        return FALSE;
+        return NoPath;
     IShellFolder* folder = nullptr;
     if (FAILED(BindShellItemFolder(data, &folder)))
-        return FALSE;
+        return NoPath;
     folder->Release();
 
     ULONG attributes = SFGAO_FILESYSTEM;
@@ -535,17 +571,59 @@ BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
             attributes = 0;
     }
     if ((attributes & SFGAO_FILESYSTEM) == 0)
-        return FALSE;
+        return NoPath;
+    // Wine 8 gives no path longer than MAX_PATH - 1 characters: it fails
+    // for one whose last name would begin past them, and cuts a shorter one
+    // there still answering TRUE. A path of that length is taken only when
+    // it leads back to this very item, never to the folder its cut-off text
+    // names.
     char buffer[MAX_PATH] = "";
-    if (!::SHGetPathFromIDListA(data->absoluteList, buffer))
-        return FALSE;
-    // Wine 8 cuts a longer path to MAX_PATH - 1 characters and still
-    // answers TRUE: a path of that length is taken only when it leads back
-    // to this very item, never to the folder its cut-off text names.
-    if (strlen(buffer) >= MAX_PATH - 1 && !PathLeadsTo(buffer, data->absoluteList))
-        return FALSE;
-    path = buffer;
-    return TRUE;
+    if (::SHGetPathFromIDListA(data->absoluteList, buffer) &&
+        (strlen(buffer) < MAX_PATH - 1 || PathLeadsTo(buffer, data->absoluteList))) {
+        path = buffer;
+        return PathGiven;
+    }
+    // Else the whole path is the folder's above (given or too long itself)
+    // and its name; too long when it has more characters than the shell
+    // gives.
+    const HTREEITEM above = GetParentItem(item);
+    CString name;
+    if (above == nullptr || data->parentFolder == nullptr || AskItemPath(above, path) == NoPath ||
+        !ParsingName(data->parentFolder, data->relativeList, name)) {
+        path.Empty();
+        return NoPath;
+    }
+    if (path[path.GetLength() - 1] != '\\')
+        path += '\\';
+    path += name;
+    if (path.GetLength() <= MAX_PATH - 1) {
+        path.Empty();
+        return NoPath;
+    }
+    return PathTooLong;
+}
+
+BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
+{
+    if (AskItemPath(item != nullptr ? item : GetSelectedItem(), path) == PathGiven)
+        return TRUE;
+    path.Empty();
+    return FALSE;
+}
+
+BOOL CUIShellTree::IsPathTooLong(HTREEITEM item, CString* path)
+{
+    CString whole;
+    const BOOL tooLong = item != nullptr && AskItemPath(item, whole) == PathTooLong;
+    if (path != nullptr)
+        *path = tooLong ? whole : CString();
+    return tooLong;
+}
+
+UINT CUIShellTree::GetPathTooLongMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("Orvane.ShellTree.PathTooLong");
+    return message;
 }
 
 // ---- Mouse and context menu ------------------------------------------

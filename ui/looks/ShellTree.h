@@ -61,6 +61,13 @@ public:
     // empty string for items that are no file-system folder, and for those
     // whose path is longer than the shell gives (MAX_PATH - 1 characters).
     BOOL ItemFileSystemPath(CString& path, HTREEITEM item = nullptr);
+    // Whether the item is a file-system folder whose path is longer than
+    // the shell gives; `path` gets that path, made of the path of the folder
+    // above and the item's name. The shell lists no such folder, so the tree
+    // never expands one: it sends its parent GetPathTooLongMessage() instead
+    // (wParam: the tree's id, lParam: the item) and keeps the item's button.
+    BOOL IsPathTooLong(HTREEITEM item, CString* path = nullptr);
+    static UINT GetPathTooLongMessage();
     // Deletes every item, adds and expands the desktop item.
     void PopulateTree();
     // The small system image list as the normal image list, then the items.
@@ -107,6 +114,10 @@ protected:
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
+    enum PathAnswer { PathGiven, NoPath, PathTooLong };
+    // The item's path and whether the shell gives it: the whole path also
+    // when it is too long.
+    PathAnswer AskItemPath(HTREEITEM item, CString& path);
     void OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult);
     void OnDeleteItem(const NMTREEVIEWA* info);
     BOOL OnSelectionChanged(const NMTREEVIEWA* info);
