@@ -215,7 +215,7 @@ void CUIVisualManagerXP::PaintContrastGlyph(CDC* dc, CUIPaneCaptionButton* butto
     if (disabled) {
         color = CMenuGlyphs::Gray;
     } else if (pushed || hot) {
-        const COLORREF fill = pushed && hot ? m_clrHotPressed : m_clrHot;
+        const COLORREF fill = pushed ? m_clrHotPressed : m_clrHot;
         color = allAtMost192(fill) ? CMenuGlyphs::White : CMenuGlyphs::Black;
     } else if (!button || button->color == (COLORREF)-1) {
         color = white ? CMenuGlyphs::White : CMenuGlyphs::Black;
