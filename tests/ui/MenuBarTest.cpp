@@ -3,17 +3,26 @@
 // the reset message when the menu resource changed (resource smart update)
 // or the state is missing; the reset to the resources, which hands the new
 // menu to the frame and its helper; a double click on a title that shows a
-// personalised menu whole; and a screenshot with a popup and its sub-menu.
+// personalised menu whole; a screenshot with a popup and its sub-menu; and
+// the help box at the bar's right end, left of a maximised window's
+// buttons, which shows its prompt, takes a typed question and keeps its
+// prompt in the stored state.
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
 #include <stdlib.h>
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include "framework/DocTemplate.h"
+#include "framework/File.h"
 #include "ui/customize/MenuBarFileCache.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
+#include "ui/frame/GlobalUIData.h"
+#include "ui/frame/HelpComboBox.h"
+#include "ui/frame/MenuBarButtons.h"
 #include "ui/frame/Registry.h"
 
 using namespace uitest;
@@ -31,6 +40,9 @@ protected:
         workspace = new CUIWorkspace(TRUE);
         CUIPopupMenu::s_animationType = PopupAnimationNone;
         frame = new CMenuTestFrame;
+        frame->helpBoxCommand = helpBoxCommand;
+        frame->helpBoxWidth = kHelpBoxWidth;
+        frame->helpBoxPrompt = kHelpBoxPrompt;
         ASSERT_TRUE(frame->LoadFrame(IDR_MENU_TEST_FRAME, WS_OVERLAPPEDWINDOW));
         // The frame is the application's main window, as in the program.
         m_app.m_pMainWnd = frame;
@@ -68,6 +80,9 @@ protected:
 
     }
 
+    static constexpr int kHelpBoxWidth = 160;
+    static constexpr const char* kHelpBoxPrompt = "Type a question";
+    UINT helpBoxCommand = 0;  // none unless a fixture asks
     CUIWorkspace* workspace = nullptr;
     CMenuTestFrame* frame = nullptr;
 };
@@ -322,6 +337,144 @@ TEST_F(MenuBarTest, DoubleClickOnATitleShowsItsPersonalisedMenuWhole)
     EXPECT_FALSE(Alive(whole));
     MoveTo(ScreenCentre(Bar(), Bar().GetButton(2)->m_rect));
     EXPECT_FALSE(CUIPopupMenu::s_showAllMode) << "a new selection with no menu open ends show-all mode";
+}
+
+// ---- The help box ----
+
+class MenuBarHelpBoxTest : public MenuBarTest
+{
+protected:
+    MenuBarHelpBoxTest() { helpBoxCommand = ID_T_EXTRA; }
+
+    CHelpComboBoxButton* HelpBox() { return dynamic_cast<CHelpComboBoxButton*>(Bar().GetHelpCombo()); }
+    CRect BarClient()
+    {
+        CRect client;
+        Bar().GetClientRect(&client);
+        return client;
+    }
+};
+
+TEST_F(MenuBarHelpBoxTest, HelpBoxLiesAtTheRightEndLeftOfTheWindowButtons)
+{
+    CHelpComboBoxButton* box = HelpBox();
+    ASSERT_NE(box, nullptr) << "the bar built from the menu ends with the help box";
+    EXPECT_EQ(Bar().GetButton(Bar().GetButtonCount() - 1), box);
+    EXPECT_STREQ(box->GetPrompt(), kHelpBoxPrompt);
+    EXPECT_EQ(box->GetComboStyle() & 3, (DWORD)CBS_DROPDOWN);
+    const CRect client = BarClient();
+    EXPECT_EQ(box->m_rect.right, client.right);
+    EXPECT_EQ(box->m_rect.Width(), kHelpBoxWidth);
+    EXPECT_GT(box->m_rect.Height(), 0);
+    const CRect help = Bar().GetButton(3)->m_rect;
+    EXPECT_LE(help.right, box->m_rect.left) << "the menu titles keep their places";
+    EXPECT_EQ(help.left, Bar().GetButton(2)->m_rect.right);
+
+    // Nothing dropped in customise mode lands past the box.
+    CRect mark;
+    const int boxIndex = Bar().FindCommandIndex(ID_T_EXTRA);
+    EXPECT_EQ(Bar().FindInsertionPoint(CPoint(client.right - 2, box->m_rect.CenterPoint().y), mark), boxIndex);
+    EXPECT_EQ(Bar().FindInsertionPoint(CPoint(help.left + 2, help.CenterPoint().y), mark), 3);
+
+    // A document window maximised: its buttons take the right end, the box
+    // moves left of them; restored, the box is back at the end.
+    HWND child = ::CreateWindowExA(0, "STATIC", "Picture",
+                                   WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                                   10, 90, 300, 200, frame->GetSafeHwnd(), nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    Bar().SetMaximizedChild(TRUE, CWnd::FromHandle(child), TRUE);
+    Pump(30);
+    ASSERT_EQ(Bar().GetChildButtonCount(), 3);
+    CUIToolbarMenuButtonsButton* minimise =
+        dynamic_cast<CUIToolbarMenuButtonsButton*>(Bar().GetButton(Bar().GetButtonCount() - 3));
+    ASSERT_NE(minimise, nullptr);
+    EXPECT_EQ(minimise->GetSystemCommand(), (UINT)SC_MINIMIZE);
+    EXPECT_EQ(Bar().GetButton(Bar().GetButtonCount() - 4), HelpBox()) << "the box comes before the window buttons";
+    EXPECT_EQ(HelpBox()->m_rect.right, minimise->m_rect.left);
+    EXPECT_EQ(HelpBox()->m_rect.Width(), kHelpBoxWidth);
+    const CRect nearEnd(BarClient().right - 2, HelpBox()->m_rect.CenterPoint().y, 0, 0);
+    EXPECT_EQ(Bar().FindInsertionPoint(nearEnd.TopLeft(), mark), Bar().FindCommandIndex(ID_T_EXTRA));
+    if (::getenv("ORVANE_SHOTS") != nullptr) {
+        Pump(100);
+        SaveScreenArea(frame->GetSafeHwnd(), "/tmp/h-help-box-maximised.bmp");
+    }
+
+    Bar().SetMaximizedChild(FALSE, nullptr, TRUE);
+    ::DestroyWindow(child);
+    Pump(30);
+    EXPECT_EQ(HelpBox()->m_rect.right, BarClient().right);
+}
+
+TEST_F(MenuBarHelpBoxTest, HelpBoxShowsItsPromptAndSendsTheTypedQuestion)
+{
+    CHelpComboBoxButton* box = HelpBox();
+    ASSERT_NE(box, nullptr);
+    Pump(50);
+    const CRect area = box->m_rect;
+    CWnd* edit = box->GetEditWindow();
+    ASSERT_TRUE(Alive(edit));
+    const COLORREF promptInk = GetGlobalData().colorGrayText;
+    EXPECT_GT(ClientShot(*edit).Count(promptInk), 10) << "the prompt is painted in the empty box";
+    if (::getenv("ORVANE_SHOTS") != nullptr)
+        SaveScreenArea(frame->GetSafeHwnd(), "/tmp/h-help-box.bmp");
+
+    Click(ScreenCentre(Bar(), CRect(area.left + 4, area.top, area.left + 40, area.bottom)));
+    Pump(50);
+    TypeText("zoom");
+    Key(VK_RETURN);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return std::find(frame->commands.begin(), frame->commands.end(), (UINT)ID_T_EXTRA) != frame->commands.end(); },
+        5000))
+        << "Enter sends the box's command to the frame";
+    EXPECT_STREQ(box->GetText(), "zoom");
+    if (::getenv("ORVANE_SHOTS") != nullptr)
+        SaveScreenArea(frame->GetSafeHwnd(), "/tmp/h-help-box-typed.bmp");
+    EXPECT_EQ(ClientShot(*edit).Count(promptInk), 0) << "no prompt over the typed text";
+}
+
+TEST_F(MenuBarHelpBoxTest, HelpBoxKeepsItsPromptInTheStoredState)
+{
+    CHelpComboBoxButton* box = HelpBox();
+    ASSERT_NE(box, nullptr);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        box->ArchiveState(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    Bytes stored((size_t)file.GetLength());
+    file.Read(stored.data(), (UINT)stored.size());
+    // The combo item's form, then the prompt as a string (length, text).
+    const std::string prompt = kHelpBoxPrompt;
+    Bytes tail;
+    tail.push_back((BYTE)prompt.size());
+    tail.insert(tail.end(), prompt.begin(), prompt.end());
+    ASSERT_GT(stored.size(), tail.size());
+    EXPECT_EQ(Bytes(stored.end() - (ptrdiff_t)tail.size(), stored.end()), tail) << Hex(stored);
+
+    CObject* made = RUNTIME_CLASS(CHelpComboBoxButton)->CreateObject();
+    std::unique_ptr<CHelpComboBoxButton> loaded(dynamic_cast<CHelpComboBoxButton*>(made));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_nID, 0u);
+    EXPECT_EQ(loaded->GetComboStyle() & 3, (DWORD)CBS_DROPDOWN);
+    EXPECT_STREQ(loaded->GetPrompt(), "");
+    CMemFile in(stored.data(), (UINT)stored.size());
+    {
+        CArchive ar(&in, CArchive::load);
+        loaded->ArchiveState(ar);
+    }
+    EXPECT_EQ(loaded->m_nID, (UINT)ID_T_EXTRA);
+    EXPECT_EQ(loaded->GetWidth(), kHelpBoxWidth);
+    EXPECT_STREQ(loaded->GetPrompt(), kHelpBoxPrompt);
+
+    // Through the registry: the bar comes back with the box and its prompt.
+    ASSERT_TRUE(Bar().SaveState());
+    Bar().RemoveAllButtons();
+    ASSERT_TRUE(Bar().LoadState());
+    ASSERT_NE(HelpBox(), nullptr);
+    EXPECT_STREQ(HelpBox()->GetPrompt(), kHelpBoxPrompt);
+    EXPECT_EQ(HelpBox()->m_rect.right, BarClient().right);
 }
 
 } // namespace

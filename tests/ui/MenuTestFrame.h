@@ -1,6 +1,6 @@
 // The menu tests' frame: a CUIFrameWnd loaded from MenuTestFrame.rc with a
-// menu bar and a toolbar, recording the commands and the registered
-// messages it receives.
+// menu bar (with a help box when asked) and a toolbar, recording the
+// commands and the registered messages it receives.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +29,11 @@ public:
     std::vector<UINT> commands;
     std::vector<WPARAM> resetMenuMessages;
     int helpHitTests = 0;
+    // The menu bar's help box, given before the frame is loaded; command 0
+    // for none.
+    UINT helpBoxCommand = 0;
+    int helpBoxWidth = 0;
+    const char* helpBoxPrompt = "";
 
     CFrameHelper& Helper() { return m_helper; }
 
@@ -36,6 +41,8 @@ public:
     {
         if (CFrameWnd::OnCreate(cs) == -1 || !EnableDockingSides(CBRS_ALIGN_ANY))
             return -1;
+        if (helpBoxCommand != 0)
+            menuBar.SetHelpCombo(helpBoxCommand, helpBoxWidth, helpBoxPrompt);
         if (!menuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP))
             return -1;
         if (!toolBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, 0xE800))

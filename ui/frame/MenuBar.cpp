@@ -12,6 +12,7 @@
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/HelpComboBox.h"
 #include "ui/frame/MenuBarButtons.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
@@ -78,7 +79,8 @@ CUIMenuBar::CUIMenuBar()
     : m_saveTemplateMenus(TRUE), m_ownerFrame(nullptr), m_childButtonsShown(FALSE), m_currentMenu(nullptr),
       m_defaultMenu(nullptr), m_childSystemMenu(nullptr), m_childIcon(nullptr), m_defaultMenuResourceId(0),
       m_childButtonCount(0), m_savedChildButtonCount(0), m_itemsHaveImages(FALSE), m_windowButtonSize(0, 0),
-      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton)), m_maximizedChild(nullptr), m_customizePage(nullptr)
+      m_itemClass(RUNTIME_CLASS(CUIToolbarMenuButton)), m_helpComboId(0), m_helpComboWidth(0),
+      m_maximizedChild(nullptr), m_customizePage(nullptr)
 {
     SetFullRowFlag(TRUE);
 }
@@ -229,6 +231,23 @@ void CUIMenuBar::AppendMenuItems(HMENU menu)
             InsertButtonCopy(item);
         }
     }
+    if (m_helpComboId != 0 && FindCommandIndex(m_helpComboId) < 0)
+        InsertButtonCopy(CHelpComboBoxButton(m_helpComboId, -1, CBS_DROPDOWN, m_helpComboWidth, m_helpComboPrompt));
+}
+
+void CUIMenuBar::SetHelpCombo(UINT commandId, int width, LPCSTR prompt)
+{
+    m_helpComboId = commandId;
+    m_helpComboWidth = width;
+    m_helpComboPrompt = prompt != nullptr ? prompt : "";
+}
+
+CUIToolbarComboBoxButton* CUIMenuBar::GetHelpCombo() const
+{
+    if (m_helpComboId == 0)
+        return nullptr;
+    const int index = FindCommandIndex(m_helpComboId);
+    return index >= 0 ? dynamic_cast<CUIToolbarComboBoxButton*>(m_items[(size_t)index]) : nullptr;
 }
 
 BOOL CUIMenuBar::LetCustomizePageSelect(HMENU menu)
@@ -411,31 +430,53 @@ void CUIMenuBar::ArchiveState(CArchive& ar)
 
 void CUIMenuBar::LayoutButtons()
 {
+    // The help box is placed at the right end below: hidden, it takes no
+    // room in the toolbar's flow.
+    CUIToolbarComboBoxButton* help = GetHelpCombo();
+    if (help != nullptr && !help->m_hidden) {
+        help->m_hidden = TRUE;
+        help->ShowControl(FALSE);
+    }
     CUIToolBar::LayoutButtons();
-    if (!m_childButtonsShown || m_childButtonCount == 0 || m_hWnd == nullptr)
+    if (m_hWnd == nullptr)
         return;
     const BOOL horizontal = (GetCurrentAlignment() & CBRS_ORIENT_HORZ) != 0;
     CRect client;
     GetClientRect(&client);
-    int bottom = client.bottom;
-    if (!horizontal) {
-        CRect inner = client;
-        DeflateForBorders(inner, FALSE);
-        bottom -= (inner.top - client.top) + (client.bottom - inner.bottom);
-    }
-    const CSize size = m_windowButtonSize;
-    CRect rect(client.right - size.cx, bottom - size.cy, client.right, bottom);
-    const int last = (int)ItemsBeforeOptions() - 1;
-    for (int i = 0; i < m_childButtonCount && last - i >= 0; i++) {
-        CUIToolbarButton* item = m_items[(size_t)(last - i)];
-        if (item->m_rect != rect) {
-            item->m_rect = rect;
-            item->HandleMove();
+    int helpRight = client.right;
+    if (m_childButtonsShown && m_childButtonCount > 0) {
+        int bottom = client.bottom;
+        if (!horizontal) {
+            CRect inner = client;
+            DeflateForBorders(inner, FALSE);
+            bottom -= (inner.top - client.top) + (client.bottom - inner.bottom);
         }
-        if (horizontal)
-            rect.OffsetRect(-(size.cx + 1), 0);
-        else
-            rect.OffsetRect(0, -(size.cy + 1));
+        const CSize size = m_windowButtonSize;
+        CRect rect(client.right - size.cx, bottom - size.cy, client.right, bottom);
+        const int last = (int)ItemsBeforeOptions() - 1;
+        for (int i = 0; i < m_childButtonCount && last - i >= 0; i++) {
+            CUIToolbarButton* item = m_items[(size_t)(last - i)];
+            if (item->m_rect != rect) {
+                item->m_rect = rect;
+                item->HandleMove();
+            }
+            helpRight = rect.left;
+            if (horizontal)
+                rect.OffsetRect(-(size.cx + 1), 0);
+            else
+                rect.OffsetRect(0, -(size.cy + 1));
+        }
+    }
+    if (help == nullptr)
+        return;
+    help->m_hidden = FALSE;
+    help->ShowControl(TRUE);
+    CRect rect(0, 0, 0, 0);
+    if (horizontal)
+        rect = CRect(helpRight - help->GetWidth(), help->m_rect.top, helpRight, help->m_rect.bottom);
+    if (help->m_rect != rect) {
+        help->m_rect = rect;
+        help->HandleMove();
     }
 }
 
@@ -458,8 +499,10 @@ BOOL CUIMenuBar::OnItemClicked(CUIToolbarButton* item)
 int CUIMenuBar::FindInsertionPoint(CPoint point, CRect& markRect)
 {
     int index = CUIToolBar::FindInsertionPoint(point, markRect);
+    // Nothing goes past the help box.
+    const int help = m_helpComboId != 0 ? FindCommandIndex(m_helpComboId) : -1;
     if (!m_childButtonsShown || index < 0)
-        return index;
+        return help >= 0 && index > help ? help : index;
     // Nothing goes before the system-menu icon or among the window buttons.
     if (index == 0 && GetSystemMenuButton() != nullptr && m_items.size() > 1) {
         const CRect& first = m_items[1]->m_rect;
@@ -474,7 +517,7 @@ int CUIMenuBar::FindInsertionPoint(CPoint point, CRect& markRect)
             CUIToolBar::FindInsertionPoint(CPoint(before.right, before.CenterPoint().y), markRect);
         }
     }
-    return index;
+    return help >= 0 && index > help ? help : index;
 }
 
 BOOL CUIMenuBar::SetTextFromResource(CUIToolbarButton* item)

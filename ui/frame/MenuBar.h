@@ -23,6 +23,7 @@
 #include "ui/frame/ToolBar.h"
 
 class CMultiDocTemplate;
+class CUIToolbarComboBoxButton;
 class CUIMenuPage;
 class CUIToolbarMenuButton;
 
@@ -83,6 +84,15 @@ public:
     // a switch to another template's menu selects that menu on the page.
     void SetCustomizePage(CUIMenuPage* page) { m_customizePage = page; }
     CUIMenuPage* GetCustomizePage() const { return m_customizePage; }
+
+    // ---- The help box ----
+    // The box that the bar shows at its right end, left of the window
+    // buttons; command 0 takes it away from bars built afterwards. Bars
+    // built before keep what they hold: set it before the bar is created.
+    void SetHelpCombo(UINT commandId, int width, LPCSTR prompt);
+    UINT GetHelpComboCommand() const { return m_helpComboId; }
+    // The item holding the help box's command; null without one.
+    CUIToolbarComboBoxButton* GetHelpCombo() const;
 
     // ---- The maximised document window's items ----
     // Puts them in (shown with a child window) or takes them out; the
@@ -154,6 +164,9 @@ protected:
     BOOL m_itemsHaveImages;
     CSize m_windowButtonSize;
     CRuntimeClass* m_itemClass;
+    UINT m_helpComboId;
+    int m_helpComboWidth;
+    CString m_helpComboPrompt;
     HWND m_maximizedChild;
     CUIMenuPage* m_customizePage;
 };
