@@ -1,7 +1,8 @@
 // The customise sheet without its window: the catalogue of commands it
 // builds (each command once in its category and once in "All Commands",
 // texts without "&" and shortcuts, tooltips for empty texts, menu paths as
-// descriptions, category order, user tools) and the set of pages it offers
+// descriptions, category order, user tools, the windows command of a
+// multi-document frame joining a window menu) and the set of pages it offers
 // for each mix of managers, menu bar, accelerator table and options - a
 // frame whose table the user emptied still has its resource's.
 #include "CustomizeTestApp.h"
@@ -18,6 +19,7 @@
 #include "ui/customize/OptionsPage.h"
 #include "ui/customize/ToolbarsPage.h"
 #include "ui/customize/UserToolsPage.h"
+#include "ui/extras/MDIFrameWnd.h"
 
 using namespace uitest;
 
@@ -229,6 +231,48 @@ TEST_F(CustomizeSheetTest, MenusGiveCategoriesInOrderAndTheirPathsAsDescriptions
             if (commands.list.GetItemData(i) == ID_T_COPY)
                 EXPECT_STREQ(line, c.autoFromMenus ? "EditCopy" : "Copy");
         }
+    }
+    ::DestroyMenu(menu);
+}
+
+TEST_F(CustomizeSheetTest, WindowMenuOfAMultiDocumentFrameListsItsWindowsCommand)
+{
+    const UINT kWindowsCommand = 31790;
+    HMENU menu = ::CreateMenu();
+    HMENU file = ::CreatePopupMenu();
+    ::AppendMenuA(file, MF_STRING, ID_T_NEW, "&New");
+    HMENU window = ::CreatePopupMenu();
+    ::AppendMenuA(window, MF_STRING, 0xE132, "&Cascade");
+    ::AppendMenuA(window, MF_STRING, 0xE133, "&Tile");
+    HMENU plain = ::CreatePopupMenu();
+    ::AppendMenuA(plain, MF_STRING, ID_T_ABOUT, "&About");
+    ::AppendMenuA(menu, MF_POPUP, (UINT_PTR)file, "&File");
+    ::AppendMenuA(menu, MF_POPUP, (UINT_PTR)window, "&Window");
+    ::AppendMenuA(menu, MF_POPUP, (UINT_PTR)plain, "&Help");
+
+    CUIMDIFrameWnd withCommand;
+    withCommand.SetWindowsCommand(kWindowsCommand, "&Windows...\tAlt+W");
+    CUIMDIFrameWnd withoutCommand;
+    CUIFrameWnd singleDocument;
+    struct Case
+    {
+        const char* name;
+        CFrameWnd* frame;
+        std::vector<std::string> window;
+        int inAll;
+    } cases[] = {
+        {"multi-document frame with a windows command", &withCommand, {"Cascade", "Tile", "Windows..."}, 1},
+        {"multi-document frame without one", &withoutCommand, {"Cascade", "Tile"}, 0},
+        {"single-document frame", &singleDocument, {"Cascade", "Tile"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIToolbarCustomize sheet(c.frame, TRUE, 0);
+        sheet.AddMenuCommands(menu, FALSE);
+        EXPECT_EQ(Texts(sheet.GetCategoryButtons("Window")), c.window);
+        EXPECT_EQ(Texts(sheet.GetCategoryButtons("Help")), (std::vector<std::string>{"About"}))
+            << "a menu without window commands gets no windows item";
+        EXPECT_EQ(CountCommand(sheet.GetCategoryButtons(sheet.GetAllCommandsName()), kWindowsCommand), c.inAll);
     }
     ::DestroyMenu(menu);
 }

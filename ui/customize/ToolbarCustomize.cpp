@@ -18,6 +18,7 @@
 #include "ui/customize/UserTool.h"
 #include "ui/customize/UserToolsPage.h"
 #include "ui/docking/MiniFrameWnd.h"
+#include "ui/extras/MDIFrameWnd.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
@@ -294,6 +295,12 @@ void CUIToolbarCustomize::AddMenuCommands(HMENU menu, BOOL addSubMenus, LPCSTR c
     if (menu == nullptr)
         return;
     BOOL windowMenu = FALSE;
+    auto addCommand = [&](UINT command, const CString& raw) {
+        CUIToolbarButton item(command, -1, CatalogueText(raw, keepAmpersands));
+        if (prefix != nullptr)
+            item.m_auxText = DescriptionFromPath(prefix, CatalogueText(raw, FALSE));
+        AddButton(category != nullptr ? category : (LPCSTR)allCommandsName, item);
+    };
     const int count = ::GetMenuItemCount(menu);
     for (int i = 0; i < count; i++) {
         const CString raw = MenuItemText(menu, i);
@@ -328,14 +335,14 @@ void CUIToolbarCustomize::AddMenuCommands(HMENU menu, BOOL addSubMenus, LPCSTR c
             AddUserTools(category != nullptr ? category : (LPCSTR)allCommandsName);
             continue;
         }
-        CUIToolbarButton item(command, -1, text);
-        if (prefix != nullptr)
-            item.m_auxText = DescriptionFromPath(prefix, CatalogueText(raw, FALSE));
-        AddButton(category != nullptr ? category : (LPCSTR)allCommandsName, item);
+        addCommand(command, raw);
     }
-    // A multi-document frame's windows dialog would join its window menu
-    // here; none of this system's frames offers one.
-    (void)windowMenu;
+    // A multi-document frame's windows command opens its Windows dialog
+    // from the window menu's list, which the menu resource does not hold.
+    const CUIMDIFrameWnd* mdiFrame = dynamic_cast<const CUIMDIFrameWnd*>(frame);
+    if (!windowMenu || mdiFrame == nullptr || mdiFrame->GetWindowsCommand() == 0)
+        return;
+    addCommand(mdiFrame->GetWindowsCommand(), mdiFrame->GetWindowsText());
 }
 
 void CUIToolbarCustomize::SetupFromMenus()

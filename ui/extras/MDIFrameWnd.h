@@ -135,6 +135,7 @@ public:
     // command opens the Windows dialog.
     void SetWindowsCommand(UINT command, LPCSTR text, BOOL alwaysShow = FALSE);
     UINT GetWindowsCommand() const { return m_windowsCommand; }
+    const CString& GetWindowsText() const { return m_windowsText; }
 
     // ---- Client area ----
     CUIMainClientAreaWnd& GetClientArea() { return m_clientArea; }
