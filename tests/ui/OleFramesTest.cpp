@@ -14,7 +14,9 @@
 // frame is the toolkit's top-level frame until the previous one comes back,
 // and a click on the toolbar reaches the server. With the MDI test
 // frame as container, the frame keeps its menu out of its menu bar while the
-// object is active and closes the object before it closes itself.
+// object is active and closes the object before it closes itself; a
+// single-document toolkit frame with a menu bar shows the shared menu while
+// the object is active in place and only its bar afterwards.
 #include "UiTestSupport.h"
 #include "HelpModeSupport.h"
 #include "InputSupport.h"
@@ -34,6 +36,8 @@
 #include "ui/extras/OleCntrFrameWnd.h"
 #include "ui/extras/OleDocIPFrameWnd.h"
 #include "ui/extras/OleIPFrameWnd.h"
+#include "ui/frame/FrameWnd.h"
+#include "ui/frame/MenuBar.h"
 #include "ui/frame/StatusBar.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarButton.h"
@@ -776,6 +780,90 @@ TEST(OleMdiContainerTest, FrameKeepsItsMenuWhileTheObjectIsActiveAndClosesItFirs
     EXPECT_FALSE(server.IsInPlaceActive());
     EXPECT_FALSE(::IsWindow(frame->GetSafeHwnd()));
     app.m_pMainWnd = nullptr;
+    AfxDeleteTempMaps();
+}
+
+// ---- The single-document toolkit frame as container ----
+
+// A toolkit frame whose menu goes into its menu bar.
+class CMenuBarContainerFrame : public CUIFrameWnd
+{
+public:
+    CUIMenuBar menuBar;
+
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        if (CFrameWnd::OnCreate(cs) == -1 || !EnableDockingSides(CBRS_ALIGN_ANY))
+            return -1;
+        m_hMenuDefault = ContainerMenu();
+        ::SetMenu(m_hWnd, m_hMenuDefault);
+        if (!menuBar.CreateBar(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP))
+            return -1;
+        menuBar.SetEnabledAlignment(CBRS_ALIGN_ANY);
+        DockBar(&menuBar);
+        return 0;
+    }
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuBarContainerFrame, CUIFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(OleSdiContainerTest, FrameWithAMenuBarShowsTheSharedMenuWhileTheObjectIsActive)
+{
+    const std::string title = UniqueTitle("OleSdiContainer");
+    CWinApp app(title.c_str());
+    ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW));
+    ASSERT_TRUE(AfxOleInit());
+    TopLevelFrameOverride = nullptr;
+    CSaveRecordingWorkspace workspace;
+    COleDocument document;
+    document.m_bAutoDelete = FALSE;
+    CMenuBarContainerFrame* frame = new CMenuBarContainerFrame;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CTestView);
+    context.m_pCurrentDoc = &document;
+    ASSERT_TRUE(frame->Create(nullptr, "Container", WS_OVERLAPPEDWINDOW, CRect(40, 40, 600, 420), nullptr, nullptr, 0,
+                              &context));
+    app.m_pMainWnd = frame;
+    frame->InitialUpdateFrame(TRUE);
+    frame->ShowWindow(SW_SHOW);
+    Pump(50);
+    ASSERT_TRUE(frame->menuBar.IsWindowVisible());
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr) << "the menu bar shows the frame's menu";
+    EXPECT_EQ(frame->GetInPlaceActiveItem(), nullptr);
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+
+    CServerDoc server(RUNTIME_CLASS(CServerIPFrame));
+    COleClientItem* item = new COleClientItem(&document);
+    item->m_rectPos.SetRect(20, 20, 300, 220);
+    TopLevelFrameOverride = frame;
+    ASSERT_TRUE(item->CreateFromServerDoc(&server));
+    ASSERT_EQ(item->DoVerb(OLEIVERB_SHOW, view), S_OK);
+    Pump(80);
+    ASSERT_TRUE(item->IsInPlaceActive());
+    EXPECT_EQ(frame->GetInPlaceActiveItem(), item);
+    const std::vector<std::string> shared = MenuTexts(::GetMenu(frame->m_hWnd));
+    EXPECT_NE(std::find(shared.begin(), shared.end(), "&Object"), shared.end())
+        << "the menu shared with the object is the frame's Windows menu while it is active";
+    if (::getenv("ORVANE_SHOTS") != nullptr) {
+        Pump(100);
+        SaveScreenArea(frame->m_hWnd, "/tmp/h-inplace-sdi-menubar.bmp");
+    }
+
+    item->Deactivate();
+    Pump(50);
+    EXPECT_EQ(frame->GetInPlaceActiveItem(), nullptr);
+    EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr) << "afterwards only the menu bar shows the menu";
+    item->Release();
+    delete item;
+    frame->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    TopLevelFrameOverride = nullptr;
     AfxDeleteTempMaps();
 }
 

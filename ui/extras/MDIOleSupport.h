@@ -1,6 +1,6 @@
-// What the multiple-document frame asks of in-place OLE activation: the
-// item that is in-place active in the active view's document, and closing
-// it before the frame closes.
+// What the frames ask of in-place OLE activation: the item that is
+// in-place active in the active view's document (both frame kinds), and
+// closing it before the multiple-document frame closes.
 #pragma once
 
 class CFrameWnd;

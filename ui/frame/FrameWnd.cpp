@@ -1,6 +1,7 @@
 #include "ui/frame/FrameWnd.h"
 
 #include "framework/App.h"
+#include "framework/OleClient.h"
 #include "framework/PreviewState.h"
 #include "framework/Splitter.h"
 #include "ui/customize/MenuBarFileCache.h"
@@ -9,6 +10,7 @@
 #include "ui/extras/ExtraRecords.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/extras/FullScreen.h"
+#include "ui/extras/MDIOleSupport.h"
 #include "ui/frame/FrameMessages.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/MenuBar.h"
@@ -322,10 +324,14 @@ void CUIFrameWnd::UpdateFrameMenu(HMENU menu)
     CFrameWnd::OnUpdateFrameMenu(menu);
     CUIMenuBar* menuBar = m_helper.menuBar;
     if (IsLiveWindow(menuBar) && menuBar->IsWindowVisible()) {
-        CWnd* item = GetInPlaceActiveItem();
-        ::SetMenu(m_hWnd, item != nullptr && item->GetSafeHwnd() != nullptr ? menu : nullptr);
+        // The bar shows the frame's menus; the Windows menu is back only
+        // for the menu an object active in place shares with the frame.
+        COleClientItem* item = GetInPlaceActiveItem();
+        ::SetMenu(m_hWnd, item != nullptr && item->GetInPlaceWindow() != nullptr ? menu : nullptr);
     }
 }
+
+COleClientItem* CUIFrameWnd::GetInPlaceActiveItem() { return FindInPlaceActiveItem(this); }
 
 void CUIFrameWnd::ScheduleMenuUpdate(HMENU menu)
 {

@@ -14,6 +14,7 @@
 #include "ui/frame/FrameKind.h"
 #include "ui/frame/PopupMenu.h"
 
+class COleClientItem;
 class CUIToolbarButton;
 class CUIControlBar;
 class CUIToolBar;
@@ -46,7 +47,9 @@ public:
     // dock it; FALSE when it was docked (and is gone).
     virtual BOOL KeepFloatingFrameVisible(CUIMiniFrameWnd* miniFrame);
     virtual void PositionClientWindow();
-    virtual CWnd* GetInPlaceActiveItem() { return nullptr; }
+    // The item active in place in the active view's document; null when
+    // there is none or the document is no OLE document.
+    virtual COleClientItem* GetInPlaceActiveItem();
     virtual BOOL OnShowPopupMenu(CUIPopupMenu* popup);
     virtual BOOL OnPreparePopupMenu(CUIPopupMenu* popup, BOOL flag);
     void OnClosePopupMenu(CUIPopupMenu* popup) override;
