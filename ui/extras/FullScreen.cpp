@@ -2,6 +2,7 @@
 
 #include "framework/Frame.h"
 #include "ui/extras/FrameVariants.h"
+#include "ui/extras/MDIFrameWnd.h"
 #include "ui/frame/BaseControlBar.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/FrameWnd.h"
@@ -61,6 +62,11 @@ void CUIFullScreenMode::Leave(CFrameWnd* frame)
                 frame->SetFocus();
         }
     }
+
+    // The reload rebuilt the tab groups without laying them out.
+    CUIMDIFrameWnd* mdiFrame = dynamic_cast<CUIMDIFrameWnd*>(frame);
+    if (mdiFrame != nullptr && mdiFrame->GetClientArea().IsTabGroupsMode())
+        mdiFrame->PositionClientArea();
 }
 
 BOOL CUIFullScreenMode::ApplyMinMaxInfo(MINMAXINFO* info) const

@@ -348,9 +348,13 @@ void CUIMDIChildWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state)
 
 void CUIMDIChildWnd::OnGetMinMaxInfo(MINMAXINFO* info)
 {
+    // With document tabs or tab groups the client area sizes the windows
+    // itself: they never take the full-screen size.
     CFrameHelper* helper = FindFrameHelper(m_mdiFrame);
     CUIFullScreenMode* fullScreen = helper != nullptr ? helper->fullScreen : nullptr;
-    if (fullScreen == nullptr || !fullScreen->ApplyMinMaxInfo(info))
+    const BOOL tabbed = m_mdiFrame != nullptr && (m_mdiFrame->GetClientArea().IsDocumentTabsMode() ||
+                                                  m_mdiFrame->GetClientArea().IsTabGroupsMode());
+    if (fullScreen == nullptr || tabbed || !fullScreen->ApplyMinMaxInfo(info))
         CMDIChildWnd::OnGetMinMaxInfo(info);
 }
 
