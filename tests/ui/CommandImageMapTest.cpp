@@ -9,6 +9,7 @@
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/UserToolsManager.h"
 
 using namespace uitest;
 
@@ -239,6 +240,26 @@ TEST(CommandUsageStats, TheInstalledFilterRemovesCommandsFromCounting)
     stats.AddUse(501);
     EXPECT_EQ(stats.GetUseCount(500), 0u) << "a command the filter excludes was counted";
     EXPECT_EQ(stats.GetUseCount(501), 1u);
+    SetCommandUseFilter(old);
+}
+
+TEST(CommandUsageStats, ToolsMenuCommandIsLeftOutWhileTheToolsManagerExists)
+{
+    CommandUseFilter old = SetCommandUseFilter(RefuseCommand500);
+    CCommandUsageStats stats;
+    {
+        CUserToolsManager tools(41001, 41003);
+        tools.SetPlaceholderCommand(41010);
+        for (UINT command : {41010u, 41001u, 500u})
+            stats.AddUse(command);
+        EXPECT_EQ(stats.GetUseCount(41010), 0u) << "the tools menu command was counted";
+        EXPECT_EQ(stats.GetUseCount(41001), 1u) << "a tool's own command counts";
+        EXPECT_EQ(stats.GetUseCount(500), 0u) << "the filter installed before still applies";
+    }
+    stats.AddUse(41010);
+    stats.AddUse(500);
+    EXPECT_EQ(stats.GetUseCount(41010), 1u) << "without the manager the command is an ordinary one";
+    EXPECT_EQ(stats.GetUseCount(500), 0u) << "the earlier filter is back";
     SetCommandUseFilter(old);
 }
 

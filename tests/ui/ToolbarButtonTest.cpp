@@ -1,6 +1,8 @@
 // The toolbar item on its own: its archive bytes at each stored version, the
 // image bookkeeping through the command image map, measuring, mnemonic
-// markers, the drag carrier, and the disabled drawing on a memory DC.
+// markers, the drag carrier, the disabled drawing on a memory DC, and a
+// user tool's item, which shows the tool's icon on a bar, in a menu row and
+// in a command list and keeps it when the images are reset.
 #include "UiTestSupport.h"
 #include "tests/framework/ArchiveBytes.h"
 
@@ -10,11 +12,14 @@
 #include "framework/Gdi.h"
 #include "framework/Ole.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/UserTool.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/ImageStrip.h"
+#include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarButton.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -328,6 +333,106 @@ TEST_F(ItemDCTest, ItemDrawsTheImageOfItsIndexCentredInTheButton)
     EXPECT_EQ(dc.GetPixel(4, 4), RGB(0, 0, 255)) << "top-left pixel of image 1";
     EXPECT_EQ(dc.GetPixel(19, 18), RGB(0, 0, 255)) << "bottom-right pixel of image 1";
     EXPECT_NE(dc.GetPixel(20, 19), RGB(0, 0, 255)) << "nothing beyond the image";
+}
+
+// A user tool whose icon is a solid 16 x 16 green square.
+const COLORREF kToolGreen = RGB(0, 160, 0);
+
+HICON MakeSolidIcon(COLORREF color)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 16;
+    bi.bmiHeader.biHeight = 16;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP colour = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DWORD* pixels = static_cast<DWORD*>(bits);
+    for (int i = 0; i < 16 * 16; i++)
+        pixels[i] = 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+    const WORD zeros[16] = {};
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, zeros);
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(mask);
+    ::DeleteObject(colour);
+    return icon;
+}
+
+class CGreenIconTool : public CUIUserTool
+{
+    DECLARE_DYNCREATE(CGreenIconTool)
+public:
+    HICON LoadToolIcon() override { return MakeSolidIcon(kToolGreen); }
+};
+IMPLEMENT_DYNCREATE(CGreenIconTool, CUIUserTool)
+
+int CountColour(CDC& dc, COLORREF color)
+{
+    int count = 0;
+    for (int y = 0; y < 60; y++)
+        for (int x = 0; x < 200; x++)
+            count += dc.GetPixel(x, y) == color;
+    return count;
+}
+
+TEST_F(ItemDCTest, UserToolItemShowsTheToolsIconOnABarInAMenuRowAndInACommandList)
+{
+    const UINT kPlaceholder = 41010;
+    CUserToolsManager tools(41001, 41003, RUNTIME_CLASS(CGreenIconTool));
+    tools.SetPlaceholderCommand(kPlaceholder);
+    CUIUserTool* tool = tools.CreateNewTool();
+    ASSERT_NE(tool, nullptr);
+    tool->SetCommand("viewer.exe");
+    ASSERT_NE(tool->GetIcon(), nullptr);
+    const UINT toolCommand = tool->GetCommandId();
+    StripFixture images;  // image 0 is solid red
+
+    struct Case
+    {
+        const char* what;
+        UINT command;
+        BOOL userImage;
+        int kind;  // 0 on a bar, 1 a menu row, 2 a command list row
+        bool icon;
+    } cases[] = {
+        {"the tool's item on a bar", toolCommand, FALSE, 0, true},
+        {"another command's item on a bar", 500, FALSE, 0, false},
+        {"the tool's item with a user image", toolCommand, TRUE, 0, false},
+        {"the tool's menu row", toolCommand, FALSE, 1, true},
+        {"the tool's row in a command list", toolCommand, FALSE, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::PatBlt(dc.GetSafeHdc(), 0, 0, 200, 60, WHITENESS);
+        CUIToolbarMenuButton item(c.command, nullptr, 0, "Viewer", c.userImage);
+        item.m_menuMode = c.kind == 1;
+        ImageStripDrawState state;
+        ASSERT_TRUE(images.strip.BeginDraw(state));
+        if (c.kind == 2)
+            item.PaintInCommandList(&dc, CRect(0, 0, 200, 24), FALSE);
+        else
+            item.Paint(&dc, c.kind == 1 ? CRect(0, 0, 200, 24) : CRect(0, 0, 24, 23), &images.strip, TRUE, FALSE,
+                       FALSE, FALSE, TRUE);
+        images.strip.EndDraw(state);
+        EXPECT_EQ(CountColour(dc, kToolGreen), c.icon ? 16 * 16 : 0) << "the icon's pixels";
+        if (c.icon)
+            EXPECT_EQ(CountColour(dc, RGB(255, 0, 0)), 0) << "the icon takes the image's place";
+    }
+
+    // The tool's item keeps showing its icon when the images are reset.
+    CUIToolbarButton onBar(toolCommand, 0, "Viewer");
+    onBar.m_showImage = TRUE;
+    onBar.m_showText = FALSE;
+    onBar.ResetImage();
+    EXPECT_TRUE(onBar.m_showImage);
+    EXPECT_FALSE(onBar.m_showText);
+    EXPECT_EQ(onBar.GetImage(), 0);
+
+    // The placeholder that stands for the tools in a menu stays off bars.
+    EXPECT_FALSE(CUIToolbarButton(kPlaceholder, -1, "Tools").CanBeCustomized());
+    EXPECT_TRUE(CUIToolbarButton(toolCommand, -1, "Viewer").CanBeCustomized());
 }
 
 TEST_F(ItemTest, DragCarrierRoundTripsTheItemAndRejectsDamagedData)

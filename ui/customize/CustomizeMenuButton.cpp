@@ -293,9 +293,9 @@ void CUICustomizeMenuButton::DrawMenuItem(CDC* dc, const CRect& rect, CUIImageSt
     }
     DrawCheckArea(dc, checkArea, highlighted);
 
-    CUIUserTool* tool = g_userToolsManager != nullptr ? g_userToolsManager->FindToolByCommand(m_nID) : nullptr;
+    CUIUserTool* tool = GetUserTool();
     const BOOL noImage = m_index == kResetToolbarIndex || GetCommandImageMap()->IsTextOnly(m_nID);
-    if (tool != nullptr && !m_userImageFlag) {
+    if (tool != nullptr) {
         tool->PaintIcon(dc, imageArea);
     } else if (!noImage) {
         if (m_image >= 0)

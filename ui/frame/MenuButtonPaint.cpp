@@ -7,6 +7,7 @@
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
+#include "ui/customize/UserTool.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/ImageStrip.h"
@@ -102,7 +103,11 @@ void CUIToolbarMenuButton::PaintAsMenuItem(CDC* dc, const CRect& rect, CUIImageS
         drawStrip = CUIToolBar::GetUserImages();
     const BOOL checked = (m_nStyle & UITB_CHECKED) != 0;
     BOOL imageDrawn = FALSE;
-    if (imageIndex >= 0 && drawStrip && drawStrip->GetBitmap()) {
+    CUIUserTool* tool = noImage ? nullptr : GetUserTool();
+    if (tool != nullptr && tool->GetIcon() != nullptr) {
+        tool->PaintIcon(dc, image);
+        imageDrawn = TRUE;
+    } else if (imageIndex >= 0 && drawStrip && drawStrip->GetBitmap()) {
         // A strip other than the one the bar prepared is prepared here.
         ImageStripDrawState userState;
         BOOL own = FALSE;

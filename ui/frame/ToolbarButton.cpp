@@ -10,10 +10,12 @@
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/customize/MenuBarFileCache.h"
+#include "ui/customize/UserTool.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/ImageStrip.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
 
@@ -262,9 +264,17 @@ void CUIToolbarButton::ApplyImage(int image)
     }
 }
 
+CUIUserTool* CUIToolbarButton::GetUserTool() const
+{
+    if (m_userImageFlag || g_userToolsManager == nullptr)
+        return nullptr;
+    return g_userToolsManager->FindToolByCommand(m_nID);
+}
+
 void CUIToolbarButton::ResetImage()
 {
-    if (m_userImageFlag || (int)m_nID <= 0)
+    // A tool's item shows the tool's icon, which no default image replaces.
+    if (m_userImageFlag || (int)m_nID <= 0 || GetUserTool() != nullptr)
         return;
     const int image = CUIToolBar::GetDefaultImage(m_nID);
     if (image >= 0) {
@@ -387,7 +397,9 @@ void CUIToolbarButton::Paint(CDC* dc, const CRect& rect, CUIImageStrip* strip, B
     if (imageShown) {
         const CPoint at(work.left + imageOffset.x, work.top + imageOffset.y);
         const BOOL disabled = (style & UITB_DISABLED) && !(style & UITB_PRESSED) && !customizeMode && grayDisabled;
-        if (shadow) {
+        if (CUIUserTool* tool = GetUserTool()) {
+            tool->PaintIcon(dc, CRect(at, imageSize));
+        } else if (shadow) {
             strip->DrawImage(dc, at.x, at.y, GetImage(), FALSE, FALSE, FALSE, TRUE, FALSE);
             strip->DrawImage(dc, at.x - 1, at.y - 1, GetImage(), FALSE, FALSE, FALSE, FALSE, FALSE);
         } else {
@@ -494,6 +506,10 @@ BOOL CUIToolbarButton::CanBeCustomized() const
     if ((id >= 0xE110 && id <= 0xE11F) || (id >= 0xF000 && id <= 0xF1EF) || id >= 0xFF00 ||
         (id >= 0xE210 && id <= 0xE21F))
         return FALSE;
+    // The tools placeholder stands for the tools in a menu, never on a bar.
+    if (g_userToolsManager != nullptr && g_userToolsManager->GetPlaceholderCommand() != 0 &&
+        id == g_userToolsManager->GetPlaceholderCommand())
+        return FALSE;
     return !CUIToolBar::IsNonCustomizableCommand(id);
 }
 
@@ -514,13 +530,16 @@ int CUIToolbarButton::PaintInCommandList(CDC* dc, const CRect& rect, BOOL select
     }
     const CSize menuImage = CUIToolBar::GetMenuImageSize();
     const int column = menuImage.cx + 6;
-    const BOOL hasImage = GetImage() >= 0 && strip;
+    CUIUserTool* tool = GetUserTool();
+    const BOOL hasImage = tool != nullptr || (GetImage() >= 0 && strip);
     CRect background = rect;
     if (selected && hasImage)
         background.left += column;
     CUIVisualManager* look = GetVisualManager();
     const COLORREF textColor = look->PaintCommandListItem(dc, background, selected);
-    if (hasImage) {
+    if (tool != nullptr) {
+        tool->PaintIcon(dc, CRect(rect.left, rect.top, rect.left + column, rect.bottom));
+    } else if (hasImage) {
         CRect imageRect(rect.left, rect.top, rect.left + column, rect.bottom);
         ImageStripDrawState state;
         if (strip->BeginDraw(state, 0, 0, look->m_fadeInactiveImages)) {

@@ -20,6 +20,7 @@ class CWnd;
 class CMenu;
 class CUIToolBar;
 class CUIImageStrip;
+class CUIUserTool;
 class COleDataSource;
 class COleDataObject;
 
@@ -118,6 +119,9 @@ public:
     static BOOL s_updateImageMap;
 
     void FillButtonFace(CDC* dc, const CRect& rect, BOOL highlighted);
+    // The user tool whose command the item sends, whose icon it shows in
+    // place of an image; null for a user-image item or another command.
+    CUIUserTool* GetUserTool() const;
 
     // ---- Plain accessors ----
     int GetImage() const { return m_userImageFlag ? m_userImage : m_image; }

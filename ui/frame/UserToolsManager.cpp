@@ -2,6 +2,7 @@
 
 #include <set>
 #include "ui/customize/UserTool.h"
+#include "ui/frame/CommandImageMap.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
@@ -13,18 +14,44 @@ const char kToolsValue[] = "Tools";
 
 } // namespace
 
+namespace {
+
+// The filter that was installed before the manager's, asked in turn.
+CommandUseFilter g_filterBeforeTools = nullptr;
+
+// The tools menu command only stands for the tools: choosing a tool counts
+// for the tool, never for the placeholder.
+BOOL LeaveOutToolsMenuCommand(UINT commandId)
+{
+    if (g_userToolsManager != nullptr && g_userToolsManager->GetPlaceholderCommand() != 0 &&
+        commandId == g_userToolsManager->GetPlaceholderCommand())
+        return TRUE;
+    return g_filterBeforeTools != nullptr && g_filterBeforeTools(commandId);
+}
+
+} // namespace
+
 CUserToolsManager::CUserToolsManager(UINT firstCommand, UINT lastCommand, CRuntimeClass* toolClass)
     : m_firstCommand(firstCommand), m_lastCommand(lastCommand),
       m_toolClass(toolClass != nullptr ? toolClass : RUNTIME_CLASS(CUIUserTool))
 {
     g_userToolsManager = this;
+    const CommandUseFilter previous = SetCommandUseFilter(LeaveOutToolsMenuCommand);
+    if (previous != LeaveOutToolsMenuCommand)
+        g_filterBeforeTools = previous;
 }
 
 CUserToolsManager::~CUserToolsManager()
 {
     DeleteAllTools();
-    if (g_userToolsManager == this)
+    if (g_userToolsManager == this) {
         g_userToolsManager = nullptr;
+        // A filter installed after the manager's stays.
+        const CommandUseFilter current = SetCommandUseFilter(g_filterBeforeTools);
+        if (current != LeaveOutToolsMenuCommand)
+            SetCommandUseFilter(current);
+        g_filterBeforeTools = nullptr;
+    }
 }
 
 CString CUserToolsManager::StatePath(LPCSTR profilePath)
