@@ -17,12 +17,15 @@
 #include "framework/Ole.h"
 #include "framework/Wnd.h"
 #include "ui/customize/CustomizeServices.h"
+#include "ui/customize/UserTool.h"
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuBarButtons.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/ToolbarDragSource.h"
+#include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
 
 using namespace uitest;
@@ -33,6 +36,22 @@ const UINT kExit = 57665;      // "Quit the application\nExit"
 const UINT kAbout = 57664;     // "Display program information\nAbout"
 const UINT kDisabled = 40001;  // disabled by the frame's update handler
 const UINT kCheck = 40002;     // a check-box item the frame only enables
+// The user tools' range: the frame has no handler for these.
+const UINT kFirstTool = 41001, kLastTool = 41003;
+
+// A tool that records its runs instead of starting a program.
+int g_toolRuns = 0;
+class CRecordingTool : public CUIUserTool
+{
+    DECLARE_DYNCREATE(CRecordingTool)
+public:
+    BOOL RunTool() override
+    {
+        g_toolRuns++;
+        return TRUE;
+    }
+};
+IMPLEMENT_DYNCREATE(CRecordingTool, CUIUserTool)
 
 class CInputFrame : public CTestDockFrame
 {
@@ -42,7 +61,8 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
+        const BOOL tool = nID >= kFirstTool && nID <= kLastTool;
+        if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra && !tool) {
             static_cast<CCmdUI*>(pExtra)->Enable(nID != kDisabled);
             return TRUE;
         }
@@ -217,6 +237,19 @@ TEST_F(ToolBarInputTest, DisabledItemCannotBePressed)
     EXPECT_EQ(bar.GetHotIndex(), -1) << "a disabled item is not hot";
     Click(ItemPoint(1));
     EXPECT_TRUE(frame->commands.empty());
+}
+
+TEST_F(ToolBarInputTest, UserToolItemRunsItsToolThoughTheFrameHasNoHandlerForIt)
+{
+    CUserToolsManager tools(kFirstTool, kLastTool, RUNTIME_CLASS(CRecordingTool));
+    CUIUserTool* tool = tools.CreateNewTool();
+    ASSERT_NE(tool, nullptr);
+    g_toolRuns = 0;
+    Fill({kExit, tool->GetCommandId()});
+    Click(ItemPoint(1));
+    EXPECT_EQ(g_toolRuns, 1) << "the click ran the tool";
+    EXPECT_EQ(bar.GetButtonStyle(1) & UITB_DISABLED, 0u) << "no handler, yet the tool's item stays enabled";
+    EXPECT_TRUE(frame->commands.empty()) << "the tool runs instead of a command to the frame";
 }
 
 TEST_F(ToolBarInputTest, CheckItemTogglesOnEachClick)
@@ -409,12 +442,15 @@ TEST_F(ToolBarInputTest, HelpHitTestGivesTheCommandsHelpId)
 {
     Fill({kAbout});
     ASSERT_GE(bar.InsertButton(new CUIToolbarButton(SC_CLOSE, -1, "Close")), 0);
+    // A maximised document window's minimise button, as the menu bar has.
+    ASSERT_GE(bar.InsertButton(new CUIToolbarMenuButtonsButton(SC_MINIMIZE)), 0);
     Relayout();
     CRect client;
     bar.GetClientRect(&client);
-    CRect about, close;
+    CRect about, close, minimise;
     bar.GetButtonRect(0, &about);
     bar.GetButtonRect(1, &close);
+    bar.GetButtonRect(2, &minimise);
     struct Case
     {
         const char* what;
@@ -422,6 +458,7 @@ TEST_F(ToolBarInputTest, HelpHitTestGivesTheCommandsHelpId)
         LRESULT id;
     } cases[] = {
         {"system command", close.CenterPoint(), 0x1EF06},
+        {"document window's button: its system command", minimise.CenterPoint(), 0x1EF02},
         {"plain command", about.CenterPoint(), 0x10000 + (LRESULT)kAbout},
         {"no item", CPoint(client.left, client.bottom / 2), -1},
     };

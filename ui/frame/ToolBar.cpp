@@ -748,8 +748,7 @@ void CUIToolBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
         CUIToolbarButton* item = m_items[i];
         if (item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
             continue;
-        if (g_userToolsManager && item->m_nID >= g_userToolsManager->GetFirstCommand() &&
-            item->m_nID <= g_userToolsManager->GetLastCommand())
+        if (g_userToolsManager && g_userToolsManager->IsToolCommand(item->m_nID))
             disable = FALSE;
         state.m_nIndex = i;
         state.m_nID = item->m_nID;
@@ -766,9 +765,12 @@ void CUIToolBar::UpdateButtonCmdUI(int index)
     CWnd* target = GetCommandTarget();
     if (!target)
         return;
+    // A user tool has no handler in the frame: it is never disabled for
+    // the lack of one.
     BOOL disable = FALSE;
     if (target->IsFrameWnd())
-        disable = static_cast<CFrameWnd*>(target)->m_bAutoMenuEnable;
+        disable = static_cast<CFrameWnd*>(target)->m_bAutoMenuEnable &&
+                  !(g_userToolsManager && g_userToolsManager->IsToolCommand(item->m_nID));
     CToolbarCmdUI state;
     state.m_pOther = this;
     state.ignoreText = m_ignoreCmdUIText;

@@ -15,6 +15,7 @@
 #include "ui/docking/TabbedPanes.h"
 #include "ui/extras/FrameVariants.h"
 #include "ui/frame/GlobalUIData.h"
+#include "ui/frame/MenuBarButtons.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/ToolbarDragSource.h"
@@ -962,9 +963,13 @@ LRESULT CUIToolBar::HandleHelpHitTest(WPARAM, LPARAM lParam)
     TOOLINFOA info = {};
     info.cbSize = sizeof(info);
     LRESULT id = ComposeHelpHitTest(OnToolHitTest(point, &info), GetDlgCtrlID());
-    // System commands share the frame's help ids for them.
-    if (IsSystemCommandId(item->m_nID))
-        id = 0x1EF00 + (item->m_nID - 0xF000) / 16;
+    // System commands share the frame's help ids for them, a maximised
+    // document window's buttons too.
+    UINT command = item->m_nID;
+    if (const CUIToolbarMenuButtonsButton* windowButton = dynamic_cast<const CUIToolbarMenuButtonsButton*>(item))
+        command = windowButton->GetSystemCommand();
+    if (IsSystemCommandId(command))
+        id = 0x1EF00 + (command - 0xF000) / 16;
     if (id > 0)
         SetHelpModeHook(FALSE);
     return id;

@@ -39,6 +39,8 @@ public:
     BOOL InvokeTool(UINT commandId);
     // Null outside the range or when no tool has the id.
     CUIUserTool* FindToolByCommand(UINT commandId) const;
+    // Whether the id lies in the tools' range, a tool having it or not.
+    BOOL IsToolCommand(UINT commandId) const { return commandId >= m_firstCommand && commandId <= m_lastCommand; }
 
     // The menu entry that stands for the tools in a menu (0: none). Popups
     // put the tools in its place and drop the entry when tools exist, or
