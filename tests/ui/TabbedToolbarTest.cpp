@@ -1,6 +1,7 @@
 // A tabbed toolbar in a test frame (the program's frames make none): it
 // takes toolbars as tabs of its tab window and sizes itself around the
-// largest of them.
+// largest of them; a toolbar in a tab keeps the page's size when it lays
+// itself out again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,6 +130,26 @@ TEST_F(TabbedToolbarTest, TheTabWindowTakesTheWidestTabPlusItsBordersAndTheToolb
     EXPECT_FALSE(tabs->IsTabVisible(2));
     EXPECT_EQ(WindowRect(tabs).Width(), 260 + 2 * border);
     EXPECT_EQ(WindowRect(&tabbed).Width(), 260 + 2 * border - borders.Width());
+    tabbed.DestroyWindow();
+}
+
+TEST_F(TabbedToolbarTest, AToolbarInATabKeepsThePageSizeWhenItLaysItselfOut)
+{
+    CUITabbedToolbar tabbed;
+    CSizedToolBar first, second;
+    Build(tabbed, first, second);
+    CUITabWnd* tabs = tabbed.GetToolbarTabWnd();
+    ASSERT_NE(tabs, nullptr);
+    const CSize page = tabs->GetWindowArea().Size();
+    ASSERT_GT(page.cx, 120) << "the page holds the larger tab, wider than the smaller one";
+    for (CSizedToolBar* bar : {&first, &second}) {
+        SCOPED_TRACE(bar == &first ? "the smaller tab" : "the larger tab");
+        // A change of its items lays the bar out again (as AdjustLayout
+        // after an item was added does).
+        bar->AdjustLayout();
+        PumpMessages();
+        EXPECT_EQ(WindowRect(bar).Size(), page) << WindowRect(bar).Width() << " x " << WindowRect(bar).Height();
+    }
     tabbed.DestroyWindow();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/frame/UIReBar.h"
 #include "ui/frame/VisualManager.h"
 #include "ui/frame/Workspace.h"
+#include "ui/looks/TabWnd.h"
 #include "ui/docking/DockBar.h"
 #include "ui/docking/DockBarRow.h"
 #include "ui/docking/MiniFrameWnd.h"
@@ -534,7 +535,12 @@ void CUIToolBar::RecalcSize()
     }
     CRect window;
     GetWindowRect(&window);
-    if (window.Size() != size) {
+    if (CUITabWnd* tabs = dynamic_cast<CUITabWnd*>(GetParent())) {
+        // A tab of a tab window fills the window's page, whatever its items.
+        const CSize page = tabs->GetWindowArea().Size();
+        if (window.Size() != page)
+            SetWindowPos(nullptr, 0, 0, page.cx, page.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (window.Size() != size) {
         CSize least;
         GetMinSize(least);
         CSize target = size;
