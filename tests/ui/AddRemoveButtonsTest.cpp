@@ -1,7 +1,8 @@
 // The check items of a toolbar's "Add or Remove Buttons" menu: hiding an
 // item hides its group's separator with it, putting back an item the bar
-// lost moves the items bound after it, and the whole menu driven with real
-// keys from the toolbar's options button.
+// lost moves the items bound after it, the whole menu driven with real
+// keys from the toolbar's options button, and a drop-down button of the
+// reset state that the menu does not offer.
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
@@ -9,6 +10,7 @@
 
 #include "res/frame_ids.h"
 #include "ui/customize/CustomizeMenuButton.h"
+#include "ui/extras/DropDownToolBar.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/Workspace.h"
@@ -16,6 +18,9 @@
 using namespace uitest;
 
 namespace {
+
+// The first entry whose text starts with text, or -1.
+int FindEntry(CUIPopupMenu* popup, const char* text);
 
 class AddRemoveButtonsTest : public ::testing::Test
 {
@@ -89,6 +94,42 @@ protected:
             text += item->IsSeparator() ? "|" : Name(item->m_nID);
         }
         return text;
+    }
+
+    // Opens the bar's list of buttons from its options button with real
+    // input: the options popup, "&Add or Remove Buttons", the bar's entry.
+    void OpenButtonsMenu(CUIPopupMenu*& buttons)
+    {
+        CUIToolBar& bar = frame->toolBar;
+        bar.SetWindowText("Standard");
+        bar.EnableCustomizeButton(TRUE, 32770, "Customize...", TRUE);
+        frame->RecalcLayout();
+        Pump(50);
+        CCustomizeButton* options = bar.GetOptionsButton();
+        ASSERT_NE(options, nullptr);
+        Click(ScreenCentre(bar, options->m_rect));
+        Pump(120);
+        CUIPopupMenu* optionsPopup = options->GetPopup();
+        ASSERT_NE(optionsPopup, nullptr) << "the options popup did not open";
+        // "&Add or Remove Buttons" by its mnemonic, then the bar's entry.
+        Key('A');
+        Pump(120);
+        const int addRemove = FindEntry(optionsPopup, "&Add or Remove Buttons");
+        ASSERT_GE(addRemove, 0);
+        CUIToolbarMenuButton* addRemoveItem = dynamic_cast<CUIToolbarMenuButton*>(optionsPopup->GetItem(addRemove));
+        ASSERT_NE(addRemoveItem, nullptr);
+        CUIPopupMenu* bars = addRemoveItem->GetPopup();
+        ASSERT_NE(bars, nullptr) << "the mnemonic did not open the list of bars";
+        Key(VK_RIGHT);
+        Pump(120);
+        CUIToolbarMenuButton* barEntry = dynamic_cast<CUIToolbarMenuButton*>(bars->GetItem(0));
+        ASSERT_NE(barEntry, nullptr);
+        if (barEntry->GetPopup() == nullptr) {
+            Key(VK_RETURN);
+            Pump(120);
+        }
+        buttons = barEntry->GetPopup();
+        ASSERT_NE(buttons, nullptr) << "the bar's menu did not open";
     }
 
     CMenuTestFrame* frame = nullptr;
@@ -242,37 +283,9 @@ TEST_F(AddRemoveButtonsTest, OptionsMenuHidesAndPutsBackButtonsUnderTheKeys)
 {
     // Print was on the bar after New when it was reset.
     Fill({ID_T_NEW, ID_T_OPEN, 0, ID_T_SAVE}, {ID_T_NEW, ID_T_PRINT, ID_T_OPEN, 0, ID_T_SAVE});
-    CUIToolBar& bar = frame->toolBar;
-    bar.SetWindowText("Standard");
-    bar.EnableCustomizeButton(TRUE, 32770, "Customize...", TRUE);
-    frame->RecalcLayout();
-    Pump(50);
-
-    CCustomizeButton* options = bar.GetOptionsButton();
-    ASSERT_NE(options, nullptr);
-    Click(ScreenCentre(bar, options->m_rect));
-    Pump(120);
-    CUIPopupMenu* optionsPopup = options->GetPopup();
-    ASSERT_NE(optionsPopup, nullptr) << "the options popup did not open";
-    // "&Add or Remove Buttons" by its mnemonic, then the bar's entry.
-    Key('A');
-    Pump(120);
-    const int addRemove = FindEntry(optionsPopup, "&Add or Remove Buttons");
-    ASSERT_GE(addRemove, 0);
-    CUIToolbarMenuButton* addRemoveItem = dynamic_cast<CUIToolbarMenuButton*>(optionsPopup->GetItem(addRemove));
-    ASSERT_NE(addRemoveItem, nullptr);
-    CUIPopupMenu* bars = addRemoveItem->GetPopup();
-    ASSERT_NE(bars, nullptr) << "the mnemonic did not open the list of bars";
-    Key(VK_RIGHT);
-    Pump(120);
-    CUIToolbarMenuButton* barEntry = dynamic_cast<CUIToolbarMenuButton*>(bars->GetItem(0));
-    ASSERT_NE(barEntry, nullptr);
-    if (barEntry->GetPopup() == nullptr) {
-        Key(VK_RETURN);
-        Pump(120);
-    }
-    CUIPopupMenu* buttons = barEntry->GetPopup();
-    ASSERT_NE(buttons, nullptr) << "the bar's menu did not open";
+    CUIPopupMenu* buttons = nullptr;
+    OpenButtonsMenu(buttons);
+    ASSERT_NE(buttons, nullptr);
     ASSERT_GE(FindEntry(buttons, "Print"), 0) << "Print, no longer on the bar, is not offered";
 
     struct Step
@@ -299,6 +312,32 @@ TEST_F(AddRemoveButtonsTest, OptionsMenuHidesAndPutsBackButtonsUnderTheKeys)
     const int print = FindEntry(buttons, "Print");
     ASSERT_GE(print, 0);
     EXPECT_TRUE(dynamic_cast<CUICustomizeMenuButton*>(buttons->GetItem(print))->IsChecked());
+}
+
+TEST_F(AddRemoveButtonsTest, DropDownButtonOfTheResetStateIsNotOffered)
+{
+    // The reset state had Print and a drop-down button for the zoom bar,
+    // which holds the drop-down button's command; the bar has lost both.
+    CUIDropDownToolBar zoomBar;
+    ASSERT_TRUE(zoomBar.CreateBar(frame, WS_CHILD | CBRS_ALIGN_TOP, 0xE8F4));
+    zoomBar.RemoveAllButtons();
+    zoomBar.InsertButton(new CUIToolbarButton(ID_T_ZOOM_IN, -1, "Zoom In"));
+    zoomBar.InsertButton(new CUIToolbarButton(ID_T_ZOOM_OUT, -1, "Zoom Out"));
+    Fill({ID_T_NEW, ID_T_OPEN}, {ID_T_NEW, ID_T_OPEN, ID_T_PRINT});
+    CUIDropDownToolbarButton* zoom = new CUIDropDownToolbarButton("Zoom", &zoomBar);
+    ASSERT_EQ(zoom->m_nID, (UINT)ID_T_ZOOM_IN);
+    frame->toolBar.GetResetItems().AddTail(zoom);
+
+    CUIPopupMenu* buttons = nullptr;
+    OpenButtonsMenu(buttons);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_GE(FindEntry(buttons, "Print"), 0) << "a plain button the bar lost is offered";
+    for (int i = 0; i < buttons->GetItemCount(); i++)
+        EXPECT_NE(buttons->GetItem(i)->m_nID, (UINT)ID_T_ZOOM_IN) << "the drop-down button is offered";
+    if (Alive(ActivePopupMenu))
+        ActivePopupMenu->SendMessage(WM_CLOSE);
+    Pump(50);
+    zoomBar.DestroyWindow();
 }
 
 } // namespace

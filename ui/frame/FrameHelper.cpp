@@ -9,6 +9,7 @@
 #include "ui/customize/KeyboardServices.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/MiniFrameWnd.h"
+#include "ui/extras/DropDownToolBar.h"
 #include "ui/extras/ExtraRecords.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
@@ -398,6 +399,12 @@ void CFrameHelper::FillAddRemoveButtonsMenu(CUIPopupMenu* popup, UINT)
         if (std::find(addRemoveIds.begin(), addRemoveIds.end(), item->m_nID) != addRemoveIds.end())
             continue;
         if (IsInBarSubItems(bar, item->m_nID))
+            continue;
+        // A drop-down button stands for its drop-down bar, whose command it
+        // sends: it is not one of this bar's own buttons to put back.
+        const CUIDropDownToolbarButton* dropDown = dynamic_cast<const CUIDropDownToolbarButton*>(item);
+        const CUIDropDownToolBar* dropDownBar = dropDown != nullptr ? dropDown->GetDropDownToolBar() : nullptr;
+        if (dropDownBar != nullptr && dropDownBar->FindCommandIndex(item->m_nID) >= 0)
             continue;
         CString text = item->m_strText;
         if (text.IsEmpty()) {
