@@ -13,10 +13,12 @@
 #include "framework/Gdi.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/frame/CommandImageMap.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
+#include "ui/frame/VisualManager.h"
 #include "ui/docking/DockBar.h"
 
 using namespace uitest;
@@ -413,6 +415,60 @@ TEST_F(ToolBarFrameTest, UserToolsAndChildControlsAreNotDisabledForLackOfAHandle
         delete tools;
     }
     child.DestroyWindow();
+}
+
+// A look whose buttons take 4 pixels more each way.
+class CExtraSizeLook : public CUIVisualManager
+{
+    DECLARE_DYNCREATE(CExtraSizeLook)
+public:
+    CSize GetButtonExtraSize() override { return CSize(4, 4); }
+};
+IMPLEMENT_DYNCREATE(CExtraSizeLook, CUIVisualManager)
+
+TEST_F(ToolBarFrameTest, OptionsButtonIsRepaintedOverItsMarginAndAtOnceWithALooksExtraSize)
+{
+    struct Case
+    {
+        const char* what;
+        CRuntimeClass* look;
+        BOOL paintedAtOnce;
+    } cases[] = {
+        {"base look: the grown rectangle waits for the next paint", nullptr, FALSE},
+        {"a look with extra size: repainted at once", RUNTIME_CLASS(CExtraSizeLook), TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUIVisualManager::SelectLook(c.look);
+        bar.RemoveAllButtons();
+        Fill(bar, {40001, 40002});
+        bar.EnableCustomizeButton(TRUE, 32770, "Customize...", FALSE);
+        bar.AdjustLayout();
+        frame->RecalcLayout();
+        PumpMessages();
+        CCustomizeButton* options = bar.GetOptionsButton();
+        ASSERT_NE(options, nullptr);
+        const int index = bar.GetButtonCount() - 1;
+        ASSERT_EQ(bar.GetButton(index), options);
+        ASSERT_FALSE(options->m_rect.IsRectEmpty()) << "the options button is shown";
+        bar.UpdateWindow();
+        bar.ValidateRect(nullptr);
+
+        bar.InvalidateButton(index);
+        CRect update;
+        const BOOL pending = bar.GetUpdateRect(&update, FALSE);
+        EXPECT_EQ(pending == FALSE, c.paintedAtOnce != FALSE);
+        if (!c.paintedAtOnce) {
+            CRect client;
+            bar.GetClientRect(&client);
+            CRect grown = options->m_rect;
+            grown.right += 10;
+            grown.bottom += 10;
+            grown &= client;
+            EXPECT_EQ(update, grown) << "10 pixels more to the right and below";
+        }
+    }
+    CUIVisualManager::SelectLook(nullptr);
 }
 
 TEST_F(ToolBarFrameTest, PromptsStaySilentInContextHelpMode)

@@ -660,6 +660,14 @@ CUIToolbarButton* CUIToolBar::InvalidateButton(int index)
     if (item == (CUIToolbarButton*)m_optionsButton) {
         rect.right += 10;
         rect.bottom += 10;
+        // With the look's extra size the button draws over the border
+        // around it, which is repainted with it at once.
+        const CSize extra = item->GetOwnerFlag() ? GetVisualManager()->GetButtonExtraSize() : CSize(0, 0);
+        if (extra.cx != 0 || extra.cy != 0) {
+            rect.InflateRect(extra.cx, extra.cy);
+            RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+            return item;
+        }
     }
     ::InvalidateRect(m_hWnd, &rect, TRUE);
     return item;
