@@ -257,6 +257,18 @@ TEST_F(ItemDCTest, MeasureSizeFollowsSeparatorTextAndImageRules)
     EXPECT_EQ(withImage.MeasureSize(&dc, def, TRUE), CSize(0, 0));
 }
 
+// A bottom-up DIB section of that size and depth; its bits in *bits.
+HBITMAP NewBottomUpDib(int width, int height, WORD bitCount, void** bits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = bitCount;
+    return ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 // A strip of two 16 x 15 images, the first solid red, the second solid blue.
 class StripFixture
 {
@@ -264,14 +276,8 @@ public:
     StripFixture()
     {
         strip.SetImageSize(CSize(16, 15));
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = 32;
-        bi.bmiHeader.biHeight = 15;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
         void* bits = nullptr;
-        HBITMAP image = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP image = NewBottomUpDib(32, 15, 24, &bits);
         BYTE* row = static_cast<BYTE*>(bits);
         const int stride = (32 * 3 + 3) & ~3;
         for (int y = 0; y < 15; y++)
@@ -340,14 +346,8 @@ const COLORREF kToolGreen = RGB(0, 160, 0);
 
 HICON MakeSolidIcon(COLORREF color)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = 16;
-    bi.bmiHeader.biHeight = 16;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP colour = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP colour = NewBottomUpDib(16, 16, 32, &bits);
     DWORD* pixels = static_cast<DWORD*>(bits);
     for (int i = 0; i < 16 * 16; i++)
         pixels[i] = 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
