@@ -238,15 +238,18 @@ void CEditFrameWnd::ToggleFullScreen()
     GetWindowPlacement(&m_savedPlacement);
     RECT desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    ::AdjustWindowRectEx(&desktop, GetStyle(), TRUE, GetExStyle());
+    // The menu bar is a control bar, not a window menu: only the caption
+    // and the borders go past the screen's edges.
+    ::AdjustWindowRectEx(&desktop, GetStyle(), ::GetMenu(m_hWnd) != nullptr, GetExStyle());
     m_fullScreenRect = desktop;
     m_fullScreen = TRUE;
     WINDOWPLACEMENT placement = m_savedPlacement;
     placement.showCmd = SW_SHOWNORMAL;
     placement.rcNormalPosition = m_fullScreenRect;
     SetWindowPlacement(&placement);
-    // The view hides its scroll bars in full screen.
-    m_view.UpdateScrollBars();
+    // The picture takes the screen as a maximise gives it the larger
+    // window; the view also hides its scroll bars in full screen.
+    m_view.ApplyZoomMode(m_view.GetZoomMode());
 }
 
 void CEditFrameWnd::LeaveFullScreen()
@@ -256,7 +259,7 @@ void CEditFrameWnd::LeaveFullScreen()
     m_fullScreen = FALSE;
     ShowFrameBars(TRUE);
     SetWindowPlacement(&m_savedPlacement);
-    m_view.UpdateScrollBars();
+    m_view.ApplyZoomMode(m_view.GetZoomMode());
 }
 
 void CEditFrameWnd::OnFullScreen()

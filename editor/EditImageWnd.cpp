@@ -472,6 +472,11 @@ void CEditImageWnd::UpdateScrollBars()
     ZoomedGeometrySize(&zw, &zh);
     CRect client;
     GetClientRect(&client);
+    // Switching redrawing off validates the window: a repaint asked for
+    // before (a new zoom for a new size) would be lost, so it is asked for
+    // again once redrawing is back on.
+    const HRGN pending = ::CreateRectRgn(0, 0, 0, 0);
+    const int pendingKind = pending != nullptr ? ::GetUpdateRgn(m_hWnd, pending, FALSE) : ERROR;
     SetRedraw(FALSE);
     const BOOL fullScreen = FrameIsFullScreen();
     SCROLLINFO info = {};
@@ -492,6 +497,10 @@ void CEditImageWnd::UpdateScrollBars()
     if (fullScreen)
         ShowScrollBar(SB_BOTH, FALSE);
     SetRedraw(TRUE);
+    if (pendingKind != ERROR && pendingKind != NULLREGION)
+        ::InvalidateRgn(m_hWnd, pending, TRUE);
+    if (pending != nullptr)
+        ::DeleteObject(pending);
 }
 
 void CEditImageWnd::CenterOn(int x, int y)

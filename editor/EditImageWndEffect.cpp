@@ -201,6 +201,9 @@ void CEditImageWnd::EndOfRun()
         ::SendMessageA(dialog, WM_EFFECT_DONE, 100, 0);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetWaitCursor(FALSE);
+    // The worker sent this message, so the loop waits on without updating
+    // the commands the run had switched off.
+    AfxKickIdle();
 
     if (end == RunEnd::StepTakenBack || end == RunEnd::Emptied) {
         // The worker waits for this message's reply: release it before the

@@ -45,6 +45,25 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
+// A template's position is relative to the owner's client area (most give
+// 0, 0), so a top-level dialog that did not place itself while it was set
+// up would open in a corner: it is centred over its owner instead. Child
+// dialogs (property pages, dialogs inside a pane) stay where their parent
+// puts them, and a template that asks for screen coordinates or the mouse
+// position keeps them.
+static void CentreUnplacedDialog(CDialog* pDlg, const RECT& rcBefore)
+{
+    HWND hWnd = pDlg->m_hWnd;
+    if (hWnd == nullptr || !::IsWindow(hWnd) || ::IsWindowVisible(hWnd))
+        return;
+    if (::GetWindowLongA(hWnd, GWL_STYLE) & (WS_CHILD | DS_CONTROL | DS_ABSALIGN | DS_CENTERMOUSE))
+        return;
+    RECT rcNow;
+    ::GetWindowRect(hWnd, &rcNow);
+    if (::EqualRect(&rcNow, &rcBefore))
+        pDlg->CenterWindow();
+}
+
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM)
 {
     if (nMsg != WM_INITDIALOG)
@@ -55,7 +74,11 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM)
     // No exception may leave a dialog procedure: the dialog manager is C.
     try
     {
-        return pDlg->OnInitDialog();
+        RECT rcBefore;
+        ::GetWindowRect(hWnd, &rcBefore);
+        const BOOL bResult = pDlg->OnInitDialog();
+        CentreUnplacedDialog(pDlg, rcBefore);
+        return bResult;
     }
     catch (CException* e)
     {

@@ -105,7 +105,9 @@ protected:
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 };
 
-// The dialog procedure of every CDialog: WM_INITDIALOG calls OnInitDialog;
+// The dialog procedure of every CDialog: WM_INITDIALOG calls OnInitDialog,
+// then centres a top-level dialog that did not move itself over its owner,
+// whole on the owner's monitor (child dialogs and pages are left alone);
 // everything else reaches the object through its message map first.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 

@@ -8,8 +8,10 @@
 #include "framework/HandleMap.h"
 #include "framework/Menu.h"
 
+#include <algorithm>
 #include <shellapi.h>
 #include <stdio.h>
+
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -675,22 +677,39 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
     CRect rcWnd;
     GetWindowRect(&rcWnd);
-    CRect rcArea;
     HWND hWndCenter = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd : AfxGetParentOwner(m_hWnd);
     if (GetStyle() & WS_CHILD)
     {
         HWND hParent = ::GetParent(m_hWnd);
+        CRect rcArea;
         ::GetClientRect(hParent, &rcArea);
         ::MapWindowPoints(HWND_DESKTOP, hParent, reinterpret_cast<LPPOINT>(&rcWnd), 2);
+        int x = rcArea.left + (rcArea.Width() - rcWnd.Width()) / 2;
+        int y = rcArea.top + (rcArea.Height() - rcWnd.Height()) / 2;
+        ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
+    // Over the owner when it shows, else in the middle of its monitor; and
+    // always whole on the owner's monitor, so that an owner reaching past a
+    // screen edge does not push the window off the screen.
+    const bool bOverOwner = hWndCenter != nullptr && ::IsWindowVisible(hWndCenter) && !::IsIconic(hWndCenter);
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    HMONITOR hMonitor = ::MonitorFromWindow(hWndCenter != nullptr ? hWndCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
+    CRect rcWork;
+    if (hMonitor != nullptr && ::GetMonitorInfoA(hMonitor, &mi))
+        rcWork = mi.rcWork;
     else
-    {
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArea, 0);
-        if (hWndCenter != nullptr && ::IsWindowVisible(hWndCenter) && !::IsIconic(hWndCenter))
-            ::GetWindowRect(hWndCenter, &rcArea);
-    }
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+    CRect rcArea = rcWork;
+    if (bOverOwner)
+        ::GetWindowRect(hWndCenter, &rcArea);
     int x = rcArea.left + (rcArea.Width() - rcWnd.Width()) / 2;
     int y = rcArea.top + (rcArea.Height() - rcWnd.Height()) / 2;
+    // The top-left corner (caption, system menu) wins when the window is
+    // larger than the work area.
+    x = std::max((int)rcWork.left, std::min(x, (int)rcWork.right - rcWnd.Width()));
+    y = std::max((int)rcWork.top, std::min(y, (int)rcWork.bottom - rcWnd.Height()));
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

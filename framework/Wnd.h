@@ -106,6 +106,12 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 // Takes one message, pre-translates and dispatches it; FALSE on WM_QUIT (which
 // is put back so that the outer loop ends too).
 BOOL AfxPumpMessage();
+// Has the calling thread's message loop do its idle work (the update of
+// every user-interface item) once more without waiting for input. Work
+// done in a message another thread sent is served inside GetMessage, which
+// then waits on: without this its outcome would show only after the next
+// queued message, often the user's next mouse move.
+void AfxKickIdle();
 // Deletes the calling thread's temporary window, menu, DC and GDI objects.
 void AfxDeleteTempMaps();
 

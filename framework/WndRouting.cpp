@@ -478,6 +478,13 @@ BOOL AfxPumpMessage()
     return TRUE;
 }
 
+void AfxKickIdle()
+{
+    // Taken by the loops and never dispatched; any message that is not a
+    // repeat mouse move, a paint or a system timer restarts idle work.
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+}
+
 // ---- Modal loop --------------------------------------------------------
 
 BOOL CWnd::ContinueModal()

@@ -1,13 +1,19 @@
 // The editor frame on the display, driven with real keys and the wheel:
 // stepping through the folder with the position pane and caption following,
-// the guards at both ends, auto-play to the end, full screen and back, the
-// bars and panes it is made of, a file handed over while the editor holds
+// the guards at both ends, auto-play to the end, full screen and back (the
+// picture fitted to the screen and to the window again), the bars and
+// panes it is made of, the toolbar following a run's end and a picked zoom
+// under the application's own message loop without input, an effect dialog
+// placed over the editor, a file handed over while the editor holds
 // unsaved changes, and Acquire offered only with a source manager.
 #include "tests/app/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "app/HandOff.h"
 #include "res/editor_ids.h"
@@ -86,8 +92,57 @@ protected:
         return WaitForIdle();
     }
 
+    // Runs the application's own message loop, idle work included (the
+    // tests' pump leaves it out), on this thread while the script runs on a
+    // Win32 thread of its own; the loop ends with the script. The script
+    // touches the editor only through input, messages and the screen.
+    void RunLoopWhile(std::function<void()> script)
+    {
+        struct Play
+        {
+            std::function<void()>* script;
+            DWORD loop;
+            static DWORD WINAPI Run(LPVOID param)
+            {
+                Play* play = static_cast<Play*>(param);
+                (*play->script)();
+                ::PostThreadMessageA(play->loop, WM_QUIT, 0, 0);
+                return 0;
+            }
+        } play{&script, ::GetCurrentThreadId()};
+        HANDLE player = ::CreateThread(nullptr, 0, Play::Run, &play, 0, nullptr);
+        ASSERT_NE(nullptr, player);
+        m_app.Run();
+        ::WaitForSingleObject(player, INFINITE);
+        ::CloseHandle(player);
+    }
+
+    // A toolbar item's place on the screen.
+    CRect ToolbarItemOnScreen(UINT id)
+    {
+        CUIToolBar& bar = frame->GetToolBar();
+        CUIToolbarButton* item = bar.GetButton(bar.FindCommandIndex(id));
+        CRect r = item != nullptr ? item->GetRect() : CRect();
+        bar.ClientToScreen(&r);
+        return r;
+    }
+
     std::vector<std::string> files;
 };
+
+// What the screen shows in a rectangle.
+std::vector<DWORD> ScreenPixels(const CRect& r)
+{
+    return ReadPixels(nullptr, r.left, r.top, r.Width(), r.Height());
+}
+
+// Asked from another thread: the toolbar answers on its own thread without
+// the loop leaving its wait, so asking changes nothing.
+bool ToolbarItemEnabled(HWND bar, int index)
+{
+    TBBUTTON button = {};
+    return ::SendMessageA(bar, TB_GETBUTTON, (WPARAM)index, (LPARAM)&button) != 0 && !(button.fsState & 0x04);
+}
 
 } // namespace
 
@@ -345,7 +400,9 @@ TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
     frame->GetWindowPlacement(&before);
     RECT desktop;
     ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    ::AdjustWindowRectEx(&desktop, frame->GetStyle(), TRUE, frame->GetExStyle());
+    const CRect screen(desktop);
+    // The editor's menu bar is a bar of its own, not a window menu.
+    ::AdjustWindowRectEx(&desktop, frame->GetStyle(), FALSE, frame->GetExStyle());
 
     for (WORD leave : {(WORD)VK_ESCAPE, (WORD)'F'}) {
         view->SetFocus();
@@ -359,11 +416,10 @@ TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
         EXPECT_FALSE(frame->GetToolBar().IsWindowVisible());
         EXPECT_FALSE(frame->GetStatusBar().IsWindowVisible());
         EXPECT_EQ(0, view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars in full screen";
-        // The view fills the screen.
+        // The view fills the screen, no more.
         CRect viewRect;
         view->GetWindowRect(&viewRect);
-        EXPECT_LE(viewRect.left, 0);
-        EXPECT_LE(viewRect.top, 0);
+        EXPECT_EQ(screen, viewRect);
 
         if (leave == VK_ESCAPE)
             Key(VK_ESCAPE);
@@ -381,6 +437,232 @@ TEST_F(EditFrameTest, CtrlFEntersFullScreenAndEscapeOrCtrlFRestoresThePlacement)
         EXPECT_EQ((DWORD)(WS_HSCROLL | WS_VSCROLL), view->GetStyle() & (WS_HSCROLL | WS_VSCROLL))
             << "the scroll bars come back";
         EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd())) << "Escape in full screen does not close the editor";
+    }
+}
+
+// A fitted picture larger than the window: full screen fits it to the
+// screen (its left and right edges reach the screen's edges, read from the
+// screen), and leaving fits it to the window again.
+TEST_F(EditFrameTest, FullScreenFitsThePictureToTheScreenAndLeavingFitsItToTheWindow)
+{
+    const COLORREF colour = RGB(30, 160, 90);
+    ASSERT_TRUE(WritePicture(File("wide.bmp"), 1600, 1200, colour));
+    ASSERT_TRUE(OpenEditor({File("wide.bmp")}, 0));
+    ASSERT_EQ(kZoomModeFitImage, view->GetZoomMode());
+    // The zoom the view's client area of now asks for, and the zoom shown.
+    auto fitted = [&] {
+        CRect client;
+        view->GetClientRect(&client);
+        const ZoomFraction want = ZoomForMode(kZoomModeFitImage, client.Width(), client.Height(), 1600, 1200);
+        const ZoomFraction have = view->GetZoom();
+        return (int64_t)want.num * have.den == (int64_t)have.num * want.den;
+    };
+    auto screenPixel = [](int x, int y) {
+        const std::vector<DWORD> p = ReadPixels(nullptr, x, y, 1, 1);
+        return RGB((p[0] >> 16) & 0xFF, (p[0] >> 8) & 0xFF, p[0] & 0xFF);
+    };
+    ASSERT_TRUE(fitted()) << "opened fitted";
+    const ZoomFraction windowZoom = view->GetZoom();
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+
+    view->SetFocus();
+    Chord(VK_CONTROL, 'F');
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(frame->IsFullScreen());
+    EXPECT_TRUE(fitted()) << "full screen fits the picture to the screen";
+    EXPECT_GT((int64_t)view->GetZoom().num * windowZoom.den, (int64_t)windowZoom.num * view->GetZoom().den)
+        << "the screen shows the picture larger than the window did";
+    // The picture is as wide as the screen less the fit's margin of 10
+    // and is centred: a column near each edge and the middle show it.
+    for (const CPoint at : {CPoint(8, screenHeight / 2), CPoint(screenWidth / 2, screenHeight / 2),
+                            CPoint(screenWidth - 9, screenHeight / 2)})
+        EXPECT_EQ(colour, screenPixel(at.x, at.y)) << "screen pixel " << at.x << "," << at.y;
+    EditorScreenshot(::GetDesktopWindow(), "editor_full_screen.bmp");
+
+    Chord(VK_CONTROL, 'F');
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_FALSE(frame->IsFullScreen());
+    EXPECT_TRUE(fitted()) << "back in the window the picture fits the window";
+    const ZoomFraction back = view->GetZoom();
+    EXPECT_EQ((int64_t)windowZoom.num * back.den, (int64_t)back.num * windowZoom.den);
+    CRect client;
+    view->GetClientRect(&client);
+    ClientShot shot(*view);
+    EXPECT_EQ(colour, shot.At(client.Width() / 2, client.Height() / 2));
+}
+
+// An effect run ends in a message its worker sends, which the loop serves
+// while it waits for input: Open and Undo show their states as soon as
+// the run ends, with no input after the command and the pointer resting
+// on the picture.
+TEST_F(EditFrameTest, TheToolbarShowsTheCommandsAgainWhenARunEndsWithoutInput)
+{
+    // Twelve megapixels: the run outlasts the loop's idle work after the
+    // command, so the toolbar is greyed while it goes.
+    ASSERT_TRUE(WritePicture(File("big.bmp"), 4000, 3000, RGB(90, 120, 200), IMAGE_TYPE_BMP, true));
+    ASSERT_TRUE(OpenEditor({File("big.bmp")}, 0));
+    MoveTo(ViewCentre());
+    const HWND bar = frame->GetToolBar().GetSafeHwnd();
+    const int openIndex = frame->GetToolBar().FindCommandIndex(ID_EDITOR_FILE_OPEN);
+    const int undoIndex = frame->GetToolBar().FindCommandIndex(ID_EDITOR_UNDO);
+    const CRect openRect = ToolbarItemOnScreen(ID_EDITOR_FILE_OPEN);
+    const CRect undoRect = ToolbarItemOnScreen(ID_EDITOR_UNDO);
+    ASSERT_FALSE(openRect.IsRectEmpty());
+    ASSERT_FALSE(undoRect.IsRectEmpty());
+    const HWND target = frameWindow;
+
+    struct Seen {
+        bool ready = false, greyed = false, back = false;
+        std::vector<DWORD> openBefore, undoBefore, openAfter, undoAfter;
+    } seen;
+    RunLoopWhile([&] {
+        auto painted = [&] { return !::GetUpdateRect(bar, nullptr, FALSE); };
+        seen.ready = apptest::WaitUntil([&] {
+            return ToolbarItemEnabled(bar, openIndex) && !ToolbarItemEnabled(bar, undoIndex) && painted();
+        });
+        if (!seen.ready)
+            return;
+        seen.openBefore = ScreenPixels(openRect);
+        seen.undoBefore = ScreenPixels(undoRect);
+        // What Modify > Transform Effects > Pinch sends.
+        ::PostMessageA(target, WM_COMMAND, MAKEWPARAM(ID_EFFECT_PINCH, 0), 0);
+        seen.greyed = apptest::WaitUntil([&] { return !ToolbarItemEnabled(bar, openIndex); }, 5000);
+        seen.back = apptest::WaitUntil([&] {
+            return ToolbarItemEnabled(bar, openIndex) && ToolbarItemEnabled(bar, undoIndex) && painted();
+        });
+        seen.openAfter = ScreenPixels(openRect);
+        seen.undoAfter = ScreenPixels(undoRect);
+    });
+    ASSERT_TRUE(seen.ready) << "the loop's idle work never enabled Open";
+    EXPECT_TRUE(seen.greyed) << "the run did not grey the toolbar";
+    EXPECT_TRUE(seen.back) << "Open and Undo stay disabled after the run until the mouse moves";
+    EXPECT_TRUE(seen.openAfter == seen.openBefore) << "Open looks different from before the run";
+    EXPECT_TRUE(seen.undoAfter != seen.undoBefore) << "Undo still looks disabled";
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_TRUE(view->IsModified()) << "the pinch did not run";
+}
+
+// The zoom box shows the mode picked from the View menu with the keyboard,
+// with the pointer resting on the picture.
+TEST_F(EditFrameTest, TheZoomBoxShowsAModePickedFromTheViewMenuWithoutInput)
+{
+    ASSERT_TRUE(WritePicture(File("tall.bmp"), 600, 1800, RGB(200, 120, 40)));
+    ASSERT_TRUE(OpenEditor({File("tall.bmp")}, 0));
+    MoveTo(ViewCentre());
+    const HWND bar = frame->GetToolBar().GetSafeHwnd();
+    const CRect boxRect = ToolbarItemOnScreen(ID_ZOOM_RATIO);
+    ASSERT_FALSE(boxRect.IsRectEmpty());
+    ASSERT_EQ(kZoomModeFitImage, view->GetZoomMode());
+
+    struct Seen {
+        bool widthShown = false, imageShown = false;
+    } seen;
+    RunLoopWhile([&] {
+        auto painted = [&] { return !::GetUpdateRect(bar, nullptr, FALSE); };
+        const HWND editor = ::GetForegroundWindow();
+        if (!InputTaken::Wait(editor) || !apptest::WaitUntil(painted))
+            return;
+        const std::vector<DWORD> fitImage = ScreenPixels(boxRect);
+        Chord(VK_MENU, 'V');
+        Key('W');
+        seen.widthShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) != fitImage; }, 10000);
+        Chord(VK_MENU, 'V');
+        Key('I');
+        seen.imageShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) == fitImage; }, 10000);
+    });
+    EXPECT_TRUE(seen.widthShown) << "the zoom box still shows Fit Image after View > Fit Width";
+    EXPECT_TRUE(seen.imageShown) << "the zoom box does not show Fit Image again";
+    EXPECT_EQ(kZoomModeFitImage, view->GetZoomMode());
+}
+
+// A visible dialog of the process other than the frame, or null.
+HWND ShownDialog()
+{
+    struct Find
+    {
+        static BOOL CALLBACK Each(HWND window, LPARAM param)
+        {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            char cls[32] = "";
+            ::GetClassNameA(window, cls, sizeof cls);
+            if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && strcmp(cls, "#32770") == 0) {
+                *reinterpret_cast<HWND*>(param) = window;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    HWND found = nullptr;
+    ::EnumWindows(Find::Each, (LPARAM)&found);
+    return found;
+}
+
+// An effect dialog opens centred over the editor; with the editor reaching
+// past the screen's bottom-right corner it opens whole on the screen, as
+// near the editor's centre as that allows.
+TEST_F(EditFrameTest, AnEffectDialogOpensCentredOverTheEditorAndWholeOnItsScreen)
+{
+    RECT work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    struct Case {
+        const char* what;
+        CRect editor;
+        bool overhangs;
+    } cases[] = {
+        {"editor inside the screen", CRect(200, 150, 1000, 750), false},
+        {"editor past the bottom-right corner", CRect(work.right - 300, work.bottom - 200, work.right + 500,
+                                                      work.bottom + 400), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenEditor(files, 0, c.editor)) << c.what;
+        CRect editorRect;
+        frame->GetWindowRect(&editorRect);
+        struct Seen {
+            CRect dialog;
+            HWND owner = nullptr;
+        } seen;
+        std::function<void()> script = [&] {
+            HWND dialog = nullptr;
+            if (!apptest::WaitUntil([&] { return (dialog = ShownDialog()) != nullptr; }))
+                return;
+            ::GetWindowRect(dialog, &seen.dialog);
+            seen.owner = ::GetWindow(dialog, GW_OWNER);
+            if (!c.overhangs)
+                EditorScreenshot(::GetDesktopWindow(), "editor_effect_dialog.bmp");
+            ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        };
+        struct Play
+        {
+            static DWORD WINAPI Run(LPVOID param)
+            {
+                (*static_cast<std::function<void()>*>(param))();
+                return 0;
+            }
+        };
+        HANDLE player = ::CreateThread(nullptr, 0, Play::Run, &script, 0, nullptr);
+        ASSERT_NE(nullptr, player);
+        // What Modify > Gamma Correction... sends; it returns once the
+        // dialog has gone.
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EFFECT_GAMMA, 0), 0);
+        ::WaitForSingleObject(player, INFINITE);
+        ::CloseHandle(player);
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_FALSE(seen.dialog.IsRectEmpty()) << c.what << ": no dialog showed";
+        EXPECT_EQ(frameWindow, seen.owner) << c.what;
+        EXPECT_GE(seen.dialog.left, work.left) << c.what;
+        EXPECT_GE(seen.dialog.top, work.top) << c.what;
+        EXPECT_LE(seen.dialog.right, work.right) << c.what;
+        EXPECT_LE(seen.dialog.bottom, work.bottom) << c.what;
+        if (c.overhangs) {
+            // Pushed in from the bottom-right edge only as far as needed.
+            EXPECT_EQ(work.right, seen.dialog.right) << c.what;
+            EXPECT_EQ(work.bottom, seen.dialog.bottom) << c.what;
+        } else {
+            EXPECT_LE(std::abs(seen.dialog.CenterPoint().x - editorRect.CenterPoint().x), 1) << c.what;
+            EXPECT_LE(std::abs(seen.dialog.CenterPoint().y - editorRect.CenterPoint().y), 1) << c.what;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // Dialogs from templates: the result of the modal loop for each way of
 // closing, pre-translation inside that loop, the owner disabled meanwhile,
-// and modeless creation.
+// where a modal dialog opens, and modeless creation.
 #include <gtest/gtest.h>
 
 #include "framework/App.h"
@@ -8,6 +8,7 @@
 #include "res/framework_dialogs.h"
 #include "RecordingApp.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,16 @@ public:
     BOOL m_bOwnerEnabledInside = TRUE;
     HWND m_hWndOwner = nullptr;
     int m_nPreTranslatedApp = 0;
+    // Where OnInitDialog moves the dialog (nothing when null), and where it
+    // was once the loop ran.
+    const POINT* m_pPlaceAt = nullptr;
+    CRect m_rcRunning;
 
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
+        if (m_pPlaceAt != nullptr)
+            SetWindowPos(nullptr, m_pPlaceAt->x, m_pPlaceAt->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_hWndOwner = ::GetWindow(m_hWnd, GW_OWNER);
         m_bOwnerEnabledInside = m_hWndOwner != nullptr && ::IsWindowEnabled(m_hWndOwner);
         if (m_bEndInInit)
@@ -68,11 +75,17 @@ public:
         SetDlgItemInt(IDC_FWTEST_INT, (UINT)wParam);
         return 0;
     }
+    afx_msg LRESULT OnNotePlace(WPARAM, LPARAM)
+    {
+        GetWindowRect(&m_rcRunning);
+        return 0;
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CScriptedDialog, CDialog)
     ON_MESSAGE(WM_APP + 1, OnTypeValue)
+    ON_MESSAGE(WM_APP + 2, OnNotePlace)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test, public CMainWindowFixture
@@ -153,6 +166,62 @@ TEST_F(DialogTest, MissingTemplateFailsWithoutDisablingTheOwner)
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_TRUE(m_wndMain.IsWindowEnabled());
     EXPECT_FALSE(dlg.Create(12345u));
+}
+
+// A template's position is relative to the owner's client area; a modal
+// dialog opens centred over its owner instead, whole on the owner's screen
+// when the owner reaches past an edge, unless it placed itself while it
+// was set up.
+TEST_F(DialogTest, ModalDialogOpensCentredOverItsOwnerOnItsScreenUnlessItPlacedItself)
+{
+    RECT work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT placed = {37, 41};
+    struct PlaceCase
+    {
+        const char* pszName;
+        CRect rcOwner;
+        const POINT* pPlaceAt;
+    } cases[] = {
+        {"owner inside the screen", CRect(300, 250, 900, 750), nullptr},
+        {"owner past the bottom-right corner", CRect(work.right - 100, work.bottom - 80, work.right + 500, work.bottom + 420),
+         nullptr},
+        {"owner past the top-left corner", CRect(work.left - 500, work.top - 420, work.left + 100, work.top + 80), nullptr},
+        {"dialog placed itself", CRect(300, 250, 900, 750), &placed},
+    };
+    for (const PlaceCase& c : cases)
+    {
+        m_wndMain.SetWindowPos(nullptr, c.rcOwner.left, c.rcOwner.top, c.rcOwner.Width(), c.rcOwner.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+        CScriptedDialog dlg;
+        dlg.m_pPlaceAt = c.pPlaceAt;
+        dlg.m_script = {{0, WM_APP + 2, 0, 0}, {0, WM_COMMAND, IDCANCEL, 0}};
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.pszName;
+        const CRect& r = dlg.m_rcRunning;
+        ASSERT_FALSE(r.IsRectEmpty()) << c.pszName;
+        if (c.pPlaceAt != nullptr)
+        {
+            EXPECT_EQ(CPoint(placed), r.TopLeft()) << c.pszName << ": moved after it placed itself";
+            continue;
+        }
+        EXPECT_GE(r.left, work.left) << c.pszName;
+        EXPECT_GE(r.top, work.top) << c.pszName;
+        EXPECT_LE(r.right, work.right) << c.pszName;
+        EXPECT_LE(r.bottom, work.bottom) << c.pszName;
+        CRect shown(work);
+        shown &= c.rcOwner;
+        if (shown == c.rcOwner)
+        {
+            EXPECT_LE(std::abs(r.CenterPoint().x - c.rcOwner.CenterPoint().x), 1) << c.pszName;
+            EXPECT_LE(std::abs(r.CenterPoint().y - c.rcOwner.CenterPoint().y), 1) << c.pszName;
+        }
+        else
+        {
+            // Pushed in only as far as the screen's edge.
+            EXPECT_TRUE(r.left == work.left || r.right == work.right) << c.pszName;
+            EXPECT_TRUE(r.top == work.top || r.bottom == work.bottom) << c.pszName;
+        }
+    }
 }
 
 TEST_F(DialogTest, ModelessDialogIsSetUpAndRoutedThroughItsObject)

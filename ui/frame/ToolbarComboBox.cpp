@@ -271,6 +271,8 @@ BOOL CUIToolbarComboBoxButton::SelectItem(int index, BOOL notify)
     // selection.
     if (m_combo->SetCurSel(index) == CB_ERR && index != -1)
         return FALSE;
+    // A flat bar paints the box itself; the hidden control does not.
+    InvalidateOnBar();
     if (notify)
         AcceptsNotification(CBN_SELENDOK);
     return TRUE;
