@@ -167,6 +167,8 @@ void CPrintImagesDlg::DoDataExchange(CDataExchange* pDX)
 
 namespace {
 
+const char kNoPrinterText[] = "No printer is installed";
+
 // The number in an edit; false when it holds none.
 bool ReadEditInt(HWND dialog, int id, int& value)
 {
@@ -225,7 +227,11 @@ BOOL CPrintImagesDlg::OnInitDialog()
     m_textAlignBox.SetCurSel(1);
     m_currentImage = 0;
 
+    // Listed afresh at every opening, so a printer the system gained since
+    // the last one is there; none at all is said, not left an empty box.
     EnumeratePrinters();
+    if (m_printerCount == 0)
+        m_statusEdit.SetWindowText(kNoPrinterText);
 
     static const char* const imageAlignments[] = {"Top-left",  "Top-center",    "Top-right",
                                                   "Middle-left", "Center",      "Middle-right",
@@ -538,6 +544,15 @@ void CPrintImagesDlg::OnPaint()
     CPaintDC dc(this);
     ReadControlsQuietly();
     const bool layoutPrints = DrawPrintPreview(*this, dc.GetSafeHdc());
+    if (m_printerCount == 0) {
+        // The empty sheet says why there is nothing to print on.
+        CRect frame = PreviewRect();
+        HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
+        ::SetTextColor(dc.GetSafeHdc(), ::GetSysColor(COLOR_WINDOWTEXT));
+        ::DrawTextA(dc.GetSafeHdc(), kNoPrinterText, -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        ::SelectObject(dc.GetSafeHdc(), old);
+    }
     const bool canPrint = layoutPrints && m_printerBox.GetCurSel() >= 0 && m_paperWidth > 0 && m_paperHeight > 0;
     CWnd* print = GetDlgItem(IDOK);
     if (print != nullptr && (print->IsWindowEnabled() != FALSE) != canPrint)
