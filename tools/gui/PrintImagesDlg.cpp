@@ -91,8 +91,11 @@ CPrintImagesDlg::CPrintImagesDlg(CWnd* pParent)
       m_fullImage(1),
       m_printableWidth(0),
       m_printableHeight(0),
+      m_pageDpiX(96),
+      m_pageDpiY(96),
       m_currentImage(0),
       m_currentSheet(1),
+      m_printerContext(nullptr),
       m_captionMenu(nullptr),
       m_pageMenu(nullptr),
       m_captionMenuBar(nullptr),
@@ -107,6 +110,7 @@ CPrintImagesDlg::CPrintImagesDlg(CWnd* pParent)
 
 CPrintImagesDlg::~CPrintImagesDlg()
 {
+    ReleasePrinterContext();
     if (m_printers != nullptr)
         ::GlobalFree(m_printers);
     if (m_captionMenuBar != nullptr)
@@ -256,11 +260,6 @@ BOOL CPrintImagesDlg::OnInitDialog()
     ::CheckRadioButton(m_hWnd, IDC_PRINT_CAPTION, IDC_PRINT_FOOTER, IDC_PRINT_CAPTION);
 
     const int selected = m_printerBox.GetCurSel();
-    if (selected >= 0) {
-        HDC dc = ::GetDC(m_hWnd);
-        ComputePageArea(selected, dc);
-        ::ReleaseDC(m_hWnd, dc);
-    }
     UpdateNavigationButtons();
     m_pageLabel.Format(IDS_PRINT_PAGE_OF, 1, ItemCount());
     UpdateData(FALSE);
@@ -561,6 +560,7 @@ void CPrintImagesDlg::OnPaint()
 
 void CPrintImagesDlg::OnDestroy()
 {
+    ReleasePrinterContext();
     m_insertButton.menu = nullptr;
     CDialog::OnDestroy();
 }

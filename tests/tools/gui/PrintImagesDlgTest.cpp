@@ -644,11 +644,8 @@ TEST_F(PrintImagesDialogWithPrinter, OpensOnTheDefaultPrinterAndPagesContactShee
     EXPECT_EQ("Ready", ControlText(h, IDC_PRINT_STATUS));
     EXPECT_EQ("US Letter", ControlText(h, IDC_PRINT_PAPER));
     EXPECT_EQ("1", ControlText(h, IDC_PRINT_COPIES));
-    // Screen pixels until the job recomputes them for the printer.
-    HDC screen = ::GetDC(h);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-    ::ReleaseDC(h, screen);
-    EXPECT_EQ((int)(2159.0 * dpi / 254.0), dlg.m_paperWidth);
+    // In the printer's pixels, which the preview lays its page out in.
+    EXPECT_EQ(5100, dlg.m_paperWidth);
     EXPECT_TRUE(Enabled(h, IDOK));
     EXPECT_EQ("Page 1 of 20", ControlText(h, IDC_PRINT_PAGE_LABEL));
     SaveShot(h, "full-image");
