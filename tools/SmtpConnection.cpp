@@ -157,13 +157,12 @@ BOOL CSmtpConnection::Expect(int code, LPCSTR failureText, DWORD timeoutMs, Smtp
     SmtpReply reply;
     if (!ReadReply(reply, timeoutMs))
         return FALSE;
-    int got = reply.code;
+    const bool expected = reply.code == code;
+    if (!expected)
+        m_lastError = SmtpFailureText(reply, failureText).c_str();
     if (pReply != nullptr)
         *pReply = std::move(reply);
-    if (got == code)
-        return TRUE;
-    m_lastError.Format("%d:%s", got, failureText);
-    return FALSE;
+    return expected ? TRUE : FALSE;
 }
 
 BOOL CSmtpConnection::SendText(const char* text, size_t length, bool reportProgress)
@@ -264,7 +263,7 @@ BOOL CSmtpConnection::Open()
         if (ehlo.code == 500 || ehlo.code == 502)
             m_lastError = kNoAuthLogin;
         else
-            m_lastError.Format("%d:%s", ehlo.code, kServerError);
+            m_lastError = SmtpFailureText(ehlo, kServerError).c_str();
         Disconnect();
         return FALSE;
     }
@@ -355,7 +354,7 @@ BOOL CSmtpConnection::Send(COutgoingMail& mail)
     m_inTransaction = TRUE;
 
     int accepted = 0;
-    int lastRefusal = 0;
+    SmtpReply lastRefusal;
     CString refused;
     for (const std::vector<MailRecipient>* pList : {&mail.m_to, &mail.m_cc, &mail.m_bcc})
     {
@@ -370,7 +369,7 @@ BOOL CSmtpConnection::Send(COutgoingMail& mail)
                 ++accepted;
                 continue;
             }
-            lastRefusal = reply.code;
+            lastRefusal = std::move(reply);
             if (!refused.IsEmpty())
                 refused += ", ";
             refused += r.address;
@@ -378,7 +377,7 @@ BOOL CSmtpConnection::Send(COutgoingMail& mail)
     }
     if (accepted == 0)
     {
-        m_lastError.Format("%d:%s", lastRefusal, kServerError);
+        m_lastError = SmtpFailureText(lastRefusal, kServerError).c_str();
         return FALSE;
     }
 

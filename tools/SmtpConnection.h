@@ -74,7 +74,8 @@ protected:
     // closed by the server", "Timed out waiting for the server", "Socket
     // Error").
     BOOL ReadReply(SmtpReply& reply, DWORD timeoutMs);
-    // ReadReply and a code check: "%d:%s" with the step's failure text.
+    // ReadReply and a code check: "%d:%s" with the step's failure text and
+    // the server's own words (SmtpFailureText).
     BOOL Expect(int code, LPCSTR failureText, DWORD timeoutMs, SmtpReply* pReply = nullptr);
     BOOL SendText(const char* text, size_t length, bool reportProgress = false);
     // TRUE (the error text set, the connection dropped) once Abort was called.

@@ -14,20 +14,28 @@ TEST(BatchPageValues, SequenceExample)
     const struct {
         const char* prefix;
         int32_t width;
+        int32_t outputType;
         const char* expected;
     } cases[] = {
-        {"NewImage", 4, "NewImage0001.jpg"},
-        {"NewImage", 6, "NewImage000001.jpg"},
-        {"NewImage", 1, "NewImage1.jpg"},
-        {"x", 20, "x00000000000000000001.jpg"},
-        {"", 3, "001.jpg"},
-        {"100%", 2, "100%01.jpg"},  // the prefix is text, never a format
-        {"p", 0, "p1.jpg"},
-        {"p", 21, "p1.jpg"},
-        {"p", -4, "p1.jpg"},
+        {"NewImage", 4, 3, "NewImage0001.jpg"},
+        {"NewImage", 6, 3, "NewImage000001.jpg"},
+        {"NewImage", 1, 3, "NewImage1.jpg"},
+        {"x", 20, 3, "x00000000000000000001.jpg"},
+        {"", 3, 3, "001.jpg"},
+        {"100%", 2, 3, "100%01.jpg"},  // the prefix is text, never a format
+        {"p", 0, 3, "p1.jpg"},
+        {"p", 21, 3, "p1.jpg"},
+        {"p", -4, 3, "p1.jpg"},
+        // The extension is the one the job writes for the chosen format.
+        {"NewImage", 4, 4, "NewImage0001.png"},
+        {"NewImage", 4, 1, "NewImage0001.bmp"},
+        {"NewImage", 4, 6, "NewImage0001.tif"},
+        {"NewImage", 4, 9, "NewImage0001.wbmp"},
+        {"NewImage", 4, 13, "NewImage0001.pgx"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, SequenceNameExample(c.prefix, c.width)) << c.prefix << " " << c.width;
+        EXPECT_EQ(c.expected, SequenceNameExample(c.prefix, c.width, c.outputType))
+            << c.prefix << " " << c.width << " type " << c.outputType;
 }
 
 TEST(BatchPageValues, ForbiddenPrefixCharacters)

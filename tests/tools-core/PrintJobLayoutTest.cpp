@@ -70,33 +70,6 @@ TEST(PrintJobLayout, CaptionSqueezesTheImageAndSpansByStretch)
     }
 }
 
-TEST(PrintJobLayout, PreviewPlacementWorksInPageUnits)
-{
-    // Margin rectangle on the screen, page units twice the screen's.
-    const Rect m{10, 20, 410, 620};
-    struct Case {
-        int w, h, alignment;
-        bool stretch;
-        int x, y, width, height;
-    } cases[] = {
-        {1000, 500, 0, false, 10, 20, 500, 250},
-        // the centring offset is taken in page units, clamped at 0, then scaled
-        {1000, 500, 4, false, 10, 20 + 175, 500, 250},
-        {1000, 500, 8, false, 410 - 500, 620 - 250, 500, 250},
-        {400, 300, 4, false, 10 + 100, 20 + 225, 200, 150},
-        // stretched: 800 x 600 page units -> 400 x 300 on the screen
-        {400, 300, 7, true, 10, 620 - 300, 400, 300},
-        {300, 600, 2, true, 410 - 300, 20, 300, 600},
-    };
-    for (const auto& c : cases) {
-        const Placement p = PlacePreviewImage(c.w, c.h, m, 800, 1200, c.alignment, c.stretch, 2.0);
-        EXPECT_EQ(c.x, p.x) << c.w << "x" << c.h << " a" << c.alignment << " s" << c.stretch;
-        EXPECT_EQ(c.y, p.y) << c.w << "x" << c.h << " a" << c.alignment << " s" << c.stretch;
-        EXPECT_EQ(c.width, p.width) << c.w << "x" << c.h << " a" << c.alignment;
-        EXPECT_EQ(c.height, p.height) << c.w << "x" << c.h << " a" << c.alignment;
-    }
-}
-
 TEST(PrintJobLayout, ContactCellsOfAPage)
 {
     // Ten items on 3 x 3: page 2 holds index 9 alone, top left.

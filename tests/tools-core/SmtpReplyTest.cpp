@@ -1,6 +1,7 @@
 // The SMTP reply reader on replies split anywhere, multi-line replies,
 // several replies in one packet and bytes that are no reply; and the EHLO
-// keywords that decide whether to log in.
+// keywords that decide whether to log in; the failure text a refusal
+// leaves for the user.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +139,33 @@ TEST(SmtpReplyTest, EhloKeywords)
         reply.lines = c.lines;
         EXPECT_EQ(EhloOffersAuthLogin(reply), c.login) << c.lines.back();
         EXPECT_EQ(EhloOffers(reply, "8BITMIME"), c.eightBit) << c.lines.back();
+    }
+}
+
+TEST(SmtpReplyTest, FailureTextCarriesWhatTheServerSaid)
+{
+    const std::string longLine(5000, 'x');
+    struct Case
+    {
+        int code;
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {535, {"5.7.8 Authentication credentials invalid"}, "535:SMTP server error: 5.7.8 Authentication credentials invalid"},
+        {530, {"Must issue a STARTTLS command first"}, "530:SMTP server error: Must issue a STARTTLS command first"},
+        {550, {"mailbox unavailable", "see the help page"}, "550:SMTP server error: mailbox unavailable see the help page"},
+        {554, {}, "554:SMTP server error"},
+        {554, {""}, "554:SMTP server error"},
+        {421, {"  busy \t\x1b[2J now  "}, "421:SMTP server error: busy [2J now"},
+        {552, {longLine}, "552:SMTP server error: " + longLine.substr(0, 300) + "..."},
+        {552, {"a", longLine, "never shown"}, "552:SMTP server error: a " + longLine.substr(0, 298) + "..."},
+    };
+    for (const Case& c : cases)
+    {
+        SmtpReply reply;
+        reply.code = c.code;
+        reply.lines = c.lines;
+        EXPECT_EQ(SmtpFailureText(reply, "SMTP server error"), c.expected) << c.code;
     }
 }
 

@@ -206,13 +206,15 @@ TEST_F(SmtpServerTest, Accounts)
     } cases[] = {
         {"no login needed, none given", false, false, kPassword, "a@example.org", true, "OK", {"a@example.org"}},
         {"login given", false, true, kPassword, "a@example.org", true, "OK", {"a@example.org"}},
-        {"wrong password", false, true, "wrong", "a@example.org", false, "535:SMTP server error", {}},
-        {"login wanted, none given", true, false, kPassword, "a@example.org", false, "530:SMTP server error", {}},
+        {"wrong password", false, true, "wrong", "a@example.org", false,
+         "535:SMTP server error: 5.7.8 Authentication credentials invalid", {}},
+        {"login wanted, none given", true, false, kPassword, "a@example.org", false,
+         "530:SMTP server error: 5.7.0 Authentication required", {}},
         {"login wanted and given", true, true, kPassword, "a@example.org", true, "OK", {"a@example.org"}},
         {"one of two refused", false, false, kPassword, "refuse1@example.org; b@example.org", false,
          "Not delivered to: refuse1@example.org", {"b@example.org"}},
         {"all refused", false, false, kPassword, "refuse1@example.org; refuse2@example.org", false,
-         "550:SMTP server error", {}},
+         "550:SMTP server error: 5.1.1 refused here", {}},
     };
     for (const Case& c : cases)
     {
@@ -290,7 +292,7 @@ TEST_F(SmtpServerTest, SecondMailOnOneConnectionAfterARefusedOne)
     CMultipartMail refused;
     Fill(refused, "refuse1@example.org");
     EXPECT_FALSE(connection.SendMail(refused));
-    EXPECT_EQ(std::string((LPCSTR)connection.LastErrorText()), "550:SMTP server error");
+    EXPECT_EQ(std::string((LPCSTR)connection.LastErrorText()), "550:SMTP server error: 5.1.1 refused here");
     CMultipartMail good;
     Fill(good, "a@example.org");
     EXPECT_TRUE(connection.SendMail(good)) << (LPCSTR)connection.LastErrorText();

@@ -1,18 +1,24 @@
 #include "tools/core/BatchPageValues.h"
 
+#include "tools/core/OutputName.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-std::string SequenceNameExample(const std::string& prefix, int32_t numberWidth)
+std::string SequenceNameExample(const std::string& prefix, int32_t numberWidth, int32_t outputType)
 {
-    if (numberWidth < kMinNumberWidth || numberWidth > kMaxNumberWidth)
-        numberWidth = kMinNumberWidth;
-    char number[32];
-    std::snprintf(number, sizeof number, "%0*d", static_cast<int>(numberWidth), 1);
-    return prefix + number + ".jpg";
+    OutputNameSettings settings;
+    settings.mode = kNameBySequence;
+    settings.prefix = prefix;
+    settings.numberWidth =
+        numberWidth < kMinNumberWidth || numberWidth > kMaxNumberWidth ? kMinNumberWidth : numberWidth;
+    settings.outputType = outputType;
+    // The job's own naming, less the folder it puts in front.
+    const std::string path = MakeOutputPath(settings, std::string(), 1);
+    return path.substr(NormaliseOutputFolder(settings.folder).size());
 }
 
 char ForbiddenPrefixChar(const std::string& prefix)

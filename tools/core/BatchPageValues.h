@@ -13,10 +13,11 @@
 const int32_t kMinNumberWidth = 1;
 const int32_t kMaxNumberWidth = 20;
 
-// The name the first file of a sequence gets: the prefix, the number 1
-// padded with zeros to the width, ".jpg" (NewImage, 4: NewImage0001.jpg).
-// A width outside 1..20 is taken as 1.
-std::string SequenceNameExample(const std::string& prefix, int32_t numberWidth);
+// The name the first file of a sequence gets, as the job writes it: the
+// prefix, the number 1 padded with zeros to the width, the extension of the
+// output type (NewImage, 4, PNG: NewImage0001.png). A width outside 1..20
+// is taken as 1.
+std::string SequenceNameExample(const std::string& prefix, int32_t numberWidth, int32_t outputType);
 
 // The first character of the prefix that no file name may hold
 // (\ / : * ? " < > | and control characters), or 0 when there is none.

@@ -69,40 +69,6 @@ Placement PlaceFullImage(int imageWidth, int imageHeight, const Rect& area, int 
     return p;
 }
 
-Placement PlacePreviewImage(int imageWidth, int imageHeight, const Rect& area, int fitWidth, int fitHeight,
-                            int alignment, bool stretch, double s)
-{
-    const int column = alignment % 3;
-    const int row = alignment / 3;
-    Placement p;
-    if (s <= 0)
-        return p;
-    int w = imageWidth;
-    int h = imageHeight;
-    bool widthWins = false;
-    const double m = stretch ? StretchFactor(imageWidth, imageHeight, fitWidth, fitHeight, widthWins) : 0;
-    if (m > 0) {
-        w = (int)(imageWidth / m);
-        h = (int)(imageHeight / m);
-    }
-    p.width = (int)(w / s);
-    p.height = (int)(h / s);
-    const int dx = (fitWidth - w) / 2;
-    const int dy = (fitHeight - h) / 2;
-    const int cx = area.left + (int)((dx > 0 ? dx : 0) / s);
-    const int my = area.top + (int)((dy > 0 ? dy : 0) / s);
-    const int x = column == 0 ? area.left : column == 2 ? area.right - p.width : cx;
-    const int y = row == 0 ? area.top : row == 2 ? area.bottom - p.height : my;
-    if (m > 0) {
-        p.x = widthWins ? area.left : x;
-        p.y = widthWins ? y : area.top;
-    } else {
-        p.x = x;
-        p.y = y;
-    }
-    return p;
-}
-
 CaptionLayout PlaceCaption(const Placement& image, int hc, bool stretch, int areaRight)
 {
     CaptionLayout c;

@@ -1,7 +1,7 @@
-// Geometry of printed pages and of their preview: where a Full Image page
-// puts its image and caption, the cells of a contact sheet, the fitting of
-// an image into a cell, the preview's scale and fonts, and the byte budget
-// of the image cache.
+// Geometry of printed pages, which their preview scales down: where a Full
+// Image page puts its image and caption, the cells of a contact sheet, the
+// fitting of an image into a cell, the preview's scale and fonts, and the
+// byte budget of the image cache.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +31,6 @@ struct Placement
 // shrinks until it touches the area on one side.
 Placement PlaceFullImage(int imageWidth, int imageHeight, const Rect& area, int fitWidth, int fitHeight,
                          int alignment, bool stretch);
-
-// The same in the preview: the layout is worked out in page units and
-// divided by the scale s; `area` is the margin rectangle on the screen.
-Placement PlacePreviewImage(int imageWidth, int imageHeight, const Rect& area, int fitWidth, int fitHeight,
-                            int alignment, bool stretch, double s);
 
 // The caption under a placed image: the strip of height hc at the bottom of
 // the image's box, as wide as the image when stretched and reaching the

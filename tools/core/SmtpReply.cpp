@@ -1,6 +1,7 @@
 #include "tools/core/SmtpReply.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 void CSmtpReplyReader::Feed(const char* data, size_t length)
@@ -131,4 +132,45 @@ bool EhloOffers(const SmtpReply& ehloReply, const char* keyword)
             return true;
     }
     return false;
+}
+
+std::string SmtpFailureText(const SmtpReply& reply, const char* failureText)
+{
+    const size_t kMaxShown = 300;
+    char head[64];
+    snprintf(head, sizeof head, "%d:", reply.code);
+    std::string text = std::string(head) + (failureText != nullptr ? failureText : "");
+    std::string said;
+    for (const std::string& line : reply.lines)
+    {
+        for (char c : line)
+        {
+            const unsigned char u = (unsigned char)c;
+            const bool blank = u < 0x20 || u == 0x7F;
+            // Runs of blanks shrink to one, and none leads.
+            if (blank || c == ' ')
+            {
+                if (!said.empty() && said.back() != ' ')
+                    said += ' ';
+            }
+            else
+                said += c;
+            if (said.size() > kMaxShown)
+                break;
+        }
+        if (!said.empty() && said.back() != ' ')
+            said += ' ';
+        if (said.size() > kMaxShown)
+            break;
+    }
+    while (!said.empty() && said.back() == ' ')
+        said.pop_back();
+    if (said.size() > kMaxShown)
+    {
+        said.resize(kMaxShown);
+        said += "...";
+    }
+    if (!said.empty())
+        text += ": " + said;
+    return text;
 }

@@ -48,3 +48,10 @@ private:
 bool EhloOffersAuthLogin(const SmtpReply& ehloReply);
 // True when an EHLO reply lists the keyword as an extension (case-insensitive).
 bool EhloOffers(const SmtpReply& ehloReply, const char* keyword);
+
+// The text a refused step leaves for the user: "%d:%s" with the reply's
+// code and the step's own failure text, then ": " and what the server said
+// (its lines joined by blanks), so that the user learns why. Control bytes
+// become blanks and a long text is cut, so a hostile server cannot fill a
+// message box; a reply without text gives the first part alone.
+std::string SmtpFailureText(const SmtpReply& reply, const char* failureText);

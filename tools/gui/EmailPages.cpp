@@ -302,7 +302,7 @@ void CEmailSendPage::SendThroughMapi()
         return;
     }
     m_status.SetWindowText(kFailure);
-    EnableFinish(TRUE);
+    OfferCorrection();
     // The user cancelled, or the system has just said why in its own box.
     if (result == kMapiUserAbort || result == kMapiNotSupported)
         return;
@@ -382,9 +382,18 @@ LRESULT CEmailSendPage::OnSendFinished(WPARAM wParam, LPARAM lParam)
     {
         AfxMessageBox(lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "", MB_OK);
         m_status.SetWindowText(kFailure);
+        OfferCorrection();
     }
     EnableFinish(TRUE);
     return 0;
+}
+
+void CEmailSendPage::OfferCorrection()
+{
+    // The earlier pages keep what was typed: Back leads to them to mend the
+    // account or the addresses, and Next from there sends again.
+    SetButtons(m_hWnd, PSWIZB_BACK | PSWIZB_FINISH);
+    EnableFinish(TRUE);
 }
 
 BOOL CEmailSendPage::OnQueryCancel()

@@ -75,8 +75,10 @@ protected:
 
 // Page 216: sends on activation and shows how it went. Over SMTP the send
 // starts from a timer once the page is drawn, with a bar for the message's
-// data; Cancel (or the close box) during it aborts the connection's wait
-// and closes the wizard once the send has unwound, telling nothing.
+// data; after a failure Back leads to the earlier pages, which keep what
+// was typed, so that the user mends it and sends again. Cancel (or the
+// close box) during a send aborts the connection's wait and closes the
+// wizard once the send has unwound, telling nothing.
 class CEmailSendPage : public CPropertyPage
 {
 public:
@@ -103,6 +105,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void EnableFinish(BOOL enable);
+    // After a failed send: Back as well as Finish.
+    void OfferCorrection();
     void EndWait();
     void SetBar(int percent);
 

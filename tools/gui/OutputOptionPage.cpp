@@ -4,10 +4,12 @@
 
 #include "framework/App.h"
 #include "framework/PropertySheet.h"
+#include "image/ImageType.h"
 #include "res/batch_pages_ids.h"
 #include "tools/BatchTask.h"
 #include "tools/CurrentTask.h"
 #include "tools/core/BatchPageValues.h"
+#include "tools/core/OutputName.h"
 #include "tools/gui/BatchProgressDlg.h"
 #include "tools/gui/ExtractPage.h"
 #include "ui/frame/ShellHelper.h"
@@ -95,7 +97,7 @@ BOOL COutputOptionPage::OnInitDialog()
         warning->ShowWindow(SW_HIDE);
     LoadSettings();
     m_numberSpin.SetRange32(kMinNumberWidth, kMaxNumberWidth);
-    m_exampleEdit.SetWindowText(SequenceNameExample((const char*)m_prefix, m_numberWidth).c_str());
+    ShowExample();
     m_initialised = 1;
     // Every wizard starts on title naming, whatever was stored.
     SelectNameMode(0);
@@ -143,7 +145,27 @@ void COutputOptionPage::UpdateExample()
     if (ReadWholeNumber((const char*)ControlText(this, IDC_OUT_NUMBER), &width) && width >= kMinNumberWidth &&
         width <= kMaxNumberWidth)
         m_numberWidth = width;
-    m_exampleEdit.SetWindowText(SequenceNameExample((const char*)m_prefix, m_numberWidth).c_str());
+    ShowExample();
+}
+
+void COutputOptionPage::ShowExample()
+{
+    // The format page fills the task before this page shows; the jobs
+    // without one write JPEG, the task's own type.
+    const int32_t type = g_pCurrentTask != nullptr ? g_pCurrentTask->m_outputType : (int32_t)IMAGE_TYPE_JPG;
+    m_exampleEdit.SetWindowText(SequenceNameExample((const char*)m_prefix, m_numberWidth, type).c_str());
+    // The other two modes name their example in their labels: its last
+    // extension is the one written.
+    for (int id : {IDC_OUT_BY_TITLE, IDC_OUT_BY_NAME}) {
+        CWnd* label = GetDlgItem(id);
+        if (label == nullptr)
+            continue;
+        CString text;
+        label->GetWindowText(text);
+        const int dot = text.ReverseFind('.');
+        if (dot >= 0 && text.Find(' ', dot) < 0)
+            label->SetWindowText(text.Left(dot) + OutputExtension(type));
+    }
 }
 
 void COutputOptionPage::OnBrowse()
@@ -190,6 +212,9 @@ bool COutputOptionPage::IsFrameWizard() const
 
 BOOL COutputOptionPage::OnPageActivated()
 {
+    // The format may have changed since the page was last shown.
+    if (m_initialised)
+        UpdateExample();
     if (CWnd* sheet = GetParent())
         sheet->PostMessage(PSM_SETWIZBUTTONS, 0, PSWIZB_BACK | PSWIZB_FINISH);
     if (IsFrameWizard()) {

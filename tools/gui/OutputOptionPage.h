@@ -25,6 +25,10 @@ public:
     // edited. Each field is read quietly: a field that does not parse (an
     // empty number while the user retypes it) keeps its last good value.
     void UpdateExample();
+    // The example from the fields, with the extension of the current
+    // task's output type: the name the job writes first; the labels of the
+    // other modes end in that extension too.
+    void ShowExample();
     afx_msg void OnOverwrite();
     // Finish: FALSE keeps the wizard open on this page.
     BOOL FinishWizard();

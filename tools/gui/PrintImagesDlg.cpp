@@ -91,8 +91,11 @@ CPrintImagesDlg::CPrintImagesDlg(CWnd* pParent)
       m_fullImage(1),
       m_printableWidth(0),
       m_printableHeight(0),
+      m_pageDpiX(96),
+      m_pageDpiY(96),
       m_currentImage(0),
       m_currentSheet(1),
+      m_printerContext(nullptr),
       m_captionMenu(nullptr),
       m_pageMenu(nullptr),
       m_captionMenuBar(nullptr),
@@ -107,6 +110,7 @@ CPrintImagesDlg::CPrintImagesDlg(CWnd* pParent)
 
 CPrintImagesDlg::~CPrintImagesDlg()
 {
+    ReleasePrinterContext();
     if (m_printers != nullptr)
         ::GlobalFree(m_printers);
     if (m_captionMenuBar != nullptr)
@@ -167,6 +171,8 @@ void CPrintImagesDlg::DoDataExchange(CDataExchange* pDX)
 
 namespace {
 
+const char kNoPrinterText[] = "No printer is installed";
+
 // The number in an edit; false when it holds none.
 bool ReadEditInt(HWND dialog, int id, int& value)
 {
@@ -225,7 +231,11 @@ BOOL CPrintImagesDlg::OnInitDialog()
     m_textAlignBox.SetCurSel(1);
     m_currentImage = 0;
 
+    // Listed afresh at every opening, so a printer the system gained since
+    // the last one is there; none at all is said, not left an empty box.
     EnumeratePrinters();
+    if (m_printerCount == 0)
+        m_statusEdit.SetWindowText(kNoPrinterText);
 
     static const char* const imageAlignments[] = {"Top-left",  "Top-center",    "Top-right",
                                                   "Middle-left", "Center",      "Middle-right",
@@ -250,11 +260,6 @@ BOOL CPrintImagesDlg::OnInitDialog()
     ::CheckRadioButton(m_hWnd, IDC_PRINT_CAPTION, IDC_PRINT_FOOTER, IDC_PRINT_CAPTION);
 
     const int selected = m_printerBox.GetCurSel();
-    if (selected >= 0) {
-        HDC dc = ::GetDC(m_hWnd);
-        ComputePageArea(selected, dc);
-        ::ReleaseDC(m_hWnd, dc);
-    }
     UpdateNavigationButtons();
     m_pageLabel.Format(IDS_PRINT_PAGE_OF, 1, ItemCount());
     UpdateData(FALSE);
@@ -538,6 +543,15 @@ void CPrintImagesDlg::OnPaint()
     CPaintDC dc(this);
     ReadControlsQuietly();
     const bool layoutPrints = DrawPrintPreview(*this, dc.GetSafeHdc());
+    if (m_printerCount == 0) {
+        // The empty sheet says why there is nothing to print on.
+        CRect frame = PreviewRect();
+        HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
+        ::SetTextColor(dc.GetSafeHdc(), ::GetSysColor(COLOR_WINDOWTEXT));
+        ::DrawTextA(dc.GetSafeHdc(), kNoPrinterText, -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        ::SelectObject(dc.GetSafeHdc(), old);
+    }
     const bool canPrint = layoutPrints && m_printerBox.GetCurSel() >= 0 && m_paperWidth > 0 && m_paperHeight > 0;
     CWnd* print = GetDlgItem(IDOK);
     if (print != nullptr && (print->IsWindowEnabled() != FALSE) != canPrint)
@@ -546,6 +560,7 @@ void CPrintImagesDlg::OnPaint()
 
 void CPrintImagesDlg::OnDestroy()
 {
+    ReleasePrinterContext();
     m_insertButton.menu = nullptr;
     CDialog::OnDestroy();
 }

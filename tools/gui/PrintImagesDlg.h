@@ -93,7 +93,9 @@ public:
     // One global memory block of m_printerCount PRINTER_INFO_2A records.
     HGLOBAL m_printers;
     PRINTER_INFO_2A* m_printer;  // the chosen record, set on Print
-    int m_paperWidth;      // pixels of the device context last used
+    // Pixels of the device context last used: the chosen printer's, whose
+    // units the preview lays its page out in.
+    int m_paperWidth;
     int m_paperHeight;
     BYTE m_printAll;       // radio 1050 against 1051
     BYTE m_fullImage;      // radio 1058 against 1059
@@ -101,6 +103,8 @@ public:
     int m_printableHeight;
     float m_marginInches[4];  // left, right, top, bottom: 0.5 each
     float m_marginPixels[4];  // the same in pixels of the last context
+    int m_pageDpiX;        // that context's resolution
+    int m_pageDpiY;
     int m_currentImage;    // 0-based, Full Image preview
     int m_currentSheet;    // 1-based, Contact Sheet preview
 
@@ -122,6 +126,9 @@ public:
     SIZE PaperSizePixels(int i, HDC dc) const;
     void SelectPrinter(int i);
     void ComputePageArea(int i, HDC dc);
+    // An information context of the printer last selected (its paper and
+    // fonts as it prints them); null without one.
+    HDC PrinterContext() const { return m_printerContext; }
     void FreePrinterList();
 
     // ---- Pages and preview ----
@@ -192,6 +199,11 @@ private:
     // the driver's own size query and replaces its record's pDevMode, so
     // the job prints with what the user chose. Freed with the list.
     std::vector<std::vector<BYTE>> m_devModeCopies;
+    // Made for printer i when it is selected, so that the page area is in
+    // its units; replaced at the next selection, deleted with the list.
+    void UsePrinterContext(int i);
+    void ReleasePrinterContext();
+    HDC m_printerContext;
     HMENU m_captionMenu;  // menu 178's popup
     HMENU m_pageMenu;     // menu 177's popup
     HMENU m_captionMenuBar;

@@ -171,6 +171,8 @@ void CPrintImagesDlg::ComputePageArea(int i, HDC dc)
     const int dpiX = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSX) : 0;
     const int dpiY = dc != nullptr ? ::GetDeviceCaps(dc, LOGPIXELSY) : 0;
     const PrintPageArea area = ComputePrintPageArea(m_paperWidth, m_paperHeight, m_marginInches, dpiX, dpiY);
+    m_pageDpiX = dpiX > 0 ? dpiX : 96;
+    m_pageDpiY = dpiY > 0 ? dpiY : 96;
     for (int k = 0; k < 4; ++k)
         m_marginPixels[k] = area.marginPixels[k];
     m_printableWidth = area.printableWidth;
@@ -186,9 +188,14 @@ void CPrintImagesDlg::SelectPrinter(int i)
     m_paperEdit.SetWindowText(PaperName(i));
     if (record->pDevMode != nullptr && record->pDevMode->dmCopies >= 1 && record->pDevMode->dmCopies <= 999)
         m_copies = record->pDevMode->dmCopies;
-    HDC dc = ::GetDC(m_hWnd);
-    ComputePageArea(i, dc);
-    ::ReleaseDC(m_hWnd, dc);
+    UsePrinterContext(i);
+    if (m_printerContext != nullptr) {
+        ComputePageArea(i, m_printerContext);
+    } else {
+        HDC dc = ::GetDC(m_hWnd);
+        ComputePageArea(i, dc);
+        ::ReleaseDC(m_hWnd, dc);
+    }
     if (m_initialized) {
         const int copies = m_copies;
         ReadControlsQuietly();
@@ -251,14 +258,27 @@ void CPrintImagesDlg::OnPrinterProperties()
     m_devModeCopies.push_back(std::move(output));
     record->pDevMode = (DEVMODEA*)m_devModeCopies.back().data();
     SelectPrinter(selected);
-    HDC dc = ::GetDC(m_hWnd);
-    ComputePageArea(selected, dc);
-    ::ReleaseDC(m_hWnd, dc);
     InvalidatePreview();
+}
+
+void CPrintImagesDlg::UsePrinterContext(int i)
+{
+    ReleasePrinterContext();
+    const PRINTER_INFO_2A* record = PrinterRecord(i);
+    if (record != nullptr)
+        m_printerContext = ::CreateICA(record->pDriverName, record->pPrinterName, nullptr, record->pDevMode);
+}
+
+void CPrintImagesDlg::ReleasePrinterContext()
+{
+    if (m_printerContext != nullptr)
+        ::DeleteDC(m_printerContext);
+    m_printerContext = nullptr;
 }
 
 void CPrintImagesDlg::FreePrinterList()
 {
+    ReleasePrinterContext();
     if (m_printers != nullptr)
         ::GlobalFree(m_printers);
     m_printers = nullptr;

@@ -155,24 +155,201 @@ int LineHeight(HDC dc, HFONT font)
 
 }  // namespace
 
-void DrawImageCell(CAppImage* image, HDC dc, int x, int y, int w, int h, const PrintTextBlock& caption, int hc,
-                   bool printing)
+namespace {
+
+// Printer units onto the context.
+int MapX(const PrintPageMapping& m, int x) { return m.left + (int)(x / m.scale); }
+int MapY(const PrintPageMapping& m, int y) { return m.top + (int)(y / m.scale); }
+// A rectangle keeps its own size scaled, wherever its corner lands.
+int MapLength(const PrintPageMapping& m, int length) { return (int)(length / m.scale); }
+RECT MapRect(const PrintPageMapping& m, const RECT& r)
+{
+    const int left = MapX(m, r.left);
+    const int top = MapY(m, r.top);
+    return {left, top, left + MapLength(m, r.right - r.left), top + MapLength(m, r.bottom - r.top)};
+}
+
+// One cell, its sizes in the units of the plan: the image fitted at the
+// given resolution (converted when `convert`), its caption in the font
+// selected in dc.
+void DrawCell(HDC dc, CAppImage* image, int x, int y, int w, int h, const PrintTextBlock& caption, int hc, int dpiX,
+              int dpiY, bool convert, const PrintPageMapping& m)
 {
     if (image != nullptr) {
         const printlayout::CellImage cell = printlayout::FitImageInCell(
-            image->Width(), image->Height(), image->HorizontalDpi(), image->VerticalDpi(),
-            ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY), printing, x, y, w, h, hc);
-        if (cell.drawImage)
-            image->DrawAt(dc, cell.x, cell.y, cell.width, cell.height);
+            image->Width(), image->Height(), image->HorizontalDpi(), image->VerticalDpi(), dpiX, dpiY, convert, x, y,
+            w, h, hc);
+        if (cell.drawImage) {
+            const RECT r = MapRect(m, {cell.x, cell.y, cell.x + cell.width, cell.y + cell.height});
+            if (r.right > r.left && r.bottom > r.top)
+                image->DrawAt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
     } else if (h - hc > 0 && w > 0) {
-        Outline(dc, x, y, x + w, y + h - hc);
+        const RECT r = MapRect(m, {x, y, x + w, y + h - hc});
+        Outline(dc, r.left, r.top, r.right, r.bottom);
     }
-    if (caption.enabled) {
-        RECT strip = {x, y + h - hc, x + w, y + h};
-        DrawBlockText(dc, caption.text, strip, caption.alignment, DT_VCENTER);
-    }
-    if (printing)
+    if (caption.enabled)
+        DrawBlockText(dc, caption.text, MapRect(m, {x, y + h - hc, x + w, y + h}), caption.alignment, DT_VCENTER);
+    if (m.printing)
         SendProgress(100);
+}
+
+}  // namespace
+
+void DrawImageCell(CAppImage* image, HDC dc, int x, int y, int w, int h, const PrintTextBlock& caption, int hc,
+                   bool printing)
+{
+    PrintPageMapping identity;
+    identity.printing = printing;
+    DrawCell(dc, image, x, y, w, h, caption, hc, ::GetDeviceCaps(dc, LOGPIXELSX), ::GetDeviceCaps(dc, LOGPIXELSY),
+             printing, identity);
+}
+
+PrintPageMetrics PrintPageMetricsOf(const CPrintImagesDlg& d)
+{
+    PrintPageMetrics m;
+    m.paperWidth = d.m_paperWidth;
+    m.paperHeight = d.m_paperHeight;
+    for (int i = 0; i < 4; ++i)
+        m.marginPixels[i] = (int)d.m_marginPixels[i];
+    m.printableWidth = d.m_printableWidth;
+    m.printableHeight = d.m_printableHeight;
+    m.dpiX = d.m_pageDpiX;
+    m.dpiY = d.m_pageDpiY;
+    return m;
+}
+
+int PrintBlockLineHeight(HDC dc, const PrintTextBlock& block, int dpiY)
+{
+    LOGFONTA font = block.font;
+    font.lfHeight = printlayout::PrinterFontHeight(font.lfHeight, dpiY);
+    HFONT made = ::CreateFontIndirectA(&font);
+    const int height = LineHeight(dc, made);
+    ::DeleteObject(made);
+    return height;
+}
+
+PrintPagePlan PlanPrintPage(const PrintPageSettings& st, const PrintPageMetrics& m, int page, int pageCount,
+                            const CAppImage* image)
+{
+    PrintPagePlan plan;
+    plan.printable = {m.marginPixels[0], m.marginPixels[2], m.paperWidth - m.marginPixels[1],
+                      m.paperHeight - m.marginPixels[3]};
+    plan.area = plan.printable;
+    plan.captionLine = m.captionLine;
+    plan.dpiX = m.dpiX;
+    plan.dpiY = m.dpiY;
+    plan.caption = st.caption;
+    plan.fullImage = st.fullImage;
+    const int fitWidth = m.printableWidth;
+    int fitHeight = m.printableHeight;
+    plan.header = st.header != nullptr && HasText(*st.header);
+    plan.footer = st.footer != nullptr && HasText(*st.footer);
+    if (plan.header) {
+        plan.headerStrip = {plan.area.left, plan.area.top, plan.area.right, plan.area.top + m.headerLine};
+        plan.area.top += m.headerLine;
+        fitHeight -= m.headerLine;
+        plan.headerText = CPrintImagesDlg::ExpandPageTags(st.header->text, page, pageCount);
+        plan.headerAlignment = st.header->alignment;
+    }
+    if (plan.footer) {
+        const int t = (int)(plan.area.bottom - 1.5 * m.footerLine);
+        plan.footerStrip = {plan.area.left, t, plan.area.right, (int)(t + 2.4 * m.footerLine)};
+        fitHeight = (int)(fitHeight - 1.5 * m.footerLine);
+        plan.area.bottom -= m.footerLine;
+        plan.footerText = CPrintImagesDlg::ExpandPageTags(st.footer->text, page, pageCount);
+        plan.footerAlignment = st.footer->alignment;
+    }
+    const int itemCount = (int)st.paths.size();
+    if (st.fullImage) {
+        const int index = page - 1;
+        plan.hasItem = index >= 0 && index < itemCount;
+        if (!plan.hasItem)
+            return plan;
+        plan.path = st.paths[index];
+        const printlayout::Rect area{plan.area.left, plan.area.top, plan.area.right, plan.area.bottom};
+        plan.image = printlayout::PlaceFullImage(image ? image->Width() : 300, image ? image->Height() : 400, area,
+                                                 fitWidth, fitHeight, st.alignment, st.stretch);
+        plan.drawnHeight = plan.image.height;
+        plan.hasCaption = image != nullptr && st.caption != nullptr && HasText(*st.caption);
+        if (plan.hasCaption) {
+            const printlayout::CaptionLayout c =
+                printlayout::PlaceCaption(plan.image, m.captionLine, st.stretch, plan.area.right);
+            plan.captionStrip = {c.strip.left, c.strip.top, c.strip.right, c.strip.bottom};
+            plan.drawnHeight = c.imageHeight;
+        }
+        return plan;
+    }
+    // A tenth of an inch between cells.
+    const int gx = (int)(m.dpiX * 0.1);
+    const int gy = (int)(m.dpiY * 0.1);
+    const printlayout::Grid grid = printlayout::ContactGrid(fitWidth, fitHeight, st.rows, st.columns, gx, gy);
+    plan.gridValid = grid.Valid();
+    if (!plan.gridValid)
+        return plan;
+    for (const printlayout::Cell& cell : printlayout::ContactCells(page, st.rows, st.columns, itemCount))
+        plan.cells.push_back({st.paths[cell.index], plan.printable.left + cell.column * (grid.cellWidth + gx),
+                              plan.area.top + cell.row * (grid.cellHeight + gy), grid.cellWidth, grid.cellHeight});
+    return plan;
+}
+
+void DrawPrintPage(HDC dc, const PrintPagePlan& plan, const PrintPageFonts& fonts, const PrintPageMapping& m)
+{
+    if (plan.header) {
+        HGDIOBJ old = ::SelectObject(dc, fonts.header);
+        DrawBlockText(dc, plan.headerText, MapRect(m, plan.headerStrip), plan.headerAlignment, DT_TOP);
+        ::SelectObject(dc, old);
+    }
+    if (plan.footer) {
+        HGDIOBJ old = ::SelectObject(dc, fonts.footer);
+        DrawBlockText(dc, plan.footerText, MapRect(m, plan.footerStrip), plan.footerAlignment, DT_BOTTOM);
+        ::SelectObject(dc, old);
+    }
+    if (plan.fullImage) {
+        if (!plan.hasItem)
+            return;
+        CAppImage* image = LoadCachedImage(plan.path);
+        const RECT area = MapRect(m, plan.area);
+        const int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        const RECT box = MapRect(m, {plan.image.x, plan.image.y, plan.image.x + plan.image.width,
+                                     plan.image.y + plan.image.height});
+        if (image != nullptr) {
+            if (plan.hasCaption) {
+                HGDIOBJ old = ::SelectObject(dc, fonts.caption);
+                DrawBlockText(dc, CPrintImagesDlg::ExpandTags(plan.caption->text, plan.path, image),
+                              MapRect(m, plan.captionStrip), plan.caption->alignment, DT_VCENTER);
+                ::SelectObject(dc, old);
+            }
+            const int drawnBottom = box.top + MapLength(m, plan.drawnHeight);
+            if (plan.drawnHeight > 0 && drawnBottom > box.top && box.right > box.left) {
+                if (!m.printing)
+                    ::SetStretchBltMode(dc, HALFTONE);
+                image->StretchToDc(dc, box.left, box.top, box.right - box.left, drawnBottom - box.top, SRCCOPY);
+            }
+        } else {
+            Outline(dc, box.left, box.top, box.right, box.bottom);
+        }
+        ::RestoreDC(dc, saved);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(dc, fonts.caption);
+    for (size_t i = 0; i < plan.cells.size() && (!m.printing || g_printContinue); ++i) {
+        const PrintPagePlan::Cell& cell = plan.cells[i];
+        if (m.printing) {
+            SendStatusText(cell.path);
+            SendProgress(0);
+        }
+        CAppImage* image = LoadCachedImage(cell.path);
+        PrintTextBlock caption;
+        if (plan.caption != nullptr) {
+            caption = *plan.caption;
+            caption.text = CPrintImagesDlg::ExpandTags(plan.caption->text, cell.path, image);
+        }
+        DrawCell(dc, image, cell.x, cell.y, cell.width, cell.height, caption, plan.captionLine, plan.dpiX, plan.dpiY,
+                 true, m);
+    }
+    ::SelectObject(dc, old);
 }
 
 // ---- The job ------------------------------------------------------------------
@@ -192,7 +369,6 @@ namespace {
 struct JobFonts
 {
     HFONT caption = nullptr, header = nullptr, footer = nullptr;
-    int chCaption = 0, chHeader = 0, chFooter = 0;
     ~JobFonts()
     {
         if (caption)
@@ -210,33 +386,6 @@ HFONT PrinterFont(PrintTextBlock& block, int dpiY)
     return ::CreateFontIndirectA(&block.font);
 }
 
-struct PageFrame
-{
-    RECT area;       // A
-    int fitWidth;
-    int fitHeight;   // Hf
-    RECT headerStrip;
-    RECT footerStrip;
-    CString headerText;
-    CString footerText;
-    bool header;
-    bool footer;
-};
-
-void DrawStrips(HDC dc, const PageFrame& frame, const CPrintImagesDlg& d, const JobFonts& fonts)
-{
-    if (frame.header) {
-        HGDIOBJ old = ::SelectObject(dc, fonts.header);
-        DrawBlockText(dc, frame.headerText, frame.headerStrip, d.m_headerBlock.alignment, DT_TOP);
-        ::SelectObject(dc, old);
-    }
-    if (frame.footer) {
-        HGDIOBJ old = ::SelectObject(dc, fonts.footer);
-        DrawBlockText(dc, frame.footerText, frame.footerStrip, d.m_footerBlock.alignment, DT_BOTTOM);
-        ::SelectObject(dc, old);
-    }
-}
-
 bool StartSheet(HDC dc)
 {
     if (::StartPage(dc) > 0)
@@ -245,82 +394,52 @@ bool StartSheet(HDC dc)
     return false;
 }
 
-// One Full Image page; false when a sheet could not be started.
-bool PrintFullImagePage(HDC dc, CPrintImagesDlg& d, int page, const PageFrame& frame, const JobFonts& fonts)
+// What the job prints: the settings as "&Print" froze them.
+PrintPageSettings JobSettings(const CPrintImagesDlg& d)
 {
-    const int index = page - 1;
-    if (index < 0 || index >= d.ItemCount())
-        return true;
-    const CString path = d.ItemPath(index);
-    SendStatusText(path);
-    SendProgress(0);
-    CAppImage* image = LoadCachedImage(path);
-    const int width = image ? image->Width() : 300;
-    const int height = image ? image->Height() : 400;
-    printlayout::Rect area{frame.area.left, frame.area.top, frame.area.right, frame.area.bottom};
-    const printlayout::Placement p = printlayout::PlaceFullImage(width, height, area, frame.fitWidth,
-                                                                 frame.fitHeight, d.m_alignment, d.m_stretch != 0);
-    const int copies = d.m_copies > 0 ? d.m_copies : 1;
-    for (int copy = 1; copy <= copies && g_printContinue; ++copy) {
-        if (!StartSheet(dc))
-            return false;
-        DrawStrips(dc, frame, d, fonts);
-        ::IntersectClipRect(dc, frame.area.left, frame.area.top, frame.area.right, frame.area.bottom);
-        if (image != nullptr) {
-            int drawnHeight = p.height;
-            if (HasText(d.m_captionBlock)) {
-                const printlayout::CaptionLayout c =
-                    printlayout::PlaceCaption(p, fonts.chCaption, d.m_stretch != 0, frame.area.right);
-                RECT strip = {c.strip.left, c.strip.top, c.strip.right, c.strip.bottom};
-                HGDIOBJ old = ::SelectObject(dc, fonts.caption);
-                DrawBlockText(dc, CPrintImagesDlg::ExpandTags(d.m_captionBlock.text, path, image), strip,
-                              d.m_captionBlock.alignment, DT_VCENTER);
-                ::SelectObject(dc, old);
-                drawnHeight = c.imageHeight;
-            }
-            if (drawnHeight > 0)
-                image->StretchToDc(dc, p.x, p.y, p.width, drawnHeight, SRCCOPY);
-        } else {
-            Outline(dc, p.x, p.y, p.x + p.width, p.y + p.height);
-        }
-        ::SelectClipRgn(dc, nullptr);
-        ::EndPage(dc);
-        SendProgress((100 / copies) * copy);
-    }
-    SendProgress(100);
-    return true;
+    PrintPageSettings st;
+    st.caption = &d.m_captionBlock;
+    st.header = &d.m_headerBlock;
+    st.footer = &d.m_footerBlock;
+    st.fullImage = d.m_fullImage != 0;
+    st.alignment = d.m_alignment;
+    st.stretch = d.m_stretch != 0;
+    st.rows = d.m_rows;
+    st.columns = d.m_columns;
+    for (int i = 0; i < d.ItemCount(); ++i)
+        st.paths.push_back(d.ItemPath(i));
+    return st;
 }
 
-bool PrintContactPage(HDC dc, CPrintImagesDlg& d, int page, const PageFrame& frame, const JobFonts& fonts,
-                      const RECT& printable)
+// Every copy of one page; false when a sheet could not be started. A Full
+// Image page past the items and a contact sheet without room print nothing.
+bool PrintPage(HDC dc, const CPrintImagesDlg& d, const PrintPageSettings& st, const PrintPageMetrics& metrics,
+               int page, int pageCount, const PrintPageFonts& fonts)
 {
-    const int gx = (int)(::GetDeviceCaps(dc, LOGPIXELSX) * 0.1);
-    const int gy = (int)(::GetDeviceCaps(dc, LOGPIXELSY) * 0.1);
-    const printlayout::Grid grid = printlayout::ContactGrid(frame.fitWidth, frame.fitHeight, d.m_rows, d.m_columns, gx, gy);
-    if (!grid.Valid())
+    CAppImage* image = nullptr;
+    if (st.fullImage) {
+        const int index = page - 1;
+        if (index < 0 || index >= (int)st.paths.size())
+            return true;
+        SendStatusText(st.paths[index]);
+        SendProgress(0);
+        image = LoadCachedImage(st.paths[index]);
+    }
+    const PrintPagePlan plan = PlanPrintPage(st, metrics, page, pageCount, image);
+    if (!plan.gridValid)
         return true;
-    const std::vector<printlayout::Cell> cells = printlayout::ContactCells(page, d.m_rows, d.m_columns, d.ItemCount());
+    const PrintPageMapping sameUnits;
     const int copies = d.m_copies > 0 ? d.m_copies : 1;
     for (int copy = 1; copy <= copies && g_printContinue; ++copy) {
         if (!StartSheet(dc))
             return false;
-        DrawStrips(dc, frame, d, fonts);
-        for (size_t i = 0; i < cells.size() && g_printContinue; ++i) {
-            const printlayout::Cell& cell = cells[i];
-            const int x = printable.left + cell.column * (grid.cellWidth + gx);
-            const int y = frame.area.top + cell.row * (grid.cellHeight + gy);
-            const CString path = d.ItemPath(cell.index);
-            SendStatusText(path);
-            SendProgress(0);
-            CAppImage* image = LoadCachedImage(path);
-            PrintTextBlock caption = d.m_captionBlock;
-            caption.text = CPrintImagesDlg::ExpandTags(d.m_captionBlock.text, path, image);
-            HGDIOBJ old = ::SelectObject(dc, fonts.caption);
-            DrawImageCell(image, dc, x, y, grid.cellWidth, grid.cellHeight, caption, fonts.chCaption, true);
-            ::SelectObject(dc, old);
-        }
+        DrawPrintPage(dc, plan, fonts, sameUnits);
         ::EndPage(dc);
+        if (st.fullImage)
+            SendProgress((100 / copies) * copy);
     }
+    if (st.fullImage)
+        SendProgress(100);
     return true;
 }
 
@@ -351,9 +470,6 @@ void RunJob(CPrintImagesDlg& d)
         ::DeleteDC(dc);
         return;
     }
-    RECT printable = {(int)d.m_marginPixels[0], (int)d.m_marginPixels[2], d.m_paperWidth - (int)d.m_marginPixels[1],
-                      d.m_paperHeight - (int)d.m_marginPixels[3]};
-
     ::SetAbortProc(dc, PrintAbortProc);
     DOCINFOA info = {};
     info.cbSize = sizeof(DOCINFOA);
@@ -370,37 +486,20 @@ void RunJob(CPrintImagesDlg& d)
     fonts.header = PrinterFont(d.m_headerBlock, dpiY);
     fonts.footer = PrinterFont(d.m_footerBlock, dpiY);
     HGDIOBJ oldFont = ::SelectObject(dc, fonts.caption);
-    fonts.chCaption = LineHeight(dc, fonts.caption);
-    fonts.chHeader = LineHeight(dc, fonts.header);
-    fonts.chFooter = LineHeight(dc, fonts.footer);
+    PrintPageMetrics metrics = PrintPageMetricsOf(d);
+    metrics.captionLine = LineHeight(dc, fonts.caption);
+    metrics.headerLine = LineHeight(dc, fonts.header);
+    metrics.footerLine = LineHeight(dc, fonts.footer);
+    const PrintPageSettings settings = JobSettings(d);
+    PrintPageFonts pageFonts;
+    pageFonts.caption = fonts.caption;
+    pageFonts.header = fonts.header;
+    pageFonts.footer = fonts.footer;
 
     bool failed = false;
     const int pageCount = d.m_toPage - d.m_fromPage + 1;
-    for (int page = d.m_fromPage; page <= d.m_toPage && g_printContinue && !failed; ++page) {
-        PageFrame frame;
-        frame.area = printable;
-        frame.fitWidth = d.m_printableWidth;
-        frame.fitHeight = d.m_printableHeight;
-        frame.header = HasText(d.m_headerBlock);
-        frame.footer = HasText(d.m_footerBlock);
-        if (frame.header) {
-            frame.headerStrip = {frame.area.left, frame.area.top, frame.area.right, frame.area.top + fonts.chHeader};
-            frame.area.top += fonts.chHeader;
-            frame.fitHeight -= fonts.chHeader;
-            frame.headerText = CPrintImagesDlg::ExpandPageTags(d.m_headerBlock.text, page, pageCount);
-        }
-        if (frame.footer) {
-            const int t = (int)(frame.area.bottom - 1.5 * fonts.chFooter);
-            frame.footerStrip = {frame.area.left, t, frame.area.right, (int)(t + 2.4 * fonts.chFooter)};
-            frame.fitHeight = (int)(frame.fitHeight - 1.5 * fonts.chFooter);
-            frame.area.bottom -= fonts.chFooter;
-            frame.footerText = CPrintImagesDlg::ExpandPageTags(d.m_footerBlock.text, page, pageCount);
-        }
-        if (d.m_fullImage)
-            failed = !PrintFullImagePage(dc, d, page, frame, fonts);
-        else
-            failed = !PrintContactPage(dc, d, page, frame, fonts, printable);
-    }
+    for (int page = d.m_fromPage; page <= d.m_toPage && g_printContinue && !failed; ++page)
+        failed = !PrintPage(dc, d, settings, metrics, page, pageCount, pageFonts);
 
     ::SelectObject(dc, oldFont);
     if (failed || !g_printContinue)

@@ -1,8 +1,8 @@
 // The print dialog's picture of the current page: the sheet in white, the
 // margins dotted, header and footer, and the current image (Full Image) or
-// the current contact sheet, laid out by the print job's rules in the
-// dialog's page units (screen pixels of ComputePageArea) and scaled down
-// into the preview frame.
+// the current contact sheet. The page is laid out by the print job's own
+// code in the printer's units and scaled down into the preview frame, so
+// that it shows what prints.
 #pragma once
 
 #include <windows.h>
@@ -10,32 +10,24 @@
 #include <vector>
 
 #include "framework/String.h"
+#include "tools/gui/PrintJob.h"
 
 class CPrintImagesDlg;
 struct PrintTextBlock;
 
 // Everything the drawing reads, taken from the dialog (fields and the
 // controls' current state) by PrintPreviewStateFromDialog, or filled in
-// directly.
-struct PrintPreviewState
+// directly. The page's measures are in the units of the printer they were
+// computed for; its line heights are measured here.
+struct PrintPreviewState : PrintPageSettings, PrintPageMetrics
 {
-    int paperWidth = 0;                 // page units
-    int paperHeight = 0;
-    int marginPixels[4] = {0, 0, 0, 0}; // left, right, top, bottom
-    int printableWidth = 0;
-    int printableHeight = 0;
-    const PrintTextBlock* caption = nullptr;
-    const PrintTextBlock* header = nullptr;
-    const PrintTextBlock* footer = nullptr;
-    bool fullImage = true;
-    int alignment = 0;                  // 0..8, the alignment box's selection
-    bool stretch = false;
-    int rows = 3;                       // the sliders' positions
-    int columns = 3;
+    // Where the blocks' line heights are measured in their printer fonts:
+    // the printer's information context; null measures in the preview's
+    // own context.
+    HDC measureDc = nullptr;
     int currentImage = 0;               // 0-based (Full Image)
     int currentSheet = 1;               // 1-based (Contact Sheet)
     int sheetCount = 1;
-    std::vector<CString> paths;         // the items' full paths, in order
 };
 
 // The dialog's fields after its controls were read, with the alignment box,
@@ -44,8 +36,7 @@ struct PrintPreviewState
 PrintPreviewState PrintPreviewStateFromDialog(CPrintImagesDlg& dlg);
 
 // Draws the preview into `dc` inside `frame` (the client rectangle of the
-// hidden frame control 1077 in dialog coordinates). Measures the blocks'
-// line heights in `dc` with their unscaled fonts.
+// hidden frame control 1077 in dialog coordinates).
 //
 // Returns whether the layout lets "&Print" be enabled: false for a paper of
 // 0 x 0 (only the frame is drawn then) and for a contact sheet whose cells

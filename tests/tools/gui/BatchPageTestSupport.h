@@ -52,6 +52,17 @@ inline void ClickWindow(HWND window)
     InputTaken::Wait(window);
 }
 
+// Opens the drop-down list with a click and picks the row by keys.
+inline void ChooseRow(HWND combo, int row)
+{
+    ClickWindow(combo);
+    Key(VK_HOME);
+    for (int i = 0; i < row; i++)
+        Key(VK_DOWN);
+    Key(VK_RETURN);
+    ::Sleep(150);
+}
+
 inline HWND CurrentPage(HWND sheet) { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
 inline HWND PageItem(HWND sheet, int id) { return ::GetDlgItem(CurrentPage(sheet), id); }
 inline void ClickPageControl(HWND sheet, int id) { ClickWindow(PageItem(sheet, id)); }

@@ -182,15 +182,18 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
     EXPECT_TRUE(got == second) << "the second file arrives changed";
 }
 
-// A refused login: the server's text in a box, then the failure on the
-// page, Finish on again and the normal cursor back.
-TEST_F(EmailWizardTest, WrongPasswordIsReported)
+// A refused login: the server's own words in a box, then the failure on the
+// page with Finish on again and the normal cursor back. Back then leads to
+// the pages as they were typed: the password mended in the account dialog,
+// Next twice sends the same message without anything typed again.
+TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
 {
     SmtpServer server;
     ASSERT_TRUE(server.Start());
     StoreOne("127.0.0.1", server.process.Port(), "not-the-password");
-    std::string boxText, status;
-    bool finishOn = false, finishOffWhileSending = false, backOffWhileSending = false;
+    std::string boxText, status, to, subject, message, resentStatus;
+    bool finishOn = false, backOn = false, finishOffWhileSending = false, backOffWhileSending = false;
+    int waitLevelAfterFailure = -1;
     RunWizardDriven({}, [&](DWORD ui) {
         HWND sheet = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
@@ -207,16 +210,57 @@ TEST_F(EmailWizardTest, WrongPasswordIsReported)
         WaitFor([&] { return ItemText(page, IDC_EMAIL_STATUS) != "Sending..."; });
         status = ItemText(page, IDC_EMAIL_STATUS);
         finishOn = ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZFINISH)) != FALSE;
+        backOn = ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK)) != FALSE;
+        waitLevelAfterFailure = m_app.WaitLevel();
         Shot(sheet, "send-page-failed");
+
+        ClickItem(sheet, ID_WIZBACK);
+        ASSERT_TRUE(WaitFor([&] { return CurrentPage(sheet) != page; }));
+        HWND contents = CurrentPage(sheet);
+        to = ItemText(contents, IDC_EMAIL_TO);
+        subject = ItemText(contents, IDC_EMAIL_SUBJECT);
+        message = ItemText(contents, IDC_EMAIL_MESSAGE);
+        Shot(sheet, "contents-page-kept");
+        ClickItem(sheet, ID_WIZBACK);
+        ASSERT_TRUE(WaitFor([&] { return CurrentPage(sheet) != contents; }));
+        HWND type = CurrentPage(sheet);
+        ClickItem(type, IDC_EMAIL_EDIT);
+        HWND dlg = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (dlg = FindDialogTitled(ui, "Create Email Account")) != nullptr; }));
+        ::Sleep(200);
+        TypeInto(dlg, IDC_ACCOUNT_PASSWORD, kPassword);
+        ClickItem(dlg, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dlg); }));
+        ClickItem(sheet, ID_WIZNEXT);
+        ASSERT_TRUE(WaitFor([&] { return CurrentPage(sheet) == contents; }));
+        ClickItem(sheet, ID_WIZNEXT);
+        ASSERT_TRUE(WaitFor([&] { return CurrentPage(sheet) == page; }));
+        WaitFor([&] { return ItemText(page, IDC_EMAIL_STATUS) == "Successfully finished!" || FindMessageBox(ui) != nullptr; },
+                30000);
+        resentStatus = ItemText(page, IDC_EMAIL_STATUS);
+        Shot(sheet, "send-page-resent");
         ClickItem(sheet, ID_WIZFINISH);
         WaitFor([&] { return !::IsWindow(sheet); });
     });
-    EXPECT_EQ(boxText, "535:SMTP server error"); // the refused login step, with the server's code
+    // The refused login step with the server's code and its own words.
+    EXPECT_EQ(boxText, "535:SMTP server error: 5.7.8 Authentication credentials invalid");
     EXPECT_EQ(status, "Failed to send email!");
     EXPECT_TRUE(finishOffWhileSending);
     EXPECT_TRUE(backOffWhileSending);
     EXPECT_TRUE(finishOn);
-    EXPECT_EQ(m_app.WaitLevel(), 0) << "the wait cursor stays after a failure";
+    EXPECT_TRUE(backOn) << "no way back to mend the account after a failure";
+    EXPECT_EQ(waitLevelAfterFailure, 0) << "the wait cursor stays after a failure";
+    EXPECT_EQ(to, "friend@example.com");
+    EXPECT_EQ(subject, "Hello");
+    EXPECT_EQ(message, "Text");
+    EXPECT_EQ(resentStatus, "Successfully finished!");
+    std::string env, eml;
+    ASSERT_TRUE(ReadUnixFile(server.dir.Unix("1.env"), env)) << "the second send stored nothing";
+    EXPECT_NE(env.find("rcpt friend@example.com\n"), std::string::npos) << env;
+    EXPECT_NE(env.find(std::string("auth ") + kUser + "\n"), std::string::npos) << env;
+    ASSERT_TRUE(ReadUnixFile(server.dir.Unix("1.eml"), eml));
+    EXPECT_NE(eml.find("Subject: Hello"), std::string::npos);
+    EXPECT_NE(eml.find("Text"), std::string::npos);
 }
 
 // Cancel, or the close box, while the server says nothing: the wizard is

@@ -42,17 +42,6 @@ std::string ComboRow(HWND combo, int row)
 
 std::string ComboText(HWND combo) { return ComboRow(combo, (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
 
-// Opens the drop-down list with a click and picks the row by keys.
-void ChooseRow(HWND combo, int row)
-{
-    ClickWindow(combo);
-    Key(VK_HOME);
-    for (int i = 0; i < row; i++)
-        Key(VK_DOWN);
-    Key(VK_RETURN);
-    ::Sleep(150);
-}
-
 // A visible top-level window of this process with that caption, waited for.
 HWND WaitForCaption(const char* caption, DWORD ms = 3000)
 {

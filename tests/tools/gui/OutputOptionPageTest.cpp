@@ -7,13 +7,16 @@
 #include "BatchPageTestSupport.h"
 
 #include <string>
+#include <vector>
 
+#include "res/batch_format_ids.h"
 #include "res/batch_pages_ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tools/ConvertTask.h"
 #include "tools/CurrentTask.h"
 #include "tools/gui/ExtractPage.h"
+#include "tools/gui/FormatSizePage.h"
 #include "tools/gui/OutputOptionPage.h"
 
 using namespace batchpages;
@@ -185,6 +188,69 @@ TEST_F(OutputOptionPageWindow, FrameExtractionAllowsOnlyNumberedFiles)
     EXPECT_TRUE(prefixOn);
     EXPECT_TRUE(folderOn);
     EXPECT_EQ(2, page.GetNameMode());
+}
+
+TEST_F(OutputOptionPageWindow, SequenceExampleTakesTheChosenFormatsExtension)
+{
+    const std::string temp = apptest::MakeTempFolder("orvane-output-example");
+    const std::string input = temp + "\\in.bmp";
+    ASSERT_TRUE(apptest::WriteBmp(input, 8, 6, RGB(10, 200, 30)));
+    const std::string folder = temp + "\\out";
+
+    CConvertTask task;
+    task.m_files.AddTail(input.c_str());
+    g_pCurrentTask = &task;
+
+    // Rows of the format list and the extension each writes; the last one
+    // is the format the job then runs with.
+    const struct {
+        int row;
+        const char* example;
+        const char* titleEnd;  // the end of the title mode's label
+        const char* nameEnd;   // and of the file name mode's
+    } cases[] = {{3, "NewImage0001.png", "Ex: example.png", "Ex: example.bmp.png"},
+                 {5, "NewImage0001.tga", "Ex: example.tga", "Ex: example.bmp.tga"},
+                 {0, "NewImage0001.bmp", "Ex: example.bmp", "Ex: example.bmp.bmp"},
+                 {1, "NewImage0001.jpg", "Ex: example.jpg", "Ex: example.bmp.jpg"},
+                 {4, "NewImage0001.tif", "Ex: example.tif", "Ex: example.bmp.tif"}};
+    const size_t count = sizeof(cases) / sizeof(cases[0]);
+    std::vector<std::string> examples(count), titles(count), names(count);
+    bool shot = false, closed = false;
+    CFormatSizePage format;
+    COutputOptionPage page;
+    RunWizard({&format, &page}, [&](HWND sheet) {
+        for (size_t i = 0; i < count; i++) {
+            if (i > 0)
+                ClickWindow(::GetDlgItem(sheet, ID_WIZBACK));
+            ChooseRow(PageItem(sheet, IDC_FMT_FORMAT), cases[i].row);
+            ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
+            WaitFor([&] { return PageIndex(sheet) == 1; }, 10000);
+            if (i == 0)
+                ClickPageControl(sheet, IDC_OUT_BY_SEQUENCE);
+            examples[i] = ItemText(sheet, IDC_OUT_EXAMPLE);
+            titles[i] = ItemText(sheet, IDC_OUT_BY_TITLE);
+            names[i] = ItemText(sheet, IDC_OUT_BY_NAME);
+        }
+        shot = SaveScreenArea(sheet, ShotPath("output-example-tif.bmp"));
+        SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), folder.c_str());
+        ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
+        WaitFor([&] { return !::IsWindow(sheet); }, 30000);
+        closed = !::IsWindow(sheet);
+    });
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (size_t i = 0; i < count; i++) {
+        EXPECT_EQ(cases[i].example, examples[i]) << "format row " << cases[i].row;
+        EXPECT_TRUE(endsWith(titles[i], cases[i].titleEnd)) << titles[i];
+        EXPECT_TRUE(endsWith(names[i], cases[i].nameEnd)) << names[i];
+    }
+    EXPECT_TRUE(shot);
+    EXPECT_TRUE(closed);
+    // The file the job wrote has the name the example showed.
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((folder + "\\" + examples[count - 1]).c_str()))
+        << examples[count - 1];
+    apptest::RemoveTree(temp);
 }
 
 }  // namespace

@@ -361,7 +361,8 @@ TEST_F(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
     EXPECT_EQ(-1, (int)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCURSEL, 0, 0));
     EXPECT_EQ(nullptr, dlg.PrinterRecord(-1));
     EXPECT_EQ(nullptr, dlg.PrinterRecord(0));
-    EXPECT_EQ("", ControlText(h, IDC_PRINT_STATUS));
+    // Nothing to choose, and the dialog says why.
+    EXPECT_EQ("No printer is installed", ControlText(h, IDC_PRINT_STATUS));
     EXPECT_EQ("", ControlText(h, IDC_PRINT_PAPER));
     EXPECT_EQ(0, dlg.m_paperWidth);
     EXPECT_EQ(0, dlg.m_paperHeight);
@@ -381,6 +382,37 @@ TEST_F(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
     PressKey(VK_ESCAPE);
     uitest::Pump(200);
     EXPECT_TRUE(::IsWindow(h));
+}
+
+// A printer installed while the program runs is listed, chosen and ready the
+// next time the dialog opens; the notice is gone.
+TEST_F(PrintImagesDialogWithoutPrinter, PrinterGainedMeanwhileIsThereAtTheNextOpening)
+{
+    PrintApp app;
+    const std::string image = WriteSampleBmp("print1-red.bmp", 60, 40, RGB(200, 0, 0));
+    Items items(image, 2);
+    {
+        CPrintImagesDlg dlg;
+        dlg.m_items = &items.list;
+        OpenDialog open(dlg);
+        ASSERT_TRUE(open.created);
+        EXPECT_EQ(0, (int)::SendDlgItemMessageA(open.hwnd, IDC_PRINT_PRINTER, CB_GETCOUNT, 0, 0));
+        EXPECT_FALSE(Enabled(open.hwnd, IDOK));
+    }
+    testprint::TestPrinter printer;
+    ASSERT_TRUE(printer.Installed());
+    CPrintImagesDlg dlg;
+    dlg.m_items = &items.list;
+    OpenDialog open(dlg);
+    ASSERT_TRUE(open.created);
+    const HWND h = open.hwnd;
+    EXPECT_EQ(1, (int)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(printer.Name(), ComboText(h, IDC_PRINT_PRINTER));
+    EXPECT_EQ("Ready", ControlText(h, IDC_PRINT_STATUS));
+    uitest::Pump(300);
+    EXPECT_TRUE(Enabled(h, IDOK));
+    SaveShot(h, "printer-gained");
+    dlg.FreePrinterList();
 }
 
 TEST_F(PrintImagesDialogWithoutPrinter, NavigatesImagesAndSheets)
@@ -612,11 +644,8 @@ TEST_F(PrintImagesDialogWithPrinter, OpensOnTheDefaultPrinterAndPagesContactShee
     EXPECT_EQ("Ready", ControlText(h, IDC_PRINT_STATUS));
     EXPECT_EQ("US Letter", ControlText(h, IDC_PRINT_PAPER));
     EXPECT_EQ("1", ControlText(h, IDC_PRINT_COPIES));
-    // Screen pixels until the job recomputes them for the printer.
-    HDC screen = ::GetDC(h);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-    ::ReleaseDC(h, screen);
-    EXPECT_EQ((int)(2159.0 * dpi / 254.0), dlg.m_paperWidth);
+    // In the printer's pixels, which the preview lays its page out in.
+    EXPECT_EQ(5100, dlg.m_paperWidth);
     EXPECT_TRUE(Enabled(h, IDOK));
     EXPECT_EQ("Page 1 of 20", ControlText(h, IDC_PRINT_PAGE_LABEL));
     SaveShot(h, "full-image");

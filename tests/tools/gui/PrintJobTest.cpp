@@ -16,6 +16,7 @@
 #include "app/ThumbnailItem.h"
 #include "framework/App.h"
 #include "image/AppImage.h"
+#include "res/print_ids.h"
 #include "res/print_job_ids.h"
 #include "tests/ui/InputSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -202,6 +203,90 @@ TEST_F(PrintJobTest, SolidImageLandsWhereTheLayoutPutsIt)
         EXPECT_NEAR(c.expected.top, box.top, 1) << "alignment " << c.alignment;
         EXPECT_NEAR(c.expected.right, box.right, 1) << "alignment " << c.alignment;
         EXPECT_NEAR(c.expected.bottom, box.bottom, 1) << "alignment " << c.alignment;
+    }
+}
+
+// A real click on a control of a dialog this thread runs, taken before the
+// next step.
+void ClickDialogControl(HWND dialog, int id)
+{
+    RECT r;
+    ::GetWindowRect(::GetDlgItem(dialog, id), &r);
+    uitest::Send(uitest::MouseMoveInput(CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    uitest::Pump(50);
+    uitest::Send(uitest::ButtonInput(TRUE));
+    uitest::Send(uitest::ButtonInput(FALSE));
+    uitest::Pump(400);
+}
+
+// The preview shows the page the job prints: the images at the same places
+// of the sheet and at the same size, for a photo larger than a screen's
+// A4 page and for a contact sheet of small prints, both under a header and
+// above a footer. The preview is read from the screen, the page from a
+// Ghostscript render of the job, and the two are put side by side.
+TEST_F(PrintJobTest, PreviewShowsThePageTheJobPrints)
+{
+    const struct {
+        const char* name;
+        bool contact;
+        int count;
+        const char* size;
+        int dpi;
+    } cases[] = {{"full-image", false, 1, "1680x1120", 96}, {"contact-sheet", true, 5, "150x100", 300}};
+    ASSERT_TRUE(testprint::SetPrinterPaper(m_printer.Name(), DMPAPER_A4));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_printer.ClearJob();
+        ScratchDir dir;
+        Items items;
+        MakeSolidImages(dir, items, c.count, c.size, c.dpi);
+        CPrintImagesDlg dlg;
+        dlg.m_items = &items.list;
+        SetBlock(dlg.m_headerBlock, "Holiday <PageNumber>");
+        SetBlock(dlg.m_footerBlock, "Footer");
+        ASSERT_TRUE(dlg.Create(CPrintImagesDlg::IDD, nullptr));
+        const HWND h = dlg.GetSafeHwnd();
+        ::SetWindowPos(h, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        ::SetForegroundWindow(h);
+        uitest::Pump(500);
+        if (c.contact)
+            ClickDialogControl(h, IDC_PRINT_CONTACT_SHEET);
+        ASSERT_EQ(c.contact ? BST_CHECKED : BST_UNCHECKED, ::IsDlgButtonChecked(h, IDC_PRINT_CONTACT_SHEET));
+        const std::string base = std::string(kShots) + "/agree-" + c.name;
+        ASSERT_TRUE(uitest::SaveScreenArea(::GetDlgItem(h, IDC_PRINT_PREVIEW), base + "-preview.bmp"));
+        RunShell("/usr/bin/convert " + Quote(base + "-preview.bmp") + " " + Quote(base + "-preview.png"));
+        ClickDialogControl(h, IDOK);  // "&Print" freezes the settings
+        EXPECT_FALSE(::IsWindowVisible(h)) << "\"&Print\" did not take the settings";
+        PrintDirect(dlg);
+        dlg.DestroyWindow();
+        testprint::PrintJobFile job;
+        ASSERT_TRUE(m_printer.WaitForJob(job)) << m_printer.JobSummary();
+        ASSERT_EQ(1, job.pageCount);
+        ASSERT_TRUE(m_printer.RenderPng(1, base + "-page.png", 100));
+
+        const Rgb preview = ReadRgb(base + "-preview.png");
+        const Rgb page = ReadRgb(base + "-page.png");
+        ASSERT_GT(preview.width, 0);
+        ASSERT_GT(page.width, 0);
+        const RECT sheet = testprint::BoundingBox(preview.width, preview.height, [&](int x, int y) {
+            const uint8_t* p = preview.At(x, y);
+            return p[0] == 255 && p[1] == 255 && p[2] == 255;
+        });
+        ASSERT_GE(sheet.left, 0) << "no sheet in the preview";
+        const Box shown = RedBox(preview);
+        const Box printed = RedBox(page);
+        ASSERT_GE(printed.left, 0) << "nothing red on the printed page";
+        ASSERT_GE(shown.left, 0) << "nothing red in the preview";
+        // The printed box carried onto the preview's sheet.
+        const double sx = (double)(sheet.right - sheet.left) / page.width;
+        const double sy = (double)(sheet.bottom - sheet.top) / page.height;
+        EXPECT_NEAR(sheet.left + printed.left * sx, shown.left, 2);
+        EXPECT_NEAR(sheet.top + printed.top * sy, shown.top, 2);
+        EXPECT_NEAR(sheet.left + printed.right * sx, shown.right, 2);
+        EXPECT_NEAR(sheet.top + printed.bottom * sy, shown.bottom, 2);
+        RunShell("/usr/bin/convert " + Quote(base + "-preview.png") + " \\( " + Quote(base + "-page.png") +
+                 " -resize x" + std::to_string(preview.height) + " -bordercolor grey -border 1 \\) -gravity center +append " +
+                 Quote(base + "-side-by-side.png"));
     }
 }
 
