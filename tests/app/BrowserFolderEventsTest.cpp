@@ -533,4 +533,43 @@ TEST_F(BrowserFolderEventsTest, EventsInAnyOrderLeaveOneItemPerFile)
     }
 }
 
+// A change event queues the file to be read again when the browser next
+// gets the focus; only pictures have anything to read again. A folder (even
+// one named like a picture) and a file of no picture type are left alone,
+// whether the event says it changed or reports a listed entry appearing.
+TEST_F(BrowserFolderEventsTest, OnlyChangedPicturesAreQueuedToBeReadAgain)
+{
+    const std::string folder = Folder("changed");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 40, 30, RGB(200, 40, 40)));
+    ASSERT_TRUE(WriteText(folder + "\\notes.txt", "not a picture"));
+    ASSERT_TRUE(WriteText(folder + "\\noextension", "not a picture"));
+    Folder("changed\\album");
+    Folder("changed\\holiday.jpg");
+    ASSERT_TRUE(ShowAndWait(folder));
+    browser.SendMessage(WM_WATCH_FOLDER, 0, 0);
+    ASSERT_GE(RowOf(folder + "\\album"), 0);
+    ASSERT_GE(RowOf(folder + "\\holiday.jpg"), 0);
+
+    struct Case
+    {
+        UINT message;
+        const char* name;
+        bool queued;
+    };
+    const Case cases[] = {
+        {WM_FOLDER_FILE_ADDED, "album", false},          {WM_FOLDER_FILE_ADDED, "holiday.jpg", false},
+        {WM_FOLDER_FILE_MODIFIED, "notes.txt", false},   {WM_FOLDER_FILE_MODIFIED, "noextension", false},
+        {WM_FOLDER_FILE_MODIFIED, "album", false},       {WM_FOLDER_FILE_MODIFIED, "holiday.jpg", false},
+        {WM_FOLDER_FILE_MODIFIED, "a.bmp", true},
+    };
+    browser.GetModifiedFiles().RemoveAll();
+    for (const Case& c : cases) {
+        const std::string path = folder + "\\" + c.name;
+        const INT_PTR before = browser.GetModifiedFiles().GetCount();
+        browser.SendMessage(c.message, (WPARAM)path.c_str(), 0);
+        const bool queued = browser.GetModifiedFiles().GetCount() > before;
+        EXPECT_EQ(c.queued, queued) << c.name << (c.message == WM_FOLDER_FILE_ADDED ? " added" : " changed");
+    }
+}
+
 } // namespace
