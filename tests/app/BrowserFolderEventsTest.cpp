@@ -572,4 +572,37 @@ TEST_F(BrowserFolderEventsTest, OnlyChangedPicturesAreQueuedToBeReadAgain)
     }
 }
 
+// Pictures deleted by another program while the browser shows their folder
+// in thumbnails: the grid closes up, every remaining thumbnail moving into
+// the cell of the one before it, as an auto-arranged grid does.
+TEST_F(BrowserFolderEventsTest, PicturesDeletedOutsideLeaveNoHoleInTheGrid)
+{
+    const std::string folder = Folder("grid");
+    const int count = 12;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(MakeSolid(folder + "\\" + BurstName(i), 40, 30, RGB(20 * i, 40, 200 - 10 * i)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    CBrowserListCtrl& list = browser.GetList();
+    ASSERT_EQ(count, list.GetItemCount());
+    auto positions = [&] {
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            POINT p = {};
+            ListView_GetItemPosition(list.m_hWnd, row, &p);
+            cells.push_back({p.x, p.y});
+        }
+        return cells;
+    };
+    const std::vector<std::pair<int, int>> before = positions();
+    ASSERT_NE(before[0].second, before.back().second) << "the grid has more than one row";
+
+    for (int i : {1, 4, 5})
+        ASSERT_TRUE(::DeleteFileA((folder + "\\" + BurstName(i)).c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == count - 3; }, 10000));
+    const std::vector<std::pair<int, int>> closed(before.begin(), before.begin() + (count - 3));
+    EXPECT_TRUE(PumpUntil([&] { return positions() == closed; }, 5000)) << "a hole stays where a picture was";
+    if (const char* dir = getenv("ORVANE_SCREENSHOT_DIR"))
+        SaveScreenArea(list.m_hWnd, std::string(dir) + "/grid-after-deletes.bmp");
+}
+
 } // namespace
