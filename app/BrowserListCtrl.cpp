@@ -309,6 +309,10 @@ void CBrowserListCtrl::ShowContextMenu(CPoint screen)
     HMENU popup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
     if (!popup)
         return;
+    // Paste (the browser window's): files on the clipboard.
+    if (menuId == IDR_EMPTY_POPUP)
+        ::EnableMenuItem(popup, 57637,
+                         MF_BYCOMMAND | (::IsClipboardFormatAvailable(CF_HDROP) ? MF_ENABLED : MF_GRAYED));
     if (menuId == IDR_THUMB_POPUP) {
         ThumbnailItem* item = ItemOfRow(first);
         const bool oneFrame = !item || item->frameCount <= 1;

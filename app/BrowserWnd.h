@@ -66,6 +66,20 @@ CString CheckNewName(const CString& directory, LPCSTR newText);
 // The shell's source list for a file operation: every path followed by a
 // NUL, the whole closed by a second NUL (sum of (length + 1) plus 1 bytes).
 std::vector<char> BuildFileList(const std::vector<CString>& paths);
+// One source of a copy or move into a folder and the path it gets there.
+// A clash is a target that exists already.
+struct FileTransfer
+{
+    CString from;
+    CString to;
+    bool clash;
+};
+// The copies or moves of sources into a folder, given the file attributes
+// of a path (INVALID_FILE_ATTRIBUTES for none). A source moved into the
+// folder it is in has nothing to do and is left out; one copied there gets
+// the first free name "name - Copy.ext", "name - Copy (2).ext", ...
+std::vector<FileTransfer> PlanTransfer(const std::vector<CString>& sources, const CString& folder, BOOL move,
+                                       DWORD(WINAPI* attributesOf)(LPCSTR path));
 
 class CBrowserWnd : public CWnd
 {
@@ -159,6 +173,12 @@ public:
     // The file operations, callable without the folder dialog (the
     // commands ask for the folder first). Each returns the shell's result.
     int CopyOrMoveTo(LPCSTR folder, BOOL move);
+    // Copies or moves files into a folder (Copy To, Move To and Paste). The
+    // user is asked about names taken there, and told about every file the
+    // operation left undone that the user did not decline. 0 when all that
+    // was to be done is done, ERROR_CANCELLED when the user stopped it, else
+    // an error code.
+    int TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move, LPCSTR progressTitle);
     // Asks for the target folder, then copies or moves the selection there.
     void CopyOrMoveToChosenFolder(BOOL move);
     int DeleteSelected(BOOL permanent);
@@ -173,12 +193,17 @@ public:
     // drop effect of 2); the shell's result, -1 when nothing to paste.
     int PasteFromClipboard();
 
-protected:
     // Runs the shell file operation and shows its error (nothing for a
-    // user cancel); the shell's result.
-    int RunFileOperation(UINT func, const std::vector<char>& from, LPCSTR to, FILEOP_FLAGS flags,
+    // cancel the user answered in one of its windows); the shell's result.
+    // An empty destination list passes none.
+    int RunFileOperation(UINT func, const std::vector<char>& from, const std::vector<char>& to, FILEOP_FLAGS flags,
                          LPCSTR progressTitle);
+
+protected:
     void ShowOperationError(int code);
+    // Asks whether the files of the clashes replace those of their names;
+    // IDYES, IDNO (leave those out) or IDCANCEL.
+    int AskReplace(const std::vector<const FileTransfer*>& clashes, const CString& folder);
     // Selects a folder in the Browse pane, or shows it in the list when no
     // Browse pane is registered.
     void SelectFolder(LPCSTR folder, BOOL record);
@@ -194,9 +219,9 @@ protected:
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     // Delete (Shift+Delete: without the recycle bin), F2 (rename the
-    // focused item), Ctrl+C (Copy) and Ctrl+X (Cut), as in the shell's own
-    // folder windows. On the list alone: the address bar's edit keeps its
-    // own Ctrl+C and Ctrl+X.
+    // focused item), Ctrl+C (Copy), Ctrl+X (Cut) and Ctrl+V (Paste), as in
+    // the shell's own folder windows. On the list alone: the address bar's
+    // edit keeps its own clipboard keys.
     afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);

@@ -151,7 +151,12 @@ LRESULT CBrowserWnd::OnFolderFileAdded(WPARAM wParam, LPARAM)
 LRESULT CBrowserWnd::OnFolderFileModified(WPARAM wParam, LPARAM)
 {
     const char* path = reinterpret_cast<const char*>(wParam);
-    if (!IsShownFolderEntry(path) || ImageTypeFromExtension(path) == 0)
+    // Only a picture has anything to read again; a folder's thumbnail is
+    // not rebuilt for a change of its own entry.
+    if (!IsShownFolderEntry(path) || ImageTypeFromExtension(path) < 0)
+        return 0;
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return 0;
     // A burst of new files brings one change event each: the list of
     // waiting files is searched through its keys.

@@ -22,6 +22,63 @@ bool IsUserCancel(int code)
     return code == ERROR_CANCELLED || code == 0x75 /* DE_OPCANCELLED */;
 }
 
+// The shell also answers ERROR_CANCELLED for operations it refuses without
+// asking anything (Wine's move of several files into a folder): the
+// windows it opens on this thread during an operation tell the user's
+// answer from its own refusal.
+int g_operationWindows = 0;
+
+LRESULT CALLBACK CountOperationWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        if (create && create->lpcs && !(create->lpcs->style & WS_CHILD))
+            ++g_operationWindows;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+CString WithoutTrailingBackslashes(const CString& path)
+{
+    CString result = path;
+    while (result.GetLength() > 1 && result[result.GetLength() - 1] == '\\')
+        result = result.Left(result.GetLength() - 1);
+    return result;
+}
+
+// "name - Copy.ext" for the first copy, "name - Copy (n).ext" after it; a
+// folder's name keeps any dot it has.
+CString CopyName(const CString& name, bool isFolder, int n)
+{
+    int dot = isFolder ? -1 : name.ReverseFind('.');
+    if (dot <= 0)
+        dot = name.GetLength();
+    CString suffix = " - Copy";
+    if (n > 1)
+        suffix.Format(" - Copy (%d)", n);
+    return name.Left(dot) + suffix + name.Mid(dot);
+}
+
+// A list of names for a message, cut after a screenful.
+CString NameLines(const std::vector<CString>& names)
+{
+    const size_t shown = 12;
+    CString text;
+    for (size_t i = 0; i < names.size() && i < shown; ++i)
+        text += names[i] + "\n";
+    if (names.size() > shown) {
+        CString more;
+        more.Format("(and %d more)\n", (int)(names.size() - shown));
+        text += more;
+    }
+    return text;
+}
+
+CString NameOfPath(const CString& path)
+{
+    return path.Mid(path.ReverseFind('\\') + 1);
+}
+
 } // namespace
 
 // ---- Pure computations ----
@@ -69,28 +126,69 @@ CString CheckNewName(const CString& directory, LPCSTR newText)
     return CString();
 }
 
+std::vector<FileTransfer> PlanTransfer(const std::vector<CString>& sources, const CString& folder, BOOL move,
+                                       DWORD(WINAPI* attributesOf)(LPCSTR path))
+{
+    const CString target = WithoutTrailingBackslashes(folder);
+    std::vector<FileTransfer> plan;
+    for (const CString& source : sources) {
+        const CString from = WithoutTrailingBackslashes(source);
+        const CString name = NameOfPath(from);
+        if (name.IsEmpty())
+            continue;
+        const bool inTarget = ParentOfPath(from).CompareNoCase(target) == 0;
+        if (inTarget && move)
+            continue;
+        FileTransfer transfer = {from, target + "\\" + name, false};
+        if (inTarget) {
+            const DWORD attributes = attributesOf(from);
+            const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+            for (int n = 1;; ++n) {
+                transfer.to = target + "\\" + CopyName(name, isFolder, n);
+                bool planned = false;
+                for (const FileTransfer& earlier : plan)
+                    planned |= earlier.to.CompareNoCase(transfer.to) == 0;
+                if (!planned && attributesOf(transfer.to) == INVALID_FILE_ATTRIBUTES)
+                    break;
+            }
+        } else {
+            transfer.clash = attributesOf(transfer.to) != INVALID_FILE_ATTRIBUTES;
+            for (const FileTransfer& earlier : plan)
+                transfer.clash |= earlier.to.CompareNoCase(transfer.to) == 0;
+        }
+        plan.push_back(transfer);
+    }
+    return plan;
+}
+
 // ---- Shell file operations ----
 
-int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, LPCSTR to, FILEOP_FLAGS flags,
-                                  LPCSTR progressTitle)
+int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, const std::vector<char>& to,
+                                  FILEOP_FLAGS flags, LPCSTR progressTitle)
 {
-    // The destination is double-NUL terminated too.
-    std::vector<char> destination;
-    if (to) {
-        destination.assign(to, to + strlen(to));
-        destination.push_back('\0');
-        destination.push_back('\0');
-    }
     SHFILEOPSTRUCTA op = {};
     op.hwnd = m_hWnd;
     op.wFunc = func;
     op.pFrom = from.data();
-    op.pTo = to ? destination.data() : nullptr;
+    op.pTo = to.empty() ? nullptr : to.data();
     op.fFlags = flags;
     op.lpszProgressTitle = progressTitle;
+    const int windowsBefore = g_operationWindows;
+    HHOOK hook = ::SetWindowsHookExA(WH_CBT, CountOperationWindows, nullptr, ::GetCurrentThreadId());
     const int result = ::SHFileOperationA(&op);
-    if (result == 0 || result == 2 || result == 7 || IsUserCancel(result))
+    if (hook)
+        ::UnhookWindowsHookEx(hook);
+    if (result == 0 || result == 2 || result == 7)
         return result;
+    // Without the hook nothing tells a refusal from an answer: the user's.
+    if (IsUserCancel(result) && (g_operationWindows != windowsBefore || !hook))
+        return result;
+    if (IsUserCancel(result)) {
+        CString message;
+        message.Format("The system refused the file operation without asking (error %d).", result);
+        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONINFORMATION);
+        return result;
+    }
     ShowOperationError(result);
     return result;
 }
@@ -118,9 +216,98 @@ int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
     if (paths.empty() || !folder || !*folder)
         return 0;
     CWaitCursor wait;
-    if (move && GetHost())
-        GetHost()->CollapseBrowseSelection();
-    return RunFileOperation(move ? FO_MOVE : FO_COPY, BuildFileList(paths), folder, 0, "Copy files...");
+    return TransferFiles(paths, folder, move, "Copy files...");
+}
+
+int CBrowserWnd::AskReplace(const std::vector<const FileTransfer*>& clashes, const CString& folder)
+{
+    std::vector<CString> names;
+    for (const FileTransfer* clash : clashes)
+        names.push_back(NameOfPath(clash->to));
+    CString message;
+    message.Format("These names are taken in \"%s\":\n\n%s\nReplace those files with the ones moved there?\n"
+                   "No moves only the others; Cancel moves nothing.",
+                   (LPCSTR)folder, (LPCSTR)NameLines(names));
+    return ::MessageBoxA(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
+}
+
+int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move,
+                               LPCSTR progressTitle)
+{
+    const DWORD folderAttributes = ::GetFileAttributesA(folder);
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CString message;
+        message.Format("The folder \"%s\" cannot be found.", (LPCSTR)folder);
+        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONINFORMATION);
+        return ERROR_PATH_NOT_FOUND;
+    }
+    std::vector<FileTransfer> plan = PlanTransfer(sources, folder, move, ::GetFileAttributesA);
+    auto isFolder = [](const CString& path) {
+        const DWORD attributes = ::GetFileAttributesA(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    };
+    // Every source goes to a path of its own in one operation: the shell
+    // takes a list of several files moved into one folder from no platform
+    // reliably (Wine refuses it), and moves onto taken names without asking.
+    FILEOP_FLAGS flags = FOF_MULTIDESTFILES;
+    std::vector<CString> left; // not handed to the shell, though not declined
+    if (move) {
+        std::vector<const FileTransfer*> clashes;
+        for (const FileTransfer& transfer : plan)
+            if (transfer.clash && !isFolder(transfer.from) && !isFolder(transfer.to))
+                clashes.push_back(&transfer);
+        int answer = IDYES;
+        if (!clashes.empty())
+            answer = AskReplace(clashes, folder);
+        if (answer == IDCANCEL)
+            return ERROR_CANCELLED;
+        std::vector<FileTransfer> kept;
+        for (const FileTransfer& transfer : plan) {
+            if (!transfer.clash)
+                kept.push_back(transfer);
+            else if (isFolder(transfer.from) || isFolder(transfer.to))
+                // The shell would put one inside the other.
+                left.push_back(transfer.from);
+            else if (answer == IDYES)
+                kept.push_back(transfer);
+        }
+        plan.swap(kept);
+        // The user has answered for every clash still planned.
+        if (!clashes.empty())
+            flags |= FOF_NOCONFIRMATION;
+        if (GetHost())
+            GetHost()->CollapseBrowseSelection();
+    }
+    int result = 0;
+    if (!plan.empty()) {
+        std::vector<CString> from, to;
+        for (const FileTransfer& transfer : plan) {
+            from.push_back(transfer.from);
+            to.push_back(transfer.to);
+        }
+        result = RunFileOperation(move ? FO_MOVE : FO_COPY, BuildFileList(from), BuildFileList(to), flags,
+                                  progressTitle);
+        if (result != 0 && result != 2 && result != 7)
+            return result;
+    }
+    // The shell answers success for files it left where they were (one
+    // open in another program, one gone since it was listed).
+    for (const FileTransfer& transfer : plan) {
+        const bool arrived = ::GetFileAttributesA(transfer.to) != INVALID_FILE_ATTRIBUTES;
+        const bool stayed = move && ::GetFileAttributesA(transfer.from) != INVALID_FILE_ATTRIBUTES;
+        if (!arrived || stayed)
+            left.push_back(transfer.from);
+    }
+    if (left.empty())
+        return result;
+    std::vector<CString> names;
+    for (const CString& path : left)
+        names.push_back(NameOfPath(path));
+    CString message;
+    message.Format("These could not be %s to \"%s\":\n\n%s", move ? "moved" : "copied", (LPCSTR)folder,
+                   (LPCSTR)NameLines(names));
+    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONEXCLAMATION);
+    return ERROR_GEN_FAILURE;
 }
 
 int CBrowserWnd::DeleteSelected(BOOL permanent)
@@ -129,7 +316,7 @@ int CBrowserWnd::DeleteSelected(BOOL permanent)
     if (paths.empty())
         return 0;
     CWaitCursor wait;
-    return RunFileOperation(FO_DELETE, BuildFileList(paths), nullptr, permanent ? 0 : FOF_ALLOWUNDO,
+    return RunFileOperation(FO_DELETE, BuildFileList(paths), std::vector<char>(), permanent ? 0 : FOF_ALLOWUNDO,
                             "Delete files...");
 }
 
@@ -152,8 +339,7 @@ int CBrowserWnd::RenameItem(int index, LPCSTR newText)
         ::MessageBoxA(m_hWnd, refusal, "Rename", MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
-    std::vector<CString> source(1, old);
-    return RunFileOperation(FO_RENAME, BuildFileList(source), target, 0, "Delete files...");
+    return RunFileOperation(FO_RENAME, BuildFileList({old}), BuildFileList({target}), 0, "Delete files...");
 }
 
 // ---- Commands ----
@@ -197,6 +383,9 @@ void CBrowserWnd::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
     else if ((key->wVKey == 'C' || key->wVKey == 'X') && ::GetKeyState(VK_CONTROL) < 0 &&
              ::GetKeyState(VK_MENU) >= 0 && ::GetKeyState(VK_SHIFT) >= 0)
         PutSelectionOnClipboard(key->wVKey == 'C');
+    else if (key->wVKey == 'V' && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+             ::GetKeyState(VK_SHIFT) >= 0)
+        PasteFromClipboard();
 }
 
 void CBrowserWnd::RenameFocused()
@@ -334,8 +523,7 @@ int CBrowserWnd::PasteFromClipboard()
         return -1;
     CWaitCursor wait;
     const BOOL move = (effect & 2) != 0 && (effect & 1) == 0;
-    const int result = RunFileOperation(move ? FO_MOVE : FO_COPY, BuildFileList(paths), folder,
-                                        FOF_RENAMEONCOLLISION, move ? "Move files..." : "Copy files...");
+    const int result = TransferFiles(paths, folder, move, move ? "Move files..." : "Copy files...");
     // Moved files are gone from where the clipboard names them.
     if (move && result == 0 && ::OpenClipboard(m_hWnd)) {
         ::EmptyClipboard();

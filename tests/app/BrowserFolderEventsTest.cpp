@@ -533,4 +533,76 @@ TEST_F(BrowserFolderEventsTest, EventsInAnyOrderLeaveOneItemPerFile)
     }
 }
 
+// A change event queues the file to be read again when the browser next
+// gets the focus; only pictures have anything to read again. A folder (even
+// one named like a picture) and a file of no picture type are left alone,
+// whether the event says it changed or reports a listed entry appearing.
+TEST_F(BrowserFolderEventsTest, OnlyChangedPicturesAreQueuedToBeReadAgain)
+{
+    const std::string folder = Folder("changed");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 40, 30, RGB(200, 40, 40)));
+    ASSERT_TRUE(WriteText(folder + "\\notes.txt", "not a picture"));
+    ASSERT_TRUE(WriteText(folder + "\\noextension", "not a picture"));
+    Folder("changed\\album");
+    Folder("changed\\holiday.jpg");
+    ASSERT_TRUE(ShowAndWait(folder));
+    browser.SendMessage(WM_WATCH_FOLDER, 0, 0);
+    ASSERT_GE(RowOf(folder + "\\album"), 0);
+    ASSERT_GE(RowOf(folder + "\\holiday.jpg"), 0);
+
+    struct Case
+    {
+        UINT message;
+        const char* name;
+        bool queued;
+    };
+    const Case cases[] = {
+        {WM_FOLDER_FILE_ADDED, "album", false},          {WM_FOLDER_FILE_ADDED, "holiday.jpg", false},
+        {WM_FOLDER_FILE_MODIFIED, "notes.txt", false},   {WM_FOLDER_FILE_MODIFIED, "noextension", false},
+        {WM_FOLDER_FILE_MODIFIED, "album", false},       {WM_FOLDER_FILE_MODIFIED, "holiday.jpg", false},
+        {WM_FOLDER_FILE_MODIFIED, "a.bmp", true},
+    };
+    browser.GetModifiedFiles().RemoveAll();
+    for (const Case& c : cases) {
+        const std::string path = folder + "\\" + c.name;
+        const INT_PTR before = browser.GetModifiedFiles().GetCount();
+        browser.SendMessage(c.message, (WPARAM)path.c_str(), 0);
+        const bool queued = browser.GetModifiedFiles().GetCount() > before;
+        EXPECT_EQ(c.queued, queued) << c.name << (c.message == WM_FOLDER_FILE_ADDED ? " added" : " changed");
+    }
+}
+
+// Pictures deleted by another program while the browser shows their folder
+// in thumbnails: the grid closes up, every remaining thumbnail moving into
+// the cell of the one before it, as an auto-arranged grid does.
+TEST_F(BrowserFolderEventsTest, PicturesDeletedOutsideLeaveNoHoleInTheGrid)
+{
+    const std::string folder = Folder("grid");
+    const int count = 12;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(MakeSolid(folder + "\\" + BurstName(i), 40, 30, RGB(20 * i, 40, 200 - 10 * i)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    CBrowserListCtrl& list = browser.GetList();
+    ASSERT_EQ(count, list.GetItemCount());
+    auto positions = [&] {
+        std::vector<std::pair<int, int>> cells;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            POINT p = {};
+            ListView_GetItemPosition(list.m_hWnd, row, &p);
+            cells.push_back({p.x, p.y});
+        }
+        return cells;
+    };
+    const std::vector<std::pair<int, int>> before = positions();
+    ASSERT_NE(before[0].second, before.back().second) << "the grid has more than one row";
+
+    for (int i : {1, 4, 5})
+        ASSERT_TRUE(::DeleteFileA((folder + "\\" + BurstName(i)).c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == count - 3; }, 10000));
+    const std::vector<std::pair<int, int>> closed(before.begin(), before.begin() + (count - 3));
+    EXPECT_TRUE(PumpUntil([&] { return positions() == closed; }, 5000)) << "a hole stays where a picture was";
+    if (const char* dir = getenv("ORVANE_SCREENSHOT_DIR"))
+        SaveScreenArea(list.m_hWnd, std::string(dir) + "/grid-after-deletes.bmp");
+}
+
 } // namespace

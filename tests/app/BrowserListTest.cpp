@@ -25,6 +25,7 @@
 #include "ui/frame/ToolbarButton.h"
 #include "ui/frame/Workspace.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ContextMenuHand.h"
 
 using namespace uitest;
 
@@ -535,63 +536,6 @@ TEST_F(BrowserListTest, AHeaderClickSortsFromTheSmallestAndAscendingFromTheLarge
     }
 }
 
-// What the user does while the context menu is tracked: the tracking loop
-// is modal, so a thread timer that the loop dispatches waits for the popup,
-// records its first command and whether "Extract Frames" is available, and
-// clicks the first item with the real mouse.
-struct MenuHand
-{
-    int step = 0;
-    int idleTicks = 0;
-    UINT click = 0;  // the command to click, 0 the first item
-    UINT firstCommand = 0;
-    int extractEnabled = -1;
-    CPoint target;
-};
-MenuHand g_menuHand;
-
-void CALLBACK MenuHandTick(HWND, UINT, UINT_PTR, DWORD)
-{
-    CUIPopupMenu* popup = ActivePopupMenu;
-    switch (g_menuHand.step) {
-    case 0: {
-        if (!Alive(popup) || !popup->IsWindowVisible())
-            return;
-        CUIPopupMenuBar* items = popup->GetItemsBar();
-        g_menuHand.firstCommand = items->GetItemId(0);
-        const int extract = items->FindCommandIndex(ID_EXTRACT_FRAMES);
-        if (extract >= 0)
-            g_menuHand.extractEnabled = (items->GetButtonStyle(extract) & UITB_DISABLED) ? 0 : 1;
-        const int clicked = g_menuHand.click ? items->FindCommandIndex(g_menuHand.click) : 0;
-        if (clicked < 0)
-            return;
-        CPoint p = items->GetButton(clicked)->m_rect.CenterPoint();
-        items->ClientToScreen(&p);
-        g_menuHand.target = p;
-        Send(MouseMoveInput(CPoint(p.x - 3, p.y)));
-        g_menuHand.step = 1;
-        return;
-    }
-    case 1:
-        Send(MouseMoveInput(g_menuHand.target));
-        g_menuHand.step = 2;
-        return;
-    case 2:
-        Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
-        g_menuHand.step = 3;
-        return;
-    case 3:
-        Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
-        g_menuHand.step = 9;
-        return;
-    default:
-        // A popup the hand could not close fails the test instead of hanging it.
-        if (++g_menuHand.idleTicks == 40 && Alive(popup))
-            popup->SendMessage(WM_CLOSE);
-        return;
-    }
-}
-
 TEST_F(BrowserListTest, TheContextMenuFitsTheSelectionAndPostsTheChosenCommand)
 {
     CContextMenuManager manager;
@@ -630,6 +574,7 @@ TEST_F(BrowserListTest, TheContextMenuFitsTheSelectionAndPostsTheChosenCommand)
         list.ClientToScreen(&at);
         host.commands.clear();
         g_menuHand = MenuHand();
+        g_menuHand.watched = ID_EXTRACT_FRAMES;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
         MoveTo(at);
         // Both halves of the click before any pumping: the list view's
@@ -640,7 +585,7 @@ TEST_F(BrowserListTest, TheContextMenuFitsTheSelectionAndPostsTheChosenCommand)
         ::KillTimer(nullptr, timer);
         Pump(100);
         EXPECT_EQ(c.first, g_menuHand.firstCommand) << "row " << c.select;
-        EXPECT_EQ(c.extract, g_menuHand.extractEnabled) << "row " << c.select;
+        EXPECT_EQ(c.extract, g_menuHand.watchedEnabled) << "row " << c.select;
         ASSERT_EQ(1u, host.commands.size()) << "row " << c.select;
         EXPECT_EQ(c.first, host.commands[0]) << "row " << c.select;
     }

@@ -15,6 +15,8 @@
 #include <set>
 
 #include "app/FileClipboard.h"
+#include "tests/app/ContextMenuHand.h"
+#include "ui/frame/ContextMenuManager.h"
 
 using namespace uitest;
 using namespace browsertest;
@@ -735,6 +737,413 @@ TEST_F(FileOpsTest, TheSelectionGoesOutInListOrder)
     for (int row : {(std::min)(rows[0], rows[2]), (std::max)(rows[0], rows[2])})
         listOrder.push_back((LPCSTR)browser.GetList().ItemOfRow(row)->path);
     EXPECT_EQ(listOrder, copy.files);
+}
+
+// ---------------------------------------------------------------- transfers
+
+// A fake file system for the plan: the paths that exist, folders ending in
+// a backslash.
+std::set<std::string> g_fakeFiles;
+
+DWORD WINAPI FakeAttributes(LPCSTR path)
+{
+    std::string key = path;
+    for (char& c : key)
+        c = (char)tolower((unsigned char)c);
+    if (g_fakeFiles.count(key))
+        return FILE_ATTRIBUTE_NORMAL;
+    if (g_fakeFiles.count(key + "\\"))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+TEST(FileOpsTransfer, EachSourceGetsItsOwnTargetAndTakenNamesAreClashes)
+{
+    g_fakeFiles = {"c:\\a\\x.bmp",      "c:\\a\\y.bmp",       "c:\\b\\y.bmp",  "c:\\b\\x - copy.bmp",
+                   "c:\\b\\x.bmp",      "c:\\b\\album\\",     "c:\\a\\album\\", "c:\\c\\y.bmp"};
+    struct Case
+    {
+        const char* what;
+        std::vector<CString> sources;
+        const char* folder;
+        BOOL move;
+        std::vector<std::string> plan; // "to" and a "!" for a clash
+    };
+    const Case cases[] = {
+        {"a move across folders", {"C:\\a\\x.bmp", "C:\\a\\y.bmp"}, "C:\\c", TRUE, {"C:\\c\\x.bmp", "C:\\c\\y.bmp!"}},
+        {"a folder's trailing backslash", {"C:\\a\\album\\"}, "C:\\c\\", TRUE, {"C:\\c\\album"}},
+        {"two sources of one name", {"C:\\a\\y.bmp", "C:\\b\\y.bmp"}, "C:\\d", FALSE, {"C:\\d\\y.bmp", "C:\\d\\y.bmp!"}},
+        {"a move into the folder it is in", {"C:\\b\\x.bmp", "C:\\a\\x.bmp"}, "c:\\B", TRUE, {"c:\\B\\x.bmp!"}},
+        {"copies into their own folder",
+         {"C:\\b\\x.bmp", "C:\\b\\y.bmp", "C:\\b\\album"},
+         "C:\\b",
+         FALSE,
+         {"C:\\b\\x - Copy (2).bmp", "C:\\b\\y - Copy.bmp", "C:\\b\\album - Copy"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> plan;
+        for (const FileTransfer& t : PlanTransfer(c.sources, c.folder, c.move, FakeAttributes))
+            plan.push_back(std::string((LPCSTR)t.to) + (t.clash ? "!" : ""));
+        EXPECT_EQ(c.plan, plan) << c.what;
+    }
+}
+
+class FileTransferTest : public FileOpsTest
+{
+protected:
+    // n pictures named <prefix>NN.bmp in a folder; their paths.
+    std::vector<std::string> MakeFiles(const std::string& where, const char* prefix, int n)
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < n; ++i) {
+            char name[64];
+            snprintf(name, sizeof name, "%s%02d.bmp", prefix, i);
+            paths.push_back(where + "\\" + name);
+            EXPECT_TRUE(WriteText(paths.back(), std::string("picture ") + name));
+        }
+        return paths;
+    }
+    static std::string Content(const std::string& path)
+    {
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return "<none>";
+        char text[256] = "";
+        DWORD read = 0;
+        ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
+        ::CloseHandle(file);
+        return std::string(text, read);
+    }
+    static std::string Renamed(const std::string& path, const std::string& folder)
+    {
+        return folder + path.substr(path.rfind('\\'));
+    }
+    bool SawError(DialogHand& hand)
+    {
+        return hand.SawTitle("Error");
+    }
+};
+
+// Move To of one, two and fifty files into another folder, a folder among
+// them, and a name taken there answered each way the question allows.
+TEST_F(FileTransferTest, MoveToMovesEverySelectedFileAndAsksAboutTakenNames)
+{
+    struct Case
+    {
+        const char* what;
+        int files;
+        bool withFolder;
+        int taken;        // how many of the files' names the target holds
+        int answer;       // to the question about them (0: none asked)
+    };
+    const Case cases[] = {
+        {"one file", 1, false, 0, 0},
+        {"two files", 2, false, 0, 0},
+        {"fifty files", 50, false, 0, 0},
+        {"two files and a folder", 2, true, 0, 0},
+        {"three files, two names taken, replaced", 3, false, 2, IDYES},
+        {"three files, two names taken, kept", 3, false, 2, IDNO},
+        {"three files, two names taken, cancelled", 3, false, 2, IDCANCEL},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("from" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("to" + std::to_string(serial)).c_str());
+        const std::vector<std::string> files = MakeFiles(source, "p", c.files);
+        std::string sub;
+        if (c.withFolder) {
+            sub = Folder(("from" + std::to_string(serial) + "\\album").c_str());
+            ASSERT_TRUE(WriteText(sub + "\\inside.bmp", "inside"));
+        }
+        for (int i = 0; i < c.taken; ++i)
+            ASSERT_TRUE(WriteText(Renamed(files[i], target), "was there"));
+        ASSERT_TRUE(ShowAndWait(source));
+        std::vector<int> rows;
+        for (const std::string& f : files)
+            rows.push_back(RowOf(f));
+        if (c.withFolder)
+            rows.push_back(RowOf(sub));
+        SelectOnly(rows);
+        ASSERT_EQ(rows.size(), browser.GetList().GetSelectedCount());
+
+        DialogHand hand;
+        if (c.answer)
+            hand.SetConfirmAnswer(c.answer);
+        const int result = browser.CopyOrMoveTo(target.c_str(), TRUE);
+        EXPECT_EQ(c.answer == IDCANCEL ? ERROR_CANCELLED : 0, result);
+        EXPECT_EQ(c.answer != 0, hand.SawTitle("Confirm file replace"));
+        EXPECT_FALSE(SawError(hand));
+        for (size_t i = 0; i < files.size(); ++i) {
+            const bool clash = (int)i < c.taken;
+            const bool moved = c.answer == IDCANCEL ? false : clash ? c.answer == IDYES : true;
+            EXPECT_EQ(!moved, Exists(files[i])) << files[i];
+            EXPECT_EQ(moved ? "picture " + files[i].substr(files[i].rfind('\\') + 1)
+                            : clash ? "was there" : "<none>",
+                      Content(Renamed(files[i], target)))
+                << files[i];
+        }
+        if (c.withFolder) {
+            EXPECT_FALSE(Exists(sub));
+            EXPECT_EQ("inside", Content(target + "\\album\\inside.bmp"));
+        }
+    }
+}
+
+// A shell answer of "cancelled" the user gave in a window of the shell is
+// a cancel; the same answer given without asking is the shell's refusal
+// and is shown as an error.
+TEST_F(FileTransferTest, ACancelWithoutAQuestionIsShownAsAnError)
+{
+    const std::string target = Folder("refusing");
+    ASSERT_TRUE(WriteText(target + "\\a.bmp", "was there"));
+    struct Case
+    {
+        const char* what;
+        UINT func;
+        std::vector<CString> from;
+        FILEOP_FLAGS flags;
+        bool error;
+    };
+    const Case cases[] = {
+        // Wine refuses a list of files moved into one folder outright.
+        {"refused", FO_MOVE, {(folder + "\\b.bmp").c_str(), (folder + "\\c.bmp").c_str()}, FOF_NOCONFIRMATION, true},
+        {"the user's Cancel on the overwrite question", FO_COPY, {(folder + "\\a.bmp").c_str()}, 0, false},
+    };
+    for (const Case& c : cases) {
+        DialogHand hand;
+        hand.SetConfirmAnswer(IDCANCEL);
+        const int result = browser.RunFileOperation(c.func, BuildFileList(c.from), BuildFileList({target.c_str()}),
+                                                    c.flags, "Copy files...");
+        ASSERT_EQ(ERROR_CANCELLED, result) << c.what << ": the platform's answer changed";
+        EXPECT_EQ(c.error, PumpUntil([&] { return SawError(hand); }, c.error ? 5000 : 500)) << c.what;
+    }
+    EXPECT_EQ("was there", Content(target + "\\a.bmp"));
+}
+
+// A file the shell says it moved but left where it was (open in another
+// program without sharing) is named in an error.
+TEST_F(FileTransferTest, FilesLeftBehindAreNamed)
+{
+    const std::string target = Folder("elsewhere");
+    HANDLE open = ::CreateFileA((folder + "\\b.bmp").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, open);
+    SelectOnly(Rows({"a.bmp", "b.bmp"}));
+    DialogHand hand;
+    const int result = browser.CopyOrMoveTo(target.c_str(), TRUE);
+    ::CloseHandle(open);
+    EXPECT_NE(0, result);
+    EXPECT_TRUE(Exists(target + "\\a.bmp"));
+    ASSERT_TRUE(PumpUntil([&] { return SawError(hand); }, 5000));
+    bool named = false;
+    for (const std::string& s : hand.Seen())
+        named |= s.find("b.bmp") != std::string::npos && s.find("a.bmp") == std::string::npos;
+    EXPECT_TRUE(named) << "the error names b.bmp alone";
+}
+
+// ---------------------------------------------------------------- paste
+
+// Puts files on the clipboard as another program does: its own DROPFILES
+// block (wide or 8-bit names), with or without a drop effect, from a thread
+// that owns no window of the browser.
+struct OtherProgramClipboard
+{
+    std::vector<std::string> files;
+    bool wide = true;
+    uint32_t effect = 0; // 0: no "Preferred DropEffect"
+
+    static DWORD WINAPI Put(LPVOID param)
+    {
+        const OtherProgramClipboard* self = static_cast<const OtherProgramClipboard*>(param);
+        std::vector<uint8_t> block(20, 0);
+        block[0] = 20;
+        block[16] = self->wide ? 1 : 0;
+        for (const std::string& f : self->files) {
+            for (char ch : f) {
+                block.push_back((uint8_t)ch);
+                if (self->wide)
+                    block.push_back(0);
+            }
+            block.insert(block.end(), self->wide ? 2 : 1, 0);
+        }
+        block.insert(block.end(), self->wide ? 2 : 1, 0);
+        if (!::OpenClipboard(nullptr))
+            return 1;
+        ::EmptyClipboard();
+        HGLOBAL drop = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+        memcpy(::GlobalLock(drop), block.data(), block.size());
+        ::GlobalUnlock(drop);
+        ::SetClipboardData(CF_HDROP, drop);
+        if (self->effect) {
+            HGLOBAL effect = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+            memcpy(::GlobalLock(effect), &self->effect, 4);
+            ::GlobalUnlock(effect);
+            ::SetClipboardData(::RegisterClipboardFormatA("Preferred DropEffect"), effect);
+        }
+        ::CloseClipboard();
+        return 0;
+    }
+    void Place() const
+    {
+        HANDLE thread = ::CreateThread(nullptr, 0, Put, const_cast<OtherProgramClipboard*>(this), 0, nullptr);
+        ::WaitForSingleObject(thread, 5000);
+        ::CloseHandle(thread);
+    }
+};
+
+class PasteTest : public FileTransferTest
+{
+protected:
+    void SetUp() override
+    {
+        FileTransferTest::SetUp();
+        browser.SetFocus();
+    }
+    // A click in the list's empty corner: the list has the keyboard, nothing
+    // is selected.
+    CPoint EmptyCorner()
+    {
+        CRect client;
+        browser.GetList().GetClientRect(&client);
+        return ScreenCentre(browser.GetList(), CRect(client.right - 12, client.bottom - 12, client.right - 8,
+                                                     client.bottom - 8));
+    }
+    void ClickEmpty()
+    {
+        Click(EmptyCorner());
+        Pump(50);
+    }
+    // Paste by the key in the list, or by the empty area's context menu.
+    void Paste(bool byMenu)
+    {
+        if (!byMenu) {
+            ClickEmpty();
+            Chord(VK_CONTROL, 'V');
+            Pump(100);
+            return;
+        }
+        ClickEmpty();
+        g_menuHand = MenuHand();
+        g_menuHand.click = 57637;
+        g_menuHand.watched = 57637;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
+        MoveTo(EmptyCorner());
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
+        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
+        ::KillTimer(nullptr, timer);
+        Pump(200);
+        EXPECT_EQ(1, g_menuHand.watchedEnabled) << "Paste is in the empty area's menu, available";
+    }
+    CContextMenuManager menus;
+};
+
+// Copy or cut in one folder with the keys of the list, paste in another by
+// Ctrl+V or the context menu: the files arrive there, a cut leaves the first
+// folder without them; a name taken there is asked about.
+TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
+{
+    struct Case
+    {
+        const char* what;
+        WORD key;     // 'C' or 'X'
+        bool byMenu;  // paste from the context menu, else Ctrl+V
+        int files;
+        int taken;    // names already in the target, answered Yes
+    };
+    const Case cases[] = {
+        {"copy, Ctrl+V", 'C', false, 2, 0},
+        {"cut, Ctrl+V", 'X', false, 2, 0},
+        {"copy, context menu", 'C', true, 1, 0},
+        {"cut, context menu", 'X', true, 3, 0},
+        {"cut, a name taken", 'X', false, 2, 1},
+        {"copy, a name taken", 'C', false, 2, 1},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("src" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("dst" + std::to_string(serial)).c_str());
+        const std::vector<std::string> files = MakeFiles(source, "q", c.files);
+        for (int i = 0; i < c.taken; ++i)
+            ASSERT_TRUE(WriteText(Renamed(files[i], target), "was there"));
+        ASSERT_TRUE(ShowAndWait(source));
+        ClickEmpty();
+        // Select all the files with the keyboard, then copy or cut them.
+        Chord(VK_CONTROL, 'A');
+        Key(VK_HOME);
+        KeyEvent(VK_SHIFT, TRUE);
+        Key(VK_END);
+        KeyEvent(VK_SHIFT, FALSE);
+        Pump(50);
+        ASSERT_EQ((UINT)c.files, browser.GetList().GetSelectedCount());
+        Chord(VK_CONTROL, c.key);
+        Pump(100);
+        ASSERT_TRUE(ShowAndWait(target));
+        DialogHand hand;
+        Paste(c.byMenu);
+        for (const std::string& f : files)
+            EXPECT_TRUE(PumpUntil([&] { return Content(Renamed(f, target)) == "picture " + f.substr(f.rfind('\\') + 1); },
+                                  5000))
+                << f;
+        for (const std::string& f : files)
+            EXPECT_EQ(c.key == 'C', Exists(f)) << f;
+        EXPECT_EQ(c.taken > 0, hand.SawTitle("Confirm")) << "the taken name is asked about";
+        EXPECT_FALSE(hand.SawTitle("Error"));
+    }
+}
+
+// Files another program put on the clipboard paste the same way: copied,
+// or moved when it asks for a move.
+TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
+{
+    struct Case
+    {
+        const char* what;
+        bool wide;
+        uint32_t effect;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"wide names, no drop effect", true, 0, false},
+        {"8-bit names, copy", false, 1 | 4, false},
+        {"wide names, move", true, 2, true},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("other" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("mine" + std::to_string(serial)).c_str());
+        OtherProgramClipboard clip;
+        clip.files = MakeFiles(source, "r", 2);
+        clip.wide = c.wide;
+        clip.effect = c.effect;
+        ASSERT_TRUE(ShowAndWait(target));
+        clip.Place();
+        Paste(false);
+        for (const std::string& f : clip.files) {
+            EXPECT_TRUE(PumpUntil([&] { return Exists(Renamed(f, target)); }, 5000)) << f;
+            EXPECT_EQ(!c.moved, Exists(f)) << f;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(clip.files[1], target)) >= 0; }, 5000))
+            << "the pasted files are listed";
+    }
+}
+
+// Ctrl+C then Ctrl+V in one folder: copies with names of their own, as
+// the shell makes them, never a question about replacing the file with
+// itself.
+TEST_F(PasteTest, CopyAndPasteInTheSameFolderMakesCopies)
+{
+    ClickNewly(RowOf(folder + "\\a.bmp"));
+    Chord(VK_CONTROL, 'C');
+    Pump(100);
+    DialogHand hand;
+    Paste(false);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy.bmp"); }, 5000));
+    Paste(false);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy (2).bmp"); }, 5000));
+    EXPECT_TRUE(hand.Seen().empty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileClipboard.h"
 #include "res/shell_ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
@@ -620,6 +621,34 @@ TEST_F(FrameCommandsInputTest, HelpSupportAndWebsiteReachTheRecordingBrowserFrom
         }
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
+}
+
+// ---- Paste from the Edit menu ----
+
+// Files another program put on the clipboard: Alt+E, P in the browser
+// copies them into the folder it shows; they stay where they were.
+TEST_F(FrameCommandsInputTest, EditPasteCopiesFilesAnotherProgramPutOnTheClipboard)
+{
+    const std::string other = apptest::MakeTempFolder("orvane-other");
+    ASSERT_FALSE(other.empty());
+    ASSERT_TRUE(WriteBmp(other + "\\c.bmp", 32, 32, RGB(40, 200, 40)));
+    const std::string list = other + "\\c.bmp" + std::string(2, '\0');
+    ASSERT_TRUE(PutFilesOnClipboard(list.data(), (UINT)list.size(), TRUE));
+
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << apptest::ProgramPath();
+    HWND frame = OpenFrame(program, false);
+    ASSERT_NE(frame, nullptr);
+    Chord(VK_MENU, 'E');
+    ::Sleep(400);
+    SaveScreenshot(frame, "browser-edit-menu");
+    Key('P');
+    const std::string pasted = folder + "\\c.bmp";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesA(pasted.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+        << "Edit > Paste copied nothing";
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((other + "\\c.bmp").c_str()));
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+    apptest::RemoveTree(other);
 }
 
 } // namespace
