@@ -48,28 +48,26 @@ TEST(BrowserListText, LabelsAreShortenedInTheMiddleUntilTheyFitOrNothingIsLeft)
         EXPECT_EQ(c.shown, appcore::ShortenLabel(c.name, c.room, Length)) << c.name << " in " << c.room;
 }
 
+// 'W' ten pixels wide, every other character one.
+int WideW(const std::string& text)
+{
+    int w = 0;
+    for (char ch : text)
+        w += ch == 'W' ? 10 : 1;
+    return w;
+}
+
 TEST(BrowserListText, ShorteningMeasuresWithTheGivenWidths)
 {
     // Wide 'W's: the text is measured, not counted.
-    const auto width = [](const std::string& text) {
-        int w = 0;
-        for (char ch : text)
-            w += ch == 'W' ? 10 : 1;
-        return w;
-    };
+    const auto width = WideW;
     EXPECT_EQ("WWx...jpg", appcore::ShortenLabel("WWWWx.jpg", 27, width));
     EXPECT_EQ("WWWWx...jpg", appcore::ShortenLabel("WWWWx.jpg", 47, width));
 }
 
 TEST(BrowserListText, SelectedLabelsWrapIntoLinesThatFitTheirWidth)
 {
-    // 'W' ten pixels wide, every other character one.
-    const auto width = [](const std::string& text) {
-        int w = 0;
-        for (char ch : text)
-            w += ch == 'W' ? 10 : 1;
-        return w;
-    };
+    const auto width = WideW;
     struct Case
     {
         const char* name;

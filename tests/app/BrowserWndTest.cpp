@@ -66,6 +66,17 @@ protected:
         slider.ClientToScreen(&p);
         return p;
     }
+    // Presses the mouse on the slider's thumb at one position and moves it
+    // to another in four steps; the button stays down.
+    void DragSliderWithoutRelease(int fromPosition, int toPosition)
+    {
+        const CPoint from = SliderThumbOnScreen(fromPosition);
+        const CPoint to = SliderThumbOnScreen(toPosition);
+        MoveTo(from);
+        Button(TRUE);
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y));
+    }
     // The labels in list order.
     std::vector<std::string> Names()
     {
@@ -157,12 +168,7 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
 
     CFlatSliderCtrl& slider = browser.GetToolBar().GetSlider();
-    const CPoint from = SliderThumbOnScreen(30);
-    const CPoint to = SliderThumbOnScreen(50);
-    MoveTo(from);
-    Button(TRUE);
-    for (int step = 1; step <= 4; ++step)
-        MoveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y));
+    DragSliderWithoutRelease(30, 50);
     EXPECT_EQ(120, g_thumbWidth) << "the size changes only with the final position";
     EXPECT_TRUE(browser.GetToolBar().IsShowingSize());
     Button(FALSE);
@@ -218,12 +224,7 @@ TEST_F(BrowserWndTest, ASmallerThumbnailSizeKeepsTheChosenSortAndTheSelection)
     ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 3000));
     ASSERT_EQ(LVIS_SELECTED, (int)list.GetItemState(RowOf(folder + "\\c.bmp"), LVIS_SELECTED));
 
-    const CPoint from = SliderThumbOnScreen(30);
-    const CPoint to = SliderThumbOnScreen(20);
-    MoveTo(from);
-    Button(TRUE);
-    for (int step = 1; step <= 4; ++step)
-        MoveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y));
+    DragSliderWithoutRelease(30, 20);
     Button(FALSE);
     ASSERT_TRUE(PumpUntil([&] { return g_thumbWidth == 80; }, 5000)) << "the size changed";
     ASSERT_TRUE(PumpUntil([&] { return !list.IsLoaderRunning(); }, 30000));

@@ -142,6 +142,17 @@ protected:
         apptest::RemoveTree(folder);
     }
 
+    // The frame of the program started on `folder` and its thumbnail list.
+    void FindBrowserList(Program& program, HWND* frame, HWND* listWnd)
+    {
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        *frame = program.WaitForFrame(folder);
+        ASSERT_NE(*frame, nullptr);
+        HWND browser = FindChild(*frame, kBrowserWndId);
+        *listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
+        ASSERT_NE(*listWnd, nullptr);
+    }
+
     // Closes the program as a user does: Alt+F4 on its focused frame.
 
     std::string folder;
@@ -155,12 +166,8 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     PutClipboardText("no files yet");
 
     Program program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started()) << ProgramPath();
-    HWND frame = program.WaitForFrame(folder);
-    ASSERT_NE(frame, nullptr);
-    HWND browser = FindChild(frame, kBrowserWndId);
-    HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
-    ASSERT_NE(listWnd, nullptr);
+    HWND frame = nullptr, listWnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
     ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 10000)) << list.Count();
@@ -239,12 +246,8 @@ TEST_F(ProgramTest, EnterOpensTheSelectedFolderInTheListAndTheSelectedImageInThe
     ASSERT_TRUE(WriteBmp(inner + "\\b.bmp", 160, 120, RGB(40, 40, 200)));
 
     Program program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started()) << ProgramPath();
-    HWND frame = program.WaitForFrame(folder);
-    ASSERT_NE(frame, nullptr);
-    HWND browser = FindChild(frame, kBrowserWndId);
-    HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
-    ASSERT_NE(listWnd, nullptr);
+    HWND frame = nullptr, listWnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
     ASSERT_TRUE(WaitUntil([&] { return list.Count() == 2; }, 10000)) << list.Count();
