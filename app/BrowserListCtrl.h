@@ -97,6 +97,11 @@ public:
 
     void SetViewMode(int mode);
     int GetViewMode();
+    // In Detail + Thumbnails the name is drawn right of the thumbnail's
+    // cell: widens the name column (never narrows it) so that
+    // kNameColumnRoom pixels remain for the name at the current size.
+    void FitNameColumn();
+    enum { kNameColumnRoom = 120 };
     // Hands the selected items, in selection order, to the Image Basket.
     void AddSelectionToBasket();
 

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -417,7 +418,8 @@ TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
 }
 
 // Detail + Thumbnails: a name, shortened or not, starts right of its
-// thumbnail, clear of the cell, the picture's borders and its shadow.
+// thumbnail, clear of the cell, the picture's borders and its shadow; the
+// name column leaves room for a short name whole.
 TEST_F(BrowserListTest, InDetailPlusThumbnailsTheNameStartsRightOfTheThumbnail)
 {
     ASSERT_TRUE(ShowAndWait(MakeSample()));
@@ -443,6 +445,20 @@ TEST_F(BrowserListTest, InDetailPlusThumbnailsTheNameStartsRightOfTheThumbnail)
         ASSERT_GE(firstInk, 0) << name << ": the name is drawn";
         EXPECT_GE(firstInk, cell.right) << name << ": starts inside the thumbnail's cell";
         EXPECT_GE(firstInk, picture.right + 8) << name << ": starts under the picture's shadow";
+        if (strcmp(name, "a-red.bmp") != 0)
+            continue;
+        int lastInk = firstInk;
+        for (int x = firstInk; x < label.right; ++x)
+            for (int y = cell.top; y < cell.bottom; ++y)
+                if (shot.At(x, y) == RGB(0, 0, 0))
+                    lastInk = x;
+        CClientDC dc(&list);
+        CFont* old = dc.SelectObject(list.GetLabelFont());
+        const int whole = dc.GetTextExtent(name).cx;
+        dc.SelectObject(old);
+        // Only fully black pixels count: the smoothed edges of the first and
+        // last letters may fall short by a few.
+        EXPECT_GE(lastInk - firstInk + 5, whole) << name << ": drawn whole, not shortened";
     }
 }
 
