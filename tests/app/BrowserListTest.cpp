@@ -417,6 +417,42 @@ TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
     }
 }
 
+// A wrapped label taller than the list view's own label, left by a click
+// on another picture: the list repaints all of it, with no highlight left
+// below the cell.
+TEST_F(BrowserListTest, ALabelLeftUnselectedLeavesNoHighlightBehind)
+{
+    const std::string folder = MakeSample();
+    const char* wide = "MMMMWWWWMMMMWWWWMMMMWWWWMMMM.bmp";
+    MakeSolid(folder + "\\" + wide, 60, 40, RGB(30, 160, 160));
+    ASSERT_TRUE(ShowAndWait(folder));
+    list.SetThumbnailSize(40, 30, FALSE);
+    Redraw();
+    auto clickRow = [&](int row) {
+        // Never within the double-click time of the last click.
+        Pump(::GetDoubleClickTime() + 100);
+        CRect icon;
+        list.GetItemRect(row, &icon, LVIR_ICON);
+        Click(ScreenCentre(list, icon));
+        return PumpUntil([&] { return list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
+                                      list.GetSelectedCount() == 1; }, 3000);
+    };
+    const int row = RowNamed(wide);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(clickRow(row));
+    Pump(100);
+    const CRect cell = Cell(row);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const CRect below(cell.left, cell.bottom, cell.right, cell.bottom + 120);
+    ASSERT_GT(ClientShot(list).Count(below, highlight), 0) << "the label is shown selected";
+
+    ASSERT_TRUE(clickRow(RowNamed("a-red.bmp")));
+    Pump(200);
+    Screenshot("browserlist-label-left.bmp");
+    EXPECT_EQ(0, ClientShot(list).Count(below, highlight)) << "highlight left below the cell";
+    EXPECT_EQ(0, ClientShot(list).Count(below, kYellow)) << "selected text left below the cell";
+}
+
 // Detail + Thumbnails: a name, shortened or not, starts right of its
 // thumbnail, clear of the cell, the picture's borders and its shadow; the
 // name column leaves room for a short name whole.
