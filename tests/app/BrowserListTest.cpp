@@ -136,6 +136,7 @@ TEST(BrowserListPaint, PicturesAreCentredOrRefittedInsideTheMargin)
 
 const COLORREF kBackground = RGB(250, 250, 250);
 const COLORREF kYellow = RGB(255, 255, 0);
+const char kWideName[] = "MMMMWWWWMMMMWWWWMMMM.bmp";
 
 std::string ShotPath(const char* name)
 {
@@ -255,6 +256,15 @@ protected:
         MakeSolid(sub + "\\inner.bmp", 40, 30, RGB(220, 30, 30));
         return folder;
     }
+    // The sample and a picture named in wide letters without a place to
+    // break (kWideName), at the smallest thumbnail size (40 x 30).
+    void ShowWideNameAtTheSmallestSize()
+    {
+        const std::string folder = MakeSample();
+        MakeSolid(folder + "\\" + kWideName, 60, 40, RGB(30, 160, 160));
+        ASSERT_TRUE(ShowAndWait(folder));
+        list.SetThumbnailSize(40, 30, FALSE);
+    }
     bool ShowAndWait(const std::string& folder)
     {
         const int before = list.completed;
@@ -357,12 +367,8 @@ TEST_F(BrowserListTest, CellPixelsShowBackgroundHighlightYellowLabelPictureAndSh
 // wrong.
 TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
 {
-    const std::string folder = MakeSample();
-    const char* wide = "MMMMWWWWMMMMWWWWMMMM.bmp";
-    MakeSolid(folder + "\\" + wide, 60, 40, RGB(30, 160, 160));
-    ASSERT_TRUE(ShowAndWait(folder));
-    list.SetThumbnailSize(40, 30, FALSE);
-    for (const char* name : {wide, "d-a-rather-long-name-of-a-picture-to-shorten.bmp"}) {
+    ASSERT_NO_FATAL_FAILURE(ShowWideNameAtTheSmallestSize());
+    for (const char* name : {kWideName, "d-a-rather-long-name-of-a-picture-to-shorten.bmp"}) {
         SCOPED_TRACE(name);
         const int row = RowNamed(name);
         ASSERT_GE(row, 0);
@@ -370,7 +376,8 @@ TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
         list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         list.EnsureVisible(row, FALSE);
         Redraw();
-        Screenshot(name == wide ? "browserlist-smallest-selected-wide.bmp" : "browserlist-smallest-selected.bmp");
+        Screenshot(name == kWideName ? "browserlist-smallest-selected-wide.bmp"
+                                     : "browserlist-smallest-selected.bmp");
 
         ClientShot shot(list);
         const CRect cell = Cell(row);
@@ -422,11 +429,7 @@ TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
 // below the cell.
 TEST_F(BrowserListTest, ALabelLeftUnselectedLeavesNoHighlightBehind)
 {
-    const std::string folder = MakeSample();
-    const char* wide = "MMMMWWWWMMMMWWWWMMMMWWWWMMMM.bmp";
-    MakeSolid(folder + "\\" + wide, 60, 40, RGB(30, 160, 160));
-    ASSERT_TRUE(ShowAndWait(folder));
-    list.SetThumbnailSize(40, 30, FALSE);
+    ASSERT_NO_FATAL_FAILURE(ShowWideNameAtTheSmallestSize());
     Redraw();
     auto clickRow = [&](int row) {
         // Never within the double-click time of the last click.
@@ -437,7 +440,7 @@ TEST_F(BrowserListTest, ALabelLeftUnselectedLeavesNoHighlightBehind)
         return PumpUntil([&] { return list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
                                       list.GetSelectedCount() == 1; }, 3000);
     };
-    const int row = RowNamed(wide);
+    const int row = RowNamed(kWideName);
     ASSERT_GE(row, 0);
     ASSERT_TRUE(clickRow(row));
     Pump(100);

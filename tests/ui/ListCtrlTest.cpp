@@ -371,7 +371,8 @@ TEST_F(ListCtrlTest, TheSortMarkIsASolidTrianglePointingTheSortsWayInEveryLook)
             CRect item;
             ASSERT_TRUE(list.header.GetItemRect(1, &item));
             ClientShot shot(list.header);
-            EXPECT_TRUE(IsSolidTriangle(shot, item, up)) << (up ? "ascending, pointing up" : "descending, pointing down");
+            EXPECT_TRUE(IsSolidTriangle(shot, item, up))
+                << (up ? "ascending, pointing up" : "descending, pointing down");
             if (dir && *dir)
                 SaveScreenArea(list.header.GetSafeHwnd(),
                                std::string(dir) + "/header-sort-" + look.name + (up ? "-up.bmp" : "-down.bmp"));
