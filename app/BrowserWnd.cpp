@@ -193,6 +193,8 @@ int CBrowserWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         const CSize size = m_toolBar.CalcLayoutSize(FALSE, TRUE);
         m_toolBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         m_toolBar.SetOwner(this);
+        // The name the customise sheet lists the bar by.
+        m_toolBar.SetWindowText("Folder View");
         ReplaceMenuButtons();
     }
 

@@ -511,6 +511,9 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         const std::vector<std::string> barNames = ItemTexts(program, bars, false);
         const int standard = IndexOf(barNames, "Standard");
         ASSERT_GE(standard, 0) << ::testing::PrintToString(barNames);
+        // The browser window's own bar is listed by its name.
+        EXPECT_GE(IndexOf(barNames, "Folder View"), 0) << ::testing::PrintToString(barNames);
+        EXPECT_LT(IndexOf(barNames, "<Untitled>"), 0) << ::testing::PrintToString(barNames);
         RECT row = ListRowRect(program, bars, standard);
         Click(POINT{row.left + 40, (row.top + row.bottom) / 2});
         HWND labels = FindChild(toolbarsPage, IDC_UI_TOOLBAR_TEXT_LABELS);
