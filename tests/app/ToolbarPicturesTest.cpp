@@ -7,6 +7,7 @@
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 #include "AppTestSupport.h"
+#include "BrowserFrameSupport.h"
 
 #include <string>
 #include <vector>
@@ -178,12 +179,7 @@ protected:
     void SetUp() override
     {
         RegistryFixture::SetUp();
-        CUIPopupMenu::s_animationType = PopupAnimationNone;
-        workspace.CreateContextMenuManager();
-        workspace.CreateKeyboardManager();
-        workspace.CreateShellHelper();
-        ::OleInitialize(nullptr);
-        workspace.SetRegistryBase("Browser");
+        apptest::SetUpAsTheProgram(workspace);
         char temp[MAX_PATH] = "";
         ::GetTempPathA(sizeof temp, temp);
         root = std::string(temp) + m_title;
