@@ -193,6 +193,8 @@ int CBrowserWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         const CSize size = m_toolBar.CalcLayoutSize(FALSE, TRUE);
         m_toolBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         m_toolBar.SetOwner(this);
+        // The name the customise sheet lists the bar by.
+        m_toolBar.SetWindowText("Folder View");
         ReplaceMenuButtons();
     }
 
@@ -245,7 +247,11 @@ void CBrowserWnd::ReplaceMenuButtons()
         if (!menu)
             continue;
         HMENU popup = ::GetSubMenu(menu, 0);
-        const int image = GetCommandImageMap() ? GetCommandImageMap()->GetCommandImage(r.command, FALSE) : -1;
+        // The bar draws from its own images: the picture is the one its
+        // resource gave the replaced button, not the command's place among
+        // the images all bars share.
+        const CUIToolbarButton* replaced = m_toolBar.GetButton(m_toolBar.FindCommandIndex(r.command));
+        const int image = replaced ? replaced->GetImage() : -1;
         CUIToolbarMenuButton button((UINT)-1, popup, image, r.text);
         m_toolBar.ReplaceCommandButtons(r.command, button);
         ::DestroyMenu(menu);

@@ -38,6 +38,7 @@ const int kPaneIds[] = {120, 32803, 32804};  // preview, browse, basket
 const UINT kCustomize = 32770;
 const UINT kGoUp = 32907;
 const UINT kSelectAll = 32993;
+const UINT kAbout = 57664;
 const UINT kCopy = 32925;
 const UINT kStatusBarCommand = 59393;
 
@@ -165,6 +166,35 @@ bool PickComboEntry(Program& program, HWND combo, const std::string& entry)
     RECT row = ListRowRect(program, dropped, index);
     Click(CentreOf(row));
     return WaitUntil([&] { return (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0) == index; }, 2000);
+}
+
+// The text of the program's tooltip on show, empty when none shows.
+std::string ShownTipOf(const Program& program)
+{
+    for (HWND w : program.Windows()) {
+        char cls[64] = "";
+        ::GetClassNameA(w, cls, sizeof(cls));
+        if (::lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
+            continue;
+        // WM_GETTEXT itself: GetWindowText does not ask a window of another
+        // process, and a tooltip keeps its text apart from its caption.
+        char text[256] = "";
+        ::SendMessageA(w, WM_GETTEXT, sizeof(text), (LPARAM)text);
+        return text;
+    }
+    return "";
+}
+
+// The pointer goes from About, whose tip shows, to a dropped button:
+// About's tip does not stay, nor come back, over it.
+void ExpectNoTipOfAboutOver(const Program& program, HWND toolbar, const RECT& dropped, const char* when)
+{
+    MoveTo(CentreOf(ToolbarButtonRect(program, toolbar, kAbout)));
+    std::string tip;
+    EXPECT_TRUE(WaitUntil([&] { return (tip = ShownTipOf(program)) == "About (F1)"; }, 5000)) << when << ": " << tip;
+    MoveTo(CentreOf(dropped));
+    ::Sleep(1500);
+    EXPECT_EQ(ShownTipOf(program).find("About"), std::string::npos) << "over the dropped button " << when;
 }
 
 // A drag with the left button, in steps a hand makes: out of the pressed
@@ -440,6 +470,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
                               3000))
             << "Select All is not on the toolbar";
         EXPECT_EQ(added.left, up.right) << "right after Up";
+        ExpectNoTipOfAboutOver(program, toolbar, added, "in Customize");
 
         // "Copy" of "Edit" dragged into the open File menu, then "Default
         // Menu" reset: the File menu is the resource's again.
@@ -511,6 +542,9 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         const std::vector<std::string> barNames = ItemTexts(program, bars, false);
         const int standard = IndexOf(barNames, "Standard");
         ASSERT_GE(standard, 0) << ::testing::PrintToString(barNames);
+        // The browser window's own bar is listed by its name.
+        EXPECT_GE(IndexOf(barNames, "Folder View"), 0) << ::testing::PrintToString(barNames);
+        EXPECT_LT(IndexOf(barNames, "<Untitled>"), 0) << ::testing::PrintToString(barNames);
         RECT row = ListRowRect(program, bars, standard);
         Click(POINT{row.left + 40, (row.top + row.bottom) / 2});
         HWND labels = FindChild(toolbarsPage, IDC_UI_TOOLBAR_TEXT_LABELS);
@@ -536,6 +570,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000));
         RECT selectButton = ToolbarButtonRect(program, toolbar, kSelectAll);
         ASSERT_FALSE(::IsRectEmpty(&selectButton));
+        ExpectNoTipOfAboutOver(program, toolbar, selectButton, "after Customize");
         Click(CentreOf(selectButton));
         EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 3; }, 3000))
             << "the new button did not select every thumbnail";

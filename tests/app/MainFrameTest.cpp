@@ -7,6 +7,7 @@
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 #include "AppTestSupport.h"
+#include "BrowserFrameSupport.h"
 
 #include <string>
 #include <vector>
@@ -92,13 +93,7 @@ protected:
     void SetUp() override
     {
         RegistryFixture::SetUp();
-        CUIPopupMenu::s_animationType = PopupAnimationNone;
-        // As the application sets itself up.
-        workspace.CreateContextMenuManager();
-        workspace.CreateKeyboardManager();
-        workspace.CreateShellHelper();
-        ::OleInitialize(nullptr);
-        workspace.SetRegistryBase("Browser");
+        apptest::SetUpAsTheProgram(workspace);
         root = TempFolder() + "\\" + m_title;
         ::CreateDirectoryA(root.c_str(), nullptr);
         for (const char* name : {"P", "Q", "R"})

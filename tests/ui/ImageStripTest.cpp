@@ -179,6 +179,26 @@ TEST(ImageStripCells, CountsPositionsAndSizes)
     EXPECT_EQ(CSize(32, 30), ImageStripCells::DrawingSize(CSize(32, 30), CSize(16, 15)));
 }
 
+// Images of another size than a shared strip's cells: made smaller with
+// their proportions, never larger, and centred.
+TEST(ImageStripCells, ImagesOfAnotherSizeFitTheCell)
+{
+    const struct
+    {
+        CSize image, cell;
+        CRect placed;
+    } cases[] = {
+        {CSize(16, 15), CSize(16, 15), CRect(0, 0, 16, 15)},  // the same size
+        {CSize(28, 20), CSize(16, 15), CRect(0, 2, 16, 13)},  // wider: the width fills
+        {CSize(20, 28), CSize(16, 15), CRect(3, 0, 13, 15)},  // taller: the height fills
+        {CSize(16, 15), CSize(16, 16), CRect(0, 0, 16, 15)},  // one row short: not stretched
+        {CSize(16, 15), CSize(28, 20), CRect(6, 2, 22, 17)},  // smaller: centred, not enlarged
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.placed, ImageStripCells::FittedIn(c.image, c.cell))
+            << c.image.cx << "x" << c.image.cy << " in " << c.cell.cx << "x" << c.cell.cy;
+}
+
 TEST_F(ImageStripTest, AppendedImagesAreCountedAndIndexTenOfTenDrawsNothing)
 {
     CUIImageStrip strip;

@@ -1,6 +1,7 @@
 #include "ui/frame/ImageStrip.h"
 
 #include <commctrl.h>
+#include <algorithm>
 #include <stdio.h>
 #include <vector>
 
@@ -179,6 +180,22 @@ CSize ImageStripCells::DrawingSize(CSize requested, CSize image)
     return requested;
 }
 
+CRect ImageStripCells::FittedIn(CSize image, CSize cell)
+{
+    CSize size = image;
+    if (image.cx > 0 && image.cy > 0 && (image.cx > cell.cx || image.cy > cell.cy)) {
+        // The smaller of the two ratios, in integers: cell.cx / image.cx
+        // against cell.cy / image.cy.
+        if ((long long)cell.cx * image.cy <= (long long)cell.cy * image.cx)
+            size = CSize(cell.cx, (int)((long long)image.cy * cell.cx / image.cx));
+        else
+            size = CSize((int)((long long)image.cx * cell.cy / image.cy), cell.cy);
+    }
+    const int left = (cell.cx - size.cx) / 2;
+    const int top = (cell.cy - size.cy) / 2;
+    return CRect(left, top, left + size.cx, top + size.cy);
+}
+
 // ---- Shared state ----
 
 BOOL CUIImageStrip::EnsureShared()
@@ -281,6 +298,53 @@ int CUIImageStrip::GetResourceOffset(UINT resourceId) const
     return m_resourceMap.Lookup(resourceId, index) ? index : -1;
 }
 
+void CUIImageStrip::SetImageSize(CSize size)
+{
+    if (size == m_imageSize)
+        return;
+    m_imageSize = size;
+    if (!m_fromFile && m_resourceIds.GetCount() > 0)
+        ReloadAfterColorChange();
+}
+
+// The bitmap's images, cell by cell, in a new bitmap of the strip's cells;
+// the bitmap itself when its images already have the strip's size. The
+// space an image leaves is the transparent colour (transparent pixels for
+// per-pixel alpha).
+HBITMAP CUIImageStrip::FitCells(HBITMAP bitmap, CSize cell) const
+{
+    const CSize size = BitmapSize(bitmap);
+    const int count = ImageStripCells::Count(size.cx, cell.cx);
+    if (cell == m_imageSize || count == 0 || m_imageSize.cx <= 0 || m_imageSize.cy <= 0)
+        return bitmap;
+    HBITMAP fitted = CreateDib32(count * m_imageSize.cx, m_imageSize.cy, nullptr);
+    if (!fitted)
+        return bitmap;
+    {
+        SelectedDC dest(fitted);
+        SelectedDC src(bitmap);
+        if (!dest.Ok() || !src.Ok()) {
+            ::DeleteObject(fitted);
+            return bitmap;
+        }
+        const COLORREF fill = m_transparentColor == kNone ? GetGlobalData().colorButtonFace : m_transparentColor;
+        HBRUSH brush = ::CreateSolidBrush(BitmapDepth(bitmap) == 32 ? RGB(0, 0, 0) : fill);
+        RECT all = {0, 0, count * m_imageSize.cx, m_imageSize.cy};
+        ::FillRect(dest.Get(), &all, brush);
+        ::DeleteObject(brush);
+        // Nearest pixels: a blend would put colours next to the transparent
+        // one that are not transparent.
+        ::SetStretchBltMode(dest.Get(), COLORONCOLOR);
+        const CRect place = ImageStripCells::FittedIn(CSize(cell.cx, std::min(cell.cy, size.cy)), m_imageSize);
+        for (int i = 0; i < count; i++)
+            ::StretchBlt(dest.Get(), i * m_imageSize.cx + place.left, place.top, place.Width(), place.Height(),
+                         src.Get(), i * cell.cx, 0, cell.cx, std::min(cell.cy, size.cy), SRCCOPY);
+        ::GdiFlush();
+    }
+    ::DeleteObject(bitmap);
+    return fitted;
+}
+
 void CUIImageStrip::SetTransparentColor(COLORREF color)
 {
     if (m_transparentColor == color)
@@ -330,7 +394,7 @@ HBITMAP CUIImageStrip::MirrorCopy(HBITMAP bitmap) const
 
 // ---- Loading ----
 
-BOOL CUIImageStrip::LoadBitmapResource(UINT resourceId, HINSTANCE module, BOOL append)
+BOOL CUIImageStrip::LoadBitmapResource(UINT resourceId, HINSTANCE module, BOOL append, CSize cellSize)
 {
     if (m_alias)
         return FALSE;
@@ -342,9 +406,12 @@ BOOL CUIImageStrip::LoadBitmapResource(UINT resourceId, HINSTANCE module, BOOL a
         DeleteBitmaps();
         m_resourceIds.RemoveAll();
         m_modules.RemoveAll();
+        m_resourceCells.clear();
         m_resourceMap.RemoveAll();
         m_count = 0;
     }
+    if (cellSize.cx <= 0 || cellSize.cy <= 0)
+        cellSize = m_imageSize;
     if (!module)
         module = AfxGetResourceHandle();
     UINT flags = LR_CREATEDIBSECTION | (m_mapColors ? LR_LOADMAP3DCOLORS : 0);
@@ -361,6 +428,7 @@ BOOL CUIImageStrip::LoadBitmapResource(UINT resourceId, HINSTANCE module, BOOL a
         MapStandardColorsOf(loaded);
     if (depth > m_bitsPerPixel)
         m_bitsPerPixel = depth;
+    loaded = FitCells(loaded, cellSize);
     if (append) {
         const int first = m_count;
         if (AddBitmap(loaded) < 0) {
@@ -375,6 +443,7 @@ BOOL CUIImageStrip::LoadBitmapResource(UINT resourceId, HINSTANCE module, BOOL a
     }
     m_resourceIds.Add(resourceId);
     m_modules.Add(module);
+    m_resourceCells.push_back(cellSize);
     UpdateCount();
     RebuildFadedImages();
     return TRUE;
@@ -1006,6 +1075,7 @@ void CUIImageStrip::ReloadAfterColorChange()
                 MapStandardColorsOf(loaded);
             else if (depth == 32)
                 Premultiply(loaded);
+            loaded = FitCells(loaded, m_resourceCells[(size_t)i]);
             m_resourceMap.SetAt(id, m_count);
             if (!m_bitmap && m_resourceIds.GetCount() == 1) {
                 m_bitmap = loaded;
@@ -1157,6 +1227,7 @@ BOOL CUIImageStrip::CopyTo(CUIImageStrip& target) const
     target.m_count = m_count;
     target.m_resourceIds.Copy(m_resourceIds);
     target.m_modules.Copy(m_modules);
+    target.m_resourceCells = m_resourceCells;
     POSITION pos = m_resourceMap.GetStartPosition();
     while (pos) {
         UINT id;
@@ -1204,6 +1275,7 @@ void CUIImageStrip::Clear()
     DeleteBitmaps();
     m_resourceIds.RemoveAll();
     m_modules.RemoveAll();
+    m_resourceCells.clear();
     m_resourceMap.RemoveAll();
     m_fileName.Empty();
     m_fromFile = FALSE;

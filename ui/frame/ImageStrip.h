@@ -15,6 +15,8 @@
 #include "framework/Geometry.h"
 #include "framework/Collections.h"
 
+#include <vector>
+
 class CDC;
 
 typedef BOOL(WINAPI* AlphaBlendProc)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
@@ -37,6 +39,9 @@ struct ImageStripCells
     static BOOL IsValidIndex(int index, int count) { return index >= 0 && index < count; }
     // Destination size in use: a size of 0 or less means the image's own.
     static CSize DrawingSize(CSize requested, CSize image);
+    // Where an image of another size goes in a cell: made smaller (never
+    // larger) with its proportions kept, and centred.
+    static CRect FittedIn(CSize image, CSize cell);
 };
 
 // Puts the bitmap on the clipboard as CF_BITMAP for the thread's main
@@ -53,8 +58,11 @@ public:
     CUIImageStrip& operator=(const CUIImageStrip&) = delete;
 
     // ---- Loading and editing ----
-    // module null: the application's resource module.
-    BOOL LoadBitmapResource(UINT resourceId, HINSTANCE module = nullptr, BOOL append = FALSE);
+    // module null: the application's resource module. cellSize is the size
+    // of one image in the bitmap (0 x 0: the strip's image size); images of
+    // another size than the strip's are fitted into its cells.
+    BOOL LoadBitmapResource(UINT resourceId, HINSTANCE module = nullptr, BOOL append = FALSE,
+                            CSize cellSize = CSize(0, 0));
     BOOL LoadFromFile(LPCSTR path);
     // Index of the last image, or -1.
     int AddBitmap(HBITMAP bitmap, BOOL takeDepth = FALSE);
@@ -103,7 +111,9 @@ public:
 
     // ---- Accessors ----
     CSize GetImageSize() const { return m_imageSize; }
-    void SetImageSize(CSize size) { m_imageSize = size; }
+    // A strip filled from resources cuts them again at the new size, so that
+    // each image keeps its index.
+    void SetImageSize(CSize size);
     CSize GetDrawingSize() const { return m_drawingSize; }
     int GetCount() const { return m_count; }
     HBITMAP GetBitmap() const { return m_bitmap; }
@@ -121,6 +131,10 @@ public:
     BOOL IsGrayed() const { return m_grayed; }
     int GetResourceOffset(UINT resourceId) const;
     int GetResourceCount() const { return (int)m_resourceIds.GetCount(); }
+    // The resources in the order they were appended, with the size of one
+    // image in each bitmap.
+    UINT GetResourceId(int i) const { return m_resourceIds[i]; }
+    CSize GetResourceCellSize(int i) const { return m_resourceCells[(size_t)i]; }
     void SetMapColors(BOOL map) { m_mapColors = map; }
     void SetFadeHighColor(BOOL fade) { m_fadeHighColor = fade; }
     void SetFadePercentage(int percentage) { m_fadePercentage = percentage; }
@@ -138,6 +152,7 @@ public:
     int m_count;
     CUIntArray m_resourceIds;
     CPtrArray m_modules;   // HINSTANCE of each id, same order
+    std::vector<CSize> m_resourceCells; // image size in each id's bitmap, same order
     CMap<UINT, UINT, int, int> m_resourceMap;
     BOOL m_scaled;
     HDC m_workDC;
@@ -159,6 +174,7 @@ private:
     void UpdateCount();
     void PremultiplyIfAlpha(HBITMAP bitmap);
     void MapStandardColorsOf(HBITMAP bitmap);
+    HBITMAP FitCells(HBITMAP bitmap, CSize cell) const;
     HBITMAP MirrorCopy(HBITMAP bitmap) const;
     void DeleteBitmaps();
     void ReleaseWorkDC();

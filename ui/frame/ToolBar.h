@@ -228,6 +228,7 @@ public:
     void UpdateButtonCmdUI(int index);
     void RebuildTooltips();
     void ChooseImageStrip(CUIImageStrip*& main, CUIImageStrip*& cold, CUIImageStrip*& disabled);
+    static BOOL KeepInStepWithMain(CUIImageStrip& strip, UINT mainId, UINT id, HINSTANCE module);
     void SizeToLength(int length, BOOL lengthIsHeight);
     int WrapButtons(int width, int heightLimit = 0x7FFF, CDC* dc = nullptr, int columnWidth = -1,
                     int rowHeight = -1);

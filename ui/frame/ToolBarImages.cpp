@@ -264,16 +264,52 @@ BOOL CUIToolBar::LoadImages(const ToolbarImageIds& ids, BOOL locked)
                load(m_ownStrips[stripLargeDisabled], ids.largeDisabled) &&
                load(m_ownStrips[stripMenu], ids.menu) && load(m_ownStrips[stripDisabledMenu], ids.disabledMenu);
     }
+    // The images are of the size the resource gave SetDefaultSizes.
     CUIImageStrip& main = GetSharedStrip(stripMain);
-    if (!load(main, ids.main))
+    if (!main.LoadBitmapResource(ids.main, module, TRUE, main.GetImageSize()))
         return FALSE;
     m_imagesOffset = main.GetResourceOffset(ids.main);
-    return load(GetSharedStrip(stripCold), ids.cold) && load(GetSharedStrip(stripMenu), ids.menu) &&
-           load(GetSharedStrip(stripDisabled), ids.disabled) &&
-           load(GetSharedStrip(stripDisabledMenu), ids.disabledMenu) &&
-           load(GetSharedStrip(stripLargeMain), ids.largeMain) &&
-           load(GetSharedStrip(stripLargeCold), ids.largeCold) &&
-           load(GetSharedStrip(stripLargeDisabled), ids.largeDisabled);
+    const struct
+    {
+        int strip;
+        UINT id;
+    } others[] = {
+        {stripCold, ids.cold},           {stripMenu, ids.menu},
+        {stripDisabled, ids.disabled},   {stripDisabledMenu, ids.disabledMenu},
+        {stripLargeMain, ids.largeMain}, {stripLargeCold, ids.largeCold},
+        {stripLargeDisabled, ids.largeDisabled},
+    };
+    for (const auto& other : others)
+        if (!KeepInStepWithMain(GetSharedStrip(other.strip), ids.main, other.id, module))
+            return FALSE;
+    return TRUE;
+}
+
+// A command's image index is its place in the shared main strip, and bars
+// and menus use that index in the other shared strips too. So each of them
+// holds every resource at the place the main strip holds it: where a
+// resource brought no images for a strip, the strip takes its main images.
+// A strip that has never had images of its own stays empty (bars and menus
+// draw from the main strip then).
+BOOL CUIToolBar::KeepInStepWithMain(CUIImageStrip& strip, UINT mainId, UINT id, HINSTANCE module)
+{
+    if (id == 0 && strip.GetCount() == 0)
+        return TRUE;
+    const UINT wanted = id != 0 ? id : mainId;
+    if (strip.GetResourceOffset(wanted) >= 0)
+        return TRUE;
+    const CUIImageStrip& main = GetSharedStrip(stripMain);
+    const int offset = main.GetResourceOffset(mainId);
+    CSize cell(0, 0);
+    for (int i = 0; i < main.GetResourceCount(); i++) {
+        const UINT earlier = main.GetResourceId(i);
+        if (earlier == mainId)
+            cell = main.GetResourceCellSize(i);
+        else if (main.GetResourceOffset(earlier) == strip.GetCount() && strip.GetCount() < offset &&
+                 !strip.LoadBitmapResource(earlier, (HINSTANCE)main.m_modules[i], TRUE, main.GetResourceCellSize(i)))
+            return FALSE;
+    }
+    return strip.GetCount() == offset && strip.LoadBitmapResource(wanted, module, TRUE, cell);
 }
 
 BOOL CUIToolBar::LoadFromResource(UINT resourceId, const ToolbarImageIds& givenIds, BOOL locked)

@@ -567,12 +567,17 @@ LRESULT CUIToolBar::HandleMouseLeave(WPARAM, LPARAM)
     if (m_menuImages && !s_customizeMode && GetDroppedMenuButton())
         return 0;
     m_trackingLeave = FALSE;
+    const CPoint last = m_lastMousePoint;
     m_lastMousePoint = CPoint(-1, -1);
     if (m_hotIndex < 0) {
         ShowIdlePrompt();
         return 0;
     }
-    if (HasFocusForLeave())
+    // While the bar has the focus the keys choose the hot item, and it stays
+    // when the pointer goes; an item the pointer lit goes out with it, even
+    // when the bar kept the focus after a click.
+    const BOOL litByPointer = last != CPoint(-1, -1) && HitTestButton(last) == m_hotIndex;
+    if (HasFocusForLeave() && !litByPointer)
         return 0;
     const int old = m_hotIndex;
     m_hotIndex = -1;
