@@ -411,6 +411,8 @@ TEST(DockRowLayout, DockBarResizeGrowsShrinksAndGivesTheMenuBarTheWholeRow)
          AtEnd, "A:0-100 B:150-250"},
         {"longer while bars are short of their length: they grow from the first, the rest move on",
          {Bar('A', 0, 80).Wants(0, 100), Bar('B', 80, 160).Wants(100, 200)}, 180, 210, AtEnd, "A:0-100 B:100-190"},
+        {"longer while bars are short, a gap between them: the next moves on by what the first took",
+         {Bar('A', 0, 80).Wants(0, 100), Bar('B', 100, 160).Wants(100, 200)}, 180, 200, AtEnd, "A:0-100 B:120-180"},
         {"much longer while bars are short: each grows to its length", 
          {Bar('A', 0, 80).Wants(0, 100), Bar('B', 80, 160).Wants(100, 200)}, 180, 400, AtEnd, "A:0-100 B:100-200"},
         {"longer after a shorter row pushed the bars past its start: they come back in and grow",
