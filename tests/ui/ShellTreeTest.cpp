@@ -8,6 +8,7 @@
 #include "InputSupport.h"
 #include "UiTestSupport.h"
 
+#include <commctrl.h>
 #include <ctype.h>
 #include <errno.h>
 #include <ftw.h>
@@ -163,6 +164,14 @@ class CWatchedTree : public CUIShellTree
 public:
     int menusOpened = 0;
     std::vector<MenuItem> lastMenu;
+    // The items whose icons the tree asked for, once per icon asked.
+    std::vector<const ShellItemData*> iconsAsked;
+
+    int GetItemIcon(const ShellItemData* data, BOOL selected) override
+    {
+        iconsAsked.push_back(data);
+        return CUIShellTree::GetItemIcon(data, selected);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -625,6 +634,102 @@ TEST_F(ShellTreeTest, FileSystemPathsAndIconsOfItems)
     CString none = "stale";
     EXPECT_FALSE(m_tree.ItemFileSystemPath(none));
     EXPECT_TRUE(none.IsEmpty());
+}
+
+// On the way to a folder among many siblings, the tree shows every item with
+// the shell's name; only the items it draws are asked their icons, once
+// each, and they show the shell's small icon (the open one when selected).
+TEST_F(ShellTreeTest, OnlyDrawnItemsAreAskedTheirIconsAndShowTheShells)
+{
+    // The folder goes whatever fails: other tests count the drive's folders.
+    struct Remover
+    {
+        ~Remover() { s_drive->RemoveTree("Many"); }
+    } remover;
+    ASSERT_TRUE(s_drive->MakeFolders(s_drive->Path("Many")));
+    char name[16];
+    for (int i = 0; i < 60; i++) {
+        snprintf(name, sizeof(name), "f%02d", i);
+        ASSERT_TRUE(::CreateDirectoryA(s_drive->Path(("Many\\" + std::string(name)).c_str()).c_str(), nullptr));
+    }
+    Open();
+    m_tree.iconsAsked.clear();
+    ASSERT_TRUE(m_tree.SelectFolderByPath(s_drive->Path("Many\\f59").c_str()));
+    m_tree.UpdateWindow();
+    Pump(200);
+    HTREEITEM last = m_tree.GetSelectedItem();
+    ASSERT_NE(last, nullptr);
+    HTREEITEM many = m_tree.GetParentItem(last);
+    HTREEITEM first = m_tree.GetChildItem(many);
+    ASSERT_STREQ((LPCSTR)m_tree.GetItemText(first), "f00");
+
+    // Every level on the way bears the names the shell gives its items.
+    for (HTREEITEM level = many; level != nullptr; level = m_tree.GetParentItem(level)) {
+        for (HTREEITEM item = m_tree.GetChildItem(level); item != nullptr; item = m_tree.GetNextSiblingItem(item)) {
+            CString shellName;
+            ASSERT_TRUE(GetShellDisplayName(m_tree.GetShellItemData(item)->absoluteList, shellName));
+            EXPECT_STREQ((LPCSTR)m_tree.GetItemText(item), (LPCSTR)shellName);
+        }
+    }
+
+    auto asked = [this](HTREEITEM item) {
+        return std::count(m_tree.iconsAsked.begin(), m_tree.iconsAsked.end(), m_tree.GetShellItemData(item));
+    };
+    CRect shown;
+    ASSERT_FALSE(m_tree.GetItemRect(first, &shown, TRUE) && shown.bottom > 0) << "f00 is on screen";
+    EXPECT_EQ(asked(first), 0) << "f00 was asked its icons without being drawn";
+    EXPECT_EQ(asked(last), 2) << "the selection was asked its two icons other than once each";
+
+    // The icons drawn are the shell's: looked for left of the label, where
+    // the row shows nothing but its icon on the tree's paper.
+    const HIMAGELIST images = reinterpret_cast<HIMAGELIST>(m_tree.SendMessage(TVM_GETIMAGELIST, TVSIL_NORMAL));
+    int iconWidth = 0, iconHeight = 0;
+    ASSERT_TRUE(::ImageList_GetIconSize(images, &iconWidth, &iconHeight));
+    struct Case
+    {
+        HTREEITEM item;
+        UINT openFlag;
+    } cases[] = {{last, SHGFI_OPENICON}, {m_tree.GetPrevSiblingItem(last), 0}};
+    for (const Case& c : cases) {
+        CString path;
+        ASSERT_TRUE(m_tree.ItemFileSystemPath(path, c.item));
+        SHFILEINFOA info = {};
+        ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | c.openFlag);
+        CRect label;
+        ASSERT_TRUE(m_tree.GetItemRect(c.item, &label, TRUE)) << (LPCSTR)path;
+        CRect row;
+        m_tree.GetItemRect(c.item, &row, FALSE);
+        const DWORD paper = ReadPixels(m_tree.m_hWnd, row.right - 2, row.top + 1, 1, 1)[0] & 0xFFFFFF;
+
+        // The icon as the image list draws it on that paper, drawn on the
+        // host's free right half and read back alike.
+        const CRect sample(400, 20, 400 + iconWidth, 20 + iconHeight);
+        HDC hostDc = ::GetDC(m_host.m_hWnd);
+        HBRUSH paperBrush = ::CreateSolidBrush(RGB(paper >> 16, (paper >> 8) & 0xFF, paper & 0xFF));
+        ::FillRect(hostDc, &sample, paperBrush);
+        ::DeleteObject(paperBrush);
+        ::ImageList_Draw(images, info.iIcon, hostDc, sample.left, sample.top, ILD_TRANSPARENT);
+        ::ReleaseDC(m_host.m_hWnd, hostDc);
+        const std::vector<DWORD> expected = ReadPixels(m_host.m_hWnd, sample.left, sample.top, iconWidth, iconHeight);
+        int ink = 0;
+        for (DWORD pixel : expected)
+            ink += (pixel & 0xFFFFFF) != paper;
+        ASSERT_GT(ink, 0) << "the shell's icon " << info.iIcon << " draws nothing";
+
+        // The tree's dotted line to the item may touch the icon's edge.
+        const int kLineTouches = 2;
+        bool found = false;
+        for (int y = row.top - 2; y + iconHeight <= row.bottom + 2 && !found; y++) {
+            for (int x = label.left - iconWidth - 8; x <= label.left - iconWidth && !found; x++) {
+                const std::vector<DWORD> drawn = ReadPixels(m_tree.m_hWnd, x, y, iconWidth, iconHeight);
+                int differing = 0;
+                for (size_t k = 0; k < drawn.size(); k++)
+                    differing += (drawn[k] & 0xFFFFFF) != (expected[k] & 0xFFFFFF);
+                found = differing <= kLineTouches;
+            }
+        }
+        EXPECT_TRUE(found) << (LPCSTR)path << " does not show the shell's icon " << info.iIcon;
+    }
 }
 
 TEST_F(ShellTreeTest, APathLongerThanTheShellGivesIsNeverCutShort)

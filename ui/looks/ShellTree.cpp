@@ -93,6 +93,35 @@ BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name)
     return TRUE;
 }
 
+// The name a folder gives its child in the form asked (SHGDN_*); FALSE when
+// it gives none.
+static BOOL FolderChildName(IShellFolder* folder, LPCITEMIDLIST child, DWORD form, CString& name)
+{
+    STRRET answer = {};
+    if (FAILED(folder->GetDisplayNameOf(child, form, &answer)))
+        return FALSE;
+    switch (answer.uType) {
+    case STRRET_WSTR: {
+        const int length = ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, nullptr, 0, nullptr, nullptr);
+        std::vector<char> text(length > 0 ? (size_t)length : 1, '\0');
+        if (length > 0)
+            ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, text.data(), length, nullptr, nullptr);
+        ::CoTaskMemFree(answer.pOleStr);
+        name = text.data();
+        break;
+    }
+    case STRRET_OFFSET:
+        name = reinterpret_cast<const char*>(child) + answer.uOffset;
+        break;
+    case STRRET_CSTR:
+        name = answer.cStr;
+        break;
+    default:
+        return FALSE;
+    }
+    return !name.IsEmpty();
+}
+
 // ---- The tree ----------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CUIShellTree, CTreeCtrl)
@@ -215,8 +244,16 @@ void CUIShellTree::PopulateTree()
 
 CString CUIShellTree::GetItemText(const ShellItemData* data)
 {
+    // The same name the shell's file information gives (the parent folder's
+    // in-folder name), asked of the folder already at hand: the shell would
+    // bind every folder from the desktop down to reach it.
     CString name;
-    if (data == nullptr || !GetShellDisplayName(data->absoluteList, name))
+    BOOL named = FALSE;
+    if (data != nullptr)
+        named = data->parentFolder != nullptr
+                    ? FolderChildName(data->parentFolder, data->relativeList, SHGDN_INFOLDER, name)
+                    : GetShellDisplayName(data->absoluteList, name);
+    if (!named)
         name = "???";
     return name;
 }
@@ -266,8 +303,10 @@ HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LP
         insert.hInsertAfter = TVI_LAST;
         insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
         insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
-        insert.item.iImage = GetItemIcon(data, FALSE);
-        insert.item.iSelectedImage = GetItemIcon(data, TRUE);
+        // Icons are asked when the item is first drawn: most siblings on the
+        // way to a deep folder never are.
+        insert.item.iImage = I_IMAGECALLBACK;
+        insert.item.iSelectedImage = I_IMAGECALLBACK;
         insert.item.lParam = reinterpret_cast<LPARAM>(data);
 
         ULONG attributes = kChildAttributeQuery;
@@ -347,6 +386,12 @@ BOOL CUIShellTree::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
             OnDeleteItem(info);
             *result = 0;
             return TRUE;
+        case TVN_GETDISPINFOA:
+        case TVN_GETDISPINFOW:
+            // The ANSI and wide records agree up to the image fields.
+            OnGetDispInfo(reinterpret_cast<NMTVDISPINFOA*>(lParam)->item);
+            *result = 0;
+            return TRUE;
         case TVN_SELCHANGEDA:
         case TVN_SELCHANGEDW:
             if (OnSelectionChanged(info)) {
@@ -413,6 +458,19 @@ BOOL CUIShellTree::IsBelow(HTREEITEM item, HTREEITEM ancestor) const
     return FALSE;
 }
 
+void CUIShellTree::OnGetDispInfo(TVITEMA& item)
+{
+    if ((item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)) == 0)
+        return;
+    const ShellItemData* data = reinterpret_cast<const ShellItemData*>(item.lParam);
+    if (data == nullptr)
+        data = GetShellItemData(item.hItem);
+    // Both icons at once, kept by the control: an item is asked once.
+    item.iImage = GetItemIcon(data, FALSE);
+    item.iSelectedImage = GetItemIcon(data, TRUE);
+    item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_DI_SETITEM;
+}
+
 void CUIShellTree::OnDeleteItem(const NMTREEVIEWA* info)
 {
     FreeShellItemData(reinterpret_cast<ShellItemData*>(info->itemOld.lParam));
@@ -474,15 +532,13 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
         if (current != nullptr) {
             if (GetChildItem(current) == nullptr)
                 Expand(current, TVE_EXPAND);
+            // The names the level was listed with: the shell is not asked
+            // again for each sibling.
             CString wanted;
             GetShellDisplayName(level, wanted);
             HTREEITEM match = nullptr;
             for (HTREEITEM child = GetChildItem(current); child != nullptr; child = GetNextSiblingItem(child)) {
-                const ShellItemData* data = GetShellItemData(child);
-                CString name;
-                if (data != nullptr)
-                    GetShellDisplayName(data->absoluteList, name);
-                if (lstrcmpA(name, wanted) == 0) {
+                if (lstrcmpA(GetItemText(child), wanted) == 0) {
                     match = child;
                     break;
                 }
@@ -524,35 +580,6 @@ static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
     return same;
 }
 
-// The name of a folder's child as the file system has it; FALSE when the
-// folder gives none.
-static BOOL ParsingName(IShellFolder* folder, LPCITEMIDLIST child, CString& name)
-{
-    STRRET answer = {};
-    if (FAILED(folder->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &answer)))
-        return FALSE;
-    switch (answer.uType) {
-    case STRRET_WSTR: {
-        const int length = ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, nullptr, 0, nullptr, nullptr);
-        std::vector<char> text(length > 0 ? (size_t)length : 1, '\0');
-        if (length > 0)
-            ::WideCharToMultiByte(CP_ACP, 0, answer.pOleStr, -1, text.data(), length, nullptr, nullptr);
-        ::CoTaskMemFree(answer.pOleStr);
-        name = text.data();
-        break;
-    }
-    case STRRET_OFFSET:
-        name = reinterpret_cast<const char*>(child) + answer.uOffset;
-        break;
-    case STRRET_CSTR:
-        name = answer.cStr;
-        break;
-    default:
-        return FALSE;
-    }
-    return !name.IsEmpty();
-}
-
 CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path)
 {
     path.Empty();
@@ -589,7 +616,7 @@ CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path
     const HTREEITEM above = GetParentItem(item);
     CString name;
     if (above == nullptr || data->parentFolder == nullptr || AskItemPath(above, path) == NoPath ||
-        !ParsingName(data->parentFolder, data->relativeList, name)) {
+        !FolderChildName(data->parentFolder, data->relativeList, SHGDN_INFOLDER | SHGDN_FORPARSING, name)) {
         path.Empty();
         return NoPath;
     }

@@ -54,7 +54,8 @@ public:
     // when the path cannot be parsed or no item matches.
     BOOL SelectFolderByPath(LPCSTR path);
     // Walks down from the desktop item, expanding as it goes, comparing
-    // display names case-sensitively at each level; an empty list selects
+    // display names case-sensitively at each level (the names the items
+    // were listed with); an empty list selects
     // the desktop item. FALSE when some level has no matching child.
     BOOL SelectFolderByIdList(LPCITEMIDLIST list);
     // The file-system path of the item (0: the selected item); FALSE with an
@@ -100,7 +101,9 @@ public:
     // The system image index of the item's small icon (the open icon when
     // selected, else with the link overlay); -1 on failure.
     virtual int GetItemIcon(const ShellItemData* data, BOOL selected);
-    // Inserts the children of parentItem that the folder enumerates.
+    // Inserts the children of parentItem that the folder enumerates, each
+    // asked its name and attributes once; icons are asked when an item is
+    // first drawn.
     virtual HRESULT EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList);
 
 protected:
@@ -120,6 +123,8 @@ protected:
     PathAnswer AskItemPath(HTREEITEM item, CString& path);
     void OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult);
     void OnDeleteItem(const NMTREEVIEWA* info);
+    // Fills in the icons of an item shown for the first time.
+    void OnGetDispInfo(TVITEMA& item);
     BOOL OnSelectionChanged(const NMTREEVIEWA* info);
     void CollapseAndForget(HTREEITEM item);
     BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
