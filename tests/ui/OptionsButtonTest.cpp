@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "DockTestFrame.h"
 
+#include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -419,6 +420,82 @@ TEST_F(OptionsButtonTest, ChevronClickListsHiddenItemsAndAChoiceRunsItsCommandOn
     Pump(200);
     EXPECT_EQ(frame->commands, std::vector<UINT>{40103u});
     EXPECT_FALSE(Alive(ActivePopupMenu)) << "the choice closes the popup";
+}
+
+// A locked bar keeps its pictures in strips of its own, which the shared
+// strips know nothing of: its options popup shows each hidden command with
+// the bar's own picture.
+TEST_F(OptionsButtonTest, OptionsPopupOfALockedBarShowsTheBarsOwnPictures)
+{
+    class CLockedBar : public CUIToolBar
+    {
+    public:
+        CLockedBar() { m_locked = TRUE; }
+    } locked;
+    ASSERT_TRUE(MakeBar(locked, 0xE801));
+    const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200), RGB(220, 160, 0)};
+    locked.SetLockedSizes(CSize(22, 21), CSize(16, 15));
+    CUIImageStrip& strip = locked.GetOwnStrip(CUIToolBar::stripMain);
+    strip.Clear();
+    strip.SetImageSize(CSize(16, 15));
+    {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP images = ::CreateCompatibleBitmap(screen, 64, 15);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HGDIOBJ old = ::SelectObject(dc, images);
+        for (int i = 0; i < 4; i++) {
+            HBRUSH brush = ::CreateSolidBrush(colours[i]);
+            RECT r = {i * 16, 0, i * 16 + 16, 15};
+            ::FillRect(dc, &r, brush);
+            ::DeleteObject(brush);
+        }
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::ReleaseDC(nullptr, screen);
+        strip.AddBitmap(images);
+        ::DeleteObject(images);
+    }
+    for (int i = 0; i < 4; i++)
+        ASSERT_GE(locked.InsertButton(new CUIToolbarButton(40100 + (UINT)i, i, nullptr, FALSE, TRUE)), 0);
+    locked.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
+    SetBarWidth(locked, 2000);
+    const int keep = locked.GetButton(1)->m_rect.right;
+    const CRect extents = locked.GetNonClientExtents(TRUE);
+    const int optionsWidth = locked.GetOptionsButton()
+                                 ->MeasureSize(nullptr, CSize(locked.GetButtonColumnWidth(), locked.GetButtonRowHeight()),
+                                               TRUE)
+                                 .cx;
+    SetBarWidth(locked, keep + optionsWidth + 2 + extents.left + extents.right);
+    ASSERT_EQ(HiddenIds(locked), "23");
+
+    CCustomizeButton* options = locked.GetOptionsButton();
+    Click(ScreenCentre(locked, options->m_rect));
+    Pump(150);
+    CUIPopupMenu* popup = options->GetPopup();
+    ASSERT_NE(popup, nullptr) << "a click on the chevron opens the popup";
+    CUIPopupMenuBar* popupBar = popup->GetItemsBar();
+    popupBar->UpdateWindow();
+    Pump(50);
+    // Each entry's row holds its picture (a 16 x 15 block of its colour, or
+    // more where the menu draws it larger) and no other command's.
+    for (int entry = 0; entry < 2; entry++) {
+        const CRect row = popup->GetItem(entry)->m_rect;
+        const std::vector<DWORD> pixels = ReadPixels(popupBar->GetSafeHwnd(), row.left, row.top, row.Width(), row.Height());
+        for (int i = 0; i < 4; i++) {
+            const DWORD rgb = ((DWORD)GetRValue(colours[i]) << 16) | ((DWORD)GetGValue(colours[i]) << 8) |
+                              GetBValue(colours[i]);
+            const int count =
+                (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
+            if (i == entry + 2)
+                EXPECT_GE(count, 16 * 15) << "entry " << entry << " lacks its picture";
+            else
+                EXPECT_EQ(count, 0) << "entry " << entry << " shows the picture of item " << i;
+        }
+    }
+    SaveScreenArea(popup->GetSafeHwnd(), "OptionsButtonTest_locked_popup.bmp");
+    popup->SendMessage(WM_CLOSE);
+    Pump(30);
+    locked.DestroyWindow();
 }
 
 TEST_F(OptionsButtonTest, HiddenCommandRunsDirectlyThroughTheOptionsItem)
