@@ -191,6 +191,17 @@ protected:
         b.GetWindowRect(&window);
         b.SetWindowPos(nullptr, 0, 0, width, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // Narrows the bar until the items up to `keep` and the options item are
+    // all that fit.
+    void NarrowToKeep(CUIToolBar& b, int keep)
+    {
+        SetBarWidth(b, 2000);
+        const int right = b.GetButton(keep)->m_rect.right;
+        const CRect extents = b.GetNonClientExtents(TRUE);
+        const int optionsWidth =
+            b.GetOptionsButton()->MeasureSize(nullptr, CSize(b.GetButtonColumnWidth(), b.GetButtonRowHeight()), TRUE).cx;
+        SetBarWidth(b, right + optionsWidth + 2 + extents.left + extents.right);
+    }
     int ClientWidthFor(CUIToolBar& b, int windowWidth)
     {
         const CRect extents = b.GetNonClientExtents(TRUE);
@@ -389,13 +400,7 @@ TEST_F(OptionsButtonTest, ChevronClickListsHiddenItemsAndAChoiceRunsItsCommandOn
     // separator: the popup shows C2, one separator, C3.
     Fill(bar, "ii|i||i|");
     bar.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
-    SetBarWidth(bar, 2000);
-    const int keep = bar.GetButton(1)->m_rect.right;
-    const CRect extents = bar.GetNonClientExtents(TRUE);
-    const int optionsWidth =
-        bar.GetOptionsButton()->MeasureSize(nullptr, CSize(bar.GetButtonColumnWidth(), bar.GetButtonRowHeight()), TRUE)
-            .cx;
-    SetBarWidth(bar, keep + optionsWidth + 2 + extents.left + extents.right);
+    NarrowToKeep(bar, 1);
     ASSERT_EQ(HiddenIds(bar), "|2||3|");
 
     CCustomizeButton* options = bar.GetOptionsButton();
@@ -438,34 +443,13 @@ TEST_F(OptionsButtonTest, OptionsPopupOfALockedBarShowsTheBarsOwnPictures)
     CUIImageStrip& strip = locked.GetOwnStrip(CUIToolBar::stripMain);
     strip.Clear();
     strip.SetImageSize(CSize(16, 15));
-    {
-        HDC screen = ::GetDC(nullptr);
-        HBITMAP images = ::CreateCompatibleBitmap(screen, 64, 15);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(dc, images);
-        for (int i = 0; i < 4; i++) {
-            HBRUSH brush = ::CreateSolidBrush(colours[i]);
-            RECT r = {i * 16, 0, i * 16 + 16, 15};
-            ::FillRect(dc, &r, brush);
-            ::DeleteObject(brush);
-        }
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::ReleaseDC(nullptr, screen);
-        strip.AddBitmap(images);
-        ::DeleteObject(images);
-    }
+    HBITMAP images = MakeSolidImageStrip(std::vector<COLORREF>(colours, colours + 4));
+    strip.AddBitmap(images);
+    ::DeleteObject(images);
     for (int i = 0; i < 4; i++)
         ASSERT_GE(locked.InsertButton(new CUIToolbarButton(40100 + (UINT)i, i, nullptr, FALSE, TRUE)), 0);
     locked.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
-    SetBarWidth(locked, 2000);
-    const int keep = locked.GetButton(1)->m_rect.right;
-    const CRect extents = locked.GetNonClientExtents(TRUE);
-    const int optionsWidth = locked.GetOptionsButton()
-                                 ->MeasureSize(nullptr, CSize(locked.GetButtonColumnWidth(), locked.GetButtonRowHeight()),
-                                               TRUE)
-                                 .cx;
-    SetBarWidth(locked, keep + optionsWidth + 2 + extents.left + extents.right);
+    NarrowToKeep(locked, 1);
     ASSERT_EQ(HiddenIds(locked), "23");
 
     CCustomizeButton* options = locked.GetOptionsButton();
@@ -502,13 +486,7 @@ TEST_F(OptionsButtonTest, HiddenCommandRunsDirectlyThroughTheOptionsItem)
 {
     Fill(bar, "i|ii");
     bar.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
-    SetBarWidth(bar, 2000);
-    const int keep = bar.GetButton(0)->m_rect.right;
-    const CRect extents = bar.GetNonClientExtents(TRUE);
-    const int optionsWidth =
-        bar.GetOptionsButton()->MeasureSize(nullptr, CSize(bar.GetButtonColumnWidth(), bar.GetButtonRowHeight()), TRUE)
-            .cx;
-    SetBarWidth(bar, keep + optionsWidth + 2 + extents.left + extents.right);
+    NarrowToKeep(bar, 0);
     ASSERT_EQ(HiddenIds(bar), "|12");
     CCustomizeButton* options = bar.GetOptionsButton();
     ASSERT_TRUE(options->OpenPopupMenu(&bar));
