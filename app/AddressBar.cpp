@@ -13,6 +13,7 @@
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
+#include "ui/looks/VisualManager2003.h"
 
 const char kAddressHistorySection[] = "Recent Visited Path";
 const char kAddressHistoryEntry[] = "Visited Path";
@@ -26,13 +27,6 @@ namespace {
 LPCSTR g_addressBarClass = nullptr;
 CAddressBar* g_browserAddressBar = nullptr;
 CPathSelector* g_pathSelector = nullptr;
-
-// The look's pair of toolbar gradient colours. No look present so far
-// carries one; each paints its bar face.
-void ToolbarGradientColors(CUIVisualManager* /*look*/, COLORREF& first, COLORREF& second)
-{
-    first = second = GetGlobalData().colorBarFace;
-}
 
 int SmallIconIndex(LPCSTR path)
 {
@@ -236,7 +230,7 @@ void CAddressBar::PaintBackground(CDC* dc)
     CRect client;
     GetClientRect(&client);
     COLORREF first, second;
-    ToolbarGradientColors(GetVisualManager(), first, second);
+    GetBarGradientColors(GetVisualManager(), first, second);
     CDrawHelper(dc).FillGradient(client, first, second, TRUE, 25, 0);
 }
 

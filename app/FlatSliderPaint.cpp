@@ -8,6 +8,7 @@
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
+#include "ui/looks/VisualManager2003.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ const DWORD kTrackFillDisabled = 0xDCDCDCFF; // RGB(220,220,220)
 const DWORD kOutline = 0x643232FF;           // RGB(50,50,100)
 const DWORD kDial = 0xC80000FF;              // RGB(0,0,200)
 const DWORD kDialZeroMark = 0xC8000050;      // the dial's blue at alpha 80
-
-// The bar background's gradient pair. Only the Office 2003 and Visual Studio
-// 2005 looks carry one; every look present so far paints its face colour.
-void BarGradientColors(CUIVisualManager* /*look*/, COLORREF& first, COLORREF& second)
-{
-    first = second = GetGlobalData().colorBarFace;
-}
 
 } // namespace
 
@@ -42,7 +36,7 @@ void CFlatSliderCtrl::OnPaint()
 void CFlatSliderCtrl::PaintBar(CDC* dc, const CRect& client)
 {
     COLORREF first, second;
-    BarGradientColors(GetVisualManager(), first, second);
+    GetBarGradientColors(GetVisualManager(), first, second);
     CDrawHelper(dc).FillGradient(client, first, second, TRUE, 25, 0);
 
     const DWORD fill = IsWindowEnabled() ? kTrackFill : kTrackFillDisabled;

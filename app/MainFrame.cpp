@@ -2,6 +2,7 @@
 #include "ui/looks/ApplyLook.h"
 
 #include <shlobj.h>
+#include "app/MenuResource.h"
 #include "app/SharedInstanceData.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
@@ -52,6 +53,17 @@ void TitleFromString(CWnd& wnd, UINT id)
     CString text;
     if (::IsWindow(wnd.GetSafeHwnd()) && LoadResourceString(id, text))
         wnd.SetWindowText(text);
+}
+
+// The Customize entry's text as the bars' menu (131) gives it.
+CString CustomizeCommandText()
+{
+    char text[64] = "&Customize...";
+    if (HMENU bars = CopyFirstSubmenu(IDR_BARS_MENU)) {
+        ::GetMenuStringA(bars, ID_UI_CUSTOMIZE, text, sizeof text, MF_BYCOMMAND);
+        ::DestroyMenu(bars);
+    }
+    return CString(text);
 }
 
 } // namespace
@@ -137,6 +149,9 @@ BOOL CMainFrame::CreateBars()
         return FALSE;
     m_toolBar.SetTextLabels(FALSE);
     TitleFromString(m_toolBar, IDS_STANDARD_TOOLBAR);
+    // The options button at the bar's end: the buttons that do not fit, "Add
+    // or Remove Buttons" and Customize, named as in the bars' menu.
+    m_toolBar.EnableCustomizeButton(TRUE, ID_UI_CUSTOMIZE, CustomizeCommandText());
 
     m_buttonSize = m_toolBar.GetCurrentButtonSize();
     m_imageSize = m_toolBar.GetCurrentImageSize();
@@ -308,6 +323,15 @@ void CMainFrame::CollapseBrowseSelection()
     const HTREEITEM selected = ::IsWindow(tree.GetSafeHwnd()) ? tree.GetSelectedItem() : nullptr;
     if (selected != nullptr)
         tree.Expand(selected, TVE_COLLAPSE | TVE_COLLAPSERESET);
+}
+
+void CMainFrame::OnShowWindow(BOOL show, UINT status)
+{
+    CUIFrameWnd::OnShowWindow(show, status);
+    // The look is process-wide: an editor opened from here selected its own,
+    // and the browser shown again takes back the one it keeps.
+    if (show && GetAppliedLook() != m_lookId)
+        ApplyLook(m_lookId);
 }
 
 void CMainFrame::ApplyLook(UINT lookId)

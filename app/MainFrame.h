@@ -97,6 +97,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* oldWnd);
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
 
     // Folder history
     afx_msg void OnGoBack();

@@ -14,7 +14,7 @@
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/ToolbarComboBox.h"
-#include "ui/frame/VisualManager.h"
+#include "ui/looks/ApplyLook.h"
 
 IMPLEMENT_DYNCREATE(CEditFrameWnd, CUIFrameWnd)
 
@@ -142,8 +142,9 @@ int CEditFrameWnd::OnCreate(LPCREATESTRUCT cs)
     const HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     if (icon != nullptr)
         SetIcon(icon, TRUE);
-    // The Office 2003 look is the base look until the other looks land.
-    CUIVisualManager::SelectLook(nullptr);
+    // The look kept under the editor's registry base, Office 2003 at first;
+    // the browser takes its own back when it is shown again.
+    ApplyLook(this, ReadStoredLook());
     if (!CreateBars())
         return -1;
 
@@ -309,6 +310,8 @@ void CEditFrameWnd::ShowPositionPane()
 BOOL CEditFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
     if (::IsWindow(m_view.GetSafeHwnd()) && m_view.OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    if (RouteLookCommand(this, id, code, extra))
         return TRUE;
     return CUIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AddressBar.h"
+#include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "tests/app/LongPathSupport.h"
 #include "ui/frame/GlobalUIData.h"
@@ -500,6 +501,26 @@ TEST_F(AddressBarWindow, PickingFromTheDropDownListSelectsThatFolder)
     Pump(150);
     EXPECT_TRUE(SaveScreenArea(m_owner, shot));
     Key(VK_ESCAPE);
+}
+
+// Left of the address box and above it the bar shows the look's bar
+// gradient: light at the top, dark at the bottom under the looks that have
+// one, the bar face under the others.
+TEST_F(AddressBarWindow, TheBarAroundTheBoxRunsTheLooksGradient)
+{
+    MakeBar();
+    for (const apptest::BarLookCase& c : apptest::BarLookCases()) {
+        COLORREF top = 0, bottom = 0;
+        if (apptest::SelectBarLook(c.look, top, bottom))
+            ASSERT_NE(top, bottom) << c.name << ": the look's pair is one colour here";
+        m_bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump(50);
+        ClientShot shot(*m_bar);
+        EXPECT_EQ(top, shot.At(4, 0)) << c.name;
+        EXPECT_LE(apptest::ChannelDistance(bottom, shot.At(4, shot.height - 1)), 6)
+            << c.name << std::hex << ": bottom " << shot.At(4, shot.height - 1) << " not near " << bottom;
+    }
+    CUIVisualManager::SelectLook(nullptr);
 }
 
 TEST_F(AddressBarWindow, TheHistoryOutlivesTheBar)

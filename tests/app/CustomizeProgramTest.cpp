@@ -422,7 +422,8 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         HWND browser = FindChild(frame, kBrowserWndId);
         ASSERT_TRUE(toolbar && menuBar && statusBar && browser);
 
-        // The menus carry no Customize item: the command comes as one would send it.
+        // The command comes as View > Toolbars > Customize... sends it (the
+        // menus themselves are driven in MainFrameTest).
         ::PostMessageA(frame, WM_COMMAND, kCustomize, 0);
         HWND sheet = WaitForWindow(program, "Customize");
         ASSERT_NE(sheet, nullptr) << "Customize did not open";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FlatSliderCtrl.h"
+#include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "framework/Gdi.h"
 #include "ui/frame/GlobalUIData.h"
@@ -311,8 +312,6 @@ TEST_F(FlatSliderWindow, PaintsBothLooks)
         bar.UpdateWindow();
         Pump(50);
         EXPECT_EQ(c.fill, ScreenPixel(OnBar(180, 12))) << "enabled " << c.enabled;
-        // Outside the track, the bar face (no look present has a gradient pair).
-        EXPECT_EQ(GetGlobalData().colorBarFace, ScreenPixel(OnBar(180, 2))) << "enabled " << c.enabled;
         // The thumb at the left end, white or grey inside its outline.
         EXPECT_EQ(c.fill, ScreenPixel(OnBar(5, 12))) << "enabled " << c.enabled;
     }
@@ -340,6 +339,32 @@ TEST_F(FlatSliderWindow, PaintsBothLooks)
     const char* dir = getenv("ORVANE_BINARY_DIR");
     const std::string path = std::string(dir ? dir : ".") + "/flat_slider_looks.bmp";
     EXPECT_TRUE(SaveScreenArea(parent, path));
+}
+
+// Outside the track the bar shows the look's bar gradient: light at the
+// top, dark at the bottom under the looks that have one, the bar face under
+// the others.
+TEST_F(FlatSliderWindow, TheBarBehindTheTrackRunsTheLooksGradient)
+{
+    for (const apptest::BarLookCase& c : apptest::BarLookCases()) {
+        COLORREF top = 0, bottom = 0;
+        const bool gradient = apptest::SelectBarLook(c.look, top, bottom);
+        if (gradient)
+            ASSERT_NE(top, bottom) << c.name << ": the look's pair is one colour here";
+        bar.Invalidate();
+        bar.UpdateWindow();
+        Pump(50);
+        // Column 180 lies right of the thumb, past the wedge's low end.
+        EXPECT_EQ(top, ScreenPixel(OnBar(180, 0))) << c.name;
+        EXPECT_LE(apptest::ChannelDistance(bottom, ScreenPixel(OnBar(180, kBarRect.Height() - 1))), 6)
+            << c.name << std::hex << ": bottom " << ScreenPixel(OnBar(180, kBarRect.Height() - 1)) << " not near "
+            << bottom;
+        if (gradient) {
+            const char* dir = getenv("ORVANE_BINARY_DIR");
+            SaveScreenArea(parent, std::string(dir ? dir : ".") + "/flat_slider_gradient.bmp");
+        }
+    }
+    CUIVisualManager::SelectLook(nullptr);
 }
 
 TEST(FlatSliderClass, ANewSliderCanBeMadeAfterTheLastOneIsGone)

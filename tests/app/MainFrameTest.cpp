@@ -9,22 +9,28 @@
 #include "AppTestSupport.h"
 #include "BrowserFrameSupport.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "app/ThumbnailItem.h"
 #include "app/ViewerApp.h"
+#include "editor/EditFrameWnd.h"
 #include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "framework/App.h"
 #include "res/app_ids.h"
 #include "ui/frame/VisualManager.h"
+#include "ui/looks/VisualManager2003.h"
 #include "ui/looks/ApplyLook.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/Slider.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/PopupMenuBar.h"
+#include "ui/customize/ToolbarCustomize.h"
 #include "ui/frame/Workspace.h"
 
 using namespace uitest;
@@ -85,6 +91,147 @@ CUIToolbarMenuButton* FindTitle(CUIToolBar& bar, LPCSTR text)
     return nullptr;
 }
 
+// Opens a menu bar's title with a click; its popup, or null.
+CUIPopupMenu* OpenMenu(CUIToolBar& bar, LPCSTR title)
+{
+    CUIToolbarMenuButton* item = FindTitle(bar, title);
+    if (item == nullptr)
+        return nullptr;
+    Click(ScreenCentre(bar, item->m_rect));
+    if (!PumpUntil([&] { return item->GetPopup() != nullptr; }, 10000))
+        return nullptr;
+    Pump(100);
+    return item->GetPopup();
+}
+
+CUIToolbarButton* ItemOf(CUIPopupMenu* popup, UINT id)
+{
+    for (int i = 0; popup != nullptr && i < popup->GetItemCount(); i++)
+        if (popup->GetItem(i)->m_nID == id)
+            return popup->GetItem(i);
+    return nullptr;
+}
+
+// Opens the entry's sub-menu with a click; its popup, or null.
+CUIPopupMenu* OpenSubmenu(CUIPopupMenu* popup, LPCSTR text)
+{
+    CUIToolbarMenuButton* entry = popup != nullptr ? FindTitle(*popup->GetItemsBar(), text) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    Click(ScreenCentre(*popup->GetItemsBar(), entry->m_rect));
+    if (!PumpUntil([&] { return entry->GetPopup() != nullptr; }, 10000))
+        return nullptr;
+    Pump(100);
+    return entry->GetPopup();
+}
+
+// Clicks the entry of an open popup.
+bool ClickEntry(CUIPopupMenu* popup, UINT id)
+{
+    CUIToolbarButton* entry = ItemOf(popup, id);
+    if (entry == nullptr)
+        return false;
+    Click(ScreenCentre(*popup->GetItemsBar(), entry->m_rect));
+    Pump(200);
+    return true;
+}
+
+// The looks' entries of View > Application Look, in menu order.
+const UINT kLooks[] = {32833, 32834, 32835, 32836, 32837};
+
+// Picks a look as a user does: View, Application Look, the look. The look
+// that carried the radio mark as the sub-menu opened, 0 when none did or
+// the menu was not there.
+UINT PickLook(CUIToolBar& menuBar, UINT look, const char* screenshot = nullptr)
+{
+    CUIPopupMenu* looks = OpenSubmenu(OpenMenu(menuBar, "&View"), "&Application Look");
+    if (looks == nullptr)
+        return 0;
+    UINT marked = 0;
+    for (UINT id : kLooks)
+        if (CUIToolbarButton* entry = ItemOf(looks, id))
+            if (entry->m_nStyle & UITB_CHECKED)
+                marked = marked == 0 ? id : (UINT)-1;
+    if (screenshot != nullptr)
+        SaveScreenArea(::GetDesktopWindow(), screenshot);
+    return ClickEntry(looks, look) ? marked : 0;
+}
+
+// Pixels that differ between two pictures of one window.
+int DifferentPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    if (a.size() != b.size())
+        return (int)(std::max)(a.size(), b.size()) + 1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    return n;
+}
+
+// The window as the screen shows it, frame and children.
+std::vector<DWORD> OnScreen(const CWnd& wnd)
+{
+    CRect r;
+    wnd.GetWindowRect(r);
+    return ReadPixels(nullptr, r.left, r.top, r.Width(), r.Height());
+}
+
+// The pixels of a toolbar button that are not the bar's background (its
+// gradient runs down the bar: each row's ends give that row's colour),
+// placed from the top-left corner of what they cover.
+struct Picture
+{
+    struct Point
+    {
+        int x, y;
+        DWORD colour;
+    };
+    std::vector<Point> points;
+};
+
+Picture PictureOnBar(const CWnd& bar, const CRect& r)
+{
+    const std::vector<DWORD> pixels = ReadPixels(bar.GetSafeHwnd(), r.left, r.top, r.Width(), r.Height());
+    const int w = r.Width(), h = r.Height();
+    Picture picture;
+    int left = w, top = h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const DWORD p = pixels[(size_t)y * w + x] & 0xFFFFFF;
+            if (p != (pixels[(size_t)y * w] & 0xFFFFFF) && p != (pixels[(size_t)y * w + w - 1] & 0xFFFFFF)) {
+                picture.points.push_back({x, y, p});
+                left = (std::min)(left, x);
+                top = (std::min)(top, y);
+            }
+        }
+    for (Picture::Point& point : picture.points) {
+        point.x -= left;
+        point.y -= top;
+    }
+    return picture;
+}
+
+// The best share of the picture's pixels found unchanged somewhere in a
+// window's rectangle, 0 to 1.
+double FoundShare(const Picture& picture, const CWnd& wnd, const CRect& r)
+{
+    if (picture.points.empty())
+        return 0.0;
+    const std::vector<DWORD> pixels = ReadPixels(wnd.GetSafeHwnd(), r.left, r.top, r.Width(), r.Height());
+    const int w = r.Width(), h = r.Height();
+    int best = 0;
+    for (int dy = 0; dy < h; dy++)
+        for (int dx = 0; dx < w; dx++) {
+            int found = 0;
+            for (const Picture::Point& point : picture.points) {
+                const int x = point.x + dx, y = point.y + dy;
+                found += x < w && y < h && (pixels[(size_t)y * w + x] & 0xFFFFFF) == point.colour;
+            }
+            best = (std::max)(best, found);
+        }
+    return (double)best / picture.points.size();
+}
+
 class MainFrameTest : public RegistryFixture
 {
 protected:
@@ -105,6 +252,14 @@ protected:
     }
     void TearDown() override
     {
+        // An editor a failed assertion left open is closed first.
+        if (CWinApp* app = AfxGetApp()) {
+            if (CEditFrameWnd* editor = dynamic_cast<CEditFrameWnd*>(app->m_pMainWnd))
+                if (Alive(editor))
+                    editor->SendMessage(WM_CLOSE);
+            Pump(50);
+            app->m_pMainWnd = nullptr;
+        }
         // A frame that a failed assertion left open would go on acting on
         // the next test's windows.
         for (HWND opened : m_opened)
@@ -290,12 +445,15 @@ TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
         const char* text;
     } entries[] = {{59392, "Standard Toolbar"}, {32803, "&Browse Folder"}, {120, "Image &Preview"},
                    {32804, "Image &Basket"}};
-    ASSERT_EQ(bars->GetItemCount(), 4);
+    ASSERT_EQ(bars->GetItemCount(), 6);
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(bars->GetItem(i)->m_nID, entries[i].id) << i;
         EXPECT_EQ(std::string((LPCSTR)bars->GetItem(i)->m_strText), entries[i].text) << i;
         EXPECT_TRUE(bars->GetItem(i)->m_nStyle & UITB_CHECKED) << entries[i].text;
     }
+    EXPECT_TRUE(bars->GetItem(4)->IsSeparator());
+    EXPECT_EQ(bars->GetItem(5)->m_nID, (UINT)ID_UI_CUSTOMIZE);
+    EXPECT_EQ(std::string((LPCSTR)bars->GetItem(5)->m_strText), "&Customize...");
     ASSERT_TRUE(frame->GetPreviewPane().IsBarVisible());
     Click(ScreenCentre(*bars->GetItemsBar(), bars->GetItem(2)->m_rect));
     Pump(200);
@@ -311,7 +469,7 @@ TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
     EXPECT_EQ(probe.GetItemCount(), 1);
     CUIToolBar::SetCustomizeMode(FALSE);
     EXPECT_TRUE(frame->OnShowPopupMenu(&probe));
-    EXPECT_EQ(probe.GetItemCount(), 4);
+    EXPECT_EQ(probe.GetItemCount(), 6);
     Close(frame);
 }
 
@@ -337,6 +495,167 @@ TEST_F(MainFrameTest, LooksMoveTheRadioMarkAndTheDockingMode)
             EXPECT_EQ(Probe(frame, id).radio, id == c.look ? 1 : 0) << c.look << " " << id;
         EXPECT_EQ(workspace.ReadInt("ApplicationLook", 0), (int)c.look);
     }
+    Close(frame);
+}
+
+// View > Application Look lists the five looks with the radio mark on the
+// current one, and a pick redraws the window in the picked look at once.
+// View > Toolbars ends with Customize, which opens the customise sheet.
+TEST_F(MainFrameTest, TheViewMenuPicksTheLookAndCustomizeOpensTheSheet)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    std::vector<DWORD> before = OnScreen(*frame);
+    UINT current = 32835;
+    for (UINT look : {32833u, 32834u, 32837u, 32835u}) {
+        const char* shot = look == 32833u ? "MainFrameTest_view_menu_looks.bmp" : nullptr;
+        EXPECT_EQ(PickLook(frame->GetMenuBar(), look, shot), current) << "the radio mark as " << look << " is picked";
+        MoveTo(CPoint(1200, 1000));
+        Pump(200);
+        EXPECT_EQ(frame->GetLookId(), look);
+        EXPECT_EQ(CUIVisualManager::GetLookClass(), GetLookClassForCommand(look)) << look;
+        const std::vector<DWORD> after = OnScreen(*frame);
+        EXPECT_GT(DifferentPixels(before, after), 100) << "the window is drawn as before the pick of " << look;
+        before = after;
+        current = look;
+    }
+
+    CUIPopupMenu* bars = OpenSubmenu(OpenMenu(frame->GetMenuBar(), "&View"), "&Toolbars");
+    ASSERT_NE(bars, nullptr);
+    SaveScreenArea(::GetDesktopWindow(), "MainFrameTest_toolbars_customize.bmp");
+    ASSERT_TRUE(ClickEntry(bars, ID_UI_CUSTOMIZE)) << "no Customize in View > Toolbars";
+    ASSERT_TRUE(PumpUntil([&] { return ActiveCustomizeSheet != nullptr && ActiveCustomizeSheet->IsWindowVisible(); },
+                          10000))
+        << "Customize opened no sheet";
+    CString title;
+    ActiveCustomizeSheet->GetWindowText(title);
+    EXPECT_STREQ(title, "Customize");
+    CRect close;
+    ::GetWindowRect(::GetDlgItem(ActiveCustomizeSheet->GetSafeHwnd(), IDCANCEL), close);
+    Click(close.CenterPoint());
+    EXPECT_TRUE(PumpUntil([&] { return ActiveCustomizeSheet == nullptr; }, 5000)) << "Close left the sheet open";
+    Pump(100);
+    EXPECT_FALSE(CUIToolBar::IsCustomizeMode());
+    Close(frame);
+}
+
+// The standard toolbar ends with the options button. In a window too narrow
+// for all buttons it lists the hidden ones, each with the picture the
+// toolbar draws for it, then Customize and "Add or Remove Buttons".
+TEST_F(MainFrameTest, TheOptionsButtonListsHiddenButtonsWithTheToolbarsPictures)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIToolBar& bar = frame->GetToolBar();
+    CCustomizeButton* options = bar.GetOptionsButton();
+    ASSERT_NE(options, nullptr) << "the standard toolbar has no options button";
+    std::map<UINT, Picture> drawn;
+    for (int i = 0; i < bar.GetButtonCount(); i++) {
+        CUIToolbarButton* item = bar.GetButton(i);
+        if (item == options || item->IsSeparator() || item->IsHidden() || (item->m_nStyle & UITB_DISABLED))
+            continue;
+        // A button the bar draws without a picture has none to compare.
+        const Picture picture = PictureOnBar(bar, item->m_rect);
+        if (!picture.points.empty())
+            drawn[item->m_nID] = picture;
+    }
+    ASSERT_GE(drawn.size(), 4u);
+
+    frame->SetWindowPos(nullptr, 0, 0, 130, 640, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(300);
+    ASSERT_FALSE(options->GetHiddenButtons().empty()) << "every button fits a narrow window";
+    Click(ScreenCentre(bar, options->m_rect));
+    ASSERT_TRUE(PumpUntil([&] { return options->GetPopup() != nullptr; }, 10000)) << "the options button opens nothing";
+    CUIPopupMenu* popup = options->GetPopup();
+    Pump(200);
+    SaveScreenArea(::GetDesktopWindow(), "MainFrameTest_options_popup.bmp");
+    EXPECT_NE(ItemOf(popup, ID_UI_CUSTOMIZE), nullptr);
+    EXPECT_NE(FindTitle(*popup->GetItemsBar(), "&Add or Remove Buttons"), nullptr);
+
+    // The image gutter of each entry against every picture of the toolbar.
+    const int gutter = 2 * GetVisualManager()->GetMenuImageMargin() + CUIToolBar::GetMenuImageSize().cx + 2;
+    int compared = 0;
+    for (int i = 0; i < popup->GetItemCount(); i++) {
+        CUIToolbarButton* entry = popup->GetItem(i);
+        auto own = drawn.find(entry->m_nID);
+        // A command disabled here is drawn greyed, as menus draw it.
+        if (entry->IsSeparator() || own == drawn.end() || (entry->m_nStyle & UITB_DISABLED))
+            continue;
+        CRect image = entry->m_rect;
+        image.right = image.left + gutter;
+        const double found = FoundShare(own->second, *popup->GetItemsBar(), image);
+        EXPECT_GT(found, 0.9) << "entry " << entry->m_nID << " does not show the toolbar's picture";
+        for (const auto& other : drawn)
+            if (other.first != own->first)
+                EXPECT_LT(FoundShare(other.second, *popup->GetItemsBar(), image), found)
+                    << "entry " << entry->m_nID << " shows the picture of " << other.first;
+        compared++;
+    }
+    EXPECT_GT(compared, 0) << "no hidden button of the toolbar is listed";
+    popup->SendMessage(WM_CLOSE);
+    Pump(50);
+    Close(frame);
+}
+
+// The editor offers the looks in its View menu too. The look is the
+// process's: when the editor closes, the browser takes its own look back,
+// and its bars look as they did before the editor opened.
+TEST_F(MainFrameTest, ClosingTheEditorGivesTheBrowserItsOwnLookBack)
+{
+    {
+        CAppImage image;
+        ASSERT_TRUE(image.AllocateDib(60, 40, 24, IMAGE_TYPE_BMP));
+        ASSERT_TRUE(image.SaveToFile((root + "\\a.bmp").c_str(), IMAGE_TYPE_BMP));
+    }
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CWinApp* app = AfxGetApp();
+    app->m_pMainWnd = frame;
+    ASSERT_EQ(PickLook(frame->GetMenuBar(), 32834), 32835u);
+    MoveTo(CPoint(1200, 1000));
+    Pump(200);
+    const std::vector<DWORD> menuBefore = OnScreen(frame->GetMenuBar());
+    const std::vector<DWORD> toolsBefore = OnScreen(frame->GetToolBar());
+
+    CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
+    int row = -1;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (int i = 0; i < list.GetItemCount() && row < 0; i++)
+                if (const ThumbnailItem* item = list.ItemOfRow(i))
+                    if (!item->isFolder)
+                        row = i;
+            return row >= 0 && list.IsLoaderFinished();
+        },
+        20000))
+        << "the picture is not listed";
+    CRect cell;
+    list.GetItemRect(row, cell, LVIR_ICON);
+    DoubleClick(ScreenCentre(list, cell));
+    CEditFrameWnd* editor = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            editor = dynamic_cast<CEditFrameWnd*>(app->m_pMainWnd);
+            return Alive(editor) && editor->IsWindowVisible();
+        },
+        20000))
+        << "the double click opened no editor";
+    Pump(300);
+    ::SetForegroundWindow(editor->GetSafeHwnd());
+    EXPECT_EQ(PickLook(editor->GetMenuBar(), 32835), 32834u) << "the editor's View menu marks the process's look";
+    EXPECT_EQ(CUIVisualManager::GetLookClass(), RUNTIME_CLASS(CUIVisualManager2003));
+    SaveScreenArea(editor->GetSafeHwnd(), "MainFrameTest_editor_look.bmp");
+
+    Chord(VK_MENU, VK_F4);
+    ASSERT_TRUE(PumpUntil([&] { return app->m_pMainWnd == frame && frame->IsWindowVisible(); }, 10000))
+        << "Alt+F4 did not bring the browser back";
+    MoveTo(CPoint(1200, 1000));
+    Pump(300);
+    EXPECT_EQ(CUIVisualManager::GetLookClass(), GetLookClassForCommand(32834));
+    EXPECT_EQ(DifferentPixels(menuBefore, OnScreen(frame->GetMenuBar())), 0) << "the menu bar";
+    EXPECT_EQ(DifferentPixels(toolsBefore, OnScreen(frame->GetToolBar())), 0) << "the standard toolbar";
+    SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_browser_after_editor.bmp");
+    app->m_pMainWnd = nullptr;
     Close(frame);
 }
 

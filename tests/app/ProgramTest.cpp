@@ -299,10 +299,9 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
                 << Title(frame);
         }
 
-        // Another look. The browser has the looks on no menu, so the
-        // command comes as a menu item would send it; until the looks have
-        // classes of their own they all draw as the base look, so only
-        // their record tells them apart. Sent, not posted, so that the keys
+        // Another look, as View > Application Look sends it (the menu itself
+        // is driven in MainFrameTest); here only its record is read back.
+        // Sent, not posted, so that the keys
         // below come once the frame has redone its bars for the look: on a
         // loaded machine keys sent while it did so were lost.
         DWORD_PTR answer = 0;
@@ -311,7 +310,8 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
             << "the look was not applied";
 
         // The Image Basket closed from View > Toolbars, by the keyboard:
-        // Alt+V, T opens the submenu, its last item is the basket. The
+        // Alt+V, T opens the submenu, whose last bar, the basket, stands
+        // above Customize. The
         // cursor waits where no menu opens, so that no late move of it
         // picks an item, and each key goes only to a menu that is open.
         HWND basket = FindChild(frame, kBasketPaneId);
@@ -330,6 +330,7 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
         ASSERT_TRUE(WaitUntil([&] { return program.VisibleTopLevelCount() >= shown + 2; }, kWindowTimeoutMs))
             << "View > Toolbars did not open";
         Key(VK_END);
+        Key(VK_UP);
         Key(VK_RETURN);
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(basket); }, kWindowTimeoutMs))
             << "the basket is still shown";

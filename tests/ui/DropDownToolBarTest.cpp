@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <functional>
 #include <string>
+#include <iterator>
 #include <vector>
 #include "framework/Archive.h"
 #include "framework/File.h"
@@ -181,7 +182,7 @@ protected:
         CUIImageStrip& strip = source.GetOwnStrip(CUIToolBar::stripMain);
         strip.Clear();
         strip.SetImageSize(CSize(16, 15));
-        HBITMAP images = MakeImages();
+        HBITMAP images = MakeSolidImageStrip(std::vector<COLORREF>(std::begin(kImageColors), std::end(kImageColors)));
         strip.AddBitmap(images);
         ::DeleteObject(images);
         int image = 0;
@@ -193,24 +194,6 @@ protected:
             source.InsertButton(new CUIToolbarButton(command, image++));
         }
         return TRUE;
-    }
-    // Four 16 x 15 images, each one solid colour.
-    static HBITMAP MakeImages()
-    {
-        HDC screen = ::GetDC(nullptr);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 64, 15);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        for (int i = 0; i < 4; i++) {
-            HBRUSH brush = ::CreateSolidBrush(kImageColors[i]);
-            RECT r = {i * 16, 0, i * 16 + 16, 15};
-            ::FillRect(dc, &r, brush);
-            ::DeleteObject(brush);
-        }
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::ReleaseDC(nullptr, screen);
-        return bitmap;
     }
     void Relayout()
     {

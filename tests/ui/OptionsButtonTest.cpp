@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "DockTestFrame.h"
 
+#include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -189,6 +190,17 @@ protected:
         CRect window;
         b.GetWindowRect(&window);
         b.SetWindowPos(nullptr, 0, 0, width, window.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Narrows the bar until the items up to `keep` and the options item are
+    // all that fit.
+    void NarrowToKeep(CUIToolBar& b, int keep)
+    {
+        SetBarWidth(b, 2000);
+        const int right = b.GetButton(keep)->m_rect.right;
+        const CRect extents = b.GetNonClientExtents(TRUE);
+        const int optionsWidth =
+            b.GetOptionsButton()->MeasureSize(nullptr, CSize(b.GetButtonColumnWidth(), b.GetButtonRowHeight()), TRUE).cx;
+        SetBarWidth(b, right + optionsWidth + 2 + extents.left + extents.right);
     }
     int ClientWidthFor(CUIToolBar& b, int windowWidth)
     {
@@ -388,13 +400,7 @@ TEST_F(OptionsButtonTest, ChevronClickListsHiddenItemsAndAChoiceRunsItsCommandOn
     // separator: the popup shows C2, one separator, C3.
     Fill(bar, "ii|i||i|");
     bar.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
-    SetBarWidth(bar, 2000);
-    const int keep = bar.GetButton(1)->m_rect.right;
-    const CRect extents = bar.GetNonClientExtents(TRUE);
-    const int optionsWidth =
-        bar.GetOptionsButton()->MeasureSize(nullptr, CSize(bar.GetButtonColumnWidth(), bar.GetButtonRowHeight()), TRUE)
-            .cx;
-    SetBarWidth(bar, keep + optionsWidth + 2 + extents.left + extents.right);
+    NarrowToKeep(bar, 1);
     ASSERT_EQ(HiddenIds(bar), "|2||3|");
 
     CCustomizeButton* options = bar.GetOptionsButton();
@@ -421,17 +427,66 @@ TEST_F(OptionsButtonTest, ChevronClickListsHiddenItemsAndAChoiceRunsItsCommandOn
     EXPECT_FALSE(Alive(ActivePopupMenu)) << "the choice closes the popup";
 }
 
+// A locked bar keeps its pictures in strips of its own, which the shared
+// strips know nothing of: its options popup shows each hidden command with
+// the bar's own picture.
+TEST_F(OptionsButtonTest, OptionsPopupOfALockedBarShowsTheBarsOwnPictures)
+{
+    class CLockedBar : public CUIToolBar
+    {
+    public:
+        CLockedBar() { m_locked = TRUE; }
+    } locked;
+    ASSERT_TRUE(MakeBar(locked, 0xE801));
+    const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 160, 40), RGB(40, 40, 200), RGB(220, 160, 0)};
+    locked.SetLockedSizes(CSize(22, 21), CSize(16, 15));
+    CUIImageStrip& strip = locked.GetOwnStrip(CUIToolBar::stripMain);
+    strip.Clear();
+    strip.SetImageSize(CSize(16, 15));
+    HBITMAP images = MakeSolidImageStrip(std::vector<COLORREF>(colours, colours + 4));
+    strip.AddBitmap(images);
+    ::DeleteObject(images);
+    for (int i = 0; i < 4; i++)
+        ASSERT_GE(locked.InsertButton(new CUIToolbarButton(40100 + (UINT)i, i, nullptr, FALSE, TRUE)), 0);
+    locked.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
+    NarrowToKeep(locked, 1);
+    ASSERT_EQ(HiddenIds(locked), "23");
+
+    CCustomizeButton* options = locked.GetOptionsButton();
+    Click(ScreenCentre(locked, options->m_rect));
+    Pump(150);
+    CUIPopupMenu* popup = options->GetPopup();
+    ASSERT_NE(popup, nullptr) << "a click on the chevron opens the popup";
+    CUIPopupMenuBar* popupBar = popup->GetItemsBar();
+    popupBar->UpdateWindow();
+    Pump(50);
+    // Each entry's row holds its picture (a 16 x 15 block of its colour, or
+    // more where the menu draws it larger) and no other command's.
+    for (int entry = 0; entry < 2; entry++) {
+        const CRect row = popup->GetItem(entry)->m_rect;
+        const std::vector<DWORD> pixels = ReadPixels(popupBar->GetSafeHwnd(), row.left, row.top, row.Width(), row.Height());
+        for (int i = 0; i < 4; i++) {
+            const DWORD rgb = ((DWORD)GetRValue(colours[i]) << 16) | ((DWORD)GetGValue(colours[i]) << 8) |
+                              GetBValue(colours[i]);
+            const int count =
+                (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
+            if (i == entry + 2)
+                EXPECT_GE(count, 16 * 15) << "entry " << entry << " lacks its picture";
+            else
+                EXPECT_EQ(count, 0) << "entry " << entry << " shows the picture of item " << i;
+        }
+    }
+    SaveScreenArea(popup->GetSafeHwnd(), "OptionsButtonTest_locked_popup.bmp");
+    popup->SendMessage(WM_CLOSE);
+    Pump(30);
+    locked.DestroyWindow();
+}
+
 TEST_F(OptionsButtonTest, HiddenCommandRunsDirectlyThroughTheOptionsItem)
 {
     Fill(bar, "i|ii");
     bar.EnableCustomizeButton(TRUE, kCustomize, "Customize...", FALSE);
-    SetBarWidth(bar, 2000);
-    const int keep = bar.GetButton(0)->m_rect.right;
-    const CRect extents = bar.GetNonClientExtents(TRUE);
-    const int optionsWidth =
-        bar.GetOptionsButton()->MeasureSize(nullptr, CSize(bar.GetButtonColumnWidth(), bar.GetButtonRowHeight()), TRUE)
-            .cx;
-    SetBarWidth(bar, keep + optionsWidth + 2 + extents.left + extents.right);
+    NarrowToKeep(bar, 0);
     ASSERT_EQ(HiddenIds(bar), "|12");
     CCustomizeButton* options = bar.GetOptionsButton();
     ASSERT_TRUE(options->OpenPopupMenu(&bar));

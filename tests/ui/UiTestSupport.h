@@ -151,6 +151,26 @@ inline std::vector<DWORD> ReadPixels(HWND window, int x, int y, int width, int h
     return pixels;
 }
 
+// A strip of 16 x 15 images, each one solid colour, in the order given;
+// the caller deletes it.
+inline HBITMAP MakeSolidImageStrip(const std::vector<COLORREF>& colours)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 16 * (int)colours.size(), 15);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    for (size_t i = 0; i < colours.size(); i++) {
+        HBRUSH brush = ::CreateSolidBrush(colours[i]);
+        RECT r = {(LONG)i * 16, 0, (LONG)i * 16 + 16, 15};
+        ::FillRect(dc, &r, brush);
+        ::DeleteObject(brush);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
 // A window's client area as the screen shows it, read back pixel by pixel.
 struct ClientShot
 {

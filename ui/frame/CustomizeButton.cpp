@@ -195,7 +195,13 @@ CUIPopupMenu* CCustomizeButton::NewPopupMenu()
     const BOOL rightToLeft = m_ownerToolbar && m_ownerToolbar->GetSafeHwnd() &&
                              (m_ownerToolbar->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
     popup->SetRightAligned(m_popupRightAligned && !rightToLeft);
-    const BOOL noImages = !m_ownerToolbar || m_ownerToolbar->IsLocked();
+    // A locked toolbar's pictures are in its own strips, which the shared
+    // ones do not hold: its items keep their indexes there and the popup's
+    // bar draws from those strips.
+    const BOOL ownImages = m_ownerToolbar && m_ownerToolbar->IsLocked();
+    if (ownImages)
+        popup->GetItemsBar()->SetImagesSource(m_ownerToolbar);
+    const BOOL noImages = !m_ownerToolbar;
 
     std::vector<HiddenItemInfo> info;
     for (CUIToolbarButton* hidden : m_hiddenButtons) {

@@ -401,3 +401,14 @@ void CUIVisualManager2003::RefreshColors()
     Remake(m_brBarFace2003, d.colorBarFace);
     Remake(m_penGroupBorder, m_clrGroupBorder);
 }
+
+void GetBarGradientColors(CUIVisualManager* look, COLORREF& first, COLORREF& second)
+{
+    if (look != nullptr && look->IsKindOf(RUNTIME_CLASS(CUIVisualManager2003))) {
+        const CUIVisualManager2003* look2003 = static_cast<CUIVisualManager2003*>(look);
+        first = look2003->m_clrToolbarGradientDark;
+        second = look2003->m_clrToolbarGradientLight;
+        return;
+    }
+    first = second = GetGlobalData().colorBarFace;
+}

@@ -247,3 +247,8 @@ protected:
     void PaintOptionsButtonInBar(CDC* dc, CUIBaseControlBar* bar, CRect rect, BOOL horizontal);
     void PaintGradientGripperDots(CDC* dc, CRect strip, BOOL horizontal);
 };
+
+// The pair a bar's background gradient runs between under a look: the
+// Office 2003 look's toolbar pair (dark, then light; the Visual Studio 2005
+// look inherits it), or for the looks without one their bar face twice.
+void GetBarGradientColors(CUIVisualManager* look, COLORREF& first, COLORREF& second);
