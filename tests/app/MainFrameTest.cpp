@@ -273,6 +273,30 @@ TEST_F(MainFrameTest, StatusBarHasTheEightPanesAndTakesTexts)
     Close(frame);
 }
 
+// In a window of the program's usual widths every pane shows whole, the key
+// panes (CAPS, NUM, SCRL) at the right end included: the stretch pane gives
+// way instead of pushing them past the edge.
+TEST_F(MainFrameTest, EveryStatusPaneShowsWholeInAWindowOfUsualWidth)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIStatusBar& status = frame->GetStatusBar();
+    for (int width : {800, 900, 1024}) {
+        frame->SetWindowPos(nullptr, 0, 0, width, 640, SWP_NOZORDER | SWP_NOMOVE);
+        Pump(50);
+        CRect client;
+        status.GetClientRect(&client);
+        for (int i = 1; i < status.GetPaneCount(); i++) {
+            const StatusBarPane* pane = status.GetPane(i);
+            const CRect rect(pane->rect);
+            EXPECT_EQ(pane->textWidth + pane->iconWidth + 4, rect.Width())
+                << "pane " << i << " (id " << pane->id << ") cut or missing in a window " << width << " wide";
+            EXPECT_LE(rect.right, client.right) << "pane " << i << " in a window " << width << " wide";
+        }
+    }
+    Close(frame);
+}
+
 TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
 {
     CMainFrame* frame = Open(root.c_str());
