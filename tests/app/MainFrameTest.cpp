@@ -20,6 +20,7 @@
 #include "ui/frame/VisualManager.h"
 #include "ui/looks/ApplyLook.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/DockingControlBar.h"
 #include "ui/docking/Slider.h"
 #include "ui/frame/MenuButton.h"
 #include "ui/frame/PopupMenu.h"
@@ -294,6 +295,88 @@ TEST_F(MainFrameTest, EveryStatusPaneShowsWholeInAWindowOfUsualWidth)
             EXPECT_LE(rect.right, client.right) << "pane " << i << " in a window " << width << " wide";
         }
     }
+    Close(frame);
+}
+
+// The slider between the list and the bottom pane dragged with the mouse,
+// down and then up over the thumbnails: the pane's caption where it lands
+// is the one the pane paints, not the list's old pixels, for the Image
+// Basket alone and as a tabbed pane, in the base look and the Office 2003
+// look.
+TEST_F(MainFrameTest, AfterASliderDragTheBottomPanePaintsItsCaptionWhereItLands)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIDockingControlBar* pane = &frame->GetBasketPane();
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    struct Case
+    {
+        const char* what;
+        BOOL tabbed;
+        UINT look;
+        const char* shot;
+    } cases[] = {
+        {"Image Basket, base look", FALSE, LookCommandBase, "bottom-pane-after-slider-drag-base.bmp"},
+        {"Image Basket, Office 2003", FALSE, LookCommandOffice2003, "bottom-pane-after-slider-drag-office2003.bmp"},
+        {"tabbed, Office 2003", TRUE, LookCommandOffice2003, "tabbed-pane-after-slider-drag-office2003.bmp"},
+        {"tabbed, base look", TRUE, LookCommandBase, "tabbed-pane-after-slider-drag-base.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tabbed && pane == &frame->GetBasketPane()) {
+            CUIDockingControlBar* tabbed = nullptr;
+            ASSERT_NE(frame->GetPreviewPane().AttachAsTab(pane, UIDM_RECENT, TRUE, tabbed), nullptr);
+            ASSERT_NE(tabbed, nullptr);
+            pane = tabbed;
+        }
+        ApplyLook(frame, c.look);
+        frame->RecalcLayout();
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(200);
+        CUISlider* slider = pane->GetHostSlider();
+        ASSERT_NE(slider, nullptr);
+        CRect before;
+        for (int direction : {1, -1}) {
+            pane->GetWindowRect(&before);
+            CRect grip;
+            slider->GetWindowRect(&grip);
+            const CPoint start = grip.CenterPoint();
+            // Apart from the last press, so that this one is no double click.
+            Pump(::GetDoubleClickTime() + 50);
+            MoveTo(start);
+            Button(TRUE);
+            for (int step = 1; step <= 3; step++)
+                MoveTo(CPoint(start.x, start.y + direction * 25 * step));
+            Button(FALSE);
+            ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+            Pump(100);
+        }
+        frame->UpdateWindow();
+        Pump(200);
+        CRect after;
+        pane->GetWindowRect(&after);
+        ASSERT_LE(after.top, before.top - 50) << "the drag did not move the pane";
+        CRect client;
+        pane->GetClientRect(&client);
+        pane->ClientToScreen(&client);
+        ASSERT_GT(client.top, after.top) << "the pane shows no caption";
+        frame->ScreenToClient(&after);
+        frame->ScreenToClient(&client);
+        const CRect caption(after.left, after.top, after.right, client.top);
+        const ClientShot dragged(*frame);
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + c.shot;
+        EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(200);
+        const ClientShot repainted(*frame);
+        int differing = 0;
+        for (int y = caption.top; y < caption.bottom; y++)
+            for (int x = caption.left; x < caption.right; x++)
+                differing += dragged.At(x, y) != repainted.At(x, y);
+        EXPECT_EQ(0, differing) << "pixels of the caption " << caption.top << ".." << caption.bottom
+                                << " after the drag are not the ones the pane paints";
+    }
+    ApplyLook(frame, LookCommandDefault);
     Close(frame);
 }
 
