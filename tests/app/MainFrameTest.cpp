@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BrowserToolBar.h"
+#include "app/BrowserWnd.h"
 #include "app/MainFrame.h"
 #include "app/ViewerApp.h"
 #include "image/AppImage.h"
@@ -377,6 +379,42 @@ TEST_F(MainFrameTest, AfterASliderDragTheBottomPanePaintsItsCaptionWhereItLands)
                                 << " after the drag are not the ones the pane paints";
     }
     ApplyLook(frame, LookCommandDefault);
+    Close(frame);
+}
+
+// The pointer goes onto the browser's Sort arrow and presses at once, the
+// move and the click in one batch: the Sort menu opens, with no menu open
+// before and with the View Style menu open, and the next click closes it.
+TEST_F(MainFrameTest, APressArrivingWithItsMoveOnTheSortArrowOpensTheSortMenu)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIToolBar& bar = frame->GetBrowserWindow().GetToolBar();
+    CUIToolbarMenuButton* viewStyle = dynamic_cast<CUIToolbarMenuButton*>(bar.GetButton(0));
+    CUIToolbarMenuButton* sort = dynamic_cast<CUIToolbarMenuButton*>(bar.GetButton(1));
+    ASSERT_TRUE(viewStyle != nullptr && sort != nullptr);
+    for (bool viewStyleOpen : {false, true}) {
+        SCOPED_TRACE(viewStyleOpen ? "View Style open" : "nothing open");
+        if (viewStyleOpen) {
+            Click(ScreenCentre(bar, viewStyle->m_rect));
+            ASSERT_TRUE(PumpUntil([&] { return Alive(viewStyle->GetPopup()); }, 3000)) << "no View Style menu";
+        }
+        Pump(::GetDoubleClickTime() + 50);
+        CPoint arrow(sort->m_rect.right - 4, sort->m_rect.CenterPoint().y);
+        bar.ClientToScreen(&arrow);
+        INPUT batch[] = {MouseMoveInput(arrow), ButtonInput(TRUE), ButtonInput(FALSE)};
+        ::SendInput(3, batch, sizeof(INPUT));
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+        Pump(100);
+        CUIPopupMenu* popup = sort->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << "the press opened nothing";
+        EXPECT_EQ(ActivePopupMenu, popup);
+        EXPECT_FALSE(Alive(viewStyle->GetPopup()));
+        Pump(::GetDoubleClickTime() + 50);
+        Click(arrow);
+        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 3000)) << "the next click left the menu open";
+        Pump(::GetDoubleClickTime() + 50);
+    }
     Close(frame);
 }
 
