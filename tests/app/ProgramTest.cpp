@@ -28,6 +28,7 @@
 #include "tests/app/LongPathSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
+#include "tests/app/UnopenableFiles.h"
 
 using namespace apptest;
 
@@ -738,19 +739,6 @@ private:
     bool m_ok = false;
 };
 
-std::string UnixFileText(const std::string& unixPath)
-{
-    std::string text;
-    if (FILE* file = fopen(unixPath.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        fclose(file);
-    }
-    return text;
-}
-
 } // namespace
 
 // A start names the drives in the Browse tree, which asks the shell for each
@@ -773,7 +761,11 @@ TEST_F(ProgramTest, AStartPrintsNothingAboutTheDrivesLabels)
         ::PostMessageA(frame, WM_CLOSE, 0, 0);
         EXPECT_TRUE(program.WaitForEnd()) << "the program did not close";
     }
-    printed = UnixFileText(errors);
+    // Wine's drive Z: is the Unix root.
+    std::string windowsPath = "Z:" + errors;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    const std::vector<uint8_t> bytes = unopenable::ReadFileBytes(windowsPath);
+    printed.assign(bytes.begin(), bytes.end());
     unlink(errors.c_str());
     EXPECT_EQ(std::string::npos, printed.find("volume label")) << printed;
     EXPECT_EQ(std::string::npos, printed.find("Read access denied")) << printed;

@@ -217,6 +217,25 @@ protected:
         return found;
     }
 
+    // The started program's browser on the test's folder, settled; null
+    // when the program did not start or show it.
+    HWND WaitForBrowser(const apptest::ProgramProcess& program) const
+    {
+        if (!program.Started())
+            return nullptr;
+        HWND frame = WaitForWindow(program, "Orvane - " + folder);
+        if (frame != nullptr)
+            uitest::Pump(500);
+        return frame;
+    }
+
+    // Closes the browser; false when the program still runs 15 s later.
+    static bool CloseProgram(const apptest::ProgramProcess& program, HWND frame)
+    {
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        return uitest::PumpUntil([&] { return program.HasEnded(); }, 15000);
+    }
+
     // Help menu of the window, opened with Alt+H, then the keys.
     static void HelpMenu(HWND window, std::initializer_list<WORD> keys)
     {
@@ -251,10 +270,8 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
 {
     shelltest::RecordingBrowser browser;
     apptest::ProgramProcess program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started());
-    HWND frame = WaitForWindow(program, "Orvane - " + folder);
+    HWND frame = WaitForBrowser(program);
     ASSERT_NE(nullptr, frame) << "no browser on the folder";
-    uitest::Pump(500);
 
     // Help > Help: the page beside the program, quoted.
     HelpMenu(frame, {'H'});
@@ -300,8 +317,7 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
     EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(donate) || !::IsWindowVisible(donate); }, 5000));
 
     // Nothing of this held the program up: it closes as usual.
-    ::PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return program.HasEnded(); }, 15000)) << "the program did not close";
+    EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
 }
 
 namespace {
@@ -337,10 +353,8 @@ TEST_F(ProgramWithBrowser, HelpThatOpensNothingSaysWhy)
     const std::string reason = (LPCSTR)ShellFailureReason(refused);
 
     apptest::ProgramProcess program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started());
-    HWND frame = WaitForWindow(program, "Orvane - " + folder);
+    HWND frame = WaitForBrowser(program);
     ASSERT_NE(nullptr, frame) << "no browser on the folder";
-    uitest::Pump(500);
 
     HelpMenu(frame, {'H'});
     HWND box = nullptr;
@@ -364,8 +378,7 @@ TEST_F(ProgramWithBrowser, HelpThatOpensNothingSaysWhy)
     uitest::Pump(100);
     uitest::Key(VK_RETURN);
     EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 5000));
-    ::PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return program.HasEnded(); }, 15000)) << "the program did not close";
+    EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
 }
 
 TEST(ShellFailureText, EachShellAnswerHasTheSystemsWords)

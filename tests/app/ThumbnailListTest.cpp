@@ -790,6 +790,15 @@ TEST_F(ThumbnailListTest, CtrlASelectsEveryItemAndNothingInAnEmptyList)
     EXPECT_EQ(0, list.GetSelectedCount());
 }
 
+// The pointer brought to rest at the point as a hand brings it: a last
+// small step onto it.
+static void RestPointerAt(CPoint point)
+{
+    MoveTo(point + CPoint(1, 0));
+    Pump(30);
+    MoveTo(point);
+}
+
 TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
 {
     list.ShowFolder(MakeSample().c_str());
@@ -797,9 +806,7 @@ TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
     CRect item;
     ASSERT_TRUE(list.GetItemRect(2, &item, LVIR_BOUNDS));
     list.ClientToScreen(&item);
-    MoveTo(item.CenterPoint() + CPoint(1, 0));
-    Pump(30);
-    MoveTo(item.CenterPoint());
+    RestPointerAt(item.CenterPoint());
     ASSERT_TRUE(PumpUntil([&] { return !list.tips.empty(); }, 5000)) << "no tip over an item";
     EXPECT_EQ(2, list.tips.back());
 
@@ -838,9 +845,7 @@ TEST_F(ThumbnailListTest, TheTipFollowsTheItemUnderARestingPointer)
     CRect item;
     ASSERT_TRUE(list.GetItemRect(1, &item, LVIR_ICON));
     list.ClientToScreen(&item);
-    MoveTo(item.CenterPoint() + CPoint(1, 0));
-    Pump(30);
-    MoveTo(item.CenterPoint());
+    RestPointerAt(item.CenterPoint());
     const auto nameUnderPointer = [&]() -> std::string {
         CPoint point = item.CenterPoint();
         list.ScreenToClient(&point);
