@@ -160,6 +160,10 @@ BOOL CMainFrame::CreateBars()
         return FALSE;
     if (!m_statusBar.SetIndicators(kIndicators, StatusPaneCount))
         return FALSE;
+    // The toolkit starts the stretch pane at a quarter of the screen, which
+    // in a window of the default width pushes the key panes past the right
+    // edge: it starts narrow and takes only what the others leave.
+    m_statusBar.SetPaneWidth(0, 40);
     // The sizing texts only size: the panes start empty until the browser
     // window writes into them.
     for (int i = 0; i < 4; i++) {

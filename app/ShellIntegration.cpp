@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 #include <string.h>
+#include "framework/App.h"
 #include "image/ImageType.h"
 #include "res/shell_ids.h"
 #include "ui/frame/Registry.h"
@@ -500,6 +501,53 @@ HINSTANCE OpenHelpPage()
     if (::LoadStringA(::GetModuleHandleA(nullptr), IDS_SHELL_HELP_PAGE, page, sizeof(page)) <= 0)
         return OpenUrl(ORVANE_HELP_URL, SW_SHOWNORMAL);
     return OpenUrl(HelpPageTarget(ProgramPath(), page), SW_SHOWNORMAL);
+}
+
+CString ShellFailureReason(HINSTANCE result)
+{
+    DWORD error = (DWORD)(INT_PTR)result;
+    switch ((INT_PTR)result) {
+    case 0:
+        error = ERROR_NOT_ENOUGH_MEMORY;
+        break;
+    case SE_ERR_SHARE:
+        error = ERROR_SHARING_VIOLATION;
+        break;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+        error = ERROR_NO_ASSOCIATION;
+        break;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+        error = ERROR_DDE_FAIL;
+        break;
+    case SE_ERR_DLLNOTFOUND:
+        error = ERROR_DLL_NOT_FOUND;
+        break;
+    default:
+        break;
+    }
+    char text[512] = "";
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                          MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof(text), nullptr);
+    CString reason = length > 0 ? CString(text) : CString();
+    reason.TrimRight();
+    if (reason.IsEmpty())
+        reason.Format("Error %lu.", (unsigned long)error);
+    return reason;
+}
+
+BOOL ShowHelpPage(HWND owner)
+{
+    const HINSTANCE result = OpenHelpPage();
+    if ((INT_PTR)result > 32)
+        return TRUE;
+    CString text = ShellString(IDS_SHELL_HELP_FAILED, "The help could not be opened.");
+    text += "\n\n";
+    text += ShellFailureReason(result);
+    ::MessageBoxA(owner, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 HINSTANCE OpenSupportPage()

@@ -94,8 +94,15 @@ CString HelpPageTarget(LPCSTR programPath, LPCSTR page);
 // String table text, or the literal when the string does not load.
 CString ShellString(UINT id, LPCSTR literal);
 
+// The system's words for why a ShellExecute or WinExec call answered 32 or
+// less (the shell's own codes named by the system error they stand for).
+CString ShellFailureReason(HINSTANCE result);
+
 // The application commands behind Help, Technical Support and Website.
 HINSTANCE OpenHelpPage();
+// Help as the user asks for it: the page, or a message box over the owner
+// giving the shell's reason why it did not open. TRUE when the page opened.
+BOOL ShowHelpPage(HWND owner);
 HINSTANCE OpenSupportPage();
 HINSTANCE OpenWebsite();
 HINSTANCE OpenDonationPage();

@@ -73,5 +73,5 @@ void CSlideShowOptionsDlg::OnPlay()
 
 void CSlideShowOptionsDlg::OnHelp()
 {
-    OpenHelpPage();
+    ShowHelpPage(m_hWnd);
 }

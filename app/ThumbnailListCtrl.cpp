@@ -953,6 +953,76 @@ INT_PTR CThumbnailListCtrl::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
     return index + 1;
 }
 
+// Messages after which another item may lie under the pointer without it
+// moving: the list scrolled by keys or bars, or re-sorted. Removals are left
+// out: the list empties itself while its window is destroyed, and the tip
+// is no business of a teardown.
+static BOOL MayMoveItemsUnderPointer(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+    case LVM_SCROLL:
+    case LVM_ENSUREVISIBLE:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CThumbnailListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!MayMoveItemsUnderPointer(message) || !(m_nFlags & WF_TOOLTIPS))
+        return CCustomDrawListCtrl::WindowProc(message, wParam, lParam);
+    const HWND self = m_hWnd;
+    const ThumbnailItem* before = TipSubjectUnderPointer();
+    const LRESULT result = CCustomDrawListCtrl::WindowProc(message, wParam, lParam);
+    // A key may have run a command that closed the window.
+    if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this)
+        return result;
+    if (TipSubjectUnderPointer() != before)
+        FollowPointerWithTip();
+    return result;
+}
+
+const ThumbnailItem* CThumbnailListCtrl::TipSubjectUnderPointer() const
+{
+    CPoint cursor;
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !::GetCursorPos(&cursor) || ::WindowFromPoint(cursor) != m_hWnd)
+        return nullptr;
+    ::ScreenToClient(m_hWnd, &cursor);
+    const INT_PTR hit = OnToolHitTest(cursor, nullptr);
+    return hit > 0 ? ItemOfRow(static_cast<int>(hit - 1)) : nullptr;
+}
+
+void CThumbnailListCtrl::FollowPointerWithTip()
+{
+    // Only the thread's own tip, made when the list was created: nothing
+    // here creates one.
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    if (state->m_hToolTip == nullptr || !::IsWindow(state->m_hToolTip))
+        return;
+    if (state->m_hWndLastHit == m_hWnd) {
+        ::SendMessageA(state->m_hToolTip, TTM_POP, 0, 0);
+        CancelToolTips();
+    }
+    CPoint cursor;
+    if (!::GetCursorPos(&cursor) || ::WindowFromPoint(cursor) != m_hWnd)
+        return;
+    MSG move = {};
+    move.hwnd = m_hWnd;
+    move.message = WM_MOUSEMOVE;
+    move.time = ::GetMessageTime();
+    move.pt = cursor;
+    ::ScreenToClient(m_hWnd, &cursor);
+    move.lParam = MAKELPARAM(cursor.x, cursor.y);
+    FilterToolTipMessage(&move);
+}
+
 BOOL CThumbnailListCtrl::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;

@@ -155,6 +155,15 @@ public:
     void SortByColumn(int column, BOOL ascending, BOOL add = FALSE) override;
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
+    // Keys, scrolling and sorting bring another item under a pointer that
+    // has not moved: the tip follows it (see FollowPointerWithTip).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The record whose tip the pointer would get now: null when the pointer
+    // is off this list or over no item.
+    const ThumbnailItem* TipSubjectUnderPointer() const;
+    // Hides the tip showing and looks the pointer's item up again as a
+    // pointer move would, so the next tip describes the item there.
+    void FollowPointerWithTip();
 
     // ---- Worker bodies (run on the loader's thread) ----
     static DWORD WINAPI ThumbnailLoaderThread(LPVOID list);

@@ -186,7 +186,12 @@ void CViewerApp::OnAppAbout()
 
 void CViewerApp::OnHelpContents()
 {
-    OpenHelpPage();
+    // The message box belongs over the frame that asked (the browser or the
+    // editor).
+    HWND owner = ::GetActiveWindow();
+    if (!owner && AfxGetMainWnd())
+        owner = AfxGetMainWnd()->GetSafeHwnd();
+    ShowHelpPage(owner);
 }
 
 void CViewerApp::OnHelpSupport()

@@ -10,6 +10,7 @@
 #define IDS_SHELL_DONATE_URL 61239
 #define IDS_SHELL_HELP_PAGE 61240
 #define IDS_SHELL_SUPPORT_URL 61241
+#define IDS_SHELL_HELP_FAILED 61242
 
 // About box (dialog 100) and its banner
 #define IDD_ABOUTBOX 100

@@ -39,6 +39,19 @@ stop_xvfb() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
+# Wine maps the whole Unix file system to drive Z: and takes the device
+# mounted at / for the drive's device. Where that device cannot be read (an
+# ordinary user, a container), every request for the drive's label and serial
+# number, which the shell makes to name the drive in the folder tree, prints
+# "Read access denied for device ..., FS volume label and serial are not
+# available." Giving the drive an empty device answers the request quietly:
+# no label, a serial of 0, the drive still a fixed disk.
+quiet_root_drive() {
+  local devices="$1/dosdevices"
+  [ "$(readlink "$devices/z:" 2>/dev/null)" = "/" ] || return 0
+  [ -e "$devices/z::" ] || ln -sfn /dev/null "$devices/z::"
+}
+
 # A fresh Wine prefix for this run's tests, with none of the host's printers.
 fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)

@@ -35,6 +35,8 @@ if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
   export WINEDEBUG=${WINEDEBUG:--all}
   [ -d "$WINEPREFIX/drive_c" ] || bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
+  # A prefix made before the drive's device was set gets it too.
+  quiet_root_drive "$WINEPREFIX"
   exec /usr/lib/wine/wine64 "$exe" "$winpath"
 fi
 

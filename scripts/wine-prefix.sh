@@ -8,6 +8,8 @@ prefix=$1
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
 mkdir -p "$prefix"
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+source "$(dirname "$0")/common.sh"
+quiet_root_drive "$prefix"
 mkdir -p "$prefix/drive_c/windows/Fonts"
 cp -n /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

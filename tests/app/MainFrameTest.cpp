@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BrowserToolBar.h"
+#include "app/BrowserWnd.h"
 #include "app/MainFrame.h"
 #include "app/ThumbnailItem.h"
 #include "app/ViewerApp.h"
@@ -25,6 +27,7 @@
 #include "ui/looks/VisualManager2003.h"
 #include "ui/looks/ApplyLook.h"
 #include "ui/docking/DockManager.h"
+#include "ui/docking/DockingControlBar.h"
 #include "ui/docking/Slider.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/MenuButton.h"
@@ -420,6 +423,148 @@ TEST_F(MainFrameTest, StatusBarHasTheEightPanesAndTakesTexts)
         EXPECT_EQ(Probe(frame, id).enabled, 1) << id;
     frame->SetStatusText(3, "640x480x24 jpg");
     EXPECT_STREQ(status.GetPaneText(3), "640x480x24 jpg");
+    Close(frame);
+}
+
+// In a window of the program's usual widths every pane shows whole, the key
+// panes (CAPS, NUM, SCRL) at the right end included: the stretch pane gives
+// way instead of pushing them past the edge.
+TEST_F(MainFrameTest, EveryStatusPaneShowsWholeInAWindowOfUsualWidth)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIStatusBar& status = frame->GetStatusBar();
+    for (int width : {800, 900, 1024}) {
+        frame->SetWindowPos(nullptr, 0, 0, width, 640, SWP_NOZORDER | SWP_NOMOVE);
+        Pump(50);
+        CRect client;
+        status.GetClientRect(&client);
+        for (int i = 1; i < status.GetPaneCount(); i++) {
+            const StatusBarPane* pane = status.GetPane(i);
+            const CRect rect(pane->rect);
+            EXPECT_EQ(pane->textWidth + pane->iconWidth + 4, rect.Width())
+                << "pane " << i << " (id " << pane->id << ") cut or missing in a window " << width << " wide";
+            EXPECT_LE(rect.right, client.right) << "pane " << i << " in a window " << width << " wide";
+        }
+    }
+    Close(frame);
+}
+
+// The slider between the list and the bottom pane dragged with the mouse,
+// down and then up over the thumbnails: the pane's caption where it lands
+// is the one the pane paints, not the list's old pixels, for the Image
+// Basket alone and as a tabbed pane, in the base look and the Office 2003
+// look.
+TEST_F(MainFrameTest, AfterASliderDragTheBottomPanePaintsItsCaptionWhereItLands)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIDockingControlBar* pane = &frame->GetBasketPane();
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    struct Case
+    {
+        const char* what;
+        BOOL tabbed;
+        UINT look;
+        const char* shot;
+    } cases[] = {
+        {"Image Basket, base look", FALSE, LookCommandBase, "bottom-pane-after-slider-drag-base.bmp"},
+        {"Image Basket, Office 2003", FALSE, LookCommandOffice2003, "bottom-pane-after-slider-drag-office2003.bmp"},
+        {"tabbed, Office 2003", TRUE, LookCommandOffice2003, "tabbed-pane-after-slider-drag-office2003.bmp"},
+        {"tabbed, base look", TRUE, LookCommandBase, "tabbed-pane-after-slider-drag-base.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tabbed && pane == &frame->GetBasketPane()) {
+            CUIDockingControlBar* tabbed = nullptr;
+            ASSERT_NE(frame->GetPreviewPane().AttachAsTab(pane, UIDM_RECENT, TRUE, tabbed), nullptr);
+            ASSERT_NE(tabbed, nullptr);
+            pane = tabbed;
+        }
+        ApplyLook(frame, c.look);
+        frame->RecalcLayout();
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(200);
+        CUISlider* slider = pane->GetHostSlider();
+        ASSERT_NE(slider, nullptr);
+        CRect before;
+        for (int direction : {1, -1}) {
+            pane->GetWindowRect(&before);
+            CRect grip;
+            slider->GetWindowRect(&grip);
+            const CPoint start = grip.CenterPoint();
+            // Apart from the last press, so that this one is no double click.
+            Pump(::GetDoubleClickTime() + 50);
+            MoveTo(start);
+            Button(TRUE);
+            for (int step = 1; step <= 3; step++)
+                MoveTo(CPoint(start.x, start.y + direction * 25 * step));
+            Button(FALSE);
+            ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+            Pump(100);
+        }
+        frame->UpdateWindow();
+        Pump(200);
+        CRect after;
+        pane->GetWindowRect(&after);
+        ASSERT_LE(after.top, before.top - 50) << "the drag did not move the pane";
+        CRect client;
+        pane->GetClientRect(&client);
+        pane->ClientToScreen(&client);
+        ASSERT_GT(client.top, after.top) << "the pane shows no caption";
+        frame->ScreenToClient(&after);
+        frame->ScreenToClient(&client);
+        const CRect caption(after.left, after.top, after.right, client.top);
+        const ClientShot dragged(*frame);
+        const std::string path = std::string(dir ? dir : "/tmp") + "/" + c.shot;
+        EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump(200);
+        const ClientShot repainted(*frame);
+        int differing = 0;
+        for (int y = caption.top; y < caption.bottom; y++)
+            for (int x = caption.left; x < caption.right; x++)
+                differing += dragged.At(x, y) != repainted.At(x, y);
+        EXPECT_EQ(0, differing) << "pixels of the caption " << caption.top << ".." << caption.bottom
+                                << " after the drag are not the ones the pane paints";
+    }
+    ApplyLook(frame, LookCommandDefault);
+    Close(frame);
+}
+
+// The pointer goes onto the browser's Sort arrow and presses at once, the
+// move and the click in one batch: the Sort menu opens, with no menu open
+// before and with the View Style menu open, and the next click closes it.
+TEST_F(MainFrameTest, APressArrivingWithItsMoveOnTheSortArrowOpensTheSortMenu)
+{
+    CMainFrame* frame = Open(root.c_str());
+    ASSERT_NE(frame, nullptr);
+    CUIToolBar& bar = frame->GetBrowserWindow().GetToolBar();
+    CUIToolbarMenuButton* viewStyle = dynamic_cast<CUIToolbarMenuButton*>(bar.GetButton(0));
+    CUIToolbarMenuButton* sort = dynamic_cast<CUIToolbarMenuButton*>(bar.GetButton(1));
+    ASSERT_TRUE(viewStyle != nullptr && sort != nullptr);
+    for (bool viewStyleOpen : {false, true}) {
+        SCOPED_TRACE(viewStyleOpen ? "View Style open" : "nothing open");
+        if (viewStyleOpen) {
+            Click(ScreenCentre(bar, viewStyle->m_rect));
+            ASSERT_TRUE(PumpUntil([&] { return Alive(viewStyle->GetPopup()); }, 3000)) << "no View Style menu";
+        }
+        Pump(::GetDoubleClickTime() + 50);
+        CPoint arrow(sort->m_rect.right - 4, sort->m_rect.CenterPoint().y);
+        bar.ClientToScreen(&arrow);
+        INPUT batch[] = {MouseMoveInput(arrow), ButtonInput(TRUE), ButtonInput(FALSE)};
+        ::SendInput(3, batch, sizeof(INPUT));
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+        Pump(100);
+        CUIPopupMenu* popup = sort->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << "the press opened nothing";
+        EXPECT_EQ(ActivePopupMenu, popup);
+        EXPECT_FALSE(Alive(viewStyle->GetPopup()));
+        Pump(::GetDoubleClickTime() + 50);
+        Click(arrow);
+        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 3000)) << "the next click left the menu open";
+        Pump(::GetDoubleClickTime() + 50);
+    }
     Close(frame);
 }
 

@@ -7,13 +7,17 @@
 // second start. Folders of long paths: listed up to the longest the shell
 // takes, called too long beyond it (typed, picked in the list or the tree,
 // or on the command line) while the folder shown stays, and one behind more
-// symbolic links than the system follows said to be unlistable.
+// symbolic links than the system follows said to be unlistable. And what a
+// start prints on the error output: nothing about the drives' labels.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "tests/app/LongPathSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
+#include "tests/app/UnopenableFiles.h"
 
 using namespace apptest;
 
@@ -747,6 +752,71 @@ TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItI
 // Alt+F4 ends the program whichever of its windows holds the keyboard: a
 // user who has just clicked a folder in the Browse tree or the address text
 // closes it without clicking elsewhere first.
+namespace {
+
+// The Unix standard error of the processes started while it lives, sent to
+// a file: a process started from this Winelib one inherits its descriptors.
+class ErrorOutputToFile
+{
+public:
+    explicit ErrorOutputToFile(const std::string& unixPath)
+    {
+        fflush(stderr);
+        m_saved = dup(2);
+        const int file = open(unixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        m_ok = m_saved >= 0 && file >= 0 && dup2(file, 2) >= 0;
+        if (file >= 0)
+            close(file);
+    }
+    ~ErrorOutputToFile() { Restore(); }
+    bool Ok() const { return m_ok; }
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+private:
+    int m_saved = -1;
+    bool m_ok = false;
+};
+
+} // namespace
+
+// A start names the drives in the Browse tree, which asks the shell for each
+// drive's label: the run command's prefix answers for the drive of the Unix
+// root, so Wine prints no complaint about reading its device.
+TEST_F(ProgramTest, AStartPrintsNothingAboutTheDrivesLabels)
+{
+    char temp[64];
+    snprintf(temp, sizeof temp, "/tmp/orvane-start-errors-%lu.txt", (unsigned long)getpid());
+    const std::string errors = temp;
+    std::string printed;
+    {
+        ErrorOutputToFile capture(errors);
+        ASSERT_TRUE(capture.Ok()) << errors;
+        Program program("\"" + folder + "\"");
+        capture.Restore();
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = program.WaitForFrame(folder);
+        ASSERT_NE(frame, nullptr);
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(program.WaitForEnd()) << "the program did not close";
+    }
+    // Wine's drive Z: is the Unix root.
+    std::string windowsPath = "Z:" + errors;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    const std::vector<uint8_t> bytes = unopenable::ReadFileBytes(windowsPath);
+    printed.assign(bytes.begin(), bytes.end());
+    unlink(errors.c_str());
+    EXPECT_EQ(std::string::npos, printed.find("volume label")) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("Read access denied")) << printed;
+}
+
 TEST_F(ProgramTest, AltF4EndsTheProgramWhateverChildHasTheFocus)
 {
     ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", 64, 48, RGB(200, 40, 40)));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 #include <string.h>
 #include <atomic>
 #include <string>
@@ -216,6 +217,25 @@ protected:
         return found;
     }
 
+    // The started program's browser on the test's folder, settled; null
+    // when the program did not start or show it.
+    HWND WaitForBrowser(const apptest::ProgramProcess& program) const
+    {
+        if (!program.Started())
+            return nullptr;
+        HWND frame = WaitForWindow(program, "Orvane - " + folder);
+        if (frame != nullptr)
+            uitest::Pump(500);
+        return frame;
+    }
+
+    // Closes the browser; false when the program still runs 15 s later.
+    static bool CloseProgram(const apptest::ProgramProcess& program, HWND frame)
+    {
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        return uitest::PumpUntil([&] { return program.HasEnded(); }, 15000);
+    }
+
     // Help menu of the window, opened with Alt+H, then the keys.
     static void HelpMenu(HWND window, std::initializer_list<WORD> keys)
     {
@@ -250,10 +270,8 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
 {
     shelltest::RecordingBrowser browser;
     apptest::ProgramProcess program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started());
-    HWND frame = WaitForWindow(program, "Orvane - " + folder);
+    HWND frame = WaitForBrowser(program);
     ASSERT_NE(nullptr, frame) << "no browser on the folder";
-    uitest::Pump(500);
 
     // Help > Help: the page beside the program, quoted.
     HelpMenu(frame, {'H'});
@@ -299,6 +317,96 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
     EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(donate) || !::IsWindowVisible(donate); }, 5000));
 
     // Nothing of this held the program up: it closes as usual.
-    ::PostMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return program.HasEnded(); }, 15000)) << "the program did not close";
+    EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
+}
+
+namespace {
+
+BOOL CALLBACK CollectText(HWND window, LPARAM param)
+{
+    char text[1024] = "";
+    ::GetWindowTextA(window, text, sizeof(text));
+    *reinterpret_cast<std::string*>(param) += std::string(text) + "\n";
+    return TRUE;
+}
+
+// Every text a dialog's controls show, one a line.
+std::string DialogTexts(HWND dialog)
+{
+    std::string texts;
+    ::EnumChildWindows(dialog, CollectText, (LPARAM)&texts);
+    return texts;
+}
+
+} // namespace
+
+// With no program for web pages at all, Help > Help opens nothing: the
+// program says so, with the shell's reason, instead of doing nothing.
+TEST_F(ProgramWithBrowser, HelpThatOpensNothingSaysWhy)
+{
+    shelltest::RecordingBrowser none(false);
+    // The shell answers the program as it answers this process.
+    SetShellProgramPath((ProgramFolder() + "\\Orvane.exe").c_str());
+    const HINSTANCE refused = OpenHelpPage();
+    SetShellProgramPath(nullptr);
+    ASSERT_LE((INT_PTR)refused, 32) << "the shell opened the page without a handler";
+    const std::string reason = (LPCSTR)ShellFailureReason(refused);
+
+    apptest::ProgramProcess program("\"" + folder + "\"");
+    HWND frame = WaitForBrowser(program);
+    ASSERT_NE(nullptr, frame) << "no browser on the folder";
+
+    HelpMenu(frame, {'H'});
+    HWND box = nullptr;
+    uitest::PumpUntil(
+        [&] {
+            for (HWND window : program.Windows()) {
+                char name[16] = "";
+                ::GetClassNameA(window, name, sizeof(name));
+                if (window != frame && strcmp(name, "#32770") == 0)
+                    box = window;
+            }
+            return box != nullptr;
+        },
+        10000);
+    ASSERT_NE(nullptr, box) << "Help opened nothing and said nothing";
+    const std::string texts = DialogTexts(box);
+    EXPECT_NE(std::string::npos, texts.find(Resource(IDS_SHELL_HELP_FAILED))) << texts;
+    EXPECT_NE(std::string::npos, texts.find(reason)) << "no reason from the shell in:\n" << texts;
+
+    ::SetForegroundWindow(box);
+    uitest::Pump(100);
+    uitest::Key(VK_RETURN);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 5000));
+    EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
+}
+
+TEST(ShellFailureText, EachShellAnswerHasTheSystemsWords)
+{
+    struct Case
+    {
+        INT_PTR answer;
+        DWORD error;
+    } cases[] = {
+        {SE_ERR_FNF, ERROR_FILE_NOT_FOUND},
+        {SE_ERR_PNF, ERROR_PATH_NOT_FOUND},
+        {SE_ERR_ACCESSDENIED, ERROR_ACCESS_DENIED},
+        {SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION},
+        {SE_ERR_ASSOCINCOMPLETE, ERROR_NO_ASSOCIATION},
+        {SE_ERR_DDEFAIL, ERROR_DDE_FAIL},
+        {SE_ERR_DLLNOTFOUND, ERROR_DLL_NOT_FOUND},
+        {0, ERROR_NOT_ENOUGH_MEMORY},
+    };
+    for (const Case& c : cases) {
+        char text[512] = "";
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c.error,
+                         MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof(text), nullptr);
+        std::string expected = text;
+        while (!expected.empty() && strchr(" \r\n", expected.back()))
+            expected.pop_back();
+        const std::string reason = (LPCSTR)ShellFailureReason((HINSTANCE)c.answer);
+        EXPECT_FALSE(reason.empty()) << c.answer;
+        if (!expected.empty())
+            EXPECT_EQ(expected, reason) << "shell answer " << c.answer;
+    }
 }

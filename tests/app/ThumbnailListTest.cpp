@@ -102,8 +102,22 @@ public:
     int GetTipText(int index, CString& text) override
     {
         tips.push_back(index);
-        text.Format("item %d", index);
+        const ThumbnailItem* item = ItemOfRow(index);
+        if (item)
+            text = item->name;
+        else
+            text.Format("item %d", index);
         return 1;
+    }
+    // Set: rows compare by name (the base list leaves ordering to the
+    // browser's list).
+    bool compareNames = false;
+    int CompareRows(LPARAM itemData1, LPARAM itemData2, int column) override
+    {
+        if (!compareNames)
+            return CThumbnailListCtrl::CompareRows(itemData1, itemData2, column);
+        return strcmp(reinterpret_cast<ThumbnailItem*>(itemData1)->name,
+                      reinterpret_cast<ThumbnailItem*>(itemData2)->name);
     }
     BOOL IsNotifyItemDraw() override { return TRUE; }
     BOOL IsDrawItem(int, UINT, LPARAM) override { return TRUE; }
@@ -776,6 +790,15 @@ TEST_F(ThumbnailListTest, CtrlASelectsEveryItemAndNothingInAnEmptyList)
     EXPECT_EQ(0, list.GetSelectedCount());
 }
 
+// The pointer brought to rest at the point as a hand brings it: a last
+// small step onto it.
+static void RestPointerAt(CPoint point)
+{
+    MoveTo(point + CPoint(1, 0));
+    Pump(30);
+    MoveTo(point);
+}
+
 TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
 {
     list.ShowFolder(MakeSample().c_str());
@@ -783,9 +806,7 @@ TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
     CRect item;
     ASSERT_TRUE(list.GetItemRect(2, &item, LVIR_BOUNDS));
     list.ClientToScreen(&item);
-    MoveTo(item.CenterPoint() + CPoint(1, 0));
-    Pump(30);
-    MoveTo(item.CenterPoint());
+    RestPointerAt(item.CenterPoint());
     ASSERT_TRUE(PumpUntil([&] { return !list.tips.empty(); }, 5000)) << "no tip over an item";
     EXPECT_EQ(2, list.tips.back());
 
@@ -797,6 +818,67 @@ TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
     MoveTo(CPoint(client.right - 20, client.bottom - 20));
     Pump(1500);
     EXPECT_TRUE(list.tips.empty());
+}
+
+// The thread's tip window and the text it shows, when it shows one.
+static bool VisibleTip(std::string& text)
+{
+    const HWND tip = AfxGetThreadState()->m_hToolTip;
+    if (tip == nullptr || !::IsWindowVisible(tip))
+        return false;
+    char buffer[512] = "";
+    ::GetWindowTextA(tip, buffer, sizeof(buffer));
+    text = buffer;
+    return true;
+}
+
+// The pointer rests on an item and its tip shows; End, Home, Page Down or
+// a re-sort bring another item under the pointer: the tip shown describes
+// that one (or none shows where no item lies), never the item that went.
+TEST_F(ThumbnailListTest, TheTipFollowsTheItemUnderARestingPointer)
+{
+    list.ShowFolder(MakePhotos("many", 80, 64, 48).c_str());
+    ASSERT_TRUE(WaitComplete(list));
+    list.compareNames = true;
+    // 0: the list sorted by name, the other way round from what it shows.
+    const WORD keys[] = {VK_END, VK_HOME, VK_NEXT, 0};
+    CRect item;
+    ASSERT_TRUE(list.GetItemRect(1, &item, LVIR_ICON));
+    list.ClientToScreen(&item);
+    RestPointerAt(item.CenterPoint());
+    const auto nameUnderPointer = [&]() -> std::string {
+        CPoint point = item.CenterPoint();
+        list.ScreenToClient(&point);
+        UINT flags = 0;
+        const int index = list.HitTest(point, &flags);
+        const ThumbnailItem* record = index >= 0 && (flags & LVHT_ONITEM) ? list.ItemOfRow(index) : nullptr;
+        return record ? (LPCSTR)record->name : "";
+    };
+    std::string shown;
+    ASSERT_TRUE(PumpUntil([&] { return VisibleTip(shown) && shown == nameUnderPointer(); }, 8000))
+        << "no tip for the item under the pointer (" << nameUnderPointer() << ")";
+    for (WORD key : keys) {
+        const std::string before = nameUnderPointer();
+        list.SetFocus();
+        if (key != 0) {
+            Key(key);
+        } else {
+            list.SortByColumn(0, strcmp(list.ItemOfRow(0)->name, list.ItemOfRow(list.GetItemCount() - 1)->name) > 0);
+        }
+        Pump(50);
+        const std::string now = nameUnderPointer();
+        ASSERT_NE(before, now) << "key " << key << " left the same item under the pointer";
+        const bool followed = PumpUntil(
+            [&] {
+                std::string text;
+                const bool visible = VisibleTip(text);
+                shown = visible ? text : "";
+                return now.empty() ? !visible : visible && text == now;
+            },
+            8000);
+        EXPECT_TRUE(followed) << "after key " << key << " the tip shows \"" << shown << "\" over \"" << now
+                              << "\"";
+    }
 }
 
 TEST_F(ThumbnailListTest, TheShellsSystemImageListsOutliveTheList)

@@ -127,7 +127,7 @@ TEST_F(FrameInputTest, ClickOutsideClosesThePopupAndChoosesNothing)
     EXPECT_TRUE(frame->commands.empty());
 }
 
-TEST_F(FrameInputTest, MovingToAnotherTitleSwitchesMenusAndAClickOnTheOpenTitleClosesIt)
+TEST_F(FrameInputTest, MovingToAnotherTitleSwitchesMenusAndASecondClickOnTheOpenTitleClosesIt)
 {
     CUIPopupMenu* file = OpenByClick(0);
     ASSERT_TRUE(Alive(file));
@@ -140,12 +140,61 @@ TEST_F(FrameInputTest, MovingToAnotherTitleSwitchesMenusAndAClickOnTheOpenTitleC
     ASSERT_TRUE(Alive(help)) << "Help opened without a click";
     EXPECT_EQ(ActivePopupMenu, help);
 
+    // The menu opened under the passing pointer: the first click on its
+    // title is the one that meant to open it and leaves it open, the next
+    // one closes it.
     Pump(::GetDoubleClickTime() + 50);
     Click(ScreenCentre(Bar(), Title(3)->m_rect));
     lastClick = ::GetTickCount();
-    EXPECT_FALSE(Alive(help)) << "a click on the open title closes its menu";
+    EXPECT_TRUE(Alive(help)) << "the click that meant to open Help closed it";
+    EXPECT_EQ(ActivePopupMenu, help);
+    Pump(::GetDoubleClickTime() + 50);
+    Click(ScreenCentre(Bar(), Title(3)->m_rect));
+    lastClick = ::GetTickCount();
+    EXPECT_FALSE(Alive(help)) << "a second click on the open title closes its menu";
     EXPECT_FALSE(AnyPopupOpen()) << "and opens nothing";
     EXPECT_TRUE(frame->commands.empty());
+}
+
+// The pointer goes onto a title and presses at once, the move and the click
+// in one batch as a quick hand or a driver gives them: the title's menu
+// opens, with no menu open before and with another title's menu open, and
+// the next click on the title closes it instead of falling through.
+TEST_F(FrameInputTest, APressArrivingWithItsMoveOpensTheTitlesMenuWhateverWasOpen)
+{
+    struct Case
+    {
+        const char* what;
+        int openBefore; // -1: none
+        int title;
+    } cases[] = {
+        {"nothing open", -1, 1},
+        {"File open", 0, 2},
+        {"Help open", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.openBefore >= 0)
+            ASSERT_TRUE(Alive(OpenByClick(c.openBefore)));
+        Pump(::GetDoubleClickTime() + 50);
+        const CPoint target = ScreenCentre(Bar(), Title(c.title)->m_rect);
+        INPUT batch[] = {MouseMoveInput(target), ButtonInput(TRUE), ButtonInput(FALSE)};
+        ::SendInput(3, batch, sizeof(INPUT));
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+        lastClick = ::GetTickCount();
+        CUIPopupMenu* popup = Title(c.title)->GetPopup();
+        ASSERT_TRUE(Alive(popup)) << "the press opened nothing";
+        EXPECT_EQ(ActivePopupMenu, popup);
+        if (c.openBefore >= 0)
+            EXPECT_EQ(Title(c.openBefore)->GetPopup(), nullptr) << "the menu open before stayed";
+
+        Pump(::GetDoubleClickTime() + 50);
+        Click(target);
+        lastClick = ::GetTickCount();
+        EXPECT_FALSE(Alive(popup)) << "the next click on the title did not close its menu";
+        EXPECT_FALSE(AnyPopupOpen());
+        EXPECT_TRUE(frame->commands.empty());
+    }
 }
 
 TEST_F(FrameInputTest, AltAloneAndF10GiveTheMenuBarTheFocusAndTakeItBack)

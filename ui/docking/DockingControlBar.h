@@ -226,6 +226,9 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* lpncsp);
     afx_msg void OnNcPaint();
+    // Any of the caption and borders (the window less its client area) in
+    // the area, given in screen coordinates.
+    BOOL NonClientPartIn(HRGN screenArea) const;
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

@@ -240,6 +240,22 @@ void CUIDockingControlBar::RepositionCaptionButtonTips()
     }
 }
 
+BOOL CUIDockingControlBar::NonClientPartIn(HRGN screenArea) const
+{
+    CRect window;
+    GetWindowRect(&window);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    HRGN frame = ::CreateRectRgnIndirect(&window);
+    HRGN inner = ::CreateRectRgnIndirect(&client);
+    ::CombineRgn(frame, frame, inner, RGN_DIFF);
+    const int overlap = ::CombineRgn(frame, frame, screenArea, RGN_AND);
+    ::DeleteObject(inner);
+    ::DeleteObject(frame);
+    return overlap != NULLREGION;
+}
+
 void CUIDockingControlBar::OnNcPaint()
 {
     CRect window;
@@ -250,9 +266,15 @@ void CUIDockingControlBar::OnNcPaint()
     client.OffsetRect(-window.left, -window.top);
     window.OffsetRect(-window.left, -window.top);
 
-    // Only the client area waits to be painted: the caption is intact.
-    CRect pending;
-    if (::GetUpdateRect(m_hWnd, &pending, FALSE) && pending.top > client.top)
+    // The message names what to paint (screen coordinates; 1, or 0 when
+    // sent by the pane itself, for everything): when that lies wholly in the
+    // client area the caption and borders are intact. The region, not the
+    // client's pending update, decides: a pane moved or grown by a slider
+    // drag has its client bits copied and only a strip of them pending, but
+    // its caption lands on another window's old pixels.
+    const MSG* message = GetCurrentMessage();
+    const WPARAM area = message != nullptr && message->message == WM_NCPAINT ? message->wParam : 0;
+    if (area > 1 && !NonClientPartIn(reinterpret_cast<HRGN>(area)))
         return;
 
     CWindowDC windowDC(this);

@@ -195,10 +195,8 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
     CUIToolbarMenuButton* opener = popup->GetParentButton();
     CWnd* openerBar = opener ? opener->GetParentBar() : nullptr;
     if (opener && IsLiveWindow(openerBar) && ItemScreenRect(opener, openerBar).PtInRect(point)) {
-        if (openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
-            return TRUE;
-        if (!popup->IsCommandInProgress())
-            popup->SendMessage(WM_CLOSE);
+        if (!openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
+            popup->OnOpenerPressed();
         return TRUE;
     }
 

@@ -74,7 +74,8 @@ CUIMenuLayoutSource* SetMenuLayoutSource(CUIMenuLayoutSource* source)
 CUIPopupMenuHost* GetPopupMenuHost(CWnd* frame) { return dynamic_cast<CUIPopupMenuHost*>(frame); }
 
 CUIPopupMenu::CUIPopupMenu()
-    : m_closeParent(TRUE), m_messageWindow(nullptr), m_parentButton(nullptr), m_placementCode(0), m_menu(nullptr),
+    : m_closeParent(TRUE), m_messageWindow(nullptr), m_parentButton(nullptr), m_openerPressed(FALSE),
+      m_placementCode(0), m_menu(nullptr),
       m_anchor(0, 0), m_requestedAnchor(0, 0), m_menuSize(0, 0), m_visibleBarHeight(0), m_ownsMenu(TRUE),
       m_trackingMode(FALSE), m_rightAligned(FALSE), m_shadowPainted(FALSE), m_closing(FALSE), m_itemWidthLimit(-1),
       m_logoSize(0), m_logoSide(0), m_ownerPage(nullptr), m_animatedSize(0, 0), m_unfoldRight(TRUE),
@@ -83,6 +84,16 @@ CUIPopupMenu::CUIPopupMenu()
       m_tearOffDragPending(FALSE), m_tearOffCaptionHot(FALSE), m_toolTip(nullptr), m_suspendedRecentlyUsed(FALSE),
       m_savedRecentlyUsed(FALSE), m_inRecalc(FALSE), m_destroyedFlag(nullptr)
 {
+}
+
+void CUIPopupMenu::OnOpenerPressed()
+{
+    if (!m_openerPressed) {
+        m_openerPressed = TRUE;
+        return;
+    }
+    if (!IsCommandInProgress())
+        SendMessage(WM_CLOSE);
 }
 
 CUIPopupMenu::CUIPopupMenu(CWnd* ownerPage, LPCSTR caption) : CUIPopupMenu()

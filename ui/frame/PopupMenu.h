@@ -147,6 +147,15 @@ public:
     BOOL HasParentButton() const { return m_parentButton != nullptr; }
     CUIToolbarMenuButton* GetParentButton() const { return m_parentButton; }
     void SetParentButton(CUIToolbarMenuButton* button) { m_parentButton = button; }
+    // A press on the item that opened the popup. The popup closes only when
+    // it has already been shown to a press there: one that opened under
+    // the pointer passing over the bar (or for a key) an instant before
+    // the press that meant to open it stays open, as the platform's menu
+    // bar keeps it; the next press there closes it. Nothing closes while a
+    // command of the popup runs.
+    void OnOpenerPressed();
+    // The popup opened for a press on its item.
+    void NoteOpenedByPress() { m_openerPressed = TRUE; }
     CUIToolBar* GetOpeningToolBar() const;
     CUIToolbarMenuButton* GetHighlightedMenuItem();
     void WriteBackEditedItems();
@@ -253,6 +262,8 @@ protected:
     BOOL m_closeParent;
     CWnd* m_messageWindow;
     CUIToolbarMenuButton* m_parentButton;
+    // A press on the opening item has reached the popup (see OnOpenerPressed).
+    BOOL m_openerPressed;
     int m_placementCode;
     CUIPopupMenuBar m_bar;
     HMENU m_menu;

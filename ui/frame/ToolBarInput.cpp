@@ -257,6 +257,9 @@ void CUIToolBar::HandleLButtonDown(UINT nFlags, CPoint point)
 
     if (item->HandleClick(this, FALSE)) {
         // A menu item opened its popup: the press is over.
+        if (CUIToolbarMenuButton* menuItem = AsMenuItem(item))
+            if (CUIPopupMenu* popup = menuItem->GetPopup())
+                popup->NoteOpenedByPress();
         const int at = ButtonToIndex(item);
         if (at >= 0)
             item->m_nStyle &= ~(UINT)UITB_PRESSED;

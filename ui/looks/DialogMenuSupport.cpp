@@ -150,10 +150,8 @@ BOOL CUIDialogMenuSupport::OnHookedMouse(int x, int y)
         CPoint local = point;
         openerBar->ScreenToClient(&local);
         if (opener->m_rect.PtInRect(local)) {
-            if (openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
-                return TRUE;
-            if (!popup->IsCommandInProgress())
-                popup->SendMessage(WM_CLOSE);
+            if (!openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
+                popup->OnOpenerPressed();
             return TRUE;
         }
     }
