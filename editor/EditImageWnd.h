@@ -205,6 +205,12 @@ private:
     BOOL m_waitCursor = FALSE;
     // Rows of the running effect already painted by its progress reports.
     int32_t m_rowsShown = 0;
+    // Set while m_workCopy is also the newest undo step (a final run not
+    // from a dialog reads it): the history owns it then.
+    bool m_workCopyLent = false;
+    // Once the worker has let go of a lent working copy: leaves it to the
+    // history and starts a new one. Before anything clears the history.
+    void EndWorkCopyLoan();
 
 public:
     // Image and effect commands: EditImageWndCommands.cpp.
