@@ -205,6 +205,8 @@ private:
     BOOL m_waitCursor = FALSE;
     // Rows of the running effect already painted by its progress reports.
     int32_t m_rowsShown = 0;
+    // The 32-bit rows a paint stretches from (EditImageWndPaint.cpp).
+    std::vector<uint32_t> m_paintRows;
     // Set while m_workCopy is also the newest undo step (a final run not
     // from a dialog reads it): the history owns it then.
     bool m_workCopyLent = false;
