@@ -27,12 +27,9 @@ void AddRectangleToPath(CAntiAliasSurface& surface, const CRect& r)
     surface.LineTo(r.left, r.top);
 }
 
-// Wine stretches a 24-bit bitmap about ten times slower than a 32-bit one,
-// far more than widening its rows costs: the part of a 24-bit picture
-// under the update region is widened into a 32-bit buffer and stretched
-// from there, pixel for pixel what the picture itself would give. src is
-// in picture rows from the top; the picture's rows are stored from the
-// bottom, and so are the buffer's.
+}  // namespace
+
+// The picture's rows are stored from the bottom, and so are the buffer's.
 bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const ViewRect& src,
                     std::vector<uint32_t>& buffer)
 {
@@ -63,8 +60,6 @@ bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const Vi
                     &info, DIB_RGB_COLORS, SRCCOPY);
     return true;
 }
-
-}  // namespace
 
 BOOL CEditImageWnd::OnEraseBkgnd(CDC*)
 {
