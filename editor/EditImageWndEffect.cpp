@@ -187,9 +187,8 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
     // before its first report.
     if (m_rowsShown == 0 && m_commandId == ID_IMAGE_FREE_ROTATE)
         UpdateScrollBars();
-    // The worker waits for this reply, so the rows it has written can be
-    // painted now: they are the lowest stored rows, the bottom of the
-    // image. The rows an earlier report showed are on screen already, so
+    // The rows the worker has written can be painted now: they are the
+    // lowest stored rows, the bottom of the image. The rows an earlier report showed are on screen already, so
     // only the band done since is painted: a run's reports then paint the
     // picture about once.
     if (m_image->HasPixels()) {
@@ -199,6 +198,10 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
         CRect band = ImageToView(CRect(0, height - rows, m_image->Width(), height - shown));
         // A zoomed row may start inside the pixel row before it.
         band.InflateRect(0, 1);
+        // The worker goes on while the band is painted: the rows done are
+        // final, and it writes only past them.
+        if (::InSendMessage())
+            ::ReplyMessage(0);
         RedrawWindow(&band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         m_rowsShown = rows;
     }
