@@ -147,6 +147,7 @@ CEditImageWnd::~CEditImageWnd()
 {
     // A run still going reads and writes the images deleted here.
     m_worker.Wait();
+    EndWorkCopyLoan();
     delete m_image;
     delete m_workCopy;
 }
@@ -276,6 +277,7 @@ void CEditImageWnd::ShowOpenFailure()
 
 void CEditImageWnd::ResetEditState()
 {
+    EndWorkCopyLoan();
     m_history.Clear();
     if (m_hWnd != nullptr)
         KillTimer(771);

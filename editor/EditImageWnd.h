@@ -24,6 +24,15 @@
 #include "framework/Wnd.h"
 #include "image/AppImage.h"
 
+// Wine stretches a 24-bit bitmap about ten times slower than a 32-bit one,
+// far more than widening its rows costs: the view widens the part of a
+// 24-bit picture under the update region into buffer and stretches it from
+// there to dc (COLORONCOLOR), pixel for pixel what the picture's own
+// StretchPartToDc gives. src is in picture rows from the top, dst in the
+// view, both half-open. False, with nothing drawn, for another depth.
+bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const ViewRect& src,
+                    std::vector<uint32_t>& buffer);
+
 class CEditImageWnd : public CWnd, public CTwainClient
 {
 public:
@@ -205,6 +214,14 @@ private:
     BOOL m_waitCursor = FALSE;
     // Rows of the running effect already painted by its progress reports.
     int32_t m_rowsShown = 0;
+    // The 32-bit rows a paint stretches from (EditImageWndPaint.cpp).
+    std::vector<uint32_t> m_paintRows;
+    // Set while m_workCopy is also the newest undo step (a final run not
+    // from a dialog reads it): the history owns it then.
+    bool m_workCopyLent = false;
+    // Once the worker has let go of a lent working copy: leaves it to the
+    // history and starts a new one. Before anything clears the history.
+    void EndWorkCopyLoan();
 
 public:
     // Image and effect commands: EditImageWndCommands.cpp.

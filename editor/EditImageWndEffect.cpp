@@ -32,8 +32,14 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
     if (!m_workCopy->HasPixels() || (final && !fromDialog))
         m_workCopy->CopyFrom(*m_image, true, true, true);
 
-    if (final) {
-        m_history.RecordRun(fromDialog ? *m_workCopy : *m_image, m_image->HasPixels());
+    if (final && !fromDialog) {
+        // The working copy is the picture the run replaces, and the run
+        // only reads it: it becomes the undo step itself rather than a
+        // second copy of the picture. It stays the run's source until the
+        // run ends (EndWorkCopyLoan).
+        m_workCopyLent = m_history.RecordRunTaking(m_workCopy, m_image->HasPixels());
+    } else if (final) {
+        m_history.RecordRun(*m_workCopy, m_image->HasPixels());
     } else {
         // A preview never takes back a step: an aborted run's step stays.
         m_history.EndRun();
@@ -55,6 +61,7 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
     PublishEffectView(m_hWnd);
     if (!m_worker.Start(m_hWnd, commandId, g_effectParams, &m_workCopy, &m_image)) {
         // Nothing ran: the step recorded above goes again.
+        EndWorkCopyLoan();
         m_history.RevertRun(m_image);
         ShowProgressPane(FALSE);
         SetWaitCursor(FALSE);
@@ -67,6 +74,17 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
 void CEditImageWnd::WaitForEffect()
 {
     m_worker.Wait();
+}
+
+void CEditImageWnd::EndWorkCopyLoan()
+{
+    if (!m_workCopyLent || m_worker.IsBusy())
+        return;
+    // The worker has let go of it; a stopped run left its abort byte set,
+    // which would stop whatever runs on it once Undo shows it again.
+    m_workCopy->m_abort.store(0);
+    m_workCopy = new CAppImage;
+    m_workCopyLent = false;
 }
 
 void CEditImageWnd::CancelEffect()
@@ -165,14 +183,14 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
     if (percent < 0)
         return 0;
     SetProgressPercent(percent);
-    // The free rotation's destination takes its new size at the start.
-    if (m_workCopy->ProgressPercent() == 1 && m_commandId == ID_IMAGE_FREE_ROTATE)
+    // The free rotation's destination takes its new size at the start,
+    // before its first report.
+    if (m_rowsShown == 0 && m_commandId == ID_IMAGE_FREE_ROTATE)
         UpdateScrollBars();
-    // The worker waits for this reply, so the rows it has written can be
-    // painted now: they are the lowest stored rows, the bottom of the
-    // image. The rows an earlier report showed are on screen already, so
-    // only the band done since is painted: a run's hundreds of reports then
-    // paint the picture about once.
+    // The rows the worker has written can be painted now: they are the
+    // lowest stored rows, the bottom of the image. The rows an earlier report showed are on screen already, so
+    // only the band done since is painted: a run's reports then paint the
+    // picture about once.
     if (m_image->HasPixels()) {
         const int32_t height = m_image->Height();
         const int32_t rows = std::min<int32_t>(std::max<int32_t>((int32_t)done, 0), height);
@@ -180,6 +198,10 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
         CRect band = ImageToView(CRect(0, height - rows, m_image->Width(), height - shown));
         // A zoomed row may start inside the pixel row before it.
         band.InflateRect(0, 1);
+        // The worker goes on while the band is painted: the rows done are
+        // final, and it writes only past them.
+        if (::InSendMessage())
+            ::ReplyMessage(0);
         RedrawWindow(&band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         m_rowsShown = rows;
     }
@@ -190,6 +212,7 @@ void CEditImageWnd::EndOfRun()
 {
     // A last-row report rounding up to 100 % comes while the worker still
     // runs and has no outcome yet; its final message settles the run.
+    EndWorkCopyLoan();
     const RunEnd end = SettleEffectRun(m_worker.TakeOutcome(), m_history, m_image);
     if (end == RunEnd::RestoreSnapshot)
         RestoreSnapshot(TRUE);

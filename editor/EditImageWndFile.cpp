@@ -149,6 +149,7 @@ BOOL CEditImageWnd::QuerySaveChanges()
         SetFocus();
         return FALSE;
     }
+    EndWorkCopyLoan();
     m_history.Clear();
     m_history.SetModified(false);
     SetFocus();

@@ -2,6 +2,8 @@
 // crop rectangle's tint, tracker and size label.
 #include "editor/EditImageWnd.h"
 
+#include <vector>
+
 #include "app/AntiAliasSurface.h"
 #include "app/EnvManager.h"
 #include "app/FlickerFreeDC.h"
@@ -26,6 +28,38 @@ void AddRectangleToPath(CAntiAliasSurface& surface, const CRect& r)
 }
 
 }  // namespace
+
+// The picture's rows are stored from the bottom, and so are the buffer's.
+bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const ViewRect& src,
+                    std::vector<uint32_t>& buffer)
+{
+    const int32_t w = src.right - src.left;
+    const int32_t h = src.bottom - src.top;
+    if (image.BitsPerPixel() != 24 || w <= 0 || h <= 0)
+        return false;
+    buffer.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const int32_t firstStored = image.Height() - src.bottom;
+    for (int32_t i = 0; i < h; ++i) {
+        const uint8_t* in = image.RowPointer(firstStored + i);
+        if (!in)
+            return false;
+        in += 3 * static_cast<size_t>(src.left);
+        uint32_t* out = buffer.data() + static_cast<size_t>(i) * w;
+        for (int32_t x = 0; x < w; ++x, in += 3)
+            out[x] = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                     (static_cast<uint32_t>(in[2]) << 16);
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::StretchDIBits(dc, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, 0, 0, w, h, buffer.data(),
+                    &info, DIB_RGB_COLORS, SRCCOPY);
+    return true;
+}
 
 BOOL CEditImageWnd::OnEraseBkgnd(CDC*)
 {
@@ -54,9 +88,10 @@ void CEditImageWnd::OnPaint()
         if (VisibleImagePart(clipRect, ImageOrigin(), zw, zh, GetZoom(), m_image->Width(), m_image->Height(), &src,
                              &dst)) {
             // The bitmap's rows count from the bottom.
-            m_image->StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top,
-                                     src.left, m_image->Height() - src.bottom, src.right - src.left,
-                                     src.bottom - src.top, SRCCOPY);
+            if (!StretchWidened(dc.GetSafeHdc(), *m_image, dst, src, m_paintRows))
+                m_image->StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left,
+                                         dst.bottom - dst.top, src.left, m_image->Height() - src.bottom,
+                                         src.right - src.left, src.bottom - src.top, SRCCOPY);
         }
     }
 

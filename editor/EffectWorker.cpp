@@ -13,6 +13,9 @@ namespace {
 
 std::atomic<HWND> g_effectView{nullptr};
 std::atomic<HWND> g_effectDialog{nullptr};
+// Written by the thread the callback runs on, which is the worker while a
+// run goes; Start resets it before the worker exists.
+EffectProgressGate g_progressGate;
 
 }  // namespace
 
@@ -48,9 +51,23 @@ int32_t EffectProgressPercent(int32_t done, int32_t total)
     return static_cast<int32_t>(std::llround(static_cast<double>(done) * 100.0 / total));
 }
 
-int32_t EffectProgressCallback(int32_t done, int32_t total)
+bool EffectProgressGate::Pass(int32_t done, int32_t total, uint32_t nowMs)
 {
     if (!ShouldSendEffectProgress(done, total))
+        return false;
+    const int32_t percent = EffectProgressPercent(done, total);
+    const bool lastRow = static_cast<int64_t>(done) >= static_cast<int64_t>(total) - 1;
+    const bool first = lastPercent < 0 || percent < lastPercent;
+    if (!first && !lastRow && (percent == lastPercent || nowMs - lastTick < kEffectProgressIntervalMs))
+        return false;
+    lastPercent = percent;
+    lastTick = nowMs;
+    return true;
+}
+
+int32_t EffectProgressCallback(int32_t done, int32_t total)
+{
+    if (!g_progressGate.Pass(done, total, ::GetTickCount()))
         return 0;
     const HWND view = GetEffectView();
     if (view)
@@ -110,6 +127,7 @@ bool CEffectWorker::Start(HWND view, uint32_t commandId, EffectParams& params, C
     m_reason[0] = '\0';
     m_outcome.store(OutcomeNone);
     m_busy.store(true);
+    g_progressGate = EffectProgressGate();
 
     // The handle is published before the thread can clear it: the thread
     // starts suspended.

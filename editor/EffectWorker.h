@@ -14,8 +14,9 @@
 //
 // The view holds one, beside its CUndoHistory m_history:
 // - StartEffect: refuse while IsWaiting; Wait; prepare the working copy; a
-//   final run calls m_history.RecordRun (the working copy when fromDialog,
-//   else the displayed image; m_image->HasPixels()), a preview calls
+//   final run calls m_history.RecordRun (the working copy, when fromDialog)
+//   or RecordRunTaking (the working copy itself, lent to the history until
+//   the run ends; m_image->HasPixels()), a preview calls
 //   m_history.EndRun and RestoreSnapshot (FALSE); then Start (the view's
 //   window, the command, g_effectParams, &m_workCopy, &m_image).
 // - OnEffectProgress at 100 %: SettleEffectRun (TakeOutcome (), m_history,
@@ -58,8 +59,23 @@ HWND GetEffectDialog();
 bool ShouldSendEffectProgress(int32_t done, int32_t total);
 // done x 100 / total rounded to the nearest integer; -1 when total <= 0.
 int32_t EffectProgressPercent(int32_t done, int32_t total);
+
+// Which of the row reports ShouldSendEffectProgress lets through reach the
+// view. Each one is a round trip to the user-interface thread, which shows
+// the percentage and paints the rows done since the last, so a report
+// goes only when the percentage it shows differs from the last one sent
+// and kEffectProgressIntervalMs have passed since; a sequence's first
+// report (also one whose percentage falls back: a new run) and its last
+// row always go.
+enum { kEffectProgressIntervalMs = 30 };
+struct EffectProgressGate {
+    int32_t lastPercent = -1;
+    uint32_t lastTick = 0;
+    bool Pass(int32_t done, int32_t total, uint32_t nowMs);
+};
 // The progress callback the view installs in both images while progress is
-// shown: sends WM_EFFECT_PROGRESS to the published view.
+// shown: sends WM_EFFECT_PROGRESS to the published view for the reports
+// the gate lets through. CEffectWorker::Start begins a new sequence.
 int32_t EffectProgressCallback(int32_t done, int32_t total);
 
 // What the end of a run asks of the view.

@@ -35,7 +35,7 @@ void CUndoHistory::DropRedo()
     }
 }
 
-bool CUndoHistory::Push(const CPxImage& state, bool hasPixels)
+bool CUndoHistory::MakeRoom(bool hasPixels)
 {
     if (m_count >= kSlots) {
         delete m_slots[0];
@@ -50,6 +50,13 @@ bool CUndoHistory::Push(const CPxImage& state, bool hasPixels)
         return false;
     if (m_count == 0)
         m_baseModified = m_modified;
+    return true;
+}
+
+bool CUndoHistory::Push(const CPxImage& state, bool hasPixels)
+{
+    if (!MakeRoom(hasPixels))
+        return false;
     CAppImage* copy = new CAppImage();
     copy->CopyFrom(state, true, true, true);
     m_slots[m_count++] = copy;
@@ -77,11 +84,26 @@ bool CUndoHistory::Redo(CAppImage*& displayed)
     return true;
 }
 
-bool CUndoHistory::RecordRun(const CPxImage& state, bool hasPixels)
+void CUndoHistory::BeginRun()
 {
     m_runOpen = true;
     m_runModifiedBefore = m_modified;
+}
+
+bool CUndoHistory::RecordRun(const CPxImage& state, bool hasPixels)
+{
+    BeginRun();
     m_runPushed = Push(state, hasPixels);
+    m_modified = true;
+    return m_runPushed;
+}
+
+bool CUndoHistory::RecordRunTaking(CAppImage* state, bool hasPixels)
+{
+    BeginRun();
+    m_runPushed = MakeRoom(hasPixels);
+    if (m_runPushed)
+        m_slots[m_count++] = state;
     m_modified = true;
     return m_runPushed;
 }

@@ -41,6 +41,10 @@ public:
     // A final run: Push, then the image counts as modified. Remembers, for
     // RevertRun, whether a step was pushed and the flag before the run.
     bool RecordRun(const CPxImage& state, bool hasPixels);
+    // The same with state itself as the step, uncopied: the history owns it
+    // when true is returned; on false (hasPixels false) it stays the
+    // caller's. A run reading it as its source leaves it unchanged.
+    bool RecordRunTaking(CAppImage* state, bool hasPixels);
     // Takes the run back: when it pushed a step, that step becomes the
     // displayed image again (the old one is deleted) and true is returned;
     // the modified flag is put back as it was before the run. Does nothing
@@ -61,6 +65,11 @@ private:
     CUndoHistory& operator=(const CUndoHistory&) = delete;
 
     void DropRedo();
+    // Drops the oldest step when all are taken and the redo states; false
+    // when nothing is to be recorded.
+    bool MakeRoom(bool hasPixels);
+    // Remembers, for RevertRun, the modified flag before the run.
+    void BeginRun();
 
     CAppImage* m_slots[kSlots];
     int32_t m_count;

@@ -417,6 +417,7 @@ TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
     ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before it could be watched";
     EXPECT_FALSE(striped(bottom)) << "the finished rows are not shown";
     EXPECT_TRUE(striped(top)) << "rows not yet done were painted";
+    edittest::EditorScreenshot(frame->GetSafeHwnd(), "editor_rows_done.bmp");
     view->CancelEffect();
     ASSERT_TRUE(WaitForIdle());
 }

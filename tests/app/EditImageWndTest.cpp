@@ -359,3 +359,73 @@ TEST_F(EditImageWndTest, ViewMenuModesApplyAndAResizeReappliesTheMode)
         EXPECT_NEAR(1500, centre.y, 8) << c.command;
     }
 }
+
+// The view stretches a 24-bit picture from 32-bit rows of its own: for
+// parts shrunk, enlarged, at full size and cut at every edge, what it
+// draws is pixel for pixel what the picture's own stretch draws.
+TEST(EditImagePaintTest, WidenedRowsStretchAsThePictureItself)
+{
+    const int32_t width = 1501, height = 1103;
+    CAppImage picture;
+    ASSERT_TRUE(picture.AllocateDib(width, height, 24, IMAGE_TYPE_BMP));
+    for (int32_t row = 0; row < height; ++row) {
+        uint8_t* p = picture.RowPointer(row);
+        for (int32_t x = 0; x < width; ++x) {
+            p[3 * x] = (uint8_t)(x * 7 + row);
+            p[3 * x + 1] = (uint8_t)(x ^ row);
+            p[3 * x + 2] = (uint8_t)(row * 3 + (x >> 3));
+        }
+    }
+    struct PartCase {
+        const char* name;
+        ViewRect dst, src;
+    };
+    const PartCase cases[] = {
+        {"the whole picture shrunk", {3, 5, 790, 585}, {0, 0, width, height}},
+        {"a middle part at full size", {0, 0, 700, 500}, {400, 300, 1100, 800}},
+        {"a band of rows at the bottom", {10, 400, 760, 420}, {0, 1050, width, 1103}},
+        {"the top left corner enlarged", {0, 0, 600, 450}, {0, 0, 200, 150}},
+        {"the last column and row enlarged by three", {100, 100, 400, 400}, {1401, 1003, 1501, 1103}},
+        {"two fifths", {0, 0, 600, 441}, {0, 0, 1500, 1103}},
+    };
+    const int viewWidth = 800, viewHeight = 600;
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DWORD> drawn[2];
+        for (int widened = 0; widened < 2; ++widened) {
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            info.bmiHeader.biWidth = viewWidth;
+            info.bmiHeader.biHeight = -viewHeight;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            void* bits = nullptr;
+            HDC dc = ::CreateCompatibleDC(nullptr);
+            HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(nullptr, bitmap);
+            HGDIOBJ old = ::SelectObject(dc, bitmap);
+            ::SetStretchBltMode(dc, COLORONCOLOR);
+            if (widened) {
+                std::vector<uint32_t> buffer;
+                EXPECT_TRUE(StretchWidened(dc, picture, c.dst, c.src, buffer));
+            } else {
+                picture.StretchPartToDc(dc, c.dst.left, c.dst.top, c.dst.right - c.dst.left, c.dst.bottom - c.dst.top,
+                                        c.src.left, height - c.src.bottom, c.src.right - c.src.left,
+                                        c.src.bottom - c.src.top, SRCCOPY);
+            }
+            ::GdiFlush();
+            const DWORD* p = static_cast<const DWORD*>(bits);
+            drawn[widened].assign(p, p + viewWidth * viewHeight);
+            ::SelectObject(dc, old);
+            ::DeleteObject(bitmap);
+            ::DeleteDC(dc);
+        }
+        size_t differing = 0, painted = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i) {
+            differing += drawn[0][i] != drawn[1][i];
+            painted += drawn[0][i] != 0;
+        }
+        EXPECT_EQ(0u, differing) << "pixels differ";
+        EXPECT_GT(painted, 1000u) << "nothing was drawn";
+    }
+}

@@ -143,8 +143,9 @@ EffectParams Params(float p0, float p1 = 0, float p2 = 0)
 
 TEST_F(EffectWorkerTest, AFinishedRunDeliversTheResultAndItsRowReports)
 {
+    // Tall enough for several row reports per percent.
     CAppImage picture;
-    MakePicture(picture, 240, 150);
+    MakePicture(picture, 60, 1500);
     work->CopyFrom(picture, true, true, true);
     shown->CopyFrom(picture, true, true, true);
     work->m_progressProc = &EffectProgressCallback;
@@ -165,15 +166,19 @@ TEST_F(EffectWorkerTest, AFinishedRunDeliversTheResultAndItsRowReports)
     expectSource.GaussianBlur(2, &expected);
     EXPECT_TRUE(SamePicture(expected, *shown));
 
+    // Only a report that moves the percentage reaches the view, and the
+    // last row.
     ASSERT_FALSE(g_view.reports.empty());
-    int32_t last = 0;
+    int32_t last = -1;
     for (const auto& report : g_view.reports) {
         EXPECT_TRUE(ShouldSendEffectProgress(report.first, report.second))
             << report.first << "/" << report.second << " should not have been sent";
         const int32_t percent = EffectProgressPercent(report.first, report.second);
-        EXPECT_GE(percent, last);
+        if (report.first < report.second - 1)
+            EXPECT_GT(percent, last) << report.first << "/" << report.second << " repeats the percentage";
         last = percent;
     }
+    EXPECT_LE(g_view.reports.size(), 102u);
     EXPECT_TRUE(worker.Wait());
 }
 
@@ -350,6 +355,34 @@ TEST(EffectRunEndTest, SettlingFollowsTheOutcomeAndTheKindOfRun)
         EXPECT_EQ(c.count, history.Count());
         EXPECT_EQ(c.cancellable, history.RevertRun(shown));
         delete shown;
+    }
+}
+
+// A sequence of row reports through the gate, at given clock readings.
+TEST(EffectProgressTest, TheGateSendsWhatThePaneCanShow)
+{
+    struct GateCase {
+        const char* name;
+        std::vector<std::pair<int32_t, uint32_t>> reports;  // (done of 1000, ms)
+        std::vector<bool> sent;
+    };
+    const GateCase cases[] = {
+        {"the first report goes at once", {{10, 5}}, {true}},
+        {"odd rows never go", {{11, 5}, {12, 5}}, {false, true}},
+        {"the same percentage stays back however late", {{10, 0}, {12, 500}, {14, 900}}, {true, false, false}},
+        {"a new percentage waits for the interval",
+         {{10, 100}, {20, 110}, {30, 129}, {40, 130}, {50, 140}},
+         {true, false, false, true, false}},
+        {"the last rows always go", {{10, 100}, {998, 101}, {999, 102}, {1000, 103}}, {true, false, true, true}},
+        {"a percentage falling back starts a new run", {{900, 100}, {20, 101}, {40, 102}}, {true, true, false}},
+        {"a clock that wraps", {{10, 0xFFFFFFF0u}, {40, 0x0000000Fu}}, {true, true}},
+    };
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectProgressGate gate;
+        ASSERT_EQ(c.reports.size(), c.sent.size());
+        for (size_t i = 0; i < c.reports.size(); ++i)
+            EXPECT_EQ(c.sent[i], gate.Pass(c.reports[i].first, 1000, c.reports[i].second)) << "report " << i;
     }
 }
 

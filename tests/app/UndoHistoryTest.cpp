@@ -31,6 +31,8 @@ int MarkerOf(const CAppImage* image)
 //   cN     a command whose result is picture N (a run that ends well)
 //   cA-B   commands A, A+1, ..., B
 //   xN     a run towards picture N, cancelled while it runs
+//   tN, tA-B, yN   the same, with the step taken over from a working copy
+//          instead of copied (a final run not started from a dialog)
 //   u, r   Undo, Redo; u*K undoes K times
 //   e      the shown image loses its pixels (what a failed decode leaves)
 //   v      a take-back with no run open
@@ -52,9 +54,17 @@ public:
     CAppImage* m_shown;
 
 private:
-    void Command(int marker, bool cancel)
+    void Command(int marker, bool cancel, bool taking)
     {
-        history.RecordRun(*m_shown, m_shown->HasPixels());
+        if (taking) {
+            // The view's working copy, read by the run and kept as its step.
+            CAppImage* work = new CAppImage();
+            work->CopyFrom(*m_shown, true, true, true);
+            if (!history.RecordRunTaking(work, m_shown->HasPixels()))
+                delete work;
+        } else {
+            history.RecordRun(*m_shown, m_shown->HasPixels());
+        }
         Paint(*m_shown, marker);  // the worker's result
         if (cancel)
             history.RevertRun(m_shown);
@@ -66,14 +76,14 @@ private:
     {
         const char kind = step[0];
         const std::string rest = step.substr(1);
-        if (kind == 'c') {
+        if (kind == 'c' || kind == 't') {
             const size_t dash = rest.find('-');
             const int first = std::atoi(rest.c_str());
             const int last = dash == std::string::npos ? first : std::atoi(rest.c_str() + dash + 1);
             for (int n = first; n <= last; ++n)
-                Command(n, false);
-        } else if (kind == 'x') {
-            Command(std::atoi(rest.c_str()), true);
+                Command(n, false, kind == 't');
+        } else if (kind == 'x' || kind == 'y') {
+            Command(std::atoi(rest.c_str()), true, kind == 'y');
         } else if (kind == 'u' || kind == 'r') {
             const int times = rest.empty() ? 1 : std::atoi(rest.c_str() + 1);
             for (int i = 0; i < times; ++i)
@@ -115,6 +125,12 @@ const HistoryCase kCases[] = {
     {"a run on an empty first picture takes back nothing", "e x1", 1, 0, false, false},
     {"a take-back after the run ended does nothing", "c1 v", 1, 1, true, false},
     {"a take-back after a cancel does nothing more", "c1-2 x3 v", 2, 2, true, false},
+    {"taken steps: undo back to the file's picture", "t1-2 u*2", 0, 0, false, true},
+    {"taken steps: seventeen keep sixteen", "t1-17 u*16", 1, 0, true, true},
+    {"taken steps: a cancel in a full ring", "t1-16 y17 u*15", 1, 0, true, true},
+    {"taken steps: a cancelled first one", "y1", 0, 0, false, false},
+    {"taken steps: a run that recorded nothing", "t1 e y2", 2, 1, true, false},
+    {"taken and copied steps mixed", "c1 t2 c3 u*2 r", 2, 2, true, true},
 };
 
 TEST(UndoHistoryTest, ScriptsLeaveTheExpectedPictureStepsAndFlag)
