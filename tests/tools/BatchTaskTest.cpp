@@ -486,6 +486,75 @@ std::unique_ptr<CBatchTask> StressTask(int kind, const ScratchDir& dir, int run)
     return task;
 }
 
+// Cancels the task the file callback belongs to once g_cancelAfter files
+// are done: a cancel that reaches the worker at a known point of its job.
+CBatchTask* g_cancelling = nullptr;
+int g_cancelAfter = -1;
+
+int32_t CountFileAndCancel(int32_t, int32_t, const char*)
+{
+    if (++g_filesDone == g_cancelAfter)
+        g_cancelling->Cancel();
+    return 0;
+}
+
+void ExpectEndedJoined(CBatchTask& task, const std::string& what)
+{
+    EXPECT_EQ(0, task.m_running.load()) << what;
+    EXPECT_EQ(1, task.m_finished.load()) << what;
+    EXPECT_EQ(nullptr, task.m_image) << what;
+    EXPECT_TRUE(task.Failures().empty()) << what << ": a cancel is no failure";
+}
+
+TEST(BatchCancel, CancelBeforeDuringAndAfterAJobStopsItAtOnceAndEndsJoined)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    MakeFolder(dir.Unix("in"));
+    MakeFolder(dir.Unix("out"));
+    Magick("/usr/bin/convert -size 300x200 -seed 4 plasma:fractal " + Quote(dir.Unix("in/a.png")));
+    int run = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::string name = "kind " + std::to_string(kind);
+        // Before the worker begins: no file is touched.
+        {
+            std::unique_ptr<CBatchTask> task = StressTask(kind, dir, run++);
+            g_filesDone = 0;
+            task->Cancel();
+            ASSERT_TRUE(task->StartWorker());
+            task->WaitForWorker();
+            ExpectEndedJoined(*task, name + ", cancelled before the start");
+            EXPECT_EQ(0, g_filesDone.load()) << name;
+        }
+        // After the k-th file: no later file is begun.
+        for (int after = 1; after <= 4; ++after) {
+            std::unique_ptr<CBatchTask> task = StressTask(kind, dir, run++);
+            g_filesDone = 0;
+            g_cancelling = task.get();
+            g_cancelAfter = after;
+            task->m_onFileProgress = &CountFileAndCancel;
+            ASSERT_TRUE(task->StartWorker());
+            task->WaitForWorker();
+            ExpectEndedJoined(*task, name + ", cancelled after file " + std::to_string(after));
+            EXPECT_EQ(after, g_filesDone.load()) << name;
+        }
+        // After the job's end: nothing changes.
+        {
+            std::unique_ptr<CBatchTask> task = StressTask(kind, dir, run++);
+            g_filesDone = 0;
+            ASSERT_TRUE(task->StartWorker());
+            task->WaitForWorker();
+            task->Cancel();
+            ExpectEndedJoined(*task, name + ", cancelled after the end");
+            EXPECT_EQ(4, g_filesDone.load()) << name;
+        }
+    }
+    g_cancelling = nullptr;
+    g_cancelAfter = -1;
+}
+
+// Cancels at whatever point a busy wait of random length reaches, so that
+// some fall inside a file: every one ends joined, however fast the machine.
 TEST(BatchCancel, CancelAtRandomPointsAlwaysEndsJoined)
 {
     ScratchDir dir;
@@ -493,7 +562,6 @@ TEST(BatchCancel, CancelAtRandomPointsAlwaysEndsJoined)
     MakeFolder(dir.Unix("in"));
     MakeFolder(dir.Unix("out"));
     Magick("/usr/bin/convert -size 300x200 -seed 4 plasma:fractal " + Quote(dir.Unix("in/a.png")));
-    // How long a whole job takes, so that cancels fall anywhere in it.
     double longest = 0.0;
     for (int kind = 0; kind < 3; ++kind) {
         std::unique_ptr<CBatchTask> task = StressTask(kind, dir, 1000 + kind);
@@ -504,10 +572,8 @@ TEST(BatchCancel, CancelAtRandomPointsAlwaysEndsJoined)
     }
     std::mt19937 random(17);
     std::uniform_real_distribution<double> delay(0.0, longest * 1.2);
-    int untouched = 0, partial = 0, whole = 0;
     for (int run = 0; run < 300; ++run) {
         std::unique_ptr<CBatchTask> task = StressTask(run % 3, dir, run);
-        g_filesDone = 0;
         ASSERT_TRUE(task->StartWorker());
         const double until = Seconds() + delay(random);
         while (Seconds() < until) {
@@ -518,13 +584,7 @@ TEST(BatchCancel, CancelAtRandomPointsAlwaysEndsJoined)
         ASSERT_EQ(1, task->m_finished.load()) << "run " << run;
         ASSERT_EQ(nullptr, task->m_image) << "run " << run;
         EXPECT_TRUE(task->Failures().empty()) << "run " << run << ": a cancel is no failure";
-        const int done = g_filesDone;
-        (done == 0 ? untouched : (done == 4 ? whole : partial)) += 1;
     }
-    // The cancels met jobs at their start, in their middle and after their end.
-    EXPECT_GT(untouched, 0);
-    EXPECT_GT(partial, 0);
-    EXPECT_GT(whole, 0);
 }
 
 TEST(BatchCancel, DeletingARunningTaskStopsItsWorkerFirst)
