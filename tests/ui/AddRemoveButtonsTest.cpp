@@ -100,16 +100,7 @@ protected:
     // input: the options popup, "&Add or Remove Buttons", the bar's entry.
     void OpenButtonsMenu(CUIPopupMenu*& buttons)
     {
-        CUIToolBar& bar = frame->toolBar;
-        bar.SetWindowText("Standard");
-        bar.EnableCustomizeButton(TRUE, 32770, "Customize...", TRUE);
-        frame->RecalcLayout();
-        Pump(50);
-        CCustomizeButton* options = bar.GetOptionsButton();
-        ASSERT_NE(options, nullptr);
-        Click(ScreenCentre(bar, options->m_rect));
-        Pump(120);
-        CUIPopupMenu* optionsPopup = options->GetPopup();
+        CUIPopupMenu* optionsPopup = OpenOptionsPopup(*frame);
         ASSERT_NE(optionsPopup, nullptr) << "the options popup did not open";
         // "&Add or Remove Buttons" by its mnemonic, then the bar's entry.
         Key('A');

@@ -516,21 +516,13 @@ CUIToolbarMenuButton* FindEntry(CUIPopupMenu* popup, UINT stringId)
 TEST_F(FrameHelperTest, AddRemoveMenuListsTheBarsButtonsWhenItOpens)
 {
     CUIToolBar& bar = frame->toolBar;
-    bar.SetWindowText("Standard");
     // What the bar had when it was reset: Print has gone from it since.
     for (UINT id : {(UINT)ID_T_NEW, (UINT)ID_T_OPEN, (UINT)ID_T_SAVE, (UINT)ID_T_PRINT})
         bar.GetResetItems().AddTail(new CUIToolbarButton(id, -1, id == ID_T_PRINT ? "Print" : "Reset item"));
-    bar.EnableCustomizeButton(TRUE, 32770, "Customize...", TRUE);
-    frame->RecalcLayout();
-    Pump(50);
 
     // The user opens the options popup, its "Add or Remove Buttons" entry
     // and the entry of the bar.
-    CCustomizeButton* options = bar.GetOptionsButton();
-    ASSERT_NE(options, nullptr);
-    Click(ScreenCentre(bar, options->m_rect));
-    Pump(100);
-    CUIPopupMenu* optionsPopup = options->GetPopup();
+    CUIPopupMenu* optionsPopup = OpenOptionsPopup(*frame);
     ASSERT_NE(optionsPopup, nullptr) << "the options popup did not open";
     CUIToolbarMenuButton* addRemove = FindEntry(optionsPopup, IDS_UI_ADD_REMOVE_BUTTONS);
     ASSERT_NE(addRemove, nullptr) << "no Add or Remove Buttons entry";

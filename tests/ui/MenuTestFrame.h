@@ -11,6 +11,7 @@
 #include "framework/App.h"
 #include "framework/CmdTarget.h"
 #include "framework/Wnd.h"
+#include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameWnd.h"
 #include "ui/frame/MenuBar.h"
 #include "ui/frame/MenuButton.h"
@@ -137,6 +138,23 @@ inline CUIPopupMenu* OpenTitleByClick(CUIMenuBar& bar, int index, DWORD& lastCli
     Click(ScreenCentre(bar, title->m_rect));
     lastClick = ::GetTickCount();
     return title->GetPopup();
+}
+
+// Gives the frame's toolbar (titled "Standard") its options button and
+// opens the button's popup with a click; null when it did not open.
+inline CUIPopupMenu* OpenOptionsPopup(CMenuTestFrame& frame)
+{
+    CUIToolBar& bar = frame.toolBar;
+    bar.SetWindowText("Standard");
+    bar.EnableCustomizeButton(TRUE, 32770, "Customize...", TRUE);
+    frame.RecalcLayout();
+    Pump(50);
+    CCustomizeButton* options = bar.GetOptionsButton();
+    if (!options)
+        return nullptr;
+    Click(ScreenCentre(bar, options->m_rect));
+    Pump(120);
+    return options->GetPopup();
 }
 
 } // namespace uitest

@@ -329,6 +329,43 @@ TEST_F(ToolBarInputTest, TooltipShowsOnARestingCursorWithTheShortcut)
     frame->m_hAccelTable = nullptr;
 }
 
+// Waits up to the deadline for the bar's tooltip to show; its text, or
+// empty when it never showed.
+std::string TipShownWithin(HWND tip, DWORD deadline)
+{
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < deadline;) {
+        Pump(50);
+        char text[128] = {};
+        if (::IsWindowVisible(tip) && ::GetWindowTextA(tip, text, sizeof(text)) > 0)
+            return text;
+    }
+    return std::string();
+}
+
+TEST_F(ToolBarInputTest, ChildWindowOverAnItemKeepsTheItemsTooltipAway)
+{
+    Fill({kExit, kAbout});
+    CRect first;
+    bar.GetButtonRect(0, &first);
+    // A static picture over the first item: it lets the mouse through to
+    // the bar, but the point belongs to it, not to the item beneath.
+    HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, first.left, first.top,
+                                   first.Width(), first.Height(), bar.GetSafeHwnd(), (HMENU)(INT_PTR)0x4321,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    Pump(30);
+    HWND tip = bar.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    MoveTo(ItemPoint(1));
+    ASSERT_EQ(TipShownWithin(tip, 3000), "About") << "an item without a child shows its tooltip";
+    // Several times the tooltip's own delays: long enough for the item's tip
+    // to have shown had it been asked.
+    const DWORD delay = (DWORD)::SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+    MoveTo(ItemPoint(0));
+    EXPECT_EQ(TipShownWithin(tip, 4 * delay + 1000), "") << "the first item's tooltip showed over the child";
+    ::DestroyWindow(child);
+}
+
 TEST_F(ToolBarInputTest, EscapeInKeyboardModeGivesTheFocusBack)
 {
     Fill({kExit, kAbout});

@@ -15,6 +15,7 @@
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/CustomizeButton.h"
 #include "ui/frame/FrameHelper.h"
+#include "ui/frame/GlobalUIData.h"
 #include "ui/frame/UserToolsManager.h"
 #include "ui/frame/Workspace.h"
 #include "ui/frame/ToolBar.h"
@@ -750,6 +751,132 @@ TEST_F(ToolBarFrameTest, ScreenshotOfTwoBarsInEveryButtonState)
     const std::string path = std::string(dir ? dir : ".") + "/toolbar-states.bmp";
     EXPECT_TRUE(SaveScreenArea(frame->m_hWnd, path)) << path;
     second.DestroyWindow();
+}
+
+// A 24-bit bitmap file of one 16 x 15 image: a red square in a two-pixel
+// ring of the standard button-face grey, which loading maps to the current
+// face colour.
+std::string WriteRingedImageFile()
+{
+    char dir[MAX_PATH] = {};
+    ::GetTempPathA(sizeof(dir), dir);
+    const std::string path = std::string(dir) + "toolbar-ringed-image.bmp";
+    const int width = 16, height = 15, stride = width * 3;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + (DWORD)(stride * height);
+    std::string bytes((const char*)&file, sizeof(file));
+    bytes.append((const char*)&info, sizeof(info));
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const BOOL ring = x < 2 || x >= 14 || y < 2 || y >= 13;
+            bytes += (char)(ring ? 192 : 0);
+            bytes += (char)(ring ? 192 : 0);
+            bytes += (char)(ring ? 192 : 200);
+        }
+    }
+    HANDLE out = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return std::string();
+    DWORD written = 0;
+    ::WriteFile(out, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    ::CloseHandle(out);
+    return path;
+}
+
+// The first pixel above an item's centre that is not the image's red: the
+// image's ring.
+COLORREF RingAbove(CDC& dc, CPoint centre)
+{
+    CPoint p = centre;
+    while (p.y > 0 && dc.GetPixel(p) == RGB(200, 0, 0))
+        p.y--;
+    return dc.GetPixel(p);
+}
+
+TEST_F(ToolBarFrameTest, ImagesTakeTheNewFaceColourAfterAChangeTheBarDidNotHearOf)
+{
+    // The shared strip from a file, as user images are: it can be loaded
+    // again with other colours.
+    CUIImageStrip& strip = CUIToolBar::GetSharedStrip(CUIToolBar::stripMain);
+    strip.Clear();
+    strip.SetImageSize(CSize(16, 15));
+    const std::string path = WriteRingedImageFile();
+    ASSERT_TRUE(strip.LoadFromFile(path.c_str())) << path;
+    Fill(bar, {kExit});
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CClientDC dc(&bar);
+    const CPoint centre = Centre(bar, 0);
+    ASSERT_EQ(dc.GetPixel(centre), RGB(200, 0, 0));
+    const COLORREF before = GetGlobalData().colorButtonFace;
+    ASSERT_EQ(RingAbove(dc, centre), before) << "the ring is drawn in the face colour";
+
+    // The system's face changes and a look change reads it again; only
+    // the frame hears the system's message, the bar does not.
+    const int index = COLOR_BTNFACE;
+    const COLORREF changed = before == RGB(0, 160, 0) ? RGB(0, 120, 0) : RGB(0, 160, 0);
+    ASSERT_TRUE(::SetSysColors(1, &index, &changed));
+    GetGlobalData().RefreshSystemColors();
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const COLORREF ring = RingAbove(dc, centre);
+    EXPECT_EQ(dc.GetPixel(centre), RGB(200, 0, 0));
+    // The X server shows the frame a moment after painting; grab after it.
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int i = 0; i < 10; i++) {
+        PumpMessages();
+        ::Sleep(50);
+    }
+    const char* dir = getenv("ORVANE_BINARY_DIR");
+    const std::string shot = std::string(dir ? dir : ".") + "/toolbar-new-face.bmp";
+    EXPECT_TRUE(SaveScreenArea(frame->m_hWnd, shot)) << shot;
+
+    ::SetSysColors(1, &index, &before);
+    GetGlobalData().RefreshSystemColors();
+    strip.Clear(); // the next test fills its own squares again
+    ::DeleteFileA(path.c_str());
+    EXPECT_EQ(ring, changed) << "the image's ring follows the new face colour";
+}
+
+TEST_F(ToolBarFrameTest, StripThatCannotBePreparedLeavesTheBackgroundOnly)
+{
+    // A checked item paints a border even without its image.
+    Fill(bar, {kExit, kAbout});
+    bar.SetButtonStyle(0, UITB_CHECKBOX | UITB_CHECKED);
+    bar.AdjustLayout();
+    ::SetCursorPos(1200, 1000);
+    PumpMessages();
+    CClientDC dc(&bar);
+    CRect checked = bar.GetButton(0)->GetRect();
+    CRect last = bar.GetButton(1)->GetRect();
+    // The bar's background left of its first item, on the same row.
+    auto background = [&](CPoint p) { return dc.GetPixel(0, p.y); };
+    ASSERT_GT(checked.left, 0);
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ASSERT_NE(dc.GetPixel(checked.TopLeft()), background(checked.TopLeft())) << "the checked item's border shows";
+
+    // A bitmap lives in one device context at a time: held here, the strip
+    // cannot be selected for drawing.
+    HBITMAP image = CUIToolBar::GetSharedStrip(CUIToolBar::stripMain).GetBitmap();
+    ASSERT_NE(image, nullptr);
+    HDC holder = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(holder, image);
+    ASSERT_NE(old, nullptr);
+    ::RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    std::string stray;
+    for (const CRect& item : {checked, last})
+        for (CPoint p : {item.TopLeft(), CPoint(item.right - 1, item.bottom - 1), item.CenterPoint()})
+            if (dc.GetPixel(p) != background(p))
+                stray += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") ";
+    ::SelectObject(holder, old);
+    ::DeleteDC(holder);
+    EXPECT_EQ(stray, "") << "pixels other than the background where items are";
 }
 
 } // namespace

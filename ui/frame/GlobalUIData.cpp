@@ -179,6 +179,8 @@ COLORREF CGlobalUIData::HalftoneColor(COLORREF face, COLORREF highlight)
 
 void CGlobalUIData::RefreshSystemColors()
 {
+    const COLORREF mapped[] = {colorButtonFace, colorButtonShadow, colorButtonHighlight, colorButtonText};
+    const int oldBitsPerPixel = bitsPerPixel;
     colorButtonFace = ::GetSysColor(COLOR_BTNFACE);
     colorButtonShadow = ::GetSysColor(COLOR_BTNSHADOW);
     colorButtonHighlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
@@ -235,6 +237,9 @@ void CGlobalUIData::RefreshSystemColors()
         bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);
     }
     BuildHalftoneBrush();
+    const COLORREF now[] = {colorButtonFace, colorButtonShadow, colorButtonHighlight, colorButtonText};
+    if (memcmp(mapped, now, sizeof(now)) != 0 || bitsPerPixel != oldBitsPerPixel)
+        m_colorGeneration++;
 
     CMenuGlyphs::CleanUp();
     DockingColorsChanged = TRUE;

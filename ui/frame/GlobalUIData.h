@@ -30,6 +30,9 @@ public:
     // Re-reads both colour sets from the system and rebuilds the brushes and
     // pens; discards the cached menu glyphs and raises DockingColorsChanged.
     void RefreshSystemColors();
+    // Steps on whenever RefreshSystemColors finds other button colours or
+    // another depth than before: images mapped to the old ones are stale.
+    UINT GetColorGeneration() const { return m_colorGeneration; }
     // Rebuilds the nine fonts and the text heights, then tells every live
     // toolbar to refresh its button fonts.
     void UpdateFonts();
@@ -154,6 +157,7 @@ public:
 
 private:
     void BuildHalftoneBrush();
+    UINT m_colorGeneration = 0;
     static BOOL IsTahomaInstalled();
 };
 

@@ -1052,6 +1052,7 @@ void CUIImageStrip::ReloadAfterColorChange()
 {
     if (m_alias)
         return;
+    m_colorGeneration = GetGlobalData().GetColorGeneration();
     if (m_fromFile && !m_fileName.IsEmpty()) {
         CString name = m_fileName;
         LoadFromFile(name);

@@ -78,6 +78,8 @@ public:
 
     // ---- Colours, saving, copying ----
     void ReloadAfterColorChange();
+    // The global colour generation the strip's images were last mapped for.
+    UINT GetColorGeneration() const { return m_colorGeneration; }
     // path null: the strip's own file.
     BOOL Save(LPCSTR path = nullptr);
     BOOL CopyImageToClipboard(int index);
@@ -169,6 +171,7 @@ public:
     int m_fadePercentage;
     BOOL m_mapColors;
     BOOL m_fadeHighColor;
+    UINT m_colorGeneration = 0;
 
 private:
     void UpdateCount();

@@ -198,6 +198,7 @@ INT_PTR CUIToolBar::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
         pTI->hwnd = info.hwnd;
         pTI->uId = info.uId;
         pTI->rect = info.rect;
+        pTI->uFlags |= info.uFlags;
         pTI->lpszText = LPSTR_TEXTCALLBACKA;
     }
     return hit;

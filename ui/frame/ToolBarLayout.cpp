@@ -657,7 +657,10 @@ void CUIToolBar::PaintContent(CDC* pDC)
     CUIImageStrip* disabledMenu = m_locked ? &m_ownStrips[stripDisabledMenu] : &GetSharedStrip(stripDisabledMenu);
 
     CGlobalUIData& data = GetGlobalData();
-    CFont* oldFont = dc->SelectObject(IsHorizontal() ? &data.fontRegular : &data.fontVertical);
+    // The colours may have changed without this bar hearing of it (a look
+    // change, a system-colour message only its frame received).
+    if (main->GetColorGeneration() != data.GetColorGeneration())
+        main->ReloadAfterColorChange();
     CUIVisualManager* look = GetVisualManager();
     const BOOL savedFade = look->m_fadeInactiveImages;
     if (cold->GetCount() > 0)
@@ -667,6 +670,17 @@ void CUIToolBar::PaintContent(CDC* pDC)
     CUIImageStrip* current = nullptr;
     ImageStripDrawState state;
     BOOL prepared = FALSE;
+    if (main->GetBitmap()) {
+        current = main;
+        prepared = main->BeginDraw(state, drawSize.cx, drawSize.cy, look->m_fadeInactiveImages);
+        if (!prepared) {
+            // Items without their images would pass for another bar's: the
+            // background alone is the honest picture of a strip that failed.
+            look->m_fadeInactiveImages = savedFade;
+            return;
+        }
+    }
+    CFont* oldFont = dc->SelectObject(IsHorizontal() ? &data.fontRegular : &data.fontVertical);
     for (size_t i = 0; i < m_items.size(); i++) {
         CUIToolbarButton* item = m_items[i];
         if (!CRect().IntersectRect(&item->m_rect, &clip) && !item->IsSeparator())
@@ -803,6 +817,11 @@ INT_PTR CUIToolBar::HitTestForTooltip(CPoint point, TOOLINFOA* ti) const
 {
     if (!s_showTooltips)
         return -1;
+    // A child window over the bar (an item's control or one the owner
+    // placed there) answers for itself, not the item beneath it.
+    const INT_PTR child = CUIBaseToolBar::OnToolHitTest(point, ti);
+    if (child != -1)
+        return child;
     const int index = HitTestButton(point);
     CUIToolbarButton* item = GetButton(index);
     if (!item)
