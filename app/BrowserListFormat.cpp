@@ -32,10 +32,9 @@ CString ShortenLabel(const CString& name, int maxWidth, const std::function<int(
                                       [&width](const std::string& text) { return width(Text(text)); }));
 }
 
-CString WrapLabel(const CString& name, int maxWidth, const std::function<int(const CString&)>& width)
+CString BreakLabel(const CString& name, int perLine)
 {
-    return Text(appcore::WrapLabel(Text(name), maxWidth,
-                                   [&width](const std::string& text) { return width(Text(text)); }));
+    return Text(appcore::BreakLabel(Text(name), perLine));
 }
 
 CString FormatSizeColumn(uint32_t size)

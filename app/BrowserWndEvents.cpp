@@ -53,14 +53,12 @@ LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
 void CBrowserWnd::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const NMITEMACTIVATE* activate = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
-    *pResult = OpenRow(activate->iItem);
-}
-
-BOOL CBrowserWnd::OpenRow(int row)
-{
-    const ThumbnailItem* item = row >= 0 ? m_list.ItemOfRow(row) : nullptr;
-    if (!item)
-        return FALSE;
+    const ThumbnailItem* item = activate->iItem >= 0 ? m_list.ItemOfRow(activate->iItem) : nullptr;
+    if (!item) {
+        *pResult = 0;
+        return;
+    }
+    *pResult = 1;
     if (item->isFolder) {
         // The list is refilled by the selection: keep the path, not the item.
         const CString path = item->path;
@@ -68,7 +66,6 @@ BOOL CBrowserWnd::OpenRow(int row)
     } else {
         OnViewEdit();
     }
-    return TRUE;
 }
 
 void CBrowserWnd::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
