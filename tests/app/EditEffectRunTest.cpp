@@ -17,6 +17,7 @@
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
 #include "editor/EditImageWnd.h"
+#include "editor/EffectCommand.h"
 #include "editor/EffectParams.h"
 #include "editor/EffectWorker.h"
 #include "image/ImageType.h"
@@ -368,6 +369,89 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(2000, view->GetImage().Height());
     EXPECT_EQ(0, view->m_history.Count());
+}
+
+// Resizing and turning build a bitmap of their own, so their runs read the
+// shown picture itself: the result is the library's, Undo gives the
+// picture back and Redo the result again, and Escape while one runs gives
+// the picture back as it was.
+TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheSamePictures)
+{
+    const std::string path = File("pattern.bmp");
+    {
+        CAppImage pattern;
+        ASSERT_TRUE(pattern.AllocateDib(2400, 1800, 24, IMAGE_TYPE_BMP));
+        for (int32_t row = 0; row < 1800; ++row) {
+            uint8_t* p = pattern.RowPointer(row);
+            for (int32_t x = 0; x < 2400; ++x) {
+                p[3 * x] = (uint8_t)(x * 5 + row);
+                p[3 * x + 1] = (uint8_t)(x ^ (row * 3));
+                p[3 * x + 2] = (uint8_t)(row + (x >> 4));
+            }
+        }
+        ASSERT_TRUE(pattern.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
+    }
+    ASSERT_TRUE(OpenEditor({path}, 0));
+
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        float slots[6];
+        bool escape;  // long enough to be stopped at a report
+    } cases[] = {
+        {"free rotation by 30 degrees", ID_IMAGE_FREE_ROTATE, {3000, 1, 0, 0, 0, 0}, true},
+        {"half size, bicubic", ID_IMAGE_SIZE, {1200, 900, 2, 0, 0, 0}, false},
+        {"the same size", ID_IMAGE_SIZE, {2400, 1800, 2, 0, 0, 0}, false},
+        {"90 CCW", ID_IMAGE_ROTATE_CCW, {}, false},
+    };
+    auto params = [](const Case& c) {
+        g_effectParams = EffectParams();
+        std::memcpy(g_effectParams.slot, c.slots, sizeof(c.slots));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetModified(FALSE);
+        ASSERT_TRUE(view->OpenImageFile(path.c_str(), -1));
+        ASSERT_TRUE(WaitForIdle());
+        CAppImage original, expected;
+        original.CopyFrom(view->GetImage(), true, true, true);
+        expected.CopyFrom(original, true, true, true);
+        params(c);
+        {
+            CAppImage source;
+            source.CopyFrom(original, true, true, true);
+            EffectParams copy = g_effectParams;
+            ASSERT_TRUE(RunEffectCommand(c.command, copy, source, expected));
+        }
+
+        params(c);
+        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_FALSE(view->IsEffectRunning());
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "the view's result differs from the library's";
+        EXPECT_EQ(1, view->m_history.Count());
+        EXPECT_TRUE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Undo does not give the picture back";
+        EXPECT_FALSE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_REDO));
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "Redo does not give the result again";
+
+        if (!c.escape)
+            continue;
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+        params(c);
+        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
+        ASSERT_TRUE(WaitForProgress(2));
+        ASSERT_TRUE(view->IsEffectRunning()) << "the run ended before Escape";
+        view->SetFocus();
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Escape does not give the picture back";
+        EXPECT_EQ(0, view->m_history.Count());
+        EXPECT_FALSE(view->IsModified());
+    }
 }
 
 // While a run goes, the rows it has finished show on screen and the rest
