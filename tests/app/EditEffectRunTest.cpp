@@ -109,6 +109,22 @@ protected:
         g_effectParams.slot[0] = 100.0f;
     }
 
+    // A width x height 24-bit picture saved as BMP at path; pixel(x, row,
+    // bytes) fills each pixel's blue, green and red bytes (rows as stored).
+    template <typename Pixel>
+    static bool WriteDrawnPicture(const std::string& path, int32_t width, int32_t height, Pixel&& pixel)
+    {
+        CAppImage picture;
+        if (!picture.AllocateDib(width, height, 24, IMAGE_TYPE_BMP))
+            return false;
+        for (int32_t row = 0; row < height; ++row) {
+            uint8_t* p = picture.RowPointer(row);
+            for (int32_t x = 0; x < width; ++x, p += 3)
+                pixel(x, row, p);
+        }
+        return picture.SaveToFile(path.c_str(), IMAGE_TYPE_BMP);
+    }
+
     int Progress() const
     {
         const StatusBarPane* pane = frame->GetStatusBar().GetPane(CEditImageWnd::kPaneProgress);
@@ -378,19 +394,11 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
 TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheSamePictures)
 {
     const std::string path = File("pattern.bmp");
-    {
-        CAppImage pattern;
-        ASSERT_TRUE(pattern.AllocateDib(2400, 1800, 24, IMAGE_TYPE_BMP));
-        for (int32_t row = 0; row < 1800; ++row) {
-            uint8_t* p = pattern.RowPointer(row);
-            for (int32_t x = 0; x < 2400; ++x) {
-                p[3 * x] = (uint8_t)(x * 5 + row);
-                p[3 * x + 1] = (uint8_t)(x ^ (row * 3));
-                p[3 * x + 2] = (uint8_t)(row + (x >> 4));
-            }
-        }
-        ASSERT_TRUE(pattern.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
-    }
+    ASSERT_TRUE(WriteDrawnPicture(path, 2400, 1800, [](int32_t x, int32_t row, uint8_t* p) {
+        p[0] = (uint8_t)(x * 5 + row);
+        p[1] = (uint8_t)(x ^ (row * 3));
+        p[2] = (uint8_t)(row + (x >> 4));
+    }));
     ASSERT_TRUE(OpenEditor({path}, 0));
 
     struct Case
@@ -461,16 +469,8 @@ TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheS
 TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
 {
     const std::string path = File("stripes.bmp");
-    {
-        CAppImage stripes;
-        ASSERT_TRUE(stripes.AllocateDib(3000, 3000, 24, IMAGE_TYPE_BMP));
-        for (int32_t row = 0; row < 3000; ++row) {
-            uint8_t* p = stripes.RowPointer(row);
-            for (int32_t x = 0; x < 3000; ++x)
-                p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = (x % 2) ? 255 : 0;
-        }
-        ASSERT_TRUE(stripes.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
-    }
+    ASSERT_TRUE(WriteDrawnPicture(path, 3000, 3000,
+                                  [](int32_t x, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = (x % 2) ? 255 : 0; }));
     ASSERT_TRUE(OpenEditor({path}, 0, CRect(0, 0, 1260, 760)));
     view->SetZoomMode(kZoomModeFullSize);
     view->ApplyZoomMode(kZoomModeFullSize);
