@@ -28,10 +28,6 @@ void AddRectangleToPath(CAntiAliasSurface& surface, const CRect& r)
     surface.LineTo(r.left, r.top);
 }
 
-}  // namespace
-
-namespace {
-
 void WidenRow(const uint8_t* in, uint32_t* out, int32_t count)
 {
     for (int32_t x = 0; x < count; ++x, in += 3)
