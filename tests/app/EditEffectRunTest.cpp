@@ -367,6 +367,8 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     SCROLLINFO before = {sizeof(SCROLLINFO), SIF_RANGE};
     ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &before));
     EXPECT_EQ(2000, before.nMax);
+    CAppImage shown;
+    shown.CopyFrom(view->GetImage(), true, true, true);
 
     // 45 degrees, bicubic, the picture grows.
     g_effectParams = EffectParams();
@@ -384,14 +386,14 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     view->CancelEffect();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(2000, view->GetImage().Height());
+    EXPECT_TRUE(SamePicture(shown, view->GetImage())) << "the picture from before the run is not back";
     EXPECT_EQ(0, view->m_history.Count());
 }
 
 // Resizing and turning build a bitmap of their own, so their runs read the
 // shown picture itself: the result is the library's, Undo gives the
-// picture back and Redo the result again, and Escape while one runs gives
-// the picture back as it was.
-TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheSamePictures)
+// picture back and Redo the result again.
+TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesAndRedoesToTheSamePictures)
 {
     const std::string path = File("pattern.bmp");
     ASSERT_TRUE(WriteDrawnPicture(path, 2400, 1800, [](int32_t x, int32_t row, uint8_t* p) {
@@ -406,12 +408,11 @@ TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheS
         const char* name;
         UINT command;
         float slots[6];
-        bool escape;  // long enough to be stopped at a report
     } cases[] = {
-        {"free rotation by 30 degrees", ID_IMAGE_FREE_ROTATE, {3000, 1, 0, 0, 0, 0}, true},
-        {"half size, bicubic", ID_IMAGE_SIZE, {1200, 900, 2, 0, 0, 0}, false},
-        {"the same size", ID_IMAGE_SIZE, {2400, 1800, 2, 0, 0, 0}, false},
-        {"90 CCW", ID_IMAGE_ROTATE_CCW, {}, false},
+        {"free rotation by 30 degrees", ID_IMAGE_FREE_ROTATE, {3000, 1, 0, 0, 0, 0}},
+        {"half size, bicubic", ID_IMAGE_SIZE, {1200, 900, 2, 0, 0, 0}},
+        {"the same size", ID_IMAGE_SIZE, {2400, 1800, 2, 0, 0, 0}},
+        {"90 CCW", ID_IMAGE_ROTATE_CCW, {}},
     };
     auto params = [](const Case& c) {
         g_effectParams = EffectParams();
@@ -445,20 +446,6 @@ TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheS
         EXPECT_FALSE(view->IsModified());
         ASSERT_TRUE(Command(ID_EDITOR_REDO));
         EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "Redo does not give the result again";
-
-        if (!c.escape)
-            continue;
-        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
-        params(c);
-        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
-        ASSERT_TRUE(WaitForProgress(2));
-        ASSERT_TRUE(view->IsEffectRunning()) << "the run ended before Escape";
-        view->SetFocus();
-        Key(VK_ESCAPE);
-        ASSERT_TRUE(WaitForIdle());
-        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Escape does not give the picture back";
-        EXPECT_EQ(0, view->m_history.Count());
-        EXPECT_FALSE(view->IsModified());
     }
 }
 
