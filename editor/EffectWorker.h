@@ -13,16 +13,20 @@
 // not call Wait.
 //
 // The view holds one, beside its CUndoHistory m_history:
-// - StartEffect: refuse while IsWaiting; Wait; prepare the working copy; a
-//   final run calls m_history.RecordRun (the working copy, when fromDialog)
-//   or RecordRunTaking (the working copy itself, lent to the history until
-//   the run ends; m_image->HasPixels()), a preview calls
+// - StartEffect: refuse while IsWaiting; Wait; prepare the working copy
+//   (a final command that builds a new bitmap swaps the two instead: the
+//   shown picture becomes the working copy, the displayed image takes its
+//   settings without its pixels); a final run calls m_history.RecordRun
+//   (the working copy, when fromDialog) or RecordRunTaking (the working
+//   copy itself, lent to the history until the run ends;
+//   m_image->HasPixels() before the run), a preview calls
 //   m_history.EndRun and RestoreSnapshot (FALSE); then Start (the view's
 //   window, the command, g_effectParams, &m_workCopy, &m_image).
-// - OnEffectProgress at 100 %: SettleEffectRun (TakeOutcome (), m_history,
-//   m_image); on RunEnd::RestoreSnapshot call RestoreSnapshot (TRUE); on
-//   StepTakenBack or Emptied show Reason in a message box; then the usual
-//   end (progress pane, zoom mode, WM_EFFECT_DONE, repaint).
+// - OnEffectProgress at 100 % once the worker has ended: SettleEffectRun
+//   (TakeOutcome (), m_history, m_image); on RunEnd::RestoreSnapshot call
+//   RestoreSnapshot (TRUE); on StepTakenBack or Emptied show Reason in a
+//   message box; then the usual end (progress pane, zoom mode,
+//   WM_EFFECT_DONE, repaint, which a cancel leaves to the restore).
 // - CancelEffect: when IsRunning, Wait, RestoreSnapshot (FALSE),
 //   m_history.RevertRun (m_image), re-apply the zoom mode.
 // - Opening a file or a frame and WM_SIZE or commands dispatched inside a

@@ -17,6 +17,7 @@
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
 #include "editor/EditImageWnd.h"
+#include "editor/EffectCommand.h"
 #include "editor/EffectParams.h"
 #include "editor/EffectWorker.h"
 #include "image/ImageType.h"
@@ -106,6 +107,22 @@ protected:
     {
         g_effectParams = EffectParams();
         g_effectParams.slot[0] = 100.0f;
+    }
+
+    // A width x height 24-bit picture saved as BMP at path; pixel(x, row,
+    // bytes) fills each pixel's blue, green and red bytes (rows as stored).
+    template <typename Pixel>
+    static bool WriteDrawnPicture(const std::string& path, int32_t width, int32_t height, Pixel&& pixel)
+    {
+        CAppImage picture;
+        if (!picture.AllocateDib(width, height, 24, IMAGE_TYPE_BMP))
+            return false;
+        for (int32_t row = 0; row < height; ++row) {
+            uint8_t* p = picture.RowPointer(row);
+            for (int32_t x = 0; x < width; ++x, p += 3)
+                pixel(x, row, p);
+        }
+        return picture.SaveToFile(path.c_str(), IMAGE_TYPE_BMP);
     }
 
     int Progress() const
@@ -350,6 +367,8 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     SCROLLINFO before = {sizeof(SCROLLINFO), SIF_RANGE};
     ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &before));
     EXPECT_EQ(2000, before.nMax);
+    CAppImage shown;
+    shown.CopyFrom(view->GetImage(), true, true, true);
 
     // 45 degrees, bicubic, the picture grows.
     g_effectParams = EffectParams();
@@ -367,7 +386,67 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     view->CancelEffect();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(2000, view->GetImage().Height());
+    EXPECT_TRUE(SamePicture(shown, view->GetImage())) << "the picture from before the run is not back";
     EXPECT_EQ(0, view->m_history.Count());
+}
+
+// Resizing and turning build a bitmap of their own, so their runs read the
+// shown picture itself: the result is the library's, Undo gives the
+// picture back and Redo the result again.
+TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesAndRedoesToTheSamePictures)
+{
+    const std::string path = File("pattern.bmp");
+    ASSERT_TRUE(WriteDrawnPicture(path, 2400, 1800, [](int32_t x, int32_t row, uint8_t* p) {
+        p[0] = (uint8_t)(x * 5 + row);
+        p[1] = (uint8_t)(x ^ (row * 3));
+        p[2] = (uint8_t)(row + (x >> 4));
+    }));
+    ASSERT_TRUE(OpenEditor({path}, 0));
+
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        float slots[6];
+    } cases[] = {
+        {"free rotation by 30 degrees", ID_IMAGE_FREE_ROTATE, {3000, 1, 0, 0, 0, 0}},
+        {"half size, bicubic", ID_IMAGE_SIZE, {1200, 900, 2, 0, 0, 0}},
+        {"the same size", ID_IMAGE_SIZE, {2400, 1800, 2, 0, 0, 0}},
+        {"90 CCW", ID_IMAGE_ROTATE_CCW, {}},
+    };
+    auto params = [](const Case& c) {
+        g_effectParams = EffectParams();
+        std::memcpy(g_effectParams.slot, c.slots, sizeof(c.slots));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetModified(FALSE);
+        ASSERT_TRUE(view->OpenImageFile(path.c_str(), -1));
+        ASSERT_TRUE(WaitForIdle());
+        CAppImage original, expected;
+        original.CopyFrom(view->GetImage(), true, true, true);
+        expected.CopyFrom(original, true, true, true);
+        params(c);
+        {
+            CAppImage source;
+            source.CopyFrom(original, true, true, true);
+            EffectParams copy = g_effectParams;
+            ASSERT_TRUE(RunEffectCommand(c.command, copy, source, expected));
+        }
+
+        params(c);
+        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_FALSE(view->IsEffectRunning());
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "the view's result differs from the library's";
+        EXPECT_EQ(1, view->m_history.Count());
+        EXPECT_TRUE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Undo does not give the picture back";
+        EXPECT_FALSE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_REDO));
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "Redo does not give the result again";
+    }
 }
 
 // While a run goes, the rows it has finished show on screen and the rest
@@ -377,16 +456,8 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
 TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
 {
     const std::string path = File("stripes.bmp");
-    {
-        CAppImage stripes;
-        ASSERT_TRUE(stripes.AllocateDib(3000, 3000, 24, IMAGE_TYPE_BMP));
-        for (int32_t row = 0; row < 3000; ++row) {
-            uint8_t* p = stripes.RowPointer(row);
-            for (int32_t x = 0; x < 3000; ++x)
-                p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = (x % 2) ? 255 : 0;
-        }
-        ASSERT_TRUE(stripes.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
-    }
+    ASSERT_TRUE(WriteDrawnPicture(path, 3000, 3000,
+                                  [](int32_t x, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = (x % 2) ? 255 : 0; }));
     ASSERT_TRUE(OpenEditor({path}, 0, CRect(0, 0, 1260, 760)));
     view->SetZoomMode(kZoomModeFullSize);
     view->ApplyZoomMode(kZoomModeFullSize);
