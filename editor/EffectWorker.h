@@ -82,6 +82,18 @@ struct EffectProgressGate {
 // the gate lets through. CEffectWorker::Start begins a new sequence.
 int32_t EffectProgressCallback(int32_t done, int32_t total);
 
+// A seam for tests that must look at a run while it goes, whatever the
+// machine's speed: HoldEffectRunAt arms a hold, and the next report of at
+// least `percent` that reaches the view keeps the worker in the progress
+// callback, once that report is sent, until ReleaseEffectRun or the run is
+// stopped (CEffectWorker::Wait, which Escape and closing go through, lets
+// it go). One hold per arming. Unarmed, a report costs one atomic read.
+void HoldEffectRunAt(int32_t percent);
+// True once the worker is held (and until the next arming).
+bool IsEffectRunHeld();
+// Disarms the hold and lets a held worker go on.
+void ReleaseEffectRun();
+
 // What the end of a run asks of the view.
 enum class RunEnd {
     None,             // no outcome (already handled, or not a run's end)
