@@ -214,9 +214,9 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
     if (m_rowsShown == 0 && m_commandId == ID_IMAGE_FREE_ROTATE)
         UpdateScrollBars();
     // The rows the worker has written can be painted now: they are the
-    // lowest stored rows, the bottom of the image. The rows an earlier report showed are on screen already, so
-    // only the band done since is painted: a run's reports then paint the
-    // picture about once.
+    // lowest stored rows, the bottom of the image. The rows an earlier
+    // report showed are on screen already, so only the band done since is
+    // painted: a run's reports then paint the picture about once.
     if (m_image->HasPixels()) {
         const int32_t height = m_image->Height();
         const int32_t rows = std::min<int32_t>(std::max<int32_t>((int32_t)done, 0), height);

@@ -132,11 +132,8 @@ CEffectWorker::~CEffectWorker()
     // The view waits before it frees its images; this is the last guard
     // and touches only the images of a run still going.
     if (m_handle) {
-        if (IsBusy()) {
-            m_source->m_abort.store(1);
-            m_destination->m_abort.store(1);
-            ReleaseEffectRun();
-        }
+        if (IsBusy())
+            StopRun();
         PumpUntilEnded();
         ::CloseHandle(m_handle);
     }
@@ -241,12 +238,8 @@ bool CEffectWorker::Wait()
     m_waiting = true;
     // While the operation runs the view changes neither image, so the
     // run's own images are alive here; once it has ended they may be gone.
-    if (IsBusy()) {
-        m_source->m_abort.store(1);
-        m_destination->m_abort.store(1);
-        // A worker held at a report would never see the abort bytes.
-        ReleaseEffectRun();
-    }
+    if (IsBusy())
+        StopRun();
 
     PumpUntilEnded();
 
@@ -259,6 +252,14 @@ bool CEffectWorker::Wait()
     CloseEndedThread();
     m_waiting = false;
     return true;
+}
+
+void CEffectWorker::StopRun()
+{
+    m_source->m_abort.store(1);
+    m_destination->m_abort.store(1);
+    // A worker held at a report would never see the abort bytes.
+    ReleaseEffectRun();
 }
 
 void CEffectWorker::PumpUntilEnded()

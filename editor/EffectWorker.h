@@ -152,6 +152,9 @@ private:
 
     static DWORD WINAPI ThreadProc(LPVOID self);
     void Run();
+    // Sets both images' abort bytes and lets a held worker go, so that a
+    // run still going ends at its next row.
+    void StopRun();
     void PumpUntilEnded();
     void CloseEndedThread();
 
