@@ -9,6 +9,8 @@
 #include "DockTestFrame.h"
 
 #include <stdlib.h>
+#include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ class CInputFrame : public CTestDockFrame
 public:
     std::vector<UINT> commands;
     std::vector<WPARAM> prompts;
+    std::function<void(UINT)> onCommand;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
@@ -72,6 +75,8 @@ public:
     {
         if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0) {
             commands.push_back(LOWORD(wParam));
+            if (onCommand)
+                onCommand(LOWORD(wParam));
             return 0;
         }
         if (message == WM_SETMESSAGESTRING)
@@ -521,6 +526,124 @@ TEST_F(ToolBarInputTest, HelpModeHookHotTracksTheBarUnderTheCursor)
     EXPECT_EQ(bar.GetHotIndex(), 0);
     CUIToolBar::SetHelpModeHook(FALSE);
     EXPECT_EQ(bar.GetHotIndex(), -1) << "the end of help mode cancels every bar";
+}
+
+// ---- Items whose own click takes them out of the bar ----
+
+// A deleted leaving item's storage is kept and holds a tombstone, a plain
+// item that counts the class queries made of it: a bar that asks a deleted
+// item anything is caught every time, not only when the freed memory
+// happens to have been reused.
+int g_tombstoneQueries = 0;
+class CTombstone : public CUIToolbarButton
+{
+public:
+    CRuntimeClass* GetRuntimeClass() const override
+    {
+        g_tombstoneQueries++;
+        return CUIToolbarButton::GetRuntimeClass();
+    }
+};
+std::vector<void*> g_graves;
+
+void EmptyGraves()
+{
+    for (void* grave : g_graves) {
+        static_cast<CTombstone*>(grave)->~CTombstone();
+        ::operator delete(grave);
+    }
+    g_graves.clear();
+    g_tombstoneQueries = 0;
+}
+
+const UINT kLeaving = 40003;
+
+// When the item's own handler rebuilds its bar without it: at the press
+// (the show-all row of a personalised menu), through its command (a
+// window's button whose command takes the window's items away), or at its
+// double click (the document icon that closes its window).
+enum class Leaves
+{
+    OnPress,
+    OnCommand,
+    OnDoubleClick
+};
+
+void RebuildWithoutLeaving(CUIToolBar& bar)
+{
+    bar.RemoveAllButtons();
+    for (UINT id : {kExit, kAbout})
+        bar.InsertButton(new CUIToolbarButton(id, -1, "Item"));
+    bar.AdjustLayout();
+}
+
+class CLeavingItem : public CUIToolbarButton
+{
+public:
+    explicit CLeavingItem(Leaves when) : CUIToolbarButton(kLeaving, -1, "Leave"), m_when(when) {}
+    static void operator delete(void* storage)
+    {
+        static_assert(sizeof(CLeavingItem) >= sizeof(CTombstone), "a tombstone fits in the storage");
+        ::new (storage) CTombstone;
+        g_graves.push_back(storage);
+    }
+    BOOL HandleClick(CWnd* bar, BOOL delay) override
+    {
+        if (m_when != Leaves::OnPress || delay)
+            return FALSE;
+        RebuildWithoutLeaving(*static_cast<CUIToolBar*>(bar));
+        return TRUE;
+    }
+    void HandleDoubleClick(CWnd* bar) override
+    {
+        if (m_when == Leaves::OnDoubleClick)
+            RebuildWithoutLeaving(*static_cast<CUIToolBar*>(bar));
+    }
+
+private:
+    Leaves m_when;
+};
+
+TEST_F(ToolBarInputTest, ItemWhoseClickRebuildsItsBarIsNotUsedAfterItGoes)
+{
+    struct Case
+    {
+        const char* what;
+        Leaves when;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {"the press rebuilds the bar", Leaves::OnPress, {}},
+        {"the command rebuilds the bar", Leaves::OnCommand, {kLeaving}},
+        {"the double click rebuilds the bar", Leaves::OnDoubleClick, {kLeaving}},
+    };
+    for (const Case& c : cases) {
+        EmptyGraves();
+        bar.RemoveAllButtons();
+        frame->commands.clear();
+        frame->onCommand = [&](UINT id) {
+            if (c.when == Leaves::OnCommand && id == kLeaving)
+                RebuildWithoutLeaving(bar);
+        };
+        ASSERT_GE(bar.InsertButton(new CLeavingItem(c.when)), 0);
+        Relayout();
+        Pump(::GetDoubleClickTime() + 50);   // no double click with the last case's clicks
+        if (c.when == Leaves::OnDoubleClick)
+            DoubleClick(ItemPoint(0));
+        else
+            Click(ItemPoint(0));
+        Pump(50);
+        EXPECT_EQ(g_tombstoneQueries, 0) << c.what << ": the bar asked the deleted item";
+        EXPECT_EQ(g_graves.size(), 1u) << c.what << ": the item is deleted once the click is over";
+        EXPECT_EQ(Ids(), std::to_string(kExit) + "," + std::to_string(kAbout)) << c.what;
+        EXPECT_EQ(frame->commands, c.commands) << c.what;
+        EXPECT_EQ(bar.GetPressedIndex(), -1) << c.what;
+        for (int i = 0; i < bar.GetButtonCount(); i++)
+            EXPECT_EQ(bar.GetButtonStyle(i) & UITB_PRESSED, 0u) << c.what << ": item " << i << " looks pressed";
+        EXPECT_NE(::GetCapture(), bar.GetSafeHwnd()) << c.what;
+    }
+    frame->onCommand = nullptr;
+    bar.RemoveAllButtons();
+    EmptyGraves();
 }
 
 // ---- Customise press: the drag ----

@@ -168,7 +168,7 @@ void CUIOutlookWndToolBar::Rebuild()
                 m_items.erase(m_items.begin() + (long)i);
                 break;
             }
-        delete m_optionsButton;
+        DeleteItem(m_optionsButton);
         m_items.insert(m_items.begin(), chevron);
         chevron->AttachToToolbar(this);
         m_optionsButton = chevron;

@@ -305,6 +305,7 @@ BOOL CCustomizeButton::InvokeHiddenCommand(CUIPopupMenuBar* popupBar, CUIToolbar
     // item it still holds runs.
     if (!hidden || m_ownerToolbar->ButtonToIndex(hidden) < 0)
         return FALSE;
+    CUIHeldItem hold(hidden);
     if (m_ownerToolbar->OnItemClicked(hidden))
         return TRUE;
     const UINT command = hidden->m_nID;

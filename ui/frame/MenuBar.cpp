@@ -942,6 +942,7 @@ void CUIMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point)
     CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(GetButton(index));
     if (item == nullptr)
         return;
+    CUIHeldItem hold(item);
     CUIPopupMenu::s_showAllMode = TRUE;
     item->OnPopupDestroyed();
     if (item->m_nStyle & UITB_DISABLED)

@@ -678,6 +678,7 @@ void CUIPopupMenuBar::OnTimer(UINT_PTR id)
         CloseSubmenuNow();
         CUIToolbarMenuButton* item = m_pendingOpen;
         m_pendingOpen = nullptr;
+        CUIHeldItem hold(item);
         if (item && ButtonToIndex(item) >= 0 && ButtonToIndex(item) == m_hotIndex && !item->GetPopup())
             item->OpenPopupMenu(this);
         return;
@@ -986,6 +987,7 @@ BOOL CUIPopupMenuBar::HandleMenuKey(UINT key)
     switch (key) {
     case VK_RETURN: {
         CUIToolbarMenuButton* item = MenuItemAt(m_hotIndex);
+        CUIHeldItem hold(item);
         if (item && !item->OpenPopupMenu(this)) {
             ShowCommandPrompt((UINT)-1);
             OnItemClicked(item);
@@ -1023,6 +1025,7 @@ BOOL CUIPopupMenuBar::HandleMenuKey(UINT key)
         return FALSE;
     const char ch = CUIAccelManager::KeyToMnemonicChar(key);
     if (CUIToolbarMenuButton* item = dynamic_cast<CUIToolbarMenuButton*>(FindMnemonic(ch))) {
+        CUIHeldItem hold(item);
         if (item->OpensSubMenu() && item->OpenPopupMenu(this)) {
             if (item->GetPopup())
                 item->GetPopup()->SendMessage(WM_KEYDOWN, VK_HOME);

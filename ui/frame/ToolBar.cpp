@@ -280,6 +280,63 @@ BOOL CUIToolBar::IsCommandHiddenRarelyUsed(UINT commandId)
 
 void CUIToolBar::RecordCommandUse(UINT commandId) { GetUsageStats().AddUse(commandId); }
 
+// ---- Items held by a running handler ----
+
+namespace {
+
+struct HeldItem
+{
+    CUIToolbarButton* item;
+    int holds;
+    BOOL deleted;
+};
+
+std::vector<HeldItem>& HeldItems()
+{
+    static std::vector<HeldItem> held;
+    return held;
+}
+
+HeldItem* FindHeld(const CUIToolbarButton* item)
+{
+    for (HeldItem& held : HeldItems())
+        if (held.item == item)
+            return &held;
+    return nullptr;
+}
+
+} // namespace
+
+CUIHeldItem::CUIHeldItem(CUIToolbarButton* item) : m_item(item)
+{
+    if (!item)
+        return;
+    if (HeldItem* held = FindHeld(item))
+        held->holds++;
+    else
+        HeldItems().push_back(HeldItem{item, 1, FALSE});
+}
+
+CUIHeldItem::~CUIHeldItem()
+{
+    HeldItem* held = m_item ? FindHeld(m_item) : nullptr;
+    if (!held || --held->holds > 0)
+        return;
+    const BOOL deleted = held->deleted;
+    std::vector<HeldItem>& all = HeldItems();
+    all.erase(all.begin() + (held - all.data()));
+    if (deleted)
+        delete m_item;
+}
+
+void CUIToolBar::DeleteItem(CUIToolbarButton* item)
+{
+    if (HeldItem* held = FindHeld(item))
+        held->deleted = TRUE;
+    else
+        delete item;
+}
+
 // ---- Construction ----
 
 CUIToolBar::CUIToolBar()
@@ -307,7 +364,7 @@ CUIToolBar::~CUIToolBar()
     DeleteObjectList(m_originalItems);
     DeleteObjectList(m_resetItems);
     for (CUIToolbarButton* item : m_items)
-        delete item;
+        DeleteItem(item);
     m_items.clear();
     std::vector<CUIToolBar*>& list = ToolbarList();
     for (size_t i = 0; i < list.size(); i++)
@@ -558,7 +615,7 @@ BOOL CUIToolBar::RemoveButton(int index)
         return FALSE;
     m_items.erase(m_items.begin() + index);
     item->OnPopupDestroyed();
-    delete item;
+    DeleteItem(item);
 
     auto shift = [index](int& value) {
         if (value == index)
@@ -577,7 +634,7 @@ BOOL CUIToolBar::RemoveButton(int index)
     while (last > 0 && m_items[(size_t)last]->IsSeparator()) {
         CUIToolbarButton* trailing = m_items[(size_t)last];
         m_items.erase(m_items.begin() + last);
-        delete trailing;
+        DeleteItem(trailing);
         last--;
     }
     CUIToolbarButton* before = GetButton(index - 1);
@@ -601,7 +658,7 @@ void CUIToolBar::RemoveAllButtons()
     std::vector<CUIToolbarButton*> items;
     items.swap(m_items);
     for (CUIToolbarButton* item : items)
-        delete item;
+        DeleteItem(item);
     m_optionsButton = nullptr;
     m_mnemonics.RemoveAll();
 }
@@ -615,7 +672,7 @@ int CUIToolBar::ReplaceCommandButtons(UINT commandId, const CUIToolbarButton& it
         CUIToolbarButton* old = m_items[(size_t)i];
         m_items.erase(m_items.begin() + i);
         old->OnPopupDestroyed();
-        delete old;
+        DeleteItem(old);
         if (InsertButtonCopy(item, i) < 0)
             return 0;
         count++;
@@ -818,7 +875,7 @@ void CUIToolBar::EnableCustomizeButton(BOOL enable, UINT customizeCommand, LPCST
         m_items.pop_back();
         m_optionsButton = nullptr;
         last->OnPopupDestroyed();
-        delete last;
+        DeleteItem(last);
         if (m_hotIndex >= (int)m_items.size())
             m_hotIndex = -1;
         if (m_pressedIndex >= (int)m_items.size())

@@ -105,6 +105,26 @@ CSize CalcToolbarItemsSize(const std::vector<ToolbarLayoutItem>& items, CSize gr
 // the same number of rows as length itself.
 int FindNarrowestWidthForRows(std::vector<ToolbarLayoutItem>& items, int length);
 
+// Keeps an item alive while the bar hands it a press, a release, a double
+// click or a key: its handler may take it out of its own bar (the show-all
+// row rebuilds its popup, a window button's command takes the window's
+// items away) or close the bar. The bar drops the item at once; the item
+// itself goes when the last hold on it ends, so that the handler and the
+// bar after it never meet freed memory, and a removed item's address is not
+// reused while it is held (comparing it with the bar's items tells whether
+// it is still there). Items live on the UI thread only.
+class CUIHeldItem
+{
+public:
+    explicit CUIHeldItem(CUIToolbarButton* item);
+    ~CUIHeldItem();
+    CUIHeldItem(const CUIHeldItem&) = delete;
+    CUIHeldItem& operator=(const CUIHeldItem&) = delete;
+
+private:
+    CUIToolbarButton* m_item;
+};
+
 class CUIToolBar : public CUIBaseToolBar
 {
     DECLARE_SERIAL(CUIToolBar)
@@ -426,6 +446,8 @@ protected:
     size_t ItemsBeforeOptions() const;
     void SelectBarFont(CDC& dc, CFont*& oldFont);
     void DeleteObjectList(CObList& list);
+    // Deletes an item taken out of m_items; a held one goes when its hold ends.
+    static void DeleteItem(CUIToolbarButton* item);
     void CopyItemsTo(CObList& list) const;
     // Input helpers (ToolBarInput.cpp).
     void PressInCustomizeMode(int index, UINT nFlags, CPoint point);

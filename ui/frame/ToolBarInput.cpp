@@ -247,6 +247,7 @@ void CUIToolBar::HandleLButtonDown(UINT nFlags, CPoint point)
     CUIToolbarButton* item = GetButton(index);
     if (!item)
         return;
+    CUIHeldItem hold(item);
     if ((item->m_nStyle & UITB_DISABLED) && !IsOfClassNamed(item, "CUIDropDownToolbarButton")) {
         m_pressedIndex = -1;
         return;
@@ -256,12 +257,16 @@ void CUIToolBar::HandleLButtonDown(UINT nFlags, CPoint point)
     UpdateWindow();
     ShowCommandPrompt(item->m_nID);
 
+    HWND self = m_hWnd;
     if (item->HandleClick(this, FALSE)) {
-        // A menu item opened its popup: the press is over.
-        if (CUIToolbarMenuButton* menuItem = AsMenuItem(item))
+        // The press is over: a menu item opened its popup, or the item's
+        // click rebuilt the bar without it (the show-all row).
+        if (!::IsWindow(self))
+            return;
+        const int at = ButtonToIndex(item);
+        if (CUIToolbarMenuButton* menuItem = at >= 0 ? AsMenuItem(item) : nullptr)
             if (CUIPopupMenu* popup = menuItem->GetPopup())
                 popup->NoteOpenedByPress();
-        const int at = ButtonToIndex(item);
         if (at >= 0)
             item->m_nStyle &= ~(UINT)UITB_PRESSED;
         m_pressedIndex = -1;
@@ -509,6 +514,7 @@ void CUIToolBar::HandleLButtonUp(UINT nFlags, CPoint point)
     ReleaseCaptureToPrevious();
     const int index = m_pressedIndex;
     CUIToolbarButton* item = GetButton(index);
+    CUIHeldItem hold(item);
     m_hotIndex = HitTestButton(point);
     const BOOL overPressed = item && m_hotIndex == index;
     UINT style = item ? (item->m_nStyle & ~(UINT)UITB_PRESSED) : 0;
@@ -559,8 +565,12 @@ void CUIToolBar::HandleLButtonDblClk(UINT nFlags, CPoint point)
         CUIBaseToolBar::OnLButtonDblClk(nFlags, point);
         return;
     }
+    // The document icon's double click closes its window, which takes the
+    // icon out of the menu bar.
+    CUIHeldItem hold(item);
+    HWND self = m_hWnd;
     item->HandleDoubleClick(this);
-    if (!IsOfClassNamed(item, "CUIToolbarSystemMenuButton"))
+    if (::IsWindow(self) && ButtonToIndex(item) >= 0 && !IsOfClassNamed(item, "CUIToolbarSystemMenuButton"))
         HandleLButtonDown(nFlags, point);
 }
 
@@ -867,6 +877,7 @@ BOOL CUIToolBar::ProcessMnemonic(UINT virtualKey)
 BOOL CUIToolBar::OpenMenuButton(CUIToolbarButton* item)
 {
     CUIToolbarMenuButton* menuItem = AsMenuItem(item);
+    CUIHeldItem hold(menuItem);
     if (!menuItem || !menuItem->HandleClick(this, TRUE))
         return FALSE;
     if (menuItem->GetPopup())
