@@ -147,6 +147,14 @@ std::vector<DWORD> Grab(HWND hwnd, const CRect& rect)
     return pixels;
 }
 
+// Screenshots are taken from outside (import -window root) while the test
+// waits ORVANE_SHOT_WAIT milliseconds.
+void WaitForScreenshot()
+{
+    if (const char* wait = getenv("ORVANE_SHOT_WAIT"))
+        Pump((DWORD)atoi(wait));
+}
+
 // A DIB pixel (0x00RRGGBB) of a colour.
 DWORD PixelOf(COLORREF c) { return ((DWORD)GetRValue(c) << 16) | ((DWORD)GetGValue(c) << 8) | GetBValue(c); }
 
@@ -696,6 +704,7 @@ TEST_F(PersonalisedMenuTest, RarelyUsedCommandsAreLeftOutUntilTheShowAllItemIsCl
         EXPECT_TRUE(Holds(all, id)) << id << " is shown after the click";
     EXPECT_FALSE(EndsWithShowAll(all));
     EXPECT_TRUE(frame->commands.empty()) << "the show-all item is no command";
+    WaitForScreenshot();
 }
 
 TEST_F(PersonalisedMenuTest, ContextMenuWithoutParentItemHidesNothing)
@@ -836,10 +845,7 @@ TEST_F(PopupMenuTest, ScreenshotOfAPopupWithItsSubMenu)
     EXPECT_TRUE(static_cast<CUIToolbarMenuButton*>(items->GetButton(items->FindCommandIndex(kRadio)))->m_radio);
     MoveTo(ItemPoint(sub, kLarge));
     Pump(200);
-    // The screenshot is taken from outside (import -window root) while the
-    // test waits ORVANE_SHOT_WAIT milliseconds.
-    if (const char* wait = getenv("ORVANE_SHOT_WAIT"))
-        Pump((DWORD)atoi(wait));
+    WaitForScreenshot();
     // The shadow: darker in the middle of the right strip than at its outer
     // edge, and darker than the menu's face.
     CRect window;
