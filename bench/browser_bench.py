@@ -117,6 +117,7 @@ class Program:
     """How to start one browser and where it keeps its thumbnails."""
 
     name = ''
+    label = None  # the table's name for it, when not its name
 
     def prepare(self, home, folder):
         pass
@@ -140,6 +141,10 @@ class Program:
 
     def memory_pid(self, proc):
         return proc.pid
+
+    def start_session(self, env, cores):
+        """Whatever must run before the measured launch (nothing: a cold start)."""
+        pass
 
 
 class GThumb(Program):
@@ -216,6 +221,44 @@ class Ours(Program):
         return SCROLLBARS['ours']
 
 
+class OursSecondStart(Ours):
+    """Ours started a second time in a Wine session that already runs, as on
+    a desktop where another Wine program is open: the Wine server, its
+    service processes and the desktop process are up, and the first start
+    has read the program's files. A console program waiting on its input
+    keeps the session up; the first start shows its first screen and is
+    killed, so it saves nothing."""
+    name = 'ours-second'
+    label = 'ours, second start'
+
+    def __init__(self, build, prefix):
+        super().__init__(build, prefix)
+        self.keeper = None
+
+    def start_session(self, env, cores):
+        self.keeper = subprocess.Popen(['taskset', '-c', cores, '/usr/lib/wine/wine64', 'cmd.exe'], env=env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        log = self.log + '.first'
+        first = subprocess.Popen(['taskset', '-c', cores] + self.command(self.folder),
+                                 env=dict(env, ORVANE_BENCH_LOG=log), cwd=os.path.dirname(self.log),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        start = now()
+        while 'visible-ready' not in read_events(log) and first.poll() is None and now() - start < 120:
+            time.sleep(0.1)
+        ready = 'visible-ready' in read_events(log)
+        first.kill()
+        first.wait()
+        if not ready:
+            raise RuntimeError('the first start showed no first screen')
+        # The killed process's windows are gone before the empty screen is grabbed.
+        time.sleep(1.0)
+
+    def prepare(self, home, folder):
+        super().prepare(home, folder)
+        self.folder = folder
+
+
 # Measured on screenshots of the three windows at 1280x1024 (the track is
 # where the scroll box can be; its top is where the box starts).
 SCROLLBARS = {
@@ -266,8 +309,9 @@ def measure(program, folder, files, measured_cores, other_cores, shots):
         # that shows a tip when hovered.
         subprocess.run(['xdotool', 'mousemove', '2', str(SCREEN[1] - 3)],
                        env=dict(os.environ, DISPLAY=display.name), check=False)
-        blank = display.grab(other_cores)
         env = program.environment(home, display.name)
+        program.start_session(env, measured_cores)
+        blank = display.grab(other_cores)
         start = now()
         proc = subprocess.Popen(['taskset', '-c', measured_cores] + program.command(folder), env=env, cwd=home,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -321,7 +365,7 @@ def measure(program, folder, files, measured_cores, other_cores, shots):
                       made=count_files(dirs) if dirs else None)
         if isinstance(program, Ours):
             events = read_events(program.log)
-            with open(os.path.join(shots, 'ours-%s-events.txt' % os.path.basename(folder)), 'w') as out:
+            with open(os.path.join(shots, '%s-%s-events.txt' % (program.name, os.path.basename(folder))), 'w') as out:
                 for name, items in sorted(events.items(), key=lambda kv: kv[1][0][0]):
                     for t, value in items:
                         out.write('%-14s %8.3f %s\n' % (name, t - start, value or ''))
@@ -345,8 +389,15 @@ def measure(program, folder, files, measured_cores, other_cores, shots):
             proc.kill()
             proc.wait()
         if isinstance(program, Ours):
+            # Ends the session with every process of the prefix, the first
+            # start's keeper among them.
             subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=program.clean_prefix),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            keeper = getattr(program, 'keeper', None)
+            if keeper:
+                keeper.stdin.close()
+                keeper.wait()
+                program.keeper = None
         display.close()
         shutil.rmtree(home, ignore_errors=True)
     return result
@@ -376,7 +427,7 @@ def main():
     parser.add_argument('--build', required=True)
     parser.add_argument('--corpus', required=True)
     parser.add_argument('--folders', default='photos1000,photos5000,tiff200')
-    parser.add_argument('--programs', default='ours,gThumb,Geeqie')
+    parser.add_argument('--programs', default='ours,ours-second,gThumb,Geeqie')
     parser.add_argument('--cores', default='6,7')
     parser.add_argument('--other-cores', default='0-5')
     parser.add_argument('--runs', type=int, default=1)
@@ -390,7 +441,8 @@ def main():
 def run(args):
     shots = os.path.join(args.build, 'browser-bench-shots')
     os.makedirs(shots, exist_ok=True)
-    programs = {'ours': Ours(args.build, args.prefix), 'gThumb': GThumb(), 'Geeqie': Geeqie()}
+    programs = {'ours': Ours(args.build, args.prefix), 'ours-second': OursSecondStart(args.build, args.prefix),
+                'gThumb': GThumb(), 'Geeqie': Geeqie()}
     rows = []
     for name in args.folders.split(','):
         folder = os.path.join(args.corpus, name)
@@ -403,7 +455,7 @@ def run(args):
             for run in range(args.runs):
                 r = measure(programs[pname], folder, files, args.cores, args.other_cores, shots)
                 rows.append('| %s | %d | %s | %s | %s | %s | %s | %s | %s |' % (
-                    name, files, pname, fmt(r.get('listing'), ' s'), fmt(r.get('first'), ' s'),
+                    name, files, programs[pname].label or programs[pname].name, fmt(r.get('listing'), ' s'), fmt(r.get('first'), ' s'),
                     fmt(r.get('middle'), ' s'), fmt(r.get('all'), ' s'), fmt(r.get('peak'), ' MB'),
                     '; '.join(x for x in [
                         'listing began %s, frame shown %s, visible items ready %s after launch' % (
