@@ -141,7 +141,7 @@ int CUIDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
             toolTip.SetMaxTipWidth(maxWidth);
         const CRect empty(0, 0, 0, 0);
         for (const CaptionTool& tool : kCaptionTools)
-            toolTip.AddTool(this, LPSTR_TEXTCALLBACKA, &empty, tool.toolId);
+            toolTip.AddRelayedTool(this, LPSTR_TEXTCALLBACKA, &empty, tool.toolId);
     }
     return 0;
 }

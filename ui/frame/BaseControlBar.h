@@ -193,6 +193,8 @@ public:
     virtual HDWP MoveBarWindow(CRect rect, BOOL repaint = TRUE, HDWP hdwp = nullptr);
     virtual HDWP SetBarWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT flags,
                                  HDWP hdwp = nullptr);
+    // The bar's window already has this place (in its parent's client area).
+    BOOL IsPlacedAt(int x, int y, int cx, int cy) const;
     virtual void CopySettingsFrom(const CUIBaseControlBar& other);
     virtual BOOL Undock(BOOL delay = FALSE);
     virtual void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler);

@@ -353,7 +353,7 @@ CString CUIToolBar::RegisterBarWindowClass()
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    HCURSOR cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    HCURSOR cursor = AfxArrowCursor();
     // Handles in the class name are cut to 32 bits, as the other bar classes
     // of the toolkit do, so the name is the same on every path here.
     char className[96];
