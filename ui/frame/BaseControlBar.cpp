@@ -102,6 +102,11 @@ BOOL IsTooltipRelayMessage(UINT message)
     }
 }
 
+BOOL IsTooltipMouseMessage(UINT message)
+{
+    return IsTooltipRelayMessage(message) && message != WM_KEYDOWN && message != WM_SYSKEYDOWN;
+}
+
 CString RegisterBarWindowClass(LPCSTR prefix)
 {
     HINSTANCE hInstance = ::GetModuleHandleA(nullptr);

@@ -114,6 +114,9 @@ CString RegisterBarWindowClass(LPCSTR prefix);
 // registers its tools without subclassing the bar and so sees the mouse only
 // through that relay.
 BOOL IsTooltipRelayMessage(UINT message);
+// The relayed messages of the mouse: a bar makes its tooltip window on the
+// first of them (a key only takes a tip away, it has none to make).
+BOOL IsTooltipMouseMessage(UINT message);
 
 // Size a bar asks for when it is stretched along its orientation.
 CSize CalcStretchLayoutSize(BOOL stretch, BOOL horizontal);
