@@ -312,12 +312,22 @@ void CToolTipCtrl::FillInToolInfo(TOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool) c
 
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool)
 {
+    return AddTextTool(pWnd, lpszText, lpRectTool, nIDTool, TTF_SUBCLASS);
+}
+
+BOOL CToolTipCtrl::AddRelayedTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool)
+{
+    return AddTextTool(pWnd, lpszText, lpRectTool, nIDTool, 0);
+}
+
+BOOL CToolTipCtrl::AddTextTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool, UINT flags)
+{
     TOOLINFOA ti;
     FillInToolInfo(ti, pWnd, nIDTool);
     if (lpRectTool != nullptr)
         ti.rect = *lpRectTool;
     ti.lpszText = const_cast<LPSTR>(lpszText);
-    ti.uFlags |= TTF_SUBCLASS;
+    ti.uFlags |= flags;
     return (BOOL)SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
 }
 

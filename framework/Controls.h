@@ -587,6 +587,13 @@ public:
     // lpszText may be LPSTR_TEXTCALLBACK.
     BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACKA, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
     BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+    // A tool of a window that passes its mouse messages on itself
+    // (RelayEvent). The tooltip does not subclass it: a subclassed window's
+    // every message, from its creation on, goes through the tooltip's
+    // window procedure, which looks the subclass up in the window's
+    // properties, three round trips to the window server a message.
+    BOOL AddRelayedTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACKA, LPCRECT lpRectTool = nullptr,
+                        UINT_PTR nIDTool = 0);
     void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
     void UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
     void SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
@@ -603,6 +610,7 @@ public:
 
 protected:
     void FillInToolInfo(TOOLINFOA& ti, CWnd* pWnd, UINT_PTR nIDTool) const;
+    BOOL AddTextTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool, UINT flags);
 };
 
 // An image list; destroyed with the object unless detached.

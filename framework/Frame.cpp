@@ -235,7 +235,7 @@ LPCSTR CFrameWnd::GetIconWndClass(UINT nIDResource)
     HICON hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
     if (hIcon == nullptr)
         return nullptr;
-    return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+    return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, AfxArrowCursor(),
                                (HBRUSH)(COLOR_APPWORKSPACE + 1), hIcon);
 }
 

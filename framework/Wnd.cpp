@@ -424,6 +424,12 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
     return lpszResult;
 }
 
+HCURSOR AfxArrowCursor()
+{
+    static const HCURSOR s_arrow = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    return s_arrow;
+}
+
 BOOL AfxRegisterFrameworkClasses()
 {
     static BOOL s_bDone = [] {
@@ -431,7 +437,7 @@ BOOL AfxRegisterFrameworkClasses()
         WNDCLASSA wc = {};
         wc.lpfnWndProc = ::DefWindowProcA;
         wc.hInstance = hInst;
-        wc.hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+        wc.hCursor = AfxArrowCursor();
         wc.style = CS_DBLCLKS;
         wc.lpszClassName = AFX_WND_CLASS;
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
@@ -630,7 +636,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     UINT_PTR raw = reinterpret_cast<UINT_PTR>(pWndInsertAfter);
     if (pWndInsertAfter != nullptr && raw > 16 && raw < (UINT_PTR)-16)
         hWndAfter = pWndInsertAfter->m_hWnd;
-    return ::SetWindowPos(m_hWnd, hWndAfter, x, y, cx, cy, nFlags);
+    return ::SetWindowPos(m_hWnd, hWndAfter, x, y, cx, cy, MoveFlags(m_hWnd, nFlags));
 }
 
 CDC* CWnd::GetDC()

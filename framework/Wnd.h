@@ -82,6 +82,11 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
 // under a name made from those values; the name stays valid for the process.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                            HICON hIcon = nullptr);
+// The system's arrow cursor. It is shared and never freed, so it is asked
+// for once: each LoadCursor makes the window system check its display
+// settings with the server, and every window class registered or created
+// asks for the arrow.
+HCURSOR AfxArrowCursor();
 // The class the framework uses for plain child windows and frames.
 #define AFX_WND_CLASS "OrvaneWnd"
 #define AFX_FRAME_CLASS "OrvaneFrame"
@@ -260,14 +265,24 @@ public:
     {
         ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), reinterpret_cast<LPPOINT>(lpRect), 2);
     }
+    // A window not on screen is moved without repainting (see MoveFlags).
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE)
     {
-        ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+        ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint && ::IsWindowVisible(m_hWnd));
     }
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE)
     {
-        ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
-                     bRepaint);
+        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+    }
+    // The flags for moving hWnd: one not on screen (hidden, or in a frame
+    // that is not shown yet) is moved without repainting or erasing
+    // anything, which would only cost round trips to the window server;
+    // showing it paints it whole.
+    static UINT MoveFlags(HWND hWnd, UINT nFlags)
+    {
+        if ((nFlags & SWP_SHOWWINDOW) == 0 && !::IsWindowVisible(hWnd))
+            nFlags |= SWP_NOREDRAW | SWP_DEFERERASE;
+        return nFlags;
     }
     BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
@@ -276,14 +291,35 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
     BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
-    void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
-    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-    void InvalidateRgn(HRGN hRgn, BOOL bErase = TRUE) { ::InvalidateRgn(m_hWnd, hRgn, bErase); }
+    // A window not on screen has nothing to repaint: showing it paints it
+    // whole. Asking anyway costs a round trip to the window server each,
+    // and a frame being built asks for hundreds.
+    void Invalidate(BOOL bErase = TRUE)
+    {
+        if (::IsWindowVisible(m_hWnd))
+            ::InvalidateRect(m_hWnd, nullptr, bErase);
+    }
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE)
+    {
+        if (::IsWindowVisible(m_hWnd))
+            ::InvalidateRect(m_hWnd, lpRect, bErase);
+    }
+    void InvalidateRgn(HRGN hRgn, BOOL bErase = TRUE)
+    {
+        if (::IsWindowVisible(m_hWnd))
+            ::InvalidateRgn(m_hWnd, hRgn, bErase);
+    }
     void ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
-    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    void UpdateWindow()
+    {
+        if (::IsWindowVisible(m_hWnd))
+            ::UpdateWindow(m_hWnd);
+    }
     BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, HRGN hRgnUpdate = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE)
     {
+        if (!::IsWindowVisible(m_hWnd))
+            return ::IsWindow(m_hWnd);
         return ::RedrawWindow(m_hWnd, lpRectUpdate, hRgnUpdate, flags);
     }
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE) { return ::GetUpdateRect(m_hWnd, lpRect, bErase); }

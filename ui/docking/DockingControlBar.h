@@ -195,6 +195,7 @@ public:
     CUIPaneCaptionButton* FindCaptionButtonAt(CPoint point) const;
     void RedrawCaptionButton(CUIPaneCaptionButton* pButton);
     void RepositionCaptionButtonTips();
+    void EnsureCaptionToolTip();
     void RemoveCaptionButtons();
     const std::vector<CUIPaneCaptionButton*>& GetCaptionButtons() const { return captionButtons; }
 
@@ -214,7 +215,13 @@ public:
     BOOL IsDragArmed() const { return dragArmed; }
     int GetHotButton() const { return hotButton; }
     int GetPressedButton() const { return pressedButton; }
-    CToolTipCtrl& GetCaptionToolTip() { return toolTip; }
+    // The caption buttons' tooltip, made now if the mouse has not come over
+    // the pane yet (see EnsureCaptionToolTip).
+    CToolTipCtrl& GetCaptionToolTip()
+    {
+        EnsureCaptionToolTip();
+        return toolTip;
+    }
     CUIAutoHideButton* GetAutoHideButton() const { return autoHideButton; }
     CUIAutoHideToolBar* GetAutoHideStrip() const { return autoHideStrip; }
 

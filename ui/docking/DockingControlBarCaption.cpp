@@ -133,17 +133,26 @@ int CUIDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     GetDragDistance();
     CreateCaptionButtons();
-
-    if (toolTip.Create(this, TTS_ALWAYSTIP)) {
-        toolTip.Activate(TRUE);
-        const int maxWidth = GetGlobalData().maxTooltipWidth;
-        if (maxWidth != -1)
-            toolTip.SetMaxTipWidth(maxWidth);
-        const CRect empty(0, 0, 0, 0);
-        for (const CaptionTool& tool : kCaptionTools)
-            toolTip.AddTool(this, LPSTR_TEXTCALLBACKA, &empty, tool.toolId);
-    }
     return 0;
+}
+
+void CUIDockingControlBar::EnsureCaptionToolTip()
+{
+    // The tooltip is made when the mouse first comes over the pane, not with
+    // the pane: a popup window costs dozens of round trips to the window
+    // server, and a frame builds its panes long before anyone points at one.
+    if (toolTip.GetSafeHwnd() != nullptr || !::IsWindow(m_hWnd))
+        return;
+    if (!toolTip.Create(this, TTS_ALWAYSTIP))
+        return;
+    toolTip.Activate(TRUE);
+    const int maxWidth = GetGlobalData().maxTooltipWidth;
+    if (maxWidth != -1)
+        toolTip.SetMaxTipWidth(maxWidth);
+    const CRect empty(0, 0, 0, 0);
+    for (const CaptionTool& tool : kCaptionTools)
+        toolTip.AddRelayedTool(this, LPSTR_TEXTCALLBACKA, &empty, tool.toolId);
+    RepositionCaptionButtonTips();
 }
 
 void CUIDockingControlBar::OnDestroy()

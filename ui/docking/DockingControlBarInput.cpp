@@ -355,8 +355,12 @@ void CUIDockingControlBar::OnSetFocus(CWnd*)
 
 BOOL CUIDockingControlBar::PreprocessMessage(MSG* pMsg)
 {
-    if (IsTooltipRelayMessage(pMsg->message) && ::IsWindow(toolTip.GetSafeHwnd()))
-        toolTip.RelayEvent(pMsg);
+    if (IsTooltipRelayMessage(pMsg->message)) {
+        if (IsTooltipMouseMessage(pMsg->message))
+            EnsureCaptionToolTip();
+        if (::IsWindow(toolTip.GetSafeHwnd()))
+            toolTip.RelayEvent(pMsg);
+    }
 
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         const DWORD mode = GetDockingMode();

@@ -133,7 +133,7 @@ BOOL CUIMiniFrameWnd::CreateFrameWithStyles(DWORD exStyle, LPCSTR title, DWORD s
     ownerFrame = pParent != nullptr ? pParent->GetSafeHwnd() : nullptr;
     if (ownerFrame != nullptr)
         exStyle |= ::GetWindowLongA(ownerFrame, GWL_EXSTYLE) & WS_EX_LAYOUTRTL;
-    LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+    LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(),
                                            (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1));
     if (!CreateEx(exStyle | WS_EX_TOOLWINDOW, className, title != nullptr ? title : "", style | WS_POPUP, rect,
                   pParent, 0))

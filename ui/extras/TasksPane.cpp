@@ -454,7 +454,9 @@ int CUITasksPane::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_strBack.LoadString(ID_TASKS_BACK);
     m_strForward.LoadString(ID_TASKS_FORWARD);
     m_strOtherPanes.LoadString(ID_TASKS_OTHER);
-    if (::IsWindow(toolTip.GetSafeHwnd())) {
+    // The navigation buttons' tips join the caption buttons' in the
+    // tooltip, which is made for them now.
+    if (::IsWindow(GetCaptionToolTip().GetSafeHwnd())) {
         const CRect empty(0, 0, 0, 0);
         for (int i = 0; i < kNavigationButtons; i++)
             toolTip.AddTool(this, LPSTR_TEXTCALLBACKA, &empty, kFirstNavigationTool + i);

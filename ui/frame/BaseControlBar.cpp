@@ -102,10 +102,15 @@ BOOL IsTooltipRelayMessage(UINT message)
     }
 }
 
+BOOL IsTooltipMouseMessage(UINT message)
+{
+    return IsTooltipRelayMessage(message) && message != WM_KEYDOWN && message != WM_SYSKEYDOWN;
+}
+
 CString RegisterBarWindowClass(LPCSTR prefix)
 {
     HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
-    HCURSOR hCursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    HCURSOR hCursor = AfxArrowCursor();
     CString name;
     name.Format("%s:%x:%x:%x:%x", prefix, (unsigned)(UINT_PTR)hInstance, (unsigned)CS_DBLCLKS,
                 (unsigned)(UINT_PTR)hCursor, (unsigned)(COLOR_BTNFACE + 1));
@@ -608,6 +613,14 @@ HDWP CUIBaseControlBar::MoveBarWindow(CRect rect, BOOL repaint, HDWP hdwp)
 HDWP CUIBaseControlBar::SetBarWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT flags,
                                         HDWP hdwp)
 {
+    // Every layout pass places every bar; one already in place is left
+    // alone, so that the messages and server round trips of a move are
+    // spent only on bars that change.
+    const UINT kept = SWP_NOZORDER;
+    const UINT changes = SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED;
+    if ((flags & kept) == kept && (flags & changes) == 0 && IsPlacedAt(x, y, cx, cy))
+        return hdwp;
+    flags = MoveFlags(m_hWnd, flags);
     if (hdwp == nullptr) {
         SetWindowPos(pWndInsertAfter, x, y, cx, cy, flags);
         return nullptr;
@@ -618,6 +631,17 @@ HDWP CUIBaseControlBar::SetBarWindowPos(const CWnd* pWndInsertAfter, int x, int 
         return hdwp;
     }
     return result;
+}
+
+BOOL CUIBaseControlBar::IsPlacedAt(int x, int y, int cx, int cy) const
+{
+    CRect rect;
+    GetWindowRect(&rect);
+    // A child is placed in its parent's client area, a floating bar on the
+    // screen.
+    if ((GetStyle() & WS_CHILD) != 0)
+        ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect == CRect(x, y, x + cx, y + cy);
 }
 
 void CUIBaseControlBar::CopySettingsFrom(const CUIBaseControlBar& other)

@@ -114,6 +114,9 @@ CString RegisterBarWindowClass(LPCSTR prefix);
 // registers its tools without subclassing the bar and so sees the mouse only
 // through that relay.
 BOOL IsTooltipRelayMessage(UINT message);
+// The relayed messages of the mouse: a bar makes its tooltip window on the
+// first of them (a key only takes a tip away, it has none to make).
+BOOL IsTooltipMouseMessage(UINT message);
 
 // Size a bar asks for when it is stretched along its orientation.
 CSize CalcStretchLayoutSize(BOOL stretch, BOOL horizontal);
@@ -193,6 +196,8 @@ public:
     virtual HDWP MoveBarWindow(CRect rect, BOOL repaint = TRUE, HDWP hdwp = nullptr);
     virtual HDWP SetBarWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT flags,
                                  HDWP hdwp = nullptr);
+    // The bar's window already has this place (in its parent's client area).
+    BOOL IsPlacedAt(int x, int y, int cx, int cy) const;
     virtual void CopySettingsFrom(const CUIBaseControlBar& other);
     virtual BOOL Undock(BOOL delay = FALSE);
     virtual void RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler);

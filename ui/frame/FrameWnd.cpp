@@ -182,8 +182,16 @@ void CUIFrameWnd::PositionClientWindow()
     // the bars it sits among.
     const DWORD clip = view->IsKindOf(RUNTIME_CLASS(CSplitterWnd)) ? WS_CLIPSIBLINGS : WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     view->ModifyStyle(0, clip);
-    ::SetWindowPos(view->GetSafeHwnd(), HWND_BOTTOM, rect.left, rect.top, rect.Width(), rect.Height(),
-                   SWP_NOACTIVATE);
+    // Every layout pass places the view: one already in place, at the
+    // bottom, is left alone rather than moved onto itself, which costs the
+    // messages and window server round trips of a real move.
+    const HWND hView = view->GetSafeHwnd();
+    CRect current;
+    ::GetWindowRect(hView, &current);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&current), 2);
+    if (current == rect && ::GetWindow(hView, GW_HWNDNEXT) == nullptr)
+        return;
+    ::SetWindowPos(hView, HWND_BOTTOM, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
 }
 
 void CUIFrameWnd::RelayoutFrame(BOOL notify)

@@ -239,7 +239,7 @@ BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lo
 {
     RequestMenuSound(2);
     CGlobalUIData& data = GetGlobalData();
-    LPCSTR className = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW),
+    LPCSTR className = AfxRegisterWndClass(CS_SAVEBITS, AfxArrowCursor(),
                                            (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1), nullptr);
     if (x == -1 && y == -1) {
         CPoint origin(0, 0);

@@ -410,7 +410,7 @@ CString CUIToolBar::RegisterBarWindowClass()
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    HCURSOR cursor = ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    HCURSOR cursor = AfxArrowCursor();
     // Handles in the class name are cut to 32 bits, as the other bar classes
     // of the toolkit do, so the name is the same on every path here.
     char className[96];
@@ -443,18 +443,29 @@ int CUIToolBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!data.cursorSizeAll)
         data.cursorSizeAll = ::LoadCursorA(nullptr, (LPCSTR)IDC_SIZEALL);
     m_markPen = ::CreatePen(PS_SOLID, 1, GetGlobalData().colorButtonText);
-    m_toolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                  ::GetModuleHandleA(nullptr), nullptr);
-    if (m_toolTip) {
-        ::SendMessageA(m_toolTip, TTM_ACTIVATE, TRUE, 0);
-        if (s_maxTipWidth != -1)
-            ::SendMessageA(m_toolTip, TTM_SETMAXTIPWIDTH, 0, s_maxTipWidth);
-    }
     // Customise drags land through OLE; a thread without OLE gets no target.
     m_dropTargetRegistered = m_dropTarget.RegisterOwner(this);
     ToolbarList().push_back(this);
     return 0;
+}
+
+void CUIToolBar::EnsureToolTip()
+{
+    // The tooltip is made when the mouse first comes over the bar, not with
+    // the bar: a popup window costs dozens of round trips to the window
+    // server, a frame has a dozen bars and a popup menu one more, and most
+    // are never hovered before they are gone or the first screen is up.
+    if (m_toolTip || !::IsWindow(m_hWnd))
+        return;
+    m_toolTip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    if (!m_toolTip)
+        return;
+    ::SendMessageA(m_toolTip, TTM_ACTIVATE, TRUE, 0);
+    if (s_maxTipWidth != -1)
+        ::SendMessageA(m_toolTip, TTM_SETMAXTIPWIDTH, 0, s_maxTipWidth);
+    RebuildTooltips();
 }
 
 void CUIToolBar::OnDestroy()

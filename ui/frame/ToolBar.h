@@ -247,6 +247,7 @@ public:
     CUIToolbarButton* FindMnemonic(char upperChar) const;
     void UpdateButtonCmdUI(int index);
     void RebuildTooltips();
+    void EnsureToolTip();
     void ChooseImageStrip(CUIImageStrip*& main, CUIImageStrip*& cold, CUIImageStrip*& disabled);
     static BOOL KeepInStepWithMain(CUIImageStrip& strip, UINT mainId, UINT id, HINSTANCE module);
     void SizeToLength(int length, BOOL lengthIsHeight);
@@ -272,7 +273,13 @@ public:
     void SetMenuImages(BOOL on) { m_menuImages = on; }
     void SetCommandsToFrame(BOOL on) { m_commandsToFrame = on; }
     void SetMaxStretchLength(int length) { m_maxStretchLength = length; }
-    HWND GetToolTipWindow() const { return m_toolTip; }
+    // The bar's tooltip window, made now if the mouse has not come over the
+    // bar yet (see EnsureToolTip).
+    HWND GetToolTipWindow()
+    {
+        EnsureToolTip();
+        return m_toolTip;
+    }
     // Keeps the bar's tooltip hidden while a menu it opened is on screen.
     void SuspendTooltip(BOOL suspend);
     int GetToolCount() const { return m_toolCount; }

@@ -739,8 +739,12 @@ BOOL CUIToolBar::PreprocessMessage(MSG* pMsg)
         OnResetPrompt(pMsg->wParam, pMsg->lParam);
         return TRUE;
     }
-    if (IsTooltipRelayMessage(pMsg->message) && m_toolTip && !m_tooltipSuspended && ::IsWindow(m_toolTip))
-        ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
+    if (IsTooltipRelayMessage(pMsg->message) && !m_tooltipSuspended) {
+        if (IsTooltipMouseMessage(pMsg->message))
+            EnsureToolTip();
+        if (m_toolTip && ::IsWindow(m_toolTip))
+            ::SendMessageA(m_toolTip, TTM_RELAYEVENT, 0, (LPARAM)pMsg);
+    }
     return CUIBaseToolBar::PreprocessMessage(pMsg);
 }
 

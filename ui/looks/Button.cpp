@@ -418,7 +418,7 @@ void CUIButton::SetHintText(LPCSTR text)
         const int maxWidth = GetGlobalData().maxTooltipWidth;
         if (maxWidth != -1)
             tooltip.SetMaxTipWidth(maxWidth);
-        tooltip.AddTool(this, m_hintText);
+        tooltip.AddRelayedTool(this, m_hintText);
     } else {
         tooltip.UpdateTipText(m_hintText, this);
     }

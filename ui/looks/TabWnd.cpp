@@ -99,7 +99,7 @@ BOOL CUITabWnd::CreateTabWindow(int style, const CRect& rect, CWnd* parent, UINT
         hotTracking = TRUE;
     this->location = location != 0 ? 1 : 0;
     // Double clicks rename or tear off tabs.
-    LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, (LPCSTR)IDC_ARROW), nullptr);
+    LPCSTR className = AfxRegisterWndClass(CS_DBLCLKS, AfxArrowCursor(), nullptr);
     return CreateEx(0, className, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, parent, id);
 }
 
