@@ -269,6 +269,10 @@ void CEffectWorker::PumpUntilEnded()
     // sent (perhaps that very last one) the thread cannot end before we
     // return: there it is enough that the operation has let go of the
     // images.
+    // Paints wait until the wait is over: the run has been stopped, so
+    // they would show a picture about to be replaced (Escape's restore,
+    // the next run's start), and painting all of it holds that up. A paint
+    // comes only when no posted or input message is left.
     bool quit = false;
     int quitCode = 0;
     for (;;) {
@@ -276,9 +280,11 @@ void CEffectWorker::PumpUntilEnded()
             break;
         if (!IsBusy() && ::InSendMessage())
             break;
-        ::MsgWaitForMultipleObjects(1, &m_handle, FALSE, 50, QS_ALLINPUT);
+        ::MsgWaitForMultipleObjects(1, &m_handle, FALSE, 50, QS_ALLINPUT & ~QS_PAINT);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_PAINT)
+                break;
             if (msg.message == WM_QUIT) {
                 quit = true;
                 quitCode = static_cast<int>(msg.wParam);

@@ -126,8 +126,8 @@ public:
     bool Start(HWND view, uint32_t commandId, EffectParams& params, CAppImage** source, CAppImage** destination);
 
     // Stops a running run at its next row and waits for the worker's end,
-    // dispatching this thread's messages meanwhile, then clears the abort
-    // bytes. True when no run is left; false when called again from inside
+    // dispatching this thread's messages but its paints meanwhile, then
+    // clears the abort bytes. True when no run is left; false when called again from inside
     // its own pump (the outer wait still runs).
     bool Wait();
 

@@ -4,7 +4,7 @@
 // disabled and refused while the run goes, also inside the view's pumping
 // wait; a run the library refuses restores the picture, drops its step and
 // says why; after 17 commands undoing all 16 kept steps leaves the picture
-// modified.
+// modified; Escape paints only the picture it gives back.
 #include "tests/ui/InputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -147,6 +147,30 @@ protected:
     bool WaitUntilHeld()
     {
         return PumpUntil([&] { return IsEffectRunHeld() && Progress() >= heldAt; }, 20000);
+    }
+
+    // A 3000 x 3000 picture of one-pixel black and white columns, opened
+    // at full size.
+    bool OpenStripesAtFullSize()
+    {
+        const std::string path = File("stripes.bmp");
+        if (!WriteDrawnPicture(path, 3000, 3000,
+                               [](int32_t x, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = (x % 2) ? 255 : 0; }) ||
+            !OpenEditor({path}, 0, CRect(0, 0, 1260, 760)))
+            return false;
+        view->SetZoomMode(kZoomModeFullSize);
+        view->ApplyZoomMode(kZoomModeFullSize);
+        return WaitForIdle();
+    }
+    // Whether a view row shows stripes: neighbours differ by far.
+    bool Striped(int y) const
+    {
+        const std::vector<DWORD> px = ReadPixels(view->GetSafeHwnd(), 100, y, 40, 1);
+        int jumps = 0;
+        for (size_t i = 1; i < px.size(); ++i)
+            if (std::abs((int)(px[i] & 0xFF) - (int)(px[i - 1] & 0xFF)) > 128)
+                ++jumps;
+        return jumps > 30;
     }
 
     int heldAt = 0;
@@ -473,28 +497,13 @@ TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheS
 // the upper part still striped.
 TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
 {
-    const std::string path = File("stripes.bmp");
-    ASSERT_TRUE(WriteDrawnPicture(path, 3000, 3000,
-                                  [](int32_t x, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = (x % 2) ? 255 : 0; }));
-    ASSERT_TRUE(OpenEditor({path}, 0, CRect(0, 0, 1260, 760)));
-    view->SetZoomMode(kZoomModeFullSize);
-    view->ApplyZoomMode(kZoomModeFullSize);
-    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(OpenStripesAtFullSize());
 
-    // Whether a view row shows stripes: neighbours differ by far.
-    auto striped = [&](int y) {
-        const std::vector<DWORD> px = ReadPixels(view->GetSafeHwnd(), 100, y, 40, 1);
-        int jumps = 0;
-        for (size_t i = 1; i < px.size(); ++i)
-            if (std::abs((int)(px[i] & 0xFF) - (int)(px[i - 1] & 0xFF)) > 128)
-                ++jumps;
-        return jumps > 30;
-    };
     CRect client;
     view->GetClientRect(&client);
     const int top = client.top + 5, bottom = client.bottom - 5;
-    ASSERT_TRUE(striped(top));
-    ASSERT_TRUE(striped(bottom));
+    ASSERT_TRUE(Striped(top));
+    ASSERT_TRUE(Striped(bottom));
 
     BlurParams();
     HoldRunAt(49);
@@ -505,9 +514,68 @@ TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
     ASSERT_TRUE(WaitUntilHeld());
     ASSERT_LT(Progress(), 58);
     ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before it could be watched";
-    EXPECT_FALSE(striped(bottom)) << "the finished rows are not shown";
-    EXPECT_TRUE(striped(top)) << "rows not yet done were painted";
+    EXPECT_FALSE(Striped(bottom)) << "the finished rows are not shown";
+    EXPECT_TRUE(Striped(top)) << "rows not yet done were painted";
     edittest::EditorScreenshot(frame->GetSafeHwnd(), "editor_rows_done.bmp");
     view->CancelEffect();
     ASSERT_TRUE(WaitForIdle());
+}
+
+namespace {
+
+// Counts the view's paints that come while it waits for a stopped run.
+struct PaintWatch
+{
+    CEditImageWnd* view = nullptr;
+    WNDPROC original = nullptr;
+    int insideWait = 0;
+    int afterWait = 0;
+};
+PaintWatch g_paintWatch;
+
+LRESULT CALLBACK WatchPaints(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        ++(g_paintWatch.view->IsWaitingForEffect() ? g_paintWatch.insideWait : g_paintWatch.afterWait);
+    return ::CallWindowProcA(g_paintWatch.original, wnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Escape shows the picture from before the run with one paint: the stopped
+// run's picture is not painted while the view waits for its worker.
+TEST_F(EditEffectRunTest, EscapePaintsOnlyThePictureItGivesBack)
+{
+    ASSERT_TRUE(OpenStripesAtFullSize());
+    CAppImage before;
+    before.CopyFrom(view->GetImage(), true, true, true);
+
+    CRect client;
+    view->GetClientRect(&client);
+    const int top = client.top + 5, bottom = client.bottom - 5;
+
+    BlurParams();
+    HoldRunAt(49);
+    ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
+    ASSERT_TRUE(WaitUntilHeld());
+    ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before Escape";
+    ASSERT_FALSE(Striped(bottom)) << "the finished rows are not shown";
+
+    g_paintWatch = PaintWatch();
+    g_paintWatch.view = view;
+    g_paintWatch.original = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        view->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchPaints)));
+    view->SetFocus();
+    Key(VK_ESCAPE);
+    const bool idle = WaitForIdle();
+    ::SetWindowLongPtrA(view->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paintWatch.original));
+    ASSERT_TRUE(idle);
+
+    EXPECT_FALSE(view->IsEffectRunning());
+    EXPECT_EQ(0, g_paintWatch.insideWait) << "the stopped run's picture was painted before the restore";
+    EXPECT_GE(g_paintWatch.afterWait, 1) << "the restored picture was not painted";
+    EXPECT_TRUE(SamePicture(before, view->GetImage())) << "the picture from before the run is not back";
+    EXPECT_TRUE(Striped(top));
+    EXPECT_TRUE(Striped(bottom)) << "the restored picture is not shown";
+    edittest::EditorScreenshot(frame->GetSafeHwnd(), "editor_escape_restored.bmp");
 }
