@@ -253,16 +253,30 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 
 void CMainFrame::SelectStartFolder(LPCSTR folder)
 {
+    const CString chosen = ChosenStartFolder();
+    if (!::IsWindow(m_browsePane.GetSafeHwnd())) {
+        OnFolderSelected(folder != nullptr ? folder : (LPCSTR)chosen);
+        return;
+    }
     // A folder the tree cannot take (the Browse pane has said why) leaves
     // the browser where it starts without one.
-    if (folder != nullptr && SelectFolder(folder, FALSE))
+    if (folder != nullptr && m_browsePane.ShowPathBeforeTree(folder, chosen))
         return;
+    m_browsePane.ShowPathBeforeTree(chosen, nullptr);
+}
+
+void CMainFrame::ListStartFolderAhead(LPCSTR folder)
+{
+    m_browser.GetList().ListAhead(folder != nullptr ? folder : (LPCSTR)ChosenStartFolder());
+}
+
+CString CMainFrame::ChosenStartFolder() const
+{
     const CString pictures = MyPicturesFolder();
     const CString last = AfxGetApp()->GetProfileString(kDirectorySection, kLastDirectoryEntry, pictures);
     const CEnvManager& settings = AppSettings();
-    SelectFolder(ChooseStartFolder(settings.m_startInLastFolder, settings.m_startFolder, last, pictures,
-                                   IsExistingFolder),
-                 FALSE);
+    return ChooseStartFolder(settings.m_startInLastFolder, settings.m_startFolder, last, pictures,
+                             IsExistingFolder);
 }
 
 BOOL CMainFrame::SelectFolder(LPCSTR folder, BOOL record)

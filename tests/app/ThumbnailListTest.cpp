@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -333,6 +334,66 @@ TEST_F(ThumbnailListTest, ListsImagesAndFoldersAndMakesEveryThumbnail)
         Pump(100);
         const std::string path = std::string(dir) + "/thumbnail-list.bmp";
         EXPECT_TRUE(SaveScreenArea(host.GetSafeHwnd(), path)) << path;
+    }
+}
+
+// Entries read ahead on a thread of their own are taken by the showing of
+// that very folder, with every fact the list's own reading gives; the
+// showing of any other folder drops them, and a folder that cannot be
+// listed says why as it does when the list reads it itself.
+TEST_F(ThumbnailListTest, AFolderReadAheadIsTakenOnlyByItsOwnShowing)
+{
+    const std::string sample = MakeSample();
+    const std::string other = tree.Folder("other");
+    CopyFixture("wide64x48.bmp", other);
+    const std::string missing = sample + "\\nowhere";
+
+    struct Listing
+    {
+        std::map<std::string, std::string> facts;
+        DWORD error;
+        int entries;
+        bool operator==(const Listing& o) const
+        {
+            return facts == o.facts && error == o.error && entries == o.entries;
+        }
+    };
+    auto show = [&](const std::string& folder) {
+        const int before = list.entries;
+        list.ShowFolder(folder.c_str());
+        Listing listing;
+        listing.error = list.ListingError();
+        listing.entries = list.entries - before;
+        for (int i = 0; i < list.ItemCount(); ++i) {
+            const ThumbnailItem* item = list.ItemAt(i);
+            char text[512];
+            snprintf(text, sizeof text, "%s|%u|%dx%dx%d|%d|%s|%d|%d|%s", (LPCSTR)item->path, item->fileSize,
+                     item->width, item->height, item->bitsPerPixel, item->frameCount, (LPCSTR)item->typeName,
+                     item->iconIndex, item->isFolder, (LPCSTR)item->createdText);
+            listing.facts[(LPCSTR)item->name] = text;
+        }
+        return listing;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string ahead, shown;
+    } cases[] = {
+        {"the folder read ahead", sample, sample},
+        {"another folder than the one read ahead", sample, other},
+        {"a folder that cannot be listed", missing, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Listing own = show(c.shown);
+        list.ListAhead(c.ahead.c_str());
+        EXPECT_TRUE(list.HasListingAhead());
+        const Listing taken = show(c.shown);
+        EXPECT_FALSE(list.HasListingAhead()) << "a showing leaves nothing read ahead behind";
+        EXPECT_TRUE(own == taken) << own.facts.size() << " facts against " << taken.facts.size() << ", error "
+                                  << own.error << " against " << taken.error;
+        EXPECT_EQ(c.shown == missing, taken.error != ERROR_SUCCESS);
+        EXPECT_EQ(c.shown == other ? 1u : c.shown == sample ? 11u : 0u, taken.facts.size());
     }
 }
 

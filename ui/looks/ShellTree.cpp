@@ -134,7 +134,7 @@ BEGIN_MESSAGE_MAP(CUIShellTree, CTreeCtrl)
 END_MESSAGE_MAP()
 
 CUIShellTree::CUIShellTree()
-    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS)
+    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS), m_redrawHeld(0)
 {
 }
 
@@ -280,6 +280,15 @@ int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
     return info.iIcon;
 }
 
+// The shell takes milliseconds an item: a thread waiting on a message it
+// sent to this one (a list's worker fetching its items) is answered between
+// the items of an enumeration and the levels of a walk, not after them.
+static void AnswerSentMessages()
+{
+    MSG sent;
+    ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList)
 {
     if (g_shellHelper == nullptr)
@@ -293,6 +302,7 @@ HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LP
     LPITEMIDLIST child = nullptr;
     ULONG fetched = 0;
     while (enumerator->Next(1, &child, &fetched) == S_OK && fetched == 1 && child != nullptr) {
+        AnswerSentMessages();
         ShellItemData* data = NewChildItemData(folder, child, parentAbsoluteList);
         if (data == nullptr)
             continue;
@@ -344,11 +354,11 @@ static int CALLBACK CompareShellItems(LPARAM lParam1, LPARAM lParam2, LPARAM lPa
 BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
 {
     CWaitCursor wait;
-    SetRedraw(FALSE);
+    HoldRedraw();
     const ShellItemData* data = GetShellItemData(item);
     IShellFolder* folder = nullptr;
     if (data == nullptr || FAILED(BindShellItemFolder(data, &folder))) {
-        SetRedraw(TRUE);
+        ReleaseRedraw();
         return FALSE;
     }
     EnumObjects(item, folder, data->absoluteList);
@@ -359,8 +369,7 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
     sort.lParam = reinterpret_cast<LPARAM>(folder);
     SortChildrenCB(&sort);
 
-    SetRedraw(TRUE);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    ReleaseRedraw();
     folder->Release();
     return TRUE;
 }
@@ -491,6 +500,20 @@ BOOL CUIShellTree::OnSelectionChanged(const NMTREEVIEWA* info)
 
 // ---- Selecting by path -------------------------------------------------
 
+void CUIShellTree::HoldRedraw()
+{
+    if (m_redrawHeld++ == 0)
+        SetRedraw(FALSE);
+}
+
+void CUIShellTree::ReleaseRedraw()
+{
+    if (m_redrawHeld <= 0 || --m_redrawHeld > 0)
+        return;
+    SetRedraw(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
 BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
 {
     if (g_shellHelper == nullptr || path == nullptr)
@@ -507,7 +530,7 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
 {
     if (g_shellHelper == nullptr || list == nullptr)
         return FALSE;
-    SetRedraw(FALSE);
+    HoldRedraw();
 
     // The chain from the shortest ancestor (one item) to the list itself.
     std::vector<LPITEMIDLIST> chain;
@@ -529,6 +552,7 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
 
     HTREEITEM current = GetRootItem();
     for (LPITEMIDLIST level : chain) {
+        AnswerSentMessages();
         if (current != nullptr) {
             if (GetChildItem(current) == nullptr)
                 Expand(current, TVE_EXPAND);
@@ -558,8 +582,7 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
         m_inSelect = FALSE;
         found = TRUE;
     }
-    SetRedraw(TRUE);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    ReleaseRedraw();
     return found;
 }
 
