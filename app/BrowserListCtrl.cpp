@@ -248,6 +248,7 @@ void CBrowserListCtrl::SetViewMode(int mode)
 
     SetRedraw(FALSE);
     ModifyStyle(LVS_TYPEMASK, static_cast<DWORD>(mode) & LVS_TYPEMASK);
+    FitNameColumn();
     Arrange(LVA_DEFAULT);
     SetRedraw(TRUE);
     RedrawAll();
@@ -256,6 +257,17 @@ void CBrowserListCtrl::SetViewMode(int mode)
     m_thumbnailMode = thumbnailsNow ? 1 : 0;
     if (!thumbnailsBefore && thumbnailsNow)
         StartLoader();
+}
+
+void CBrowserListCtrl::FitNameColumn()
+{
+    if (!m_detailThumbView || !m_hWnd)
+        return;
+    // The cell, the margin the painter leaves after it, then the name.
+    const int wanted = g_thumbWidth + 3 * g_thumbMargin + kNameColumnRoom;
+    const int width = GetColumnWidth(0);
+    if (width > 0 && width < wanted)
+        SetColumnWidth(0, wanted);
 }
 
 int CBrowserListCtrl::GetViewMode()

@@ -30,9 +30,9 @@
 // with an ellipsis. `width` measures a text in pixels.
 CString ShortenLabel(const CString& name, int maxWidth, const std::function<int(const CString&)>& width);
 
-// The label of a selected item too wide for its cell: a blank every
-// `perLine` characters (at least 1), so that word breaks can wrap it.
-CString BreakLabel(const CString& name, int perLine);
+// The label of a selected item too wide for its cell, in lines that each
+// fit `maxWidth` pixels (appcore::WrapLabel).
+CString WrapLabel(const CString& name, int maxWidth, const std::function<int(const CString&)>& width);
 
 // The Size column: "%d Bytes" below 1,024, "%.2f KB" below 1,048,576, else
 // "%.2f MBs". The tooltip's form: the same with "%.2f MB".
@@ -97,6 +97,11 @@ public:
 
     void SetViewMode(int mode);
     int GetViewMode();
+    // In Detail + Thumbnails the name is drawn right of the thumbnail's
+    // cell: widens the name column (never narrows it) so that
+    // kNameColumnRoom pixels remain for the name at the current size.
+    void FitNameColumn();
+    enum { kNameColumnRoom = 120 };
     // Hands the selected items, in selection order, to the Image Basket.
     void AddSelectionToBasket();
 

@@ -32,9 +32,10 @@ CString ShortenLabel(const CString& name, int maxWidth, const std::function<int(
                                       [&width](const std::string& text) { return width(Text(text)); }));
 }
 
-CString BreakLabel(const CString& name, int perLine)
+CString WrapLabel(const CString& name, int maxWidth, const std::function<int(const CString&)>& width)
 {
-    return Text(appcore::BreakLabel(Text(name), perLine));
+    return Text(appcore::WrapLabel(Text(name), maxWidth,
+                                   [&width](const std::string& text) { return width(Text(text)); }));
 }
 
 CString FormatSizeColumn(uint32_t size)

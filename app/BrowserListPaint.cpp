@@ -71,32 +71,33 @@ void CBrowserListCtrl::DrawLabel(CDC* pDC, int item, ThumbnailItem* record, cons
     ScopedSelect font(dc, m_labelFont.GetSafeHandle());
     const bool detail = m_detailThumbView != 0;
     const CString name = record->name;
-    const int room = detail ? labelRect.Width() : cell.Width();
-    const int textWidth = pDC->GetTextExtent(name).cx;
 
     CString text = name;
     UINT format = DT_CENTER | DT_NOPREFIX;
     CRect area;
     if (detail) {
-        area = CRect(labelRect.left, cell.top, labelRect.right, cell.bottom);
+        // The list view starts the label where its image ends; the cell,
+        // the picture's borders and its shadow reach further right.
+        const LONG clear = cell.right + g_thumbMargin;
+        area = CRect(std::max(labelRect.left, clear), cell.top, labelRect.right, cell.bottom);
         format |= DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
     } else {
         area = CRect(cell.left, cell.bottom, cell.right, labelRect.bottom);
         format |= DT_WORDBREAK;
     }
-    if (textWidth > room) {
-        if (selected || inactive) {
-            TEXTMETRICA metrics = {};
-            ::GetTextMetricsA(dc, &metrics);
-            const int perLine = metrics.tmAveCharWidth > 0 ? cell.Width() / metrics.tmAveCharWidth : 1;
-            text = BreakLabel(name, perLine);
-            if (!detail) {
-                CRect need(area.left, area.top, area.right, area.top);
-                pDC->DrawText(text, &need, format | DT_CALCRECT);
-                area.bottom = std::max<LONG>(area.bottom, area.top + need.Height());
-            }
+    const int room = detail ? area.Width() : cell.Width();
+    const auto measure = [pDC](const CString& t) { return (int)pDC->GetTextExtent(t).cx; };
+    if (measure(name) > room) {
+        if ((selected || inactive) && !detail) {
+            // Lines measured in the label's font: a count of average
+            // characters overruns the cell wherever the letters are wider.
+            text = WrapLabel(name, room, measure);
+            format = DT_CENTER | DT_NOPREFIX;
+            CRect need(area.left, area.top, area.right, area.top);
+            pDC->DrawText(text, &need, format | DT_CALCRECT);
+            area.bottom = std::max<LONG>(area.bottom, area.top + need.Height());
         } else {
-            text = ShortenLabel(name, room, [pDC](const CString& t) { return (int)pDC->GetTextExtent(t).cx; });
+            text = ShortenLabel(name, room, measure);
             if (!detail) {
                 TEXTMETRICA metrics = {};
                 ::GetTextMetricsA(dc, &metrics);

@@ -61,10 +61,12 @@ void CBrowserToolBar::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     }
     const int p = (int)(short)nPos;
     KillTimer(SliderTimer);
-    if (g_browserList && ::IsWindow(g_browserList->GetSafeHwnd()) && nSBCode == SB_THUMBPOSITION)
+    if (g_browserList && ::IsWindow(g_browserList->GetSafeHwnd()) && nSBCode == SB_THUMBPOSITION) {
         g_browserList->SetThumbnailSize(4 * p, 3 * p, TRUE);
-    else
+        g_browserList->FitNameColumn();
+    } else {
         SetTimer(SliderTimer, 1000, nullptr);
+    }
     m_shownWidth = 4 * p;
     m_shownHeight = 3 * p;
     m_showSize = 1;

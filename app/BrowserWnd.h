@@ -217,11 +217,15 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    // What a double click on the row does: a folder is shown, a file opens
+    // in the editor. FALSE for a row without an item.
+    BOOL OpenRow(int row);
     afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     // Delete (Shift+Delete: without the recycle bin), F2 (rename the
-    // focused item), Ctrl+C (Copy), Ctrl+X (Cut) and Ctrl+V (Paste), as in
-    // the shell's own folder windows. On the list alone: the address bar's
-    // edit keeps its own clipboard keys.
+    // focused item), Ctrl+C (Copy), Ctrl+X (Cut), Ctrl+V (Paste) and Enter
+    // (open the first selected item as a double click does), as in the
+    // shell's own folder windows. On the list alone: the address bar's edit
+    // keeps its own clipboard keys.
     afx_msg void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);

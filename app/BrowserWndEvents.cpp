@@ -53,12 +53,14 @@ LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
 void CBrowserWnd::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const NMITEMACTIVATE* activate = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
-    const ThumbnailItem* item = activate->iItem >= 0 ? m_list.ItemOfRow(activate->iItem) : nullptr;
-    if (!item) {
-        *pResult = 0;
-        return;
-    }
-    *pResult = 1;
+    *pResult = OpenRow(activate->iItem);
+}
+
+BOOL CBrowserWnd::OpenRow(int row)
+{
+    const ThumbnailItem* item = row >= 0 ? m_list.ItemOfRow(row) : nullptr;
+    if (!item)
+        return FALSE;
     if (item->isFolder) {
         // The list is refilled by the selection: keep the path, not the item.
         const CString path = item->path;
@@ -66,6 +68,7 @@ void CBrowserWnd::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
     } else {
         OnViewEdit();
     }
+    return TRUE;
 }
 
 void CBrowserWnd::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)

@@ -386,6 +386,8 @@ void CBrowserWnd::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
     else if (key->wVKey == 'V' && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
              ::GetKeyState(VK_SHIFT) >= 0)
         PasteFromClipboard();
+    else if (key->wVKey == VK_RETURN && alone && ::GetKeyState(VK_SHIFT) >= 0)
+        OpenRow(ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED));
 }
 
 void CBrowserWnd::RenameFocused()

@@ -710,7 +710,10 @@ void CThumbnailListCtrl::SetThumbnailSize(int width, int height, BOOL regenerate
         const int index = InsertItem(&row);
         FillItemColumns(m_hWnd, index, item);
     }
-    SortKeepingDirection(2);
+    // The rows come back in the order the user chose, by type only where
+    // no column is marked.
+    const int sorted = GetSortColumn();
+    SortKeepingDirection(sorted >= 0 ? sorted : 2);
     for (int i = 0; i < GetItemCount(); ++i) {
         ThumbnailItem* item = ItemOfRow(i);
         UINT state = 0;
@@ -721,6 +724,7 @@ void CThumbnailListCtrl::SetThumbnailSize(int width, int height, BOOL regenerate
         if (state)
             SetItemState(i, state, state);
     }
+    FollowInactiveSelection();
     SuspendRedraw(TRUE);
 
     const int32_t oldWidth = g_thumbWidth;
@@ -820,6 +824,7 @@ void CThumbnailListCtrl::SortByColumn(int column, BOOL ascending, BOOL add)
 {
     ::InterlockedIncrement(&m_orderGeneration);
     CCustomDrawListCtrl::SortByColumn(column, ascending, add);
+    FollowInactiveSelection();
 }
 
 void CThumbnailListCtrl::SortKeepingDirection(int column)
@@ -876,14 +881,27 @@ void CThumbnailListCtrl::OnDestroy()
     m_systemSmallIcons = nullptr;
 }
 
-void CThumbnailListCtrl::OnKillFocus(CWnd* pNewWnd)
+void CThumbnailListCtrl::RecordInactiveSelection()
 {
-    CCustomDrawListCtrl::OnKillFocus(pNewWnd);
     m_focusLostSelection.RemoveAll();
     for (int index = GetNextItem(-1, LVNI_SELECTED); index >= 0; index = GetNextItem(index, LVNI_SELECTED)) {
         m_focusLostSelection.Add(index);
         InvalidateLabelArea(index);
     }
+}
+
+void CThumbnailListCtrl::FollowInactiveSelection()
+{
+    // The record holds list indices: once the rows moved they name other
+    // items, and the painter would show the selection on those.
+    if (m_hWnd && ::GetFocus() != m_hWnd && m_focusLostSelection.GetSize() > 0)
+        RecordInactiveSelection();
+}
+
+void CThumbnailListCtrl::OnKillFocus(CWnd* pNewWnd)
+{
+    CCustomDrawListCtrl::OnKillFocus(pNewWnd);
+    RecordInactiveSelection();
 }
 
 void CThumbnailListCtrl::OnSetFocus(CWnd* pOldWnd)

@@ -291,6 +291,12 @@ protected:
     struct ListingAhead;
     static DWORD WINAPI ListingAheadThread(LPVOID ahead);
     void InvalidateLabelArea(int index);
+    // m_focusLostSelection := the selected rows, their label areas
+    // invalidated.
+    void RecordInactiveSelection();
+    // Records the selection again while the list is without the focus, after
+    // its rows were sorted or made anew.
+    void FollowInactiveSelection();
     // The shell's icon index and type name of an entry: asked once per
     // extension within a listing (icons and cursors, which carry their own
     // pictures, and folders per entry).

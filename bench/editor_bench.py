@@ -98,7 +98,7 @@ class Display:
     """An Xvfb of its own."""
 
     def __init__(self, cores):
-        number = 400
+        number = int(os.environ.get("BENCH_DISPLAY_BASE", "400"))
         while os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
             number += 1
         self.name = ":%d" % number

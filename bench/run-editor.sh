@@ -7,7 +7,8 @@
 # BENCH_OPS (default: all; resize50,rotate90,rotate30,gaussian,levels,
 # brightness), BENCH_REPEATS (default 3) and BENCH_CORES (default 2-7: the
 # cores every measured process is pinned to). BENCH_JOBS (default: nproc)
-# sets the build jobs. The Wine prefix is made for the run, as the tests make
+# sets the build jobs, BENCH_DISPLAY_BASE (default 400) the first X display
+# number tried for the run's Xvfb. The Wine prefix is made for the run, as the tests make
 # theirs, by editor_bench.py.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -33,6 +33,34 @@
 bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const ViewRect& src,
                     std::vector<uint32_t>& buffer);
 
+// A 24-bit picture's rows widened to 32 bits once each while an effect run
+// writes it: the run's progress reports paint the rows done as they come,
+// and the final repaint stretches from the rows kept instead of widening
+// the whole picture again. Only rows known final are kept; outside a hold
+// the picture may change unseen, so nothing is kept then.
+class CWidenedRows
+{
+public:
+    // Keeps rows of image from now on (none yet).
+    void Hold(const CPxImage* image);
+    void Release();
+    bool Holds(const CPxImage* image) const { return m_held != nullptr && m_held == image; }
+    // As StretchWidened, for the held picture: the stored rows src needs
+    // are widened unless kept, and kept when below finalRows (the rows a
+    // run has finished). False, with nothing drawn, for another depth.
+    bool Stretch(HDC dc, const ViewRect& dst, const ViewRect& src, int32_t finalRows);
+    // The buffer for a paint outside the hold; what was kept is dropped.
+    std::vector<uint32_t>& Scratch();
+
+private:
+    const CPxImage* m_held = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    // Full rows in stored order (the bottom row first), as the picture's.
+    std::vector<uint32_t> m_bits;
+    std::vector<uint8_t> m_kept;
+};
+
 class CEditImageWnd : public CWnd, public CTwainClient
 {
 public:
@@ -214,8 +242,14 @@ private:
     BOOL m_waitCursor = FALSE;
     // Rows of the running effect already painted by its progress reports.
     int32_t m_rowsShown = 0;
-    // The 32-bit rows a paint stretches from (EditImageWndPaint.cpp).
-    std::vector<uint32_t> m_paintRows;
+    // The 32-bit rows a paint stretches from (EditImageWndPaint.cpp), held
+    // over a run for its picture.
+    CWidenedRows m_paintRows;
+    // The stored rows of the running effect's picture that are final: its
+    // progress reports' share of the picture, less a row.
+    int32_t m_rowsFinal = 0;
+    // Set while CancelEffect waits for the run it stops.
+    bool m_cancelling = false;
     // Set while m_workCopy is also the newest undo step (a final run not
     // from a dialog reads it): the history owns it then.
     bool m_workCopyLent = false;

@@ -5,6 +5,7 @@
 #include "editor/EditImageWnd.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "app/EnvManager.h"
@@ -29,15 +30,23 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
     // The end of the run just waited for switched it off.
     SetWaitCursor(TRUE);
 
-    if (!m_workCopy->HasPixels() || (final && !fromDialog))
+    const bool hadPixels = m_image->HasPixels();
+    if (final && !fromDialog && hadPixels && EffectBuildsNewBitmap(commandId)) {
+        // The shown picture itself is the run's source: the destination
+        // takes its settings and selection but no copy of its pixels,
+        // which the command replaces with a bitmap of its own.
+        std::swap(m_image, m_workCopy);
+        m_image->CopyFrom(*m_workCopy, false, true, true);
+    } else if (!m_workCopy->HasPixels() || (final && !fromDialog)) {
         m_workCopy->CopyFrom(*m_image, true, true, true);
+    }
 
     if (final && !fromDialog) {
         // The working copy is the picture the run replaces, and the run
         // only reads it: it becomes the undo step itself rather than a
         // second copy of the picture. It stays the run's source until the
         // run ends (EndWorkCopyLoan).
-        m_workCopyLent = m_history.RecordRunTaking(m_workCopy, m_image->HasPixels());
+        m_workCopyLent = m_history.RecordRunTaking(m_workCopy, hadPixels);
     } else if (final) {
         m_history.RecordRun(*m_workCopy, m_image->HasPixels());
     } else {
@@ -59,8 +68,11 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
     }
 
     PublishEffectView(m_hWnd);
+    m_rowsFinal = 0;
+    m_paintRows.Hold(m_image);
     if (!m_worker.Start(m_hWnd, commandId, g_effectParams, &m_workCopy, &m_image)) {
         // Nothing ran: the step recorded above goes again.
+        m_paintRows.Release();
         EndWorkCopyLoan();
         m_history.RevertRun(m_image);
         ShowProgressPane(FALSE);
@@ -92,8 +104,13 @@ void CEditImageWnd::CancelEffect()
     if (!m_worker.IsRunning())
         return;
     // Inside its own pump the outer wait is still going; it cancels nothing.
-    if (!m_worker.Wait())
+    const bool cancelling = m_cancelling;
+    m_cancelling = true;
+    const bool waited = m_worker.Wait();
+    m_cancelling = cancelling;
+    if (!waited)
         return;
+    m_paintRows.Release();
     RestoreSnapshot(FALSE);
     // Only a step this run recorded is taken back; a run that recorded
     // none (no pixels) leaves the history as it was.
@@ -176,32 +193,42 @@ BOOL CEditImageWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO*
 LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
 {
     const int32_t percent = EffectProgressPercent((int32_t)done, (int32_t)total);
-    if (percent == 100) {
+    // A last row rounding up to 100 %, or an operation's own closing
+    // report, comes while the worker still runs: it is a band like any
+    // other, and the worker's final message ends the run (ending it here
+    // as well would repaint the whole picture while the worker waits).
+    if (percent == 100 && !m_worker.IsRunning()) {
         EndOfRun();
         return 0;
     }
     if (percent < 0)
         return 0;
+    // The worker goes on while the report is shown and the band painted:
+    // the rows done are final, it writes only past them, and the picture's
+    // size is set before its first report.
+    if (::InSendMessage())
+        ::ReplyMessage(0);
     SetProgressPercent(percent);
     // The free rotation's destination takes its new size at the start,
     // before its first report.
     if (m_rowsShown == 0 && m_commandId == ID_IMAGE_FREE_ROTATE)
         UpdateScrollBars();
     // The rows the worker has written can be painted now: they are the
-    // lowest stored rows, the bottom of the image. The rows an earlier report showed are on screen already, so
-    // only the band done since is painted: a run's reports then paint the
-    // picture about once.
+    // lowest stored rows, the bottom of the image. The rows an earlier
+    // report showed are on screen already, so only the band done since is
+    // painted: a run's reports then paint the picture about once.
     if (m_image->HasPixels()) {
         const int32_t height = m_image->Height();
         const int32_t rows = std::min<int32_t>(std::max<int32_t>((int32_t)done, 0), height);
         const int32_t shown = rows >= m_rowsShown ? m_rowsShown : 0;
+        // Reports count the rows of the source or of the result, as the
+        // operation walks; a row is final once the share done has passed it.
+        if (total > 0)
+            m_rowsFinal = std::max<int32_t>(
+                0, static_cast<int32_t>(std::min<int64_t>(done, total) * height / static_cast<int64_t>(total)) - 1);
         CRect band = ImageToView(CRect(0, height - rows, m_image->Width(), height - shown));
         // A zoomed row may start inside the pixel row before it.
         band.InflateRect(0, 1);
-        // The worker goes on while the band is painted: the rows done are
-        // final, and it writes only past them.
-        if (::InSendMessage())
-            ::ReplyMessage(0);
         RedrawWindow(&band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         m_rowsShown = rows;
     }
@@ -210,19 +237,26 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
 
 void CEditImageWnd::EndOfRun()
 {
-    // A last-row report rounding up to 100 % comes while the worker still
-    // runs and has no outcome yet; its final message settles the run.
+    // An effect dialog's own work reaching 100 % ends here too, with no
+    // outcome to settle.
     EndWorkCopyLoan();
     const RunEnd end = SettleEffectRun(m_worker.TakeOutcome(), m_history, m_image);
-    if (end == RunEnd::RestoreSnapshot)
+    if (end == RunEnd::RestoreSnapshot) {
+        m_paintRows.Release();
         RestoreSnapshot(TRUE);
+    }
 
     ShowProgressPane(FALSE);
     ApplyZoomMode(m_zoomMode);
     const HWND dialog = GetEffectDialog();
     if (dialog != nullptr && ::IsWindow(dialog))
         ::SendMessageA(dialog, WM_EFFECT_DONE, 100, 0);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // A cancelled run's picture is replaced as soon as the wait is over:
+    // painting it would only hold up the restored one.
+    if (!m_cancelling)
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // Once the run is over the picture may change unseen.
+    m_paintRows.Release();
     SetWaitCursor(FALSE);
     // The worker sent this message, so the loop waits on without updating
     // the commands the run had switched off.

@@ -10,6 +10,7 @@
 #include "app/OptionSettings.h"
 #include "app/ViewerApp.h"
 #include "framework/RectTracker.h"
+#include "ui/frame/DrawHelper.h"
 
 namespace {
 
@@ -27,6 +28,23 @@ void AddRectangleToPath(CAntiAliasSurface& surface, const CRect& r)
     surface.LineTo(r.left, r.top);
 }
 
+void WidenRow(const uint8_t* in, uint32_t* out, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x, in += 3)
+        out[x] = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
+                 (static_cast<uint32_t>(in[2]) << 16);
+}
+
+// Grows only: growing a vector zeroes what it adds, and a paint after a
+// smaller one would pay that for a whole picture.
+uint32_t* RowsOf(std::vector<uint32_t>& buffer, int32_t width, int32_t height)
+{
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
 }  // namespace
 
 // The picture's rows are stored from the bottom, and so are the buffer's.
@@ -37,27 +55,64 @@ bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const Vi
     const int32_t h = src.bottom - src.top;
     if (image.BitsPerPixel() != 24 || w <= 0 || h <= 0)
         return false;
-    buffer.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    uint32_t* bits = RowsOf(buffer, w, h);
     const int32_t firstStored = image.Height() - src.bottom;
     for (int32_t i = 0; i < h; ++i) {
         const uint8_t* in = image.RowPointer(firstStored + i);
         if (!in)
             return false;
-        in += 3 * static_cast<size_t>(src.left);
-        uint32_t* out = buffer.data() + static_cast<size_t>(i) * w;
-        for (int32_t x = 0; x < w; ++x, in += 3)
-            out[x] = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                     (static_cast<uint32_t>(in[2]) << 16);
+        WidenRow(in + 3 * static_cast<size_t>(src.left), bits + static_cast<size_t>(i) * w, w);
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    ::StretchDIBits(dc, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, 0, 0, w, h, buffer.data(),
-                    &info, DIB_RGB_COLORS, SRCCOPY);
+    BITMAPINFO info = CDrawHelper::Dib32Header(w, h);
+    ::StretchDIBits(dc, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, 0, 0, w, h, bits, &info,
+                    DIB_RGB_COLORS, SRCCOPY);
+    return true;
+}
+
+void CWidenedRows::Hold(const CPxImage* image)
+{
+    m_held = image;
+    m_kept.clear();
+}
+
+void CWidenedRows::Release()
+{
+    m_held = nullptr;
+    m_kept.clear();
+}
+
+std::vector<uint32_t>& CWidenedRows::Scratch()
+{
+    m_kept.clear();
+    return m_bits;
+}
+
+bool CWidenedRows::Stretch(HDC dc, const ViewRect& dst, const ViewRect& src, int32_t finalRows)
+{
+    if (!m_held || m_held->BitsPerPixel() != 24 || src.right <= src.left || src.bottom <= src.top)
+        return false;
+    const CPxImage& image = *m_held;
+    const int32_t w = image.Width(), h = image.Height();
+    // Resizing and rotating runs give the picture its new size at their start.
+    if (w != m_width || h != m_height || m_kept.size() != static_cast<size_t>(h)) {
+        m_width = w;
+        m_height = h;
+        m_kept.assign(static_cast<size_t>(h), 0);
+    }
+    uint32_t* bits = RowsOf(m_bits, w, h);
+    const int32_t firstStored = h - src.bottom, endStored = h - src.top;
+    for (int32_t row = firstStored; row < endStored; ++row) {
+        if (m_kept[row])
+            continue;
+        const uint8_t* in = image.RowPointer(row);
+        if (!in)
+            return false;
+        WidenRow(in, bits + static_cast<size_t>(row) * w, w);
+        m_kept[row] = row < finalRows;
+    }
+    BITMAPINFO info = CDrawHelper::Dib32Header(w, h);
+    ::StretchDIBits(dc, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, src.left, firstStored,
+                    src.right - src.left, src.bottom - src.top, bits, &info, DIB_RGB_COLORS, SRCCOPY);
     return true;
 }
 
@@ -87,8 +142,13 @@ void CEditImageWnd::OnPaint()
         ViewRect src = {}, dst = {};
         if (VisibleImagePart(clipRect, ImageOrigin(), zw, zh, GetZoom(), m_image->Width(), m_image->Height(), &src,
                              &dst)) {
+            // A run's rows are widened once; once it has let go of the
+            // picture, all of them are final.
+            const int32_t finalRows = m_worker.IsBusy() ? m_rowsFinal : m_image->Height();
+            const bool held = m_paintRows.Holds(m_image) &&
+                              m_paintRows.Stretch(dc.GetSafeHdc(), dst, src, finalRows);
             // The bitmap's rows count from the bottom.
-            if (!StretchWidened(dc.GetSafeHdc(), *m_image, dst, src, m_paintRows))
+            if (!held && !StretchWidened(dc.GetSafeHdc(), *m_image, dst, src, m_paintRows.Scratch()))
                 m_image->StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left,
                                          dst.bottom - dst.top, src.left, m_image->Height() - src.bottom,
                                          src.right - src.left, src.bottom - src.top, SRCCOPY);

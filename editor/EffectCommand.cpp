@@ -67,6 +67,18 @@ EffectProgressRule EffectProgressRuleOf(uint32_t commandId)
     }
 }
 
+bool EffectBuildsNewBitmap(uint32_t commandId)
+{
+    // Resizing and the turns allocate a zeroed bitmap of the new size; a
+    // size or angle that changes nothing copies the source.
+    switch (commandId) {
+    case ID_IMAGE_SIZE: case ID_IMAGE_ROTATE_CW: case ID_IMAGE_ROTATE_CCW: case ID_IMAGE_FREE_ROTATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CommandAllowedDuringRun(uint32_t commandId)
 {
     // 59137 to 59139: the caps, num and scroll lock indicators.

@@ -20,6 +20,10 @@ enum class EffectProgressRule { Rows10, Rows100, None };
 
 bool IsEffectCommand(uint32_t commandId);
 EffectProgressRule EffectProgressRuleOf(uint32_t commandId);
+// The command's library call builds its result in a bitmap it allocates
+// (or copies from the source), never reading the destination's pixels:
+// the destination needs the picture's settings, not a copy of its pixels.
+bool EffectBuildsNewBitmap(uint32_t commandId);
 
 // The free rotation's choices (0 to 6) as the library's sampling filter and
 // edge rule; -1 for a choice outside 0..6.

@@ -1,5 +1,6 @@
 #include "editor/EffectWorker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,7 +18,43 @@ std::atomic<HWND> g_effectDialog{nullptr};
 // run goes; Start resets it before the worker exists.
 EffectProgressGate g_progressGate;
 
+// The hold: the percentage armed (-1 unarmed), and two manual-reset events
+// that live as long as the process, so a worker never waits on a handle
+// that was closed under it.
+std::atomic<int32_t> g_holdPercent{-1};
+HANDLE g_holdReached = nullptr;
+HANDLE g_holdRelease = nullptr;
+
+void HoldWorkerHere()
+{
+    ::SetEvent(g_holdReached);
+    ::WaitForSingleObject(g_holdRelease, INFINITE);
+}
+
 }  // namespace
+
+void HoldEffectRunAt(int32_t percent)
+{
+    if (!g_holdReached) {
+        g_holdReached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        g_holdRelease = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    ::ResetEvent(g_holdReached);
+    ::ResetEvent(g_holdRelease);
+    g_holdPercent.store(std::max<int32_t>(percent, 0));
+}
+
+bool IsEffectRunHeld()
+{
+    return g_holdReached && ::WaitForSingleObject(g_holdReached, 0) == WAIT_OBJECT_0;
+}
+
+void ReleaseEffectRun()
+{
+    g_holdPercent.store(-1);
+    if (g_holdRelease)
+        ::SetEvent(g_holdRelease);
+}
 
 void PublishEffectView(HWND view)
 {
@@ -72,6 +109,13 @@ int32_t EffectProgressCallback(int32_t done, int32_t total)
     const HWND view = GetEffectView();
     if (view)
         ::SendMessageA(view, WM_EFFECT_PROGRESS, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
+    // A report made on the view's own thread is never held: that thread
+    // is the one to let it go.
+    int32_t hold = g_holdPercent.load();
+    if (hold >= 0 && view && EffectProgressPercent(done, total) >= hold &&
+        ::GetWindowThreadProcessId(view, nullptr) != ::GetCurrentThreadId() &&
+        g_holdPercent.compare_exchange_strong(hold, -1))
+        HoldWorkerHere();
     return 0;
 }
 
@@ -88,10 +132,8 @@ CEffectWorker::~CEffectWorker()
     // The view waits before it frees its images; this is the last guard
     // and touches only the images of a run still going.
     if (m_handle) {
-        if (IsBusy()) {
-            m_source->m_abort.store(1);
-            m_destination->m_abort.store(1);
-        }
+        if (IsBusy())
+            StopRun();
         PumpUntilEnded();
         ::CloseHandle(m_handle);
     }
@@ -196,10 +238,8 @@ bool CEffectWorker::Wait()
     m_waiting = true;
     // While the operation runs the view changes neither image, so the
     // run's own images are alive here; once it has ended they may be gone.
-    if (IsBusy()) {
-        m_source->m_abort.store(1);
-        m_destination->m_abort.store(1);
-    }
+    if (IsBusy())
+        StopRun();
 
     PumpUntilEnded();
 
@@ -212,6 +252,14 @@ bool CEffectWorker::Wait()
     CloseEndedThread();
     m_waiting = false;
     return true;
+}
+
+void CEffectWorker::StopRun()
+{
+    m_source->m_abort.store(1);
+    m_destination->m_abort.store(1);
+    // A worker held at a report would never see the abort bytes.
+    ReleaseEffectRun();
 }
 
 void CEffectWorker::PumpUntilEnded()

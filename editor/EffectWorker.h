@@ -13,16 +13,20 @@
 // not call Wait.
 //
 // The view holds one, beside its CUndoHistory m_history:
-// - StartEffect: refuse while IsWaiting; Wait; prepare the working copy; a
-//   final run calls m_history.RecordRun (the working copy, when fromDialog)
-//   or RecordRunTaking (the working copy itself, lent to the history until
-//   the run ends; m_image->HasPixels()), a preview calls
+// - StartEffect: refuse while IsWaiting; Wait; prepare the working copy
+//   (a final command that builds a new bitmap swaps the two instead: the
+//   shown picture becomes the working copy, the displayed image takes its
+//   settings without its pixels); a final run calls m_history.RecordRun
+//   (the working copy, when fromDialog) or RecordRunTaking (the working
+//   copy itself, lent to the history until the run ends;
+//   m_image->HasPixels() before the run), a preview calls
 //   m_history.EndRun and RestoreSnapshot (FALSE); then Start (the view's
 //   window, the command, g_effectParams, &m_workCopy, &m_image).
-// - OnEffectProgress at 100 %: SettleEffectRun (TakeOutcome (), m_history,
-//   m_image); on RunEnd::RestoreSnapshot call RestoreSnapshot (TRUE); on
-//   StepTakenBack or Emptied show Reason in a message box; then the usual
-//   end (progress pane, zoom mode, WM_EFFECT_DONE, repaint).
+// - OnEffectProgress at 100 % once the worker has ended: SettleEffectRun
+//   (TakeOutcome (), m_history, m_image); on RunEnd::RestoreSnapshot call
+//   RestoreSnapshot (TRUE); on StepTakenBack or Emptied show Reason in a
+//   message box; then the usual end (progress pane, zoom mode,
+//   WM_EFFECT_DONE, repaint, which a cancel leaves to the restore).
 // - CancelEffect: when IsRunning, Wait, RestoreSnapshot (FALSE),
 //   m_history.RevertRun (m_image), re-apply the zoom mode.
 // - Opening a file or a frame and WM_SIZE or commands dispatched inside a
@@ -77,6 +81,18 @@ struct EffectProgressGate {
 // shown: sends WM_EFFECT_PROGRESS to the published view for the reports
 // the gate lets through. CEffectWorker::Start begins a new sequence.
 int32_t EffectProgressCallback(int32_t done, int32_t total);
+
+// A seam for tests that must look at a run while it goes, whatever the
+// machine's speed: HoldEffectRunAt arms a hold, and the next report of at
+// least `percent` that reaches the view keeps the worker in the progress
+// callback, once that report is sent, until ReleaseEffectRun or the run is
+// stopped (CEffectWorker::Wait, which Escape and closing go through, lets
+// it go). One hold per arming. Unarmed, a report costs one atomic read.
+void HoldEffectRunAt(int32_t percent);
+// True once the worker is held (and until the next arming).
+bool IsEffectRunHeld();
+// Disarms the hold and lets a held worker go on.
+void ReleaseEffectRun();
 
 // What the end of a run asks of the view.
 enum class RunEnd {
@@ -136,6 +152,9 @@ private:
 
     static DWORD WINAPI ThreadProc(LPVOID self);
     void Run();
+    // Sets both images' abort bytes and lets a held worker go, so that a
+    // run still going ends at its next row.
+    void StopRun();
     void PumpUntilEnded();
     void CloseEndedThread();
 

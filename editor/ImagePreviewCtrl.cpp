@@ -66,6 +66,8 @@ BOOL CImagePreviewCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
     return CWnd::CreateEx(0, m_className, nullptr, style, rect, parent, id);
 }
 
+void (*CImagePreviewCtrl::s_decoderEndHook)() = nullptr;
+
 // ---- Loading ----
 
 void CImagePreviewCtrl::LoadImageFile(LPCSTR path)
@@ -166,26 +168,17 @@ void CImagePreviewCtrl::StopThreads()
     if (m_wake)
         ::SetEvent(m_wake);
     ++m_stopDepth;
-    BOOL quit = FALSE;
-    WPARAM quitCode = 0;
+    // The threads reach the window only by calls that wait for nothing from
+    // this thread, so the wait answers sent messages alone. Posted messages
+    // (user input, a close) stay queued for the message loop: dispatched here
+    // they would run inside whoever asked for the load, and a close would
+    // destroy the frame, this control and the callers' windows under them.
     while (m_decoding || m_animating) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // Handed back to the message loop once the threads are gone.
-                quit = TRUE;
-                quitCode = msg.wParam;
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        if (m_decoding || m_animating)
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     --m_stopDepth;
-    if (quit)
-        ::PostQuitMessage((int)quitCode);
 }
 
 void CImagePreviewCtrl::FreeFrames()
@@ -263,6 +256,8 @@ DWORD WINAPI CImagePreviewCtrl::DecodeFramesThread(LPVOID param)
         else
             self->m_animating = 0;
     }
+    if (s_decoderEndHook)
+        s_decoderEndHook();
     // The last touch of the control: after this the user-interface thread
     // may change or free it.
     self->m_decoding = 0;

@@ -82,6 +82,9 @@ public:
     BOOL IsAnimating() const { return m_animating != 0; }
 
     static DWORD WINAPI DecodeFramesThread(LPVOID control);
+    // Test seam: called by the decoder just before it reports its end, so
+    // that a test can hold it there while the control waits for it.
+    static void (*s_decoderEndHook)();
     static DWORD WINAPI AnimationThread(LPVOID control);
 
 protected:
@@ -99,8 +102,8 @@ protected:
     afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
 
 private:
-    // Sets m_stop and dispatches this thread's messages until both threads
-    // have ended. m_stop stays set.
+    // Sets m_stop and answers messages sent to this thread until both
+    // threads have ended; posted ones stay queued. m_stop stays set.
     void StopThreads();
     // Deletes the frames; m_shown must not point into them.
     void FreeFrames();
@@ -129,8 +132,8 @@ private:
     std::vector<CAppImage*> m_frames;
     // Cuts the animator's wait short when a stop is asked.
     HANDLE m_wake;
-    // A load asked for while StopThreads dispatches messages runs when the
-    // wait is over, instead of re-entering it.
+    // A load asked for by a message sent while StopThreads waits runs when
+    // the wait is over, instead of re-entering it.
     int m_stopDepth;
     BOOL m_pendingLoad;
     CString m_pendingPath;

@@ -52,6 +52,46 @@ quiet_root_drive() {
   [ -e "$devices/z::" ] || ln -sfn /dev/null "$devices/z::"
 }
 
+# Wine's services that start with every Wine session and that nothing of
+# the program uses; a cold start waits until each of them runs:
+# - Eventlog: Wine's event log functions write to Wine's debug output, not
+#   to the service;
+# - NDIS and nsiproxy: the network adapters and routes that iphlpapi lists;
+#   the program's sockets resolve names and connect without them;
+# - PlugPlay: device arrival notices (RegisterDeviceNotification), which the
+#   program does not ask for.
+# At manual start a service still runs when something starts it (sc start,
+# StartService). The mount manager stays automatic: it answers the drives'
+# labels, serial numbers and file systems, which the shell's folder tree
+# shows, and maps drives added later.
+manual_services="Eventlog NDIS nsiproxy PlugPlay"
+
+# Sets the services above to manual start in the prefix $1.
+manual_wine_services() {
+  local file=orvane-manual-services.reg name
+  {
+    echo REGEDIT4
+    for name in $manual_services; do
+      printf '\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\%s]\n"Start"=dword:00000003\n' "$name"
+    done
+  } >"$1/drive_c/$file"
+  WINEPREFIX=$1 /usr/lib/wine/wine64 reg import "C:\\$file" </dev/null >/dev/null 2>&1
+  rm -f "$1/drive_c/$file"
+}
+
+# True when the registry that the prefix $1 last saved starts any of the
+# services above automatically: a prefix made before they were set, or one
+# that Wine's update after an upgrade has set back. Reads the file, so no
+# Wine session starts to ask.
+wine_services_automatic() {
+  awk -v names="$manual_services" '
+    BEGIN { n = split(tolower(names), list, " ")
+            for (i = 1; i <= n; i++) want["[system\\\\currentcontrolset\\\\services\\\\" list[i] "]"] = 1 }
+    /^\[/ { inside = (tolower($1) in want) }
+    inside && /^"Start"=dword:00000002/ { found = 1 }
+    END { exit !found }' "$1/system.reg" 2>/dev/null
+}
+
 # A fresh Wine prefix for this run's tests, with none of the host's printers.
 fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)

@@ -32,11 +32,18 @@ exe="$wine_build/app/Orvane.exe.so"
 export WINEDLLPATH="$wine_build/app${WINEDLLPATH:+:$WINEDLLPATH}"
 
 if [ -n "${DISPLAY:-}" ]; then
-  export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+  own_prefix=$top/build/wineprefix
+  export WINEPREFIX=${WINEPREFIX:-$own_prefix}
   export WINEDEBUG=${WINEDEBUG:--all}
   [ -d "$WINEPREFIX/drive_c" ] || bash "$top/scripts/wine-prefix.sh" "$WINEPREFIX"
   # A prefix made before the drive's device was set gets it too.
   quiet_root_drive "$WINEPREFIX"
+  # Our own prefix, made before Wine's unused services were left to manual
+  # start or set back by Wine's update after an upgrade, has them set again.
+  # A prefix of the user's keeps its services for the user's other programs.
+  if [ "$WINEPREFIX" = "$own_prefix" ] && wine_services_automatic "$WINEPREFIX"; then
+    manual_wine_services "$WINEPREFIX"
+  fi
   exec /usr/lib/wine/wine64 "$exe" "$winpath"
 fi
 

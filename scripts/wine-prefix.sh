@@ -3,6 +3,9 @@
 # Wine's own fonts (Tahoma, Marlett...) where GDI looks for them (Debian's
 # wine64 does not find them in its data folder), and lets Wine draw the
 # window frames itself, since the virtual display has no window manager.
+# Wine's services that the program does not use are left to manual start
+# (manual_wine_services in common.sh), so that a cold start does not wait
+# for them.
 set -u
 prefix=$1
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all}
@@ -10,6 +13,7 @@ mkdir -p "$prefix"
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
 source "$(dirname "$0")/common.sh"
 quiet_root_drive "$prefix"
+manual_wine_services "$prefix"
 mkdir -p "$prefix/drive_c/windows/Fonts"
 cp -n /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

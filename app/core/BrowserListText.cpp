@@ -19,18 +19,25 @@ std::string ShortenLabel(const std::string& name, int maxWidth, const std::funct
     return text;
 }
 
-std::string BreakLabel(const std::string& name, int perLine)
+std::string WrapLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width)
 {
-    if (perLine < 1)
-        perLine = 1;
-    std::string text;
-    text.reserve(name.size() + name.size() / size_t(perLine));
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (i > 0 && i % size_t(perLine) == 0)
-            text += ' ';
-        text += name[i];
+    std::string text, line;
+    for (char c : name) {
+        if (!line.empty() && width(line + c) > maxWidth) {
+            // Back to the last blank, when the line has one past its start.
+            const size_t blank = line.find_last_of(' ');
+            std::string rest;
+            if (blank != std::string::npos && blank > 0) {
+                rest = line.substr(blank + 1);
+                line.erase(blank + 1);
+            }
+            text += line;
+            text += '\n';
+            line = rest;
+        }
+        line += c;
     }
-    return text;
+    return text + line;
 }
 
 namespace {

@@ -16,9 +16,12 @@ namespace appcore {
 // with an ellipsis. `width` measures a text in pixels.
 std::string ShortenLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width);
 
-// The label of a selected item too wide for its cell: a blank every
-// `perLine` characters (at least 1), so that word breaks can wrap it.
-std::string BreakLabel(const std::string& name, int perLine);
+// The label of a selected item too wide for its cell, in lines joined by
+// '\n' that each fit `maxWidth` pixels as `width` measures them. A line
+// ends after its last blank when the next character would not fit, else
+// before that character; every line holds at least one character, so a
+// character wider than the room stands alone.
+std::string WrapLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width);
 
 // The Size column: "%d Bytes" below 1,024, "%.2f KB" below 1,048,576, else
 // "%.2f MBs". The tooltip's form: the same with "%.2f MB".

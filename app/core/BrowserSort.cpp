@@ -16,18 +16,18 @@ int CompareBrowserKeys(const BrowserSortKeys& first, const BrowserSortKeys& seco
 {
     switch (column) {
     case 0:
-        return second.name.compare(first.name);
+        return first.name.compare(second.name);
     case 1:
-        return Order<uint32_t>(second.fileSize, first.fileSize);
+        return Order<uint32_t>(first.fileSize, second.fileSize);
     case 2:
-        return second.typeName.compare(first.typeName);
+        return first.typeName.compare(second.typeName);
     case 3:
-        return Order<uint32_t>(uint32_t(second.width), uint32_t(first.width));
+        return Order<uint32_t>(uint32_t(first.width), uint32_t(second.width));
     case 4:
-        return Order<int32_t>(second.frameCount, first.frameCount);
+        return Order<int32_t>(first.frameCount, second.frameCount);
     case 5:
         // By the time itself: the date text's order is its day name's.
-        return Order<int32_t>(second.creationTime, first.creationTime);
+        return Order<int32_t>(first.creationTime, second.creationTime);
     default:
         return 0;
     }

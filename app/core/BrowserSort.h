@@ -17,8 +17,9 @@ struct BrowserSortKeys
     int32_t creationTime = 0;
 };
 
-// The SECOND item against the first, so that the toolkit's "ascending"
-// (result used as it is) orders from the largest key down. Columns: 0 name
+// The first item against the second: negative when the first has the
+// smaller key, so that the toolkit's ascending sort (the result used as it
+// is) orders from the smallest key up. Columns: 0 name
 // and 2 type name (byte-wise), 1 size and 3 width (unsigned), 4 frames
 // (signed), 5 creation time; others compare equal.
 int CompareBrowserKeys(const BrowserSortKeys& first, const BrowserSortKeys& second, int column);

@@ -48,37 +48,48 @@ TEST(BrowserListText, LabelsAreShortenedInTheMiddleUntilTheyFitOrNothingIsLeft)
         EXPECT_EQ(c.shown, appcore::ShortenLabel(c.name, c.room, Length)) << c.name << " in " << c.room;
 }
 
+// 'W' ten pixels wide, every other character one.
+int WideW(const std::string& text)
+{
+    int w = 0;
+    for (char ch : text)
+        w += ch == 'W' ? 10 : 1;
+    return w;
+}
+
 TEST(BrowserListText, ShorteningMeasuresWithTheGivenWidths)
 {
     // Wide 'W's: the text is measured, not counted.
-    const auto width = [](const std::string& text) {
-        int w = 0;
-        for (char ch : text)
-            w += ch == 'W' ? 10 : 1;
-        return w;
-    };
+    const auto width = WideW;
     EXPECT_EQ("WWx...jpg", appcore::ShortenLabel("WWWWx.jpg", 27, width));
     EXPECT_EQ("WWWWx...jpg", appcore::ShortenLabel("WWWWx.jpg", 47, width));
 }
 
-TEST(BrowserListText, SelectedLabelsGetABlankEveryFewCharacters)
+TEST(BrowserListText, SelectedLabelsWrapIntoLinesThatFitTheirWidth)
 {
+    const auto width = WideW;
     struct Case
     {
         const char* name;
-        int perLine;
-        const char* broken;
+        int room;
+        const char* wrapped;
     };
     const Case cases[] = {
-        {"abcdefgh", 3, "abc def gh"},
-        {"abcdef", 3, "abc def"},
-        {"abc", 0, "a b c"}, // at least one character a line
-        {"abc", -5, "a b c"},
+        {"abcdefgh", 3, "abc\ndef\ngh"},
+        {"abcdef", 3, "abc\ndef"},
         {"ab", 10, "ab"},
         {"", 2, ""},
+        // Measured, not counted: wide letters take lines of their own.
+        {"aWWbc", 12, "aW\nWbc"},
+        // A letter wider than the room still shows, alone on its line.
+        {"WaW", 5, "W\na\nW"},
+        {"abc", 0, "a\nb\nc"},
+        // Back to the last blank of the line, not at the line's start.
+        {"my photo.jpg", 10, "my \nphoto.jpg"},
+        {" abcdef", 4, " abc\ndef"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.broken, appcore::BreakLabel(c.name, c.perLine)) << c.name;
+        EXPECT_EQ(c.wrapped, appcore::WrapLabel(c.name, c.room, width)) << c.name << " in " << c.room;
 }
 
 TEST(BrowserListText, SizeTextsOfColumnAndTooltip)

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ TEST(BrowserListText, LabelAndSizeTextsThroughTheListsStringType)
     // One pixel per character, through the list's string type.
     const CString shown = ShortenLabel("abcdefghij.jpg", 10, [](const CString& t) { return t.GetLength(); });
     EXPECT_STREQ("abcj...jpg", (LPCSTR)shown);
-    EXPECT_STREQ("abc def", (LPCSTR)BreakLabel("abcdef", 3));
+    EXPECT_STREQ("abc\ndef", (LPCSTR)WrapLabel("abcdef", 3, [](const CString& t) { return t.GetLength(); }));
     EXPECT_STREQ("1.00 MBs", (LPCSTR)FormatSizeColumn(1048576));
 }
 
@@ -65,9 +66,9 @@ TEST(BrowserListText, TooltipOfAFile)
                  (LPCSTR)FormatItemTip(item));
 }
 
-// Positive when the second item's key is the larger (the toolkit's
-// "ascending" runs from the largest key down); every other field equal, so
-// a column reading the wrong field compares equal.
+// Negative when the second item's key is the larger (the toolkit's
+// ascending sort runs from the smallest key up); every other field equal,
+// so a column reading the wrong field compares equal.
 TEST(BrowserListSort, EachColumnComparesItsOwnFieldOfTheItem)
 {
     // 2020-01-01 was a Wednesday, 2020-01-06 a Monday: the text order of
@@ -100,9 +101,9 @@ TEST(BrowserListSort, EachColumnComparesItsOwnFieldOfTheItem)
         base(greater);
         larger[changed](greater);
         for (int column = 0; column < 7; ++column) {
-            EXPECT_EQ(column == changed ? 1 : 0, sign(CompareBrowserItems(lesser, greater, column)))
+            EXPECT_EQ(column == changed ? -1 : 0, sign(CompareBrowserItems(lesser, greater, column)))
                 << "column " << column << ", field of column " << changed << " larger in the second";
-            EXPECT_EQ(column == changed ? -1 : 0, sign(CompareBrowserItems(greater, lesser, column)))
+            EXPECT_EQ(column == changed ? 1 : 0, sign(CompareBrowserItems(greater, lesser, column)))
                 << "column " << column << ", field of column " << changed << " larger in the first";
         }
     }
@@ -136,6 +137,7 @@ TEST(BrowserListPaint, PicturesAreCentredOrRefittedInsideTheMargin)
 
 const COLORREF kBackground = RGB(250, 250, 250);
 const COLORREF kYellow = RGB(255, 255, 0);
+const char kWideName[] = "MMMMWWWWMMMMWWWWMMMM.bmp";
 
 std::string ShotPath(const char* name)
 {
@@ -255,6 +257,15 @@ protected:
         MakeSolid(sub + "\\inner.bmp", 40, 30, RGB(220, 30, 30));
         return folder;
     }
+    // The sample and a picture named in wide letters without a place to
+    // break (kWideName), at the smallest thumbnail size (40 x 30).
+    void ShowWideNameAtTheSmallestSize()
+    {
+        const std::string folder = MakeSample();
+        MakeSolid(folder + "\\" + kWideName, 60, 40, RGB(30, 160, 160));
+        ASSERT_TRUE(ShowAndWait(folder));
+        list.SetThumbnailSize(40, 30, FALSE);
+    }
     bool ShowAndWait(const std::string& folder)
     {
         const int before = list.completed;
@@ -348,6 +359,147 @@ TEST_F(BrowserListTest, CellPixelsShowBackgroundHighlightYellowLabelPictureAndSh
     ClientShot flat(list);
     EXPECT_EQ(kBackground, flat.At(rightShadow.x, rightShadow.y));
     EXPECT_EQ(kBackground, flat.At(bottomShadow.x, bottomShadow.y));
+}
+
+// The smallest thumbnail size (40 x 30, a cell 52 pixels wide): the label
+// of a selected picture is wrapped inside its cell, every line of it on the
+// highlight and none cut at the cell's edges or below the fill. Wide letters
+// without a place to break are what a count of average characters gets
+// wrong.
+TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowWideNameAtTheSmallestSize());
+    for (const char* name : {kWideName, "d-a-rather-long-name-of-a-picture-to-shorten.bmp"}) {
+        SCOPED_TRACE(name);
+        const int row = RowNamed(name);
+        ASSERT_GE(row, 0);
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list.EnsureVisible(row, FALSE);
+        Redraw();
+        Screenshot(name == kWideName ? "browserlist-smallest-selected-wide.bmp"
+                                     : "browserlist-smallest-selected.bmp");
+
+        ClientShot shot(list);
+        const CRect cell = Cell(row);
+        const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+        // The fill below the cell: as far down as the highlight goes at
+        // either edge (a letter may stand anywhere between them).
+        int fillBottom = cell.bottom;
+        while (fillBottom < shot.height &&
+               (shot.At(cell.left, fillBottom) == highlight || shot.At(cell.right - 1, fillBottom) == highlight))
+            ++fillBottom;
+        ASSERT_GT(fillBottom, cell.bottom) << "the label is filled";
+        // The name drawn whole in one line on the highlight: about as many
+        // yellow pixels must reach the screen (the smoothing of a letter's
+        // edges differs a little with where each line starts); a label cut
+        // at the edges loses far more.
+        int expected = 0;
+        {
+            CClientDC screen(&list);
+            CDC memory;
+            memory.CreateCompatibleDC(&screen);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(&screen, 400, 40);
+            CBitmap* old = memory.SelectObject(&bitmap);
+            CFont* oldFont = memory.SelectObject(list.GetLabelFont());
+            memory.FillSolidRect(0, 0, 400, 40, highlight);
+            memory.SetBkMode(TRANSPARENT);
+            memory.SetTextColor(kYellow);
+            CRect whole(0, 0, 400, 40);
+            memory.DrawText(name, -1, &whole, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 400; ++x)
+                    expected += memory.GetPixel(x, y) == kYellow;
+            memory.SelectObject(oldFont);
+            memory.SelectObject(old);
+        }
+        ASSERT_GT(expected, 20);
+        const int shown = shot.Count(CRect(cell.left, cell.bottom, cell.right, fillBottom), kYellow);
+        EXPECT_GE(shown * 10, expected * 9) << "every letter shows inside the cell, on the fill: " << shown << " of "
+                                            << expected << " yellow pixels";
+        EXPECT_EQ(0, shot.Count(CRect(cell.left - 20, cell.bottom, cell.left, fillBottom + 40), kYellow))
+            << "nothing left of the cell";
+        EXPECT_EQ(0, shot.Count(CRect(cell.right, cell.bottom, cell.right + 20, fillBottom + 40), kYellow))
+            << "nothing right of the cell";
+    }
+}
+
+// A wrapped label taller than the list view's own label, left by a click
+// on another picture: the list repaints all of it, with no highlight left
+// below the cell.
+TEST_F(BrowserListTest, ALabelLeftUnselectedLeavesNoHighlightBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowWideNameAtTheSmallestSize());
+    Redraw();
+    auto clickRow = [&](int row) {
+        // Never within the double-click time of the last click.
+        Pump(::GetDoubleClickTime() + 100);
+        CRect icon;
+        list.GetItemRect(row, &icon, LVIR_ICON);
+        Click(ScreenCentre(list, icon));
+        return PumpUntil([&] { return list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
+                                      list.GetSelectedCount() == 1; }, 3000);
+    };
+    const int row = RowNamed(kWideName);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(clickRow(row));
+    Pump(100);
+    const CRect cell = Cell(row);
+    const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+    const CRect below(cell.left, cell.bottom, cell.right, cell.bottom + 120);
+    ASSERT_GT(ClientShot(list).Count(below, highlight), 0) << "the label is shown selected";
+
+    ASSERT_TRUE(clickRow(RowNamed("a-red.bmp")));
+    Pump(200);
+    Screenshot("browserlist-label-left.bmp");
+    EXPECT_EQ(0, ClientShot(list).Count(below, highlight)) << "highlight left below the cell";
+    EXPECT_EQ(0, ClientShot(list).Count(below, kYellow)) << "selected text left below the cell";
+}
+
+// Detail + Thumbnails: a name, shortened or not, starts right of its
+// thumbnail, clear of the cell, the picture's borders and its shadow; the
+// name column leaves room for a short name whole.
+TEST_F(BrowserListTest, InDetailPlusThumbnailsTheNameStartsRightOfTheThumbnail)
+{
+    ASSERT_TRUE(ShowAndWait(MakeSample()));
+    list.SetViewMode(CBrowserListCtrl::kModeDetailThumbnails);
+    list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    Redraw();
+    Screenshot("browserlist-detail-thumbnails.bmp");
+    ClientShot shot(list);
+    for (const char* name : {"a-red.bmp", "d-a-rather-long-name-of-a-picture-to-shorten.bmp"}) {
+        const int row = RowNamed(name);
+        ASSERT_GE(row, 0) << name;
+        const CRect cell = Cell(row);
+        const CRect picture = Picture(row);
+        CRect label;
+        ASSERT_TRUE(list.GetItemRect(row, &label, LVIR_LABEL));
+        int firstInk = -1;
+        for (int x = std::max(0, (int)cell.left); x < label.right && firstInk < 0; ++x)
+            for (int y = cell.top; y < cell.bottom; ++y)
+                if (shot.At(x, y) == RGB(0, 0, 0)) {
+                    firstInk = x;
+                    break;
+                }
+        ASSERT_GE(firstInk, 0) << name << ": the name is drawn";
+        EXPECT_GE(firstInk, cell.right) << name << ": starts inside the thumbnail's cell";
+        EXPECT_GE(firstInk, picture.right + 8) << name << ": starts under the picture's shadow";
+        if (strcmp(name, "a-red.bmp") != 0)
+            continue;
+        int lastInk = firstInk;
+        for (int x = firstInk; x < label.right; ++x)
+            for (int y = cell.top; y < cell.bottom; ++y)
+                if (shot.At(x, y) == RGB(0, 0, 0))
+                    lastInk = x;
+        CClientDC dc(&list);
+        CFont* old = dc.SelectObject(list.GetLabelFont());
+        const int whole = dc.GetTextExtent(name).cx;
+        dc.SelectObject(old);
+        // Only fully black pixels count: the smoothed edges of the first and
+        // last letters may fall short by a few.
+        EXPECT_GE(lastInk - firstInk + 5, whole) << name << ": drawn whole, not shortened";
+    }
 }
 
 TEST_F(BrowserListTest, ACutItemIsDrawnDithered)
@@ -494,7 +646,7 @@ TEST_F(BrowserListTest, AnEmptyFolderShowsItsTextOnlyInThumbnailModes)
     EXPECT_EQ(0, plain.Count(band, RGB(0, 0, 0)));
 }
 
-TEST_F(BrowserListTest, AHeaderClickSortsFromTheSmallestAndAscendingFromTheLargest)
+TEST_F(BrowserListTest, HeaderClicksAndTheDirectionsSortAsTheirMarksSay)
 {
     // (Wine keeps no creation time of its own on this file system, so the
     // creation-date order is left to the comparison's table above.)
@@ -513,26 +665,41 @@ TEST_F(BrowserListTest, AHeaderClickSortsFromTheSmallestAndAscendingFromTheLarge
         }
         return values;
     };
-    struct Case
-    {
-        int column;
+    auto fromSmallest = [](const std::vector<int64_t>& v) {
+        return v.size() == 4 && v.front() < v.back() && std::is_sorted(v.begin(), v.end());
     };
-    for (Case c : {Case{1}, Case{3}}) {
-        CUIHeaderCtrl& header = list.GetHeaderCtrl();
+    auto fromLargest = [](const std::vector<int64_t>& v) {
+        return v.size() == 4 && v.front() > v.back() && std::is_sorted(v.rbegin(), v.rend());
+    };
+    CUIHeaderCtrl& header = list.GetHeaderCtrl();
+    auto clickHeader = [&](int column) {
+        // Apart by more than the double-click time: two clicks, not one
+        // double click.
+        Pump(::GetDoubleClickTime() + 60);
         CRect item;
-        ASSERT_TRUE(header.GetItemRect(c.column, &item));
+        ASSERT_TRUE(header.GetItemRect(column, &item));
         header.ClientToScreen(&item);
         Click(item.CenterPoint());
         Pump(300);
-        EXPECT_EQ(c.column, list.GetSortColumn());
-        const std::vector<int64_t> up = keys(c.column);
-        ASSERT_EQ(4u, up.size());
-        EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "column " << c.column << " from the smallest";
+    };
+    for (int column : {1, 3}) {
+        clickHeader(column);
+        EXPECT_EQ(column, list.GetSortColumn());
+        EXPECT_TRUE(fromSmallest(keys(column))) << "column " << column << ": the first click from the smallest";
+        EXPECT_EQ(1, header.GetColumnState(column)) << "column " << column << ": marked ascending";
+        EXPECT_TRUE(list.GetSortAscending());
+
+        clickHeader(column);
+        EXPECT_TRUE(fromLargest(keys(column))) << "column " << column << ": the second click from the largest";
+        EXPECT_EQ(-1, header.GetColumnState(column)) << "column " << column << ": marked descending";
+        EXPECT_FALSE(list.GetSortAscending());
 
         list.SetSortDirection(TRUE);
-        const std::vector<int64_t> down = keys(c.column);
-        EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend())) << "column " << c.column << " from the largest";
-        EXPECT_NE(up, down);
+        EXPECT_TRUE(fromSmallest(keys(column))) << "column " << column << ": Ascending from the smallest";
+        EXPECT_EQ(1, header.GetColumnState(column));
+        list.SetSortDirection(FALSE);
+        EXPECT_TRUE(fromLargest(keys(column))) << "column " << column << ": Descending from the largest";
+        EXPECT_EQ(-1, header.GetColumnState(column));
     }
 }
 

@@ -54,6 +54,58 @@ class BrowserWndTest : public BrowserWndFixture
 {
 protected:
     BrowserWndTest() : BrowserWndFixture("BrowserWndTest") {}
+
+    // The size slider's thumb at a position, on the screen.
+    CPoint SliderThumbOnScreen(int position)
+    {
+        CFlatSliderCtrl& slider = browser.GetToolBar().GetSlider();
+        CRect client;
+        slider.GetClientRect(&client);
+        CPoint p(FlatSliderThumbShift(position, 10, 100, client.Width()) + CFlatSliderCtrl::ThumbWidth / 2,
+                 client.Height() / 2);
+        slider.ClientToScreen(&p);
+        return p;
+    }
+    // Presses the mouse on the slider's thumb at one position and moves it
+    // to another in four steps; the button stays down.
+    void DragSliderWithoutRelease(int fromPosition, int toPosition)
+    {
+        const CPoint from = SliderThumbOnScreen(fromPosition);
+        const CPoint to = SliderThumbOnScreen(toPosition);
+        MoveTo(from);
+        Button(TRUE);
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y));
+    }
+    // The labels in list order.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < browser.GetList().GetItemCount(); ++row) {
+            const ThumbnailItem* item = browser.GetList().ItemOfRow(row);
+            names.push_back(item ? (LPCSTR)item->name : "?");
+        }
+        return names;
+    }
+    // The rows whose cell the screen shows filled as selected (active or
+    // not): the cell's top left corner, beside any picture.
+    std::vector<int> RowsShownSelected()
+    {
+        CBrowserListCtrl& list = browser.GetList();
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump(50);
+        ClientShot shot(list);
+        std::vector<int> rows;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            CRect icon;
+            list.GetItemRect(row, &icon, LVIR_ICON);
+            const int left = icon.left + (icon.Width() - (g_thumbWidth + 2 * g_thumbMargin)) / 2;
+            const COLORREF corner = shot.At(left + 2, icon.top + 2);
+            if (corner == ::GetSysColor(COLOR_HIGHLIGHT) || corner == ::GetSysColor(COLOR_INACTIVECAPTION))
+                rows.push_back(row);
+        }
+        return rows;
+    }
 };
 
 TEST_F(BrowserWndTest, ChildrenAreLaidOutTopToBottomAndTheListSharesTheShellsImageLists)
@@ -116,20 +168,7 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
 
     CFlatSliderCtrl& slider = browser.GetToolBar().GetSlider();
-    CRect client;
-    slider.GetClientRect(&client);
-    auto thumbCentre = [&](int position) {
-        CPoint p(FlatSliderThumbShift(position, 10, 100, client.Width()) + CFlatSliderCtrl::ThumbWidth / 2,
-                 client.Height() / 2);
-        slider.ClientToScreen(&p);
-        return p;
-    };
-    const CPoint from = thumbCentre(30);
-    const CPoint to = thumbCentre(50);
-    MoveTo(from);
-    Button(TRUE);
-    for (int step = 1; step <= 4; ++step)
-        MoveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y));
+    DragSliderWithoutRelease(30, 50);
     EXPECT_EQ(120, g_thumbWidth) << "the size changes only with the final position";
     EXPECT_TRUE(browser.GetToolBar().IsShowingSize());
     Button(FALSE);
@@ -164,6 +203,92 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     browser.GetToolBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump(50);
     EXPECT_EQ(0, ClientShot(browser.GetToolBar()).Count(caption, ink));
+}
+
+TEST_F(BrowserWndTest, ASmallerThumbnailSizeKeepsTheChosenSortAndTheSelection)
+{
+    // Name, size and type orders all differ: every file is a BMP, so the
+    // type compares equal.
+    const std::string folder = Folder("keep");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 300, 200, RGB(200, 40, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 20, 10, RGB(40, 40, 200)));
+    ASSERT_TRUE(MakeSolid(folder + "\\c.bmp", 100, 80, RGB(40, 200, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\d.bmp", 200, 100, RGB(90, 90, 90)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    CBrowserListCtrl& list = browser.GetList();
+    browser.SendMessage(WM_COMMAND, 33001); // Size
+    browser.SendMessage(WM_COMMAND, 33008); // Descending
+    const std::vector<std::string> bySize = {"a.bmp", "d.bmp", "c.bmp", "b.bmp"};
+    ASSERT_EQ(bySize, Names());
+    Click(RowCentreOnScreen(RowOf(folder + "\\c.bmp")));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 3000));
+    ASSERT_EQ(LVIS_SELECTED, (int)list.GetItemState(RowOf(folder + "\\c.bmp"), LVIS_SELECTED));
+
+    DragSliderWithoutRelease(30, 20);
+    Button(FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return g_thumbWidth == 80; }, 5000)) << "the size changed";
+    ASSERT_TRUE(PumpUntil([&] { return !list.IsLoaderRunning(); }, 30000));
+
+    EXPECT_EQ(1, list.GetSortColumn()) << "still by size";
+    EXPECT_FALSE(list.GetSortAscending()) << "still from the largest";
+    EXPECT_EQ(bySize, Names());
+    EXPECT_EQ(1u, list.GetSelectedCount());
+    const int selected = RowOf(folder + "\\c.bmp");
+    EXPECT_EQ(LVIS_SELECTED, (int)list.GetItemState(selected, LVIS_SELECTED)) << "the clicked picture is selected";
+    EXPECT_EQ(std::vector<int>{selected}, RowsShownSelected()) << "and shown so, alone";
+    SaveScreenArea(host.GetSafeHwnd(), ShotPath("browserwnd-size-keeps-sort.bmp"));
+
+    // Sorted again while the list is without the focus: the selection shown
+    // follows the picture.
+    browser.GetToolBar().GetSlider().SetFocus();
+    Pump(50);
+    browser.SendMessage(WM_COMMAND, 33000); // Filename, still from the largest
+    const std::vector<std::string> byName = {"d.bmp", "c.bmp", "b.bmp", "a.bmp"};
+    ASSERT_EQ(byName, Names());
+    EXPECT_EQ(std::vector<int>{RowOf(folder + "\\c.bmp")}, RowsShownSelected());
+}
+
+TEST_F(BrowserWndTest, EnterOpensTheSelectedImageInTheEditorAndTheSelectedFolderInTheList)
+{
+    const std::string folder = Folder("enter");
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 40, 30, RGB(200, 40, 40)));
+    ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(40, 40, 200)));
+    const std::string inner = Folder("enter\\inner");
+    ASSERT_TRUE(MakeSolid(inner + "\\c.bmp", 40, 30, RGB(40, 200, 40)));
+    ASSERT_TRUE(ShowAndWait(folder));
+    CBrowserListCtrl& list = browser.GetList();
+    browser.SendMessage(WM_COMMAND, 33000); // by name: a, b, inner
+    auto selectByClick = [&](int row) {
+        // Never within the double-click time of the last click.
+        Pump(::GetDoubleClickTime() + 100);
+        Click(RowCentreOnScreen(row));
+        return PumpUntil([&] {
+            return list.GetSelectedCount() == 1 && list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
+                   ::GetFocus() == list.GetSafeHwnd();
+        }, 3000);
+    };
+
+    // An image: the editor opens on it, as after a double click.
+    ASSERT_TRUE(selectByClick(RowOf(folder + "\\b.bmp")));
+    Key(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd()) != nullptr; }, 5000))
+        << "Enter opened no editor";
+    CEditFrameWnd* editor = dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd());
+    EXPECT_STREQ((folder + "\\b.bmp").c_str(), (LPCSTR)editor->CurrentPath());
+    editor->DestroyWindow();
+    Pump(50);
+    m_app.m_pMainWnd = &host;
+    ::SetForegroundWindow(host.GetSafeHwnd());
+    list.SetFocus();
+    Pump(100);
+
+    // A folder: the list shows it.
+    ASSERT_TRUE(selectByClick(RowOf(inner)));
+    Key(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 5000))
+        << "Enter did not open the folder";
+    ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
+    EXPECT_EQ(std::vector<std::string>{"c.bmp"}, Names());
 }
 
 TEST_F(BrowserWndTest, DoubleClickOnAFolderShowsItsPictures)
@@ -233,7 +358,7 @@ TEST_F(BrowserWndTest, ViewEditOpensTheEditorOnTheFolderFilesAtTheFirstSelectedF
     const std::string sub = Folder("edit\\sub");
     ASSERT_TRUE(ShowAndWait(folder));
     browser.SendMessage(WM_COMMAND, 33000);
-    browser.SendMessage(WM_COMMAND, 33007); // by name from the largest: sub, c, b, a
+    browser.SendMessage(WM_COMMAND, 33008); // by name from the largest: sub, c, b, a
     ASSERT_EQ(0, RowOf(sub));
     ASSERT_EQ(1, RowOf(folder + "\\c.bmp"));
     struct Case

@@ -17,6 +17,7 @@
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
 #include "editor/EditImageWnd.h"
+#include "editor/EffectCommand.h"
 #include "editor/EffectParams.h"
 #include "editor/EffectWorker.h"
 #include "image/ImageType.h"
@@ -95,6 +96,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test that stopped early leaves no worker held or hold armed.
+        ReleaseEffectRun();
         if (view != nullptr)
             view->SetModified(FALSE);
         EditorFixture::TearDown();
@@ -108,33 +111,45 @@ protected:
         g_effectParams.slot[0] = 100.0f;
     }
 
+    // A width x height 24-bit picture saved as BMP at path; pixel(x, row,
+    // bytes) fills each pixel's blue, green and red bytes (rows as stored).
+    template <typename Pixel>
+    static bool WriteDrawnPicture(const std::string& path, int32_t width, int32_t height, Pixel&& pixel)
+    {
+        CAppImage picture;
+        if (!picture.AllocateDib(width, height, 24, IMAGE_TYPE_BMP))
+            return false;
+        for (int32_t row = 0; row < height; ++row) {
+            uint8_t* p = picture.RowPointer(row);
+            for (int32_t x = 0; x < width; ++x, p += 3)
+                pixel(x, row, p);
+        }
+        return picture.SaveToFile(path.c_str(), IMAGE_TYPE_BMP);
+    }
+
     int Progress() const
     {
         const StatusBarPane* pane = frame->GetStatusBar().GetPane(CEditImageWnd::kPaneProgress);
         return pane != nullptr && pane->progressMax == 100 ? pane->progressValue : -1;
     }
 
-    // Serves messages one at a time until the running effect has reported
-    // more than `percent`; the worker then waits at its next report until
-    // messages are served again.
-    bool WaitForProgress(int percent = 0)
+    // Arms the hold for the run about to start: its worker stops at its
+    // first report of at least `percent`, so the checks and the keys that
+    // follow meet the run still going whatever the machine's load. Escape,
+    // a cancel, a wait for the run or the end of the test lets it go.
+    void HoldRunAt(int percent)
     {
-        const DWORD end = ::GetTickCount() + 20000;
-        while (Progress() <= percent) {
-            if ((int)(::GetTickCount() - end) > 0)
-                return false;
-            MSG msg;
-            if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!AfxPreTranslateMessage(&msg)) {
-                    ::TranslateMessage(&msg);
-                    ::DispatchMessageA(&msg);
-                }
-            } else {
-                ::Sleep(1);
-            }
-        }
-        return true;
+        HoldEffectRunAt(percent);
+        heldAt = percent;
     }
+    // Serves messages until the worker is held and the view shows the
+    // report it stopped at.
+    bool WaitUntilHeld()
+    {
+        return PumpUntil([&] { return IsEffectRunHeld() && Progress() >= heldAt; }, 20000);
+    }
+
+    int heldAt = 0;
 };
 
 }  // namespace
@@ -171,9 +186,10 @@ TEST_F(EditEffectRunTest, EscapeDuringABlurOfTwelveMegapixelsGivesBackPictureHis
         BlurParams();
         if (!c.final)
             view->TakeSnapshot();
-        ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, c.final, !c.final));
         // The first run goes on a while so that the screenshot shows the bar.
-        ASSERT_TRUE(WaitForProgress(shot ? 0 : 30)) << "no progress came";
+        HoldRunAt(shot ? 1 : 30);
+        ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, c.final, !c.final));
+        ASSERT_TRUE(WaitUntilHeld()) << "no progress came";
         ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before Escape";
 
         if (!shot) {
@@ -210,8 +226,9 @@ TEST_F(EditEffectRunTest, ACommandArrivingInsideTheWaitStartsNoRun)
     ASSERT_TRUE(OpenEditor({File("large.bmp")}, 0));
 
     BlurParams();
+    HoldRunAt(1);
     ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
-    ASSERT_TRUE(WaitForProgress());
+    ASSERT_TRUE(WaitUntilHeld());
     // Served by the wait's own message pump, while the run still counts.
     view->PostMessage(WM_COMMAND, MAKEWPARAM(ID_IMAGE_FLIP_HORZ, 0), 0);
     view->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EDITOR_UNDO, 0), 0);
@@ -350,14 +367,17 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     SCROLLINFO before = {sizeof(SCROLLINFO), SIF_RANGE};
     ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &before));
     EXPECT_EQ(2000, before.nMax);
+    CAppImage shown;
+    shown.CopyFrom(view->GetImage(), true, true, true);
 
     // 45 degrees, bicubic, the picture grows.
     g_effectParams = EffectParams();
     g_effectParams.slot[0] = 4500.0f;
     g_effectParams.slot[1] = 6.0f;
     g_effectParams.slot[2] = 1.0f;
+    HoldRunAt(3);
     ASSERT_TRUE(view->StartEffect(ID_IMAGE_FREE_ROTATE, TRUE, FALSE));
-    ASSERT_TRUE(WaitForProgress(2));
+    ASSERT_TRUE(WaitUntilHeld());
     ASSERT_TRUE(view->IsEffectRunning()) << "the rotation ended before it could be watched";
     SCROLLINFO during = {sizeof(SCROLLINFO), SIF_RANGE};
     ASSERT_TRUE(view->GetScrollInfo(SB_VERT, &during));
@@ -367,7 +387,84 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
     view->CancelEffect();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(2000, view->GetImage().Height());
+    EXPECT_TRUE(SamePicture(shown, view->GetImage())) << "the picture from before the run is not back";
     EXPECT_EQ(0, view->m_history.Count());
+}
+
+// Resizing and turning build a bitmap of their own, so their runs read the
+// shown picture itself: the result is the library's, Undo gives the
+// picture back and Redo the result again, and Escape while one runs gives
+// the picture back as it was.
+TEST_F(EditEffectRunTest, ARunReadingTheShownPictureUndoesRedoesAndEscapesToTheSamePictures)
+{
+    const std::string path = File("pattern.bmp");
+    ASSERT_TRUE(WriteDrawnPicture(path, 2400, 1800, [](int32_t x, int32_t row, uint8_t* p) {
+        p[0] = (uint8_t)(x * 5 + row);
+        p[1] = (uint8_t)(x ^ (row * 3));
+        p[2] = (uint8_t)(row + (x >> 4));
+    }));
+    ASSERT_TRUE(OpenEditor({path}, 0));
+
+    struct Case
+    {
+        const char* name;
+        UINT command;
+        float slots[6];
+        bool escape;  // long enough to be stopped at a report
+    } cases[] = {
+        {"free rotation by 30 degrees", ID_IMAGE_FREE_ROTATE, {3000, 1, 0, 0, 0, 0}, true},
+        {"half size, bicubic", ID_IMAGE_SIZE, {1200, 900, 2, 0, 0, 0}, false},
+        {"the same size", ID_IMAGE_SIZE, {2400, 1800, 2, 0, 0, 0}, false},
+        {"90 CCW", ID_IMAGE_ROTATE_CCW, {}, false},
+    };
+    auto params = [](const Case& c) {
+        g_effectParams = EffectParams();
+        std::memcpy(g_effectParams.slot, c.slots, sizeof(c.slots));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetModified(FALSE);
+        ASSERT_TRUE(view->OpenImageFile(path.c_str(), -1));
+        ASSERT_TRUE(WaitForIdle());
+        CAppImage original, expected;
+        original.CopyFrom(view->GetImage(), true, true, true);
+        expected.CopyFrom(original, true, true, true);
+        params(c);
+        {
+            CAppImage source;
+            source.CopyFrom(original, true, true, true);
+            EffectParams copy = g_effectParams;
+            ASSERT_TRUE(RunEffectCommand(c.command, copy, source, expected));
+        }
+
+        params(c);
+        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
+        ASSERT_TRUE(WaitForIdle());
+        ASSERT_FALSE(view->IsEffectRunning());
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "the view's result differs from the library's";
+        EXPECT_EQ(1, view->m_history.Count());
+        EXPECT_TRUE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Undo does not give the picture back";
+        EXPECT_FALSE(view->IsModified());
+        ASSERT_TRUE(Command(ID_EDITOR_REDO));
+        EXPECT_TRUE(SamePicture(expected, view->GetImage())) << "Redo does not give the result again";
+
+        if (!c.escape)
+            continue;
+        ASSERT_TRUE(Command(ID_EDITOR_UNDO));
+        params(c);
+        HoldRunAt(3);
+        ASSERT_TRUE(view->StartEffect(c.command, TRUE, FALSE));
+        ASSERT_TRUE(WaitUntilHeld());
+        ASSERT_TRUE(view->IsEffectRunning()) << "the run ended before Escape";
+        view->SetFocus();
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_TRUE(SamePicture(original, view->GetImage())) << "Escape does not give the picture back";
+        EXPECT_EQ(0, view->m_history.Count());
+        EXPECT_FALSE(view->IsModified());
+    }
 }
 
 // While a run goes, the rows it has finished show on screen and the rest
@@ -377,16 +474,8 @@ TEST_F(EditEffectRunTest, TheScrollBarsFollowAFreeRotationWhileItRuns)
 TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
 {
     const std::string path = File("stripes.bmp");
-    {
-        CAppImage stripes;
-        ASSERT_TRUE(stripes.AllocateDib(3000, 3000, 24, IMAGE_TYPE_BMP));
-        for (int32_t row = 0; row < 3000; ++row) {
-            uint8_t* p = stripes.RowPointer(row);
-            for (int32_t x = 0; x < 3000; ++x)
-                p[3 * x] = p[3 * x + 1] = p[3 * x + 2] = (x % 2) ? 255 : 0;
-        }
-        ASSERT_TRUE(stripes.SaveToFile(path.c_str(), IMAGE_TYPE_BMP));
-    }
+    ASSERT_TRUE(WriteDrawnPicture(path, 3000, 3000,
+                                  [](int32_t x, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = (x % 2) ? 255 : 0; }));
     ASSERT_TRUE(OpenEditor({path}, 0, CRect(0, 0, 1260, 760)));
     view->SetZoomMode(kZoomModeFullSize);
     view->ApplyZoomMode(kZoomModeFullSize);
@@ -408,11 +497,12 @@ TEST_F(EditEffectRunTest, FinishedRowsShowWhileTheRunGoes)
     ASSERT_TRUE(striped(bottom));
 
     BlurParams();
+    HoldRunAt(49);
     ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
     // The view shows the picture's middle rows, about 1175 to 1825 of 3000
     // from the top; the run goes from the bottom up, so at half of it the
     // view's lower edge is done and its upper edge is not.
-    ASSERT_TRUE(WaitForProgress(48));
+    ASSERT_TRUE(WaitUntilHeld());
     ASSERT_LT(Progress(), 58);
     ASSERT_TRUE(view->IsEffectRunning()) << "the blur ended before it could be watched";
     EXPECT_FALSE(striped(bottom)) << "the finished rows are not shown";

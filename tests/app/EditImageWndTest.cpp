@@ -18,6 +18,7 @@
 #include "image/ImageType.h"
 #include "res/editor_ids.h"
 #include "tests/app/AppTestSupport.h"
+#include "ui/frame/DrawHelper.h"
 
 using namespace uitest;
 using namespace apptest;
@@ -362,20 +363,24 @@ TEST_F(EditImageWndTest, ViewMenuModesApplyAndAResizeReappliesTheMode)
 
 // The view stretches a 24-bit picture from 32-bit rows of its own: for
 // parts shrunk, enlarged, at full size and cut at every edge, what it
-// draws is pixel for pixel what the picture's own stretch draws.
+// draws is pixel for pixel what the picture's own stretch draws. The rows
+// it keeps over a run do the same after the run has rewritten the rows it
+// had not finished when they were first painted.
 TEST(EditImagePaintTest, WidenedRowsStretchAsThePictureItself)
 {
     const int32_t width = 1501, height = 1103;
     CAppImage picture;
     ASSERT_TRUE(picture.AllocateDib(width, height, 24, IMAGE_TYPE_BMP));
-    for (int32_t row = 0; row < height; ++row) {
-        uint8_t* p = picture.RowPointer(row);
-        for (int32_t x = 0; x < width; ++x) {
-            p[3 * x] = (uint8_t)(x * 7 + row);
-            p[3 * x + 1] = (uint8_t)(x ^ row);
-            p[3 * x + 2] = (uint8_t)(row * 3 + (x >> 3));
+    auto fill = [&](int32_t fromRow, int32_t seed) {
+        for (int32_t row = fromRow; row < height; ++row) {
+            uint8_t* p = picture.RowPointer(row);
+            for (int32_t x = 0; x < width; ++x) {
+                p[3 * x] = (uint8_t)(x * 7 + row + seed);
+                p[3 * x + 1] = (uint8_t)((x ^ row) + seed);
+                p[3 * x + 2] = (uint8_t)(row * 3 + (x >> 3));
+            }
         }
-    }
+    };
     struct PartCase {
         const char* name;
         ViewRect dst, src;
@@ -389,25 +394,31 @@ TEST(EditImagePaintTest, WidenedRowsStretchAsThePictureItself)
         {"two fifths", {0, 0, 600, 441}, {0, 0, 1500, 1103}},
     };
     const int viewWidth = 800, viewHeight = 600;
+    enum Way { PictureItself, Widened, KeptOverRun, kWays };
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<DWORD> drawn[2];
-        for (int widened = 0; widened < 2; ++widened) {
-            BITMAPINFO info = {};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = viewWidth;
-            info.bmiHeader.biHeight = -viewHeight;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
+        fill(0, 0);
+        std::vector<DWORD> drawn[kWays];
+        CWidenedRows kept;
+        kept.Hold(&picture);
+        for (int way = -1; way < kWays; ++way) {
+            BITMAPINFO info = CDrawHelper::Dib32Header(viewWidth, -viewHeight);
             void* bits = nullptr;
             HDC dc = ::CreateCompatibleDC(nullptr);
             HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
             ASSERT_NE(nullptr, bitmap);
             HGDIOBJ old = ::SelectObject(dc, bitmap);
             ::SetStretchBltMode(dc, COLORONCOLOR);
-            if (widened) {
+            if (way < 0) {
+                // A report's paint while the lower half of the stored rows
+                // is done; then the run writes the rest.
+                EXPECT_TRUE(kept.Stretch(dc, {0, 0, 400, 300}, {0, 0, width, height}, height / 2));
+                fill(height / 2, 101);
+            } else if (way == Widened) {
                 std::vector<uint32_t> buffer;
                 EXPECT_TRUE(StretchWidened(dc, picture, c.dst, c.src, buffer));
+            } else if (way == KeptOverRun) {
+                EXPECT_TRUE(kept.Stretch(dc, c.dst, c.src, height));
             } else {
                 picture.StretchPartToDc(dc, c.dst.left, c.dst.top, c.dst.right - c.dst.left, c.dst.bottom - c.dst.top,
                                         c.src.left, height - c.src.bottom, c.src.right - c.src.left,
@@ -415,17 +426,21 @@ TEST(EditImagePaintTest, WidenedRowsStretchAsThePictureItself)
             }
             ::GdiFlush();
             const DWORD* p = static_cast<const DWORD*>(bits);
-            drawn[widened].assign(p, p + viewWidth * viewHeight);
+            if (way >= 0)
+                drawn[way].assign(p, p + viewWidth * viewHeight);
             ::SelectObject(dc, old);
             ::DeleteObject(bitmap);
             ::DeleteDC(dc);
         }
-        size_t differing = 0, painted = 0;
-        for (size_t i = 0; i < drawn[0].size(); ++i) {
-            differing += drawn[0][i] != drawn[1][i];
-            painted += drawn[0][i] != 0;
+        for (int way = Widened; way < kWays; ++way) {
+            SCOPED_TRACE(way == Widened ? "widened for the paint" : "kept over a run");
+            size_t differing = 0, painted = 0;
+            for (size_t i = 0; i < drawn[PictureItself].size(); ++i) {
+                differing += drawn[PictureItself][i] != drawn[way][i];
+                painted += drawn[way][i] != 0;
+            }
+            EXPECT_EQ(0u, differing) << "pixels differ";
+            EXPECT_GT(painted, 1000u) << "nothing was drawn";
         }
-        EXPECT_EQ(0u, differing) << "pixels differ";
-        EXPECT_GT(painted, 1000u) << "nothing was drawn";
     }
 }

@@ -73,6 +73,7 @@ protected:
 
     void TearDown() override
     {
+        ReleaseEffectRun();
         worker.Wait();
         delete work;
         delete shown;
@@ -206,6 +207,60 @@ TEST_F(EffectWorkerTest, WaitStopsALongRunAndServesItsLastMessage)
     EXPECT_EQ(CEffectWorker::OutcomeAborted, worker.TakeOutcome());
     EXPECT_EQ(0, work->m_abort.load());
     EXPECT_EQ(0, shown->m_abort.load());
+}
+
+// The hold keeps the worker at its first report of at least the armed
+// percentage, once the view has had that report, until it is let go; a
+// wait for the run lets it go too, and stops the run.
+TEST_F(EffectWorkerTest, TheHoldKeepsTheWorkerAtAReportUntilReleasedOrStopped)
+{
+    auto percent = [](const std::pair<int32_t, int32_t>& report) {
+        return EffectProgressPercent(report.first, report.second);
+    };
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped by a wait" : "released");
+        g_view.reports.clear();
+        g_view.ends = 0;
+        MakePicture(*work, 60, 1500);
+        shown->CopyFrom(*work, true, true, true);
+        work->m_progressProc = &EffectProgressCallback;
+        shown->m_progressProc = &EffectProgressCallback;
+
+        HoldEffectRunAt(40);
+        EffectParams params = Params(50);
+        ASSERT_TRUE(worker.Start(view, ID_EFFECT_GAUSSIAN_BLUR, params, &work, &shown));
+        const DWORD start = ::GetTickCount();
+        while (!IsEffectRunHeld() && g_view.ends == 0 && ::GetTickCount() - start < 20000) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+        }
+        ASSERT_TRUE(IsEffectRunHeld()) << "the worker was not held";
+        // Whatever is pending now is served, and brings nothing from the
+        // held worker.
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        ASSERT_FALSE(g_view.reports.empty());
+        EXPECT_GE(percent(g_view.reports.back()), 40);
+        if (g_view.reports.size() > 1)
+            EXPECT_LT(percent(g_view.reports[g_view.reports.size() - 2]), 40) << "held past the first report";
+        EXPECT_EQ(0, g_view.ends);
+        EXPECT_TRUE(worker.IsBusy());
+
+        if (stop) {
+            EXPECT_TRUE(worker.Wait());
+            EXPECT_EQ(1, g_view.ends);
+            EXPECT_EQ(CEffectWorker::OutcomeAborted, worker.TakeOutcome());
+        } else {
+            ReleaseEffectRun();
+            ASSERT_TRUE(PumpUntilEnd(20000));
+            EXPECT_EQ(100, percent(g_view.reports.back()));
+            EXPECT_EQ(CEffectWorker::OutcomeFinished, worker.TakeOutcome());
+            EXPECT_TRUE(worker.Wait());
+        }
+    }
 }
 
 // The end of a run handled inside the wait may replace the displayed image

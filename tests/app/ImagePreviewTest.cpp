@@ -153,17 +153,28 @@ void RemoveTestFiles()
     ::RemoveDirectoryA(dir.c_str());
 }
 
-// A popup holding the control; it keeps what the control sends it.
+// Messages other threads and the test itself leave for the host.
+const UINT kPostedToHost = WM_APP + 1;
+const UINT kSentToHost = WM_APP + 2;
+
+// A popup holding the control; it keeps what the control sends it and
+// counts the messages above.
 class CHostWnd : public CWnd
 {
 public:
     std::vector<LPARAM> rotations;
+    int posted = 0;
+    int sent = 0;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_PREVIEW_ROTATED)
             rotations.push_back(lParam);
+        if (message == kPostedToHost)
+            ++posted;
+        if (message == kSentToHost)
+            ++sent;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -474,6 +485,57 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
     EXPECT_FALSE(preview.IsAnimating());
     EXPECT_EQ(0, preview.GetFrameCount());
     EXPECT_EQ(&preview.GetImage(), preview.GetShownImage());
+}
+
+// A new file waits for the old file's decoder. The wait answers what other
+// threads send, but leaves posted messages (input, a close) to the message
+// loop: dispatched inside the load, a close destroyed the frame, and the
+// control with it, under the code that had asked for the file.
+TEST_F(ImagePreviewTest, WaitingForTheOldDecoderLeavesPostedMessagesQueued)
+{
+    Open(200, 150);
+    // The old decoder is held at its end until another thread has sent the
+    // host a message, which only the waiting load can answer.
+    static HANDLE release;
+    release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct HookScope
+    {
+        HookScope() { CImagePreviewCtrl::s_decoderEndHook = [] { ::WaitForSingleObject(release, 30000); }; }
+        ~HookScope()
+        {
+            ::SetEvent(release);
+            CImagePreviewCtrl::s_decoderEndHook = nullptr;
+        }
+    } hook;
+    preview.LoadImageFile(FixturePath("photo320x240.jpg").c_str());
+    ASSERT_TRUE(preview.IsDecoding());
+
+    struct Sender
+    {
+        static DWORD WINAPI Run(LPVOID window)
+        {
+            DWORD_PTR result = 0;
+            const BOOL answered =
+                ::SendMessageTimeoutA(static_cast<HWND>(window), kSentToHost, 0, 0, SMTO_NORMAL, 30000, &result);
+            ::SetEvent(release);
+            return answered ? 1 : 0;
+        }
+    };
+    host.PostMessage(kPostedToHost);
+    HANDLE sender = ::CreateThread(nullptr, 0, &Sender::Run, host.GetSafeHwnd(), 0, nullptr);
+    ASSERT_NE(sender, nullptr);
+    preview.LoadImageFile(FixturePath("three-pages.tif").c_str());
+    EXPECT_EQ(1, host.sent) << "the message sent during the wait was not answered";
+    EXPECT_EQ(0, host.posted) << "a posted message was dispatched inside the load";
+
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(sender, 30000));
+    DWORD answered = 0;
+    ::GetExitCodeThread(sender, &answered);
+    ::CloseHandle(sender);
+    EXPECT_EQ(1u, answered);
+    Pump(20);
+    EXPECT_EQ(1, host.posted) << "the posted message was lost";
+    ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, 5000));
 }
 
 // A control destroyed while its GIF animates ends its threads before the

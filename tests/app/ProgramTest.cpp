@@ -147,6 +147,17 @@ protected:
         apptest::RemoveTree(folder);
     }
 
+    // The frame of the program started on `folder` and its thumbnail list.
+    void FindBrowserList(Program& program, HWND* frame, HWND* listWnd)
+    {
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        *frame = program.WaitForFrame(folder);
+        ASSERT_NE(*frame, nullptr);
+        HWND browser = FindChild(*frame, kBrowserWndId);
+        *listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
+        ASSERT_NE(*listWnd, nullptr);
+    }
+
     // Closes the program as a user does: Alt+F4 on its focused frame.
 
     std::string folder;
@@ -160,12 +171,8 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     PutClipboardText("no files yet");
 
     Program program("\"" + folder + "\"");
-    ASSERT_TRUE(program.Started()) << ProgramPath();
-    HWND frame = program.WaitForFrame(folder);
-    ASSERT_NE(frame, nullptr);
-    HWND browser = FindChild(frame, kBrowserWndId);
-    HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
-    ASSERT_NE(listWnd, nullptr);
+    HWND frame = nullptr, listWnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
     ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 10000)) << list.Count();
@@ -229,6 +236,44 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     SaveScreen(ScreenRect(frame), "ProgramTest_cut.bmp");
 
     EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+// Enter in the list does what a double click does: a selected folder is
+// shown, a selected image opens in the editor. Each click comes well after
+// the double-click time of the one before (the second lands where the first
+// did), and Enter only once the item clicked is the one selected and the
+// list holds the keyboard.
+TEST_F(ProgramTest, EnterOpensTheSelectedFolderInTheListAndTheSelectedImageInTheEditor)
+{
+    ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", 160, 120, RGB(200, 40, 40)));
+    const std::string inner = folder + "\\inner";
+    ASSERT_TRUE(::CreateDirectoryA(inner.c_str(), nullptr));
+    ASSERT_TRUE(WriteBmp(inner + "\\b.bmp", 160, 120, RGB(40, 40, 200)));
+
+    Program program("\"" + folder + "\"");
+    HWND frame = nullptr, listWnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
+    RemoteList list(listWnd, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 2; }, 10000)) << list.Count();
+
+    auto selectAlone = [&](const char* label) {
+        ::Sleep(::GetDoubleClickTime() + 300);
+        Click(CentreOf(list.ScreenRectOf(list.RowOf(label))));
+        return WaitUntil([&] { return list.Selected() == std::vector<std::string>{label} && HasKeyboard(listWnd); },
+                         5000);
+    };
+    ASSERT_TRUE(selectAlone("inner")) << "the folder is not the one selected";
+    Key(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + inner; }, 10000)) << Title(frame);
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.Text(0) == "b.bmp"; }, 10000)) << list.Count();
+
+    ASSERT_TRUE(selectAlone("b.bmp")) << "the image is not the one selected";
+    Key(VK_RETURN);
+    const std::string editorTitle = "Orvane Editor - " + inner + "\\b.bmp";
+    EXPECT_TRUE(WaitUntil([&] { return ::FindWindowA(nullptr, editorTitle.c_str()) != nullptr; }, 10000))
+        << "no editor on the image";
+    // The process ends with the test.
 }
 
 TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)

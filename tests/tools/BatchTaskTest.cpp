@@ -458,6 +458,14 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// The folders the stress tasks read and write: one picture in, none out.
+void MakeStressFolders(const ScratchDir& dir)
+{
+    MakeFolder(dir.Unix("in"));
+    MakeFolder(dir.Unix("out"));
+    Magick("/usr/bin/convert -size 300x200 -seed 4 plasma:fractal " + Quote(dir.Unix("in/a.png")));
+}
+
 std::unique_ptr<CBatchTask> StressTask(int kind, const ScratchDir& dir, int run)
 {
     std::unique_ptr<CBatchTask> task;
@@ -510,9 +518,7 @@ TEST(BatchCancel, CancelBeforeDuringAndAfterAJobStopsItAtOnceAndEndsJoined)
 {
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
-    MakeFolder(dir.Unix("in"));
-    MakeFolder(dir.Unix("out"));
-    Magick("/usr/bin/convert -size 300x200 -seed 4 plasma:fractal " + Quote(dir.Unix("in/a.png")));
+    MakeStressFolders(dir);
     int run = 0;
     for (int kind = 0; kind < 3; ++kind) {
         const std::string name = "kind " + std::to_string(kind);
@@ -559,9 +565,7 @@ TEST(BatchCancel, CancelAtRandomPointsAlwaysEndsJoined)
 {
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
-    MakeFolder(dir.Unix("in"));
-    MakeFolder(dir.Unix("out"));
-    Magick("/usr/bin/convert -size 300x200 -seed 4 plasma:fractal " + Quote(dir.Unix("in/a.png")));
+    MakeStressFolders(dir);
     double longest = 0.0;
     for (int kind = 0; kind < 3; ++kind) {
         std::unique_ptr<CBatchTask> task = StressTask(kind, dir, 1000 + kind);

@@ -1,12 +1,14 @@
 // The toolkit's sortable list and its header: the sort mark's place and the
 // tint as pure arithmetic, the header's marks, then real clicks on the
 // column headers of a list in a window and of one in a dialog (first click
-// descending, then ascending; Shift+click with and without several sorted
-// columns), the hot item following the mouse, a cell font that must not
-// spill into the next cell, and the tinted sorted column.
+// ascending, then descending; Shift+click with and without several sorted
+// columns), the sort mark drawn as a solid triangle in every look, the hot
+// item following the mouse, a cell font that must not spill into the next
+// cell, and the tinted sorted column.
 #include "InputSupport.h"
 #include "UiTestSupport.h"
 
+#include <climits>
 #include <stdlib.h>
 #include <algorithm>
 #include <string.h>
@@ -18,6 +20,10 @@
 #include "ui/frame/GlobalUIData.h"
 #include "ui/looks/HeaderCtrl.h"
 #include "ui/looks/ListCtrl.h"
+#include "ui/looks/VisualManager2003.h"
+#include "ui/looks/VisualManagerVS2005.h"
+#include "ui/looks/VisualManagerXP.h"
+#include "ui/looks/WinXPVisualManager.h"
 
 using namespace uitest;
 
@@ -240,7 +246,7 @@ std::vector<std::string> Names(std::initializer_list<const char*> names)
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-TEST_F(ListCtrlTest, ColumnClicksSortDescendingFirstThenAlternate)
+TEST_F(ListCtrlTest, ColumnClicksSortAscendingFirstThenAlternate)
 {
     ASSERT_NE(nullptr, list.header.GetSafeHwnd()) << "the list view's header is the toolkit's";
     EXPECT_FALSE(list.header.useButtonColors) << "not in a dialog";
@@ -253,17 +259,18 @@ TEST_F(ListCtrlTest, ColumnClicksSortDescendingFirstThenAlternate)
         std::vector<int> marks;
         int sortedColumn, ascending;
     } steps[] = {
-        {"first click", 1, false, false, Names({"charlie", "bravo", "delta", "alpha"}), {0, -1, 0}, 1, 0},
-        {"second click", 1, false, false, Names({"alpha", "delta", "bravo", "charlie"}), {0, 1, 0}, 1, 1},
-        {"third click", 1, false, false, Names({"charlie", "bravo", "delta", "alpha"}), {0, -1, 0}, 1, 0},
-        {"another column", 0, false, false, Names({"delta", "charlie", "bravo", "alpha"}), {-1, 0, 0}, 0, 0},
-        {"Shift without several columns replaces", 2, true, false, Names({"bravo", "alpha", "delta", "charlie"}),
-         {0, 0, -1}, 2, 0},
-        {"several allowed, plain click", 0, false, true, Names({"delta", "charlie", "bravo", "alpha"}), {-1, 0, 0},
+        {"first click, from the smallest", 1, false, false, Names({"alpha", "delta", "bravo", "charlie"}), {0, 1, 0},
+         1, 1},
+        {"second click", 1, false, false, Names({"charlie", "bravo", "delta", "alpha"}), {0, -1, 0}, 1, 0},
+        {"third click", 1, false, false, Names({"alpha", "delta", "bravo", "charlie"}), {0, 1, 0}, 1, 1},
+        {"another column", 0, false, false, Names({"alpha", "bravo", "charlie", "delta"}), {1, 0, 0}, 0, 1},
+        {"Shift without several columns replaces", 2, true, false, Names({"charlie", "delta", "alpha", "bravo"}),
+         {0, 0, 1}, 2, 1},
+        {"several allowed, plain click", 0, false, true, Names({"alpha", "bravo", "charlie", "delta"}), {1, 0, 0},
          -1, -1},
-        {"Shift adds a column, sorting by it", 2, true, true, Names({"bravo", "alpha", "delta", "charlie"}),
-         {-1, 0, -1}, -1, -1},
-        {"Shift again flips only it", 2, true, true, Names({"charlie", "delta", "alpha", "bravo"}), {-1, 0, 1}, -1,
+        {"Shift adds a column, sorting by it", 2, true, true, Names({"charlie", "delta", "alpha", "bravo"}),
+         {1, 0, 1}, -1, -1},
+        {"Shift again flips only it", 2, true, true, Names({"bravo", "alpha", "delta", "charlie"}), {1, 0, -1}, -1,
          -1},
     };
     for (const Step& s : steps) {
@@ -276,6 +283,102 @@ TEST_F(ListCtrlTest, ColumnClicksSortDescendingFirstThenAlternate)
         EXPECT_EQ(s.sortedColumn, list.header.SortedColumn()) << s.what;
         EXPECT_EQ(s.ascending, list.header.IsSortAscending()) << s.what;
     }
+}
+
+// How far apart two colours are: the largest channel difference.
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::max({abs(GetRValue(a) - GetRValue(b)), abs(GetGValue(a) - GetGValue(b)),
+                     abs(GetBValue(a) - GetBValue(b))});
+}
+
+// The sort mark of a header item, found as the ink in the square at the
+// item's right end (inside its border), checked row by row from its tip to
+// its base: each row one run of ink, no row narrower than the one nearer
+// the tip, a tip of a few pixels and a base that spans the mark. A lone
+// stroke or an outline with a hollow inside fails.
+::testing::AssertionResult IsSolidTriangle(const ClientShot& shot, const CRect& item, bool up)
+{
+    const CRect square(item.right - item.Height() + 1, item.top + 3, item.right - 3, item.bottom - 3);
+    const COLORREF face = shot.At(square.left, square.top);
+    auto inked = [&](int x, int y) { return Distance(shot.At(x, y), face) >= 40; };
+    CRect mark(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = square.top; y < square.bottom; y++)
+        for (int x = square.left; x < square.right; x++)
+            if (inked(x, y)) {
+                mark.left = std::min(mark.left, (LONG)x);
+                mark.right = std::max(mark.right, (LONG)x);
+                mark.top = std::min(mark.top, (LONG)y);
+                mark.bottom = std::max(mark.bottom, (LONG)y);
+            }
+    if (mark.left == INT_MAX || mark.Width() < 4 || mark.Height() < 2)
+        return ::testing::AssertionFailure() << "no mark of some size beside the text";
+    int previous = 0;
+    for (int step = 0; step <= mark.Height(); step++) {
+        const int y = up ? mark.top + step : mark.bottom - step;
+        int first = -1, last = -1, ink = 0;
+        for (int x = mark.left; x <= mark.right; x++) {
+            if (!inked(x, y))
+                continue;
+            ink++;
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+        if (ink != last - first + 1 || ink == 0)
+            return ::testing::AssertionFailure() << "row " << y << " has a gap: " << ink << " inked of "
+                                                 << last - first + 1;
+        if (step == 0 && ink > 3)
+            return ::testing::AssertionFailure() << "the tip row is " << ink << " wide";
+        if (ink + 1 < previous)
+            return ::testing::AssertionFailure() << "row " << y << " is narrower (" << ink << ") than the row before ("
+                                                 << previous << ")";
+        previous = std::max(previous, ink);
+    }
+    if (previous < mark.Width())
+        return ::testing::AssertionFailure() << "the base is " << previous << " wide in a mark " << mark.Width() + 1
+                                             << " wide";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ListCtrlTest, TheSortMarkIsASolidTrianglePointingTheSortsWayInEveryLook)
+{
+    struct Look
+    {
+        CRuntimeClass* look;
+        const char* name;
+    } looks[] = {
+        {nullptr, "base"},
+        {RUNTIME_CLASS(CUIVisualManagerXP), "officexp"},
+        {RUNTIME_CLASS(CUIVisualManager2003), "office2003"},
+        {RUNTIME_CLASS(CUIVisualManagerVS2005), "vs2005"},
+        {RUNTIME_CLASS(CUIWinXPVisualManager), "winxp"},
+    };
+    const char* dir = getenv("ORVANE_SCREENSHOT_DIR");
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        CUIVisualManager::SelectLook(look.look);
+        list.header.SetSortColumn(-1);
+        for (bool up : {true, false}) {
+            ClickColumn(list, 1);
+            ASSERT_EQ(up ? 1 : -1, list.header.GetColumnState(1));
+            // Away from the header, so that it is drawn neither hot nor
+            // pressed.
+            MoveTo(Away());
+            Pump(50);
+            list.header.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            Pump(30);
+            CRect item;
+            ASSERT_TRUE(list.header.GetItemRect(1, &item));
+            ClientShot shot(list.header);
+            EXPECT_TRUE(IsSolidTriangle(shot, item, up))
+                << (up ? "ascending, pointing up" : "descending, pointing down");
+            if (dir && *dir)
+                SaveScreenArea(list.header.GetSafeHwnd(),
+                               std::string(dir) + "/header-sort-" + look.name + (up ? "-up.bmp" : "-down.bmp"));
+        }
+    }
+    CUIVisualManager::SelectLook(nullptr);
 }
 
 TEST_F(ListCtrlTest, HeaderAnswersForNoMarkAndNoItems)
@@ -400,9 +503,9 @@ TEST_F(ListCtrlTest, AParentTakingUnicodeCodesGetsTheSameSortingAndTint)
     ASSERT_GT(host.formatQueries, 0) << "the list view asked its parent again";
     list.EnableTintSortedColumn(TRUE);
     ClickColumn(list, 1);
-    EXPECT_EQ(Names({"charlie", "bravo", "delta", "alpha"}), list.Order());
-    ClickColumn(list, 1);
     EXPECT_EQ(Names({"alpha", "delta", "bravo", "charlie"}), list.Order());
+    ClickColumn(list, 1);
+    EXPECT_EQ(Names({"charlie", "bravo", "delta", "alpha"}), list.Order());
     Pump(30);
     ClientShot shot(list);
     const CRect cell = SubItemRect(1, 1);
@@ -421,9 +524,9 @@ TEST_F(ListCtrlTest, AListTakenOverInADialogSortsToo)
     ASSERT_NE(nullptr, dialog.list.header.GetSafeHwnd());
     EXPECT_TRUE(dialog.list.header.useButtonColors) << "in a dialog: the button colours";
     ClickColumn(dialog.list, 0);
-    EXPECT_EQ(Names({"delta", "charlie", "bravo", "alpha"}), dialog.list.Order());
-    ClickColumn(dialog.list, 0);
     EXPECT_EQ(Names({"alpha", "bravo", "charlie", "delta"}), dialog.list.Order());
+    ClickColumn(dialog.list, 0);
+    EXPECT_EQ(Names({"delta", "charlie", "bravo", "alpha"}), dialog.list.Order());
     dialog.DestroyWindow();
 }
 

@@ -546,7 +546,7 @@ namespace {
 
 struct HeaderColors
 {
-    COLORREF highlight, shadow, darkShadow;
+    COLORREF highlight, shadow;
     CBrush* faceBrush;
 };
 
@@ -554,8 +554,8 @@ HeaderColors HeaderColorsFor(const CUIHeaderCtrl* header)
 {
     CGlobalUIData& d = GetGlobalData();
     if (header && header->useButtonColors)
-        return {d.colorButtonHighlight, d.colorButtonShadow, d.colorButtonDarkShadow, &d.brushButtonFace};
-    return {d.colorBarHighlight, d.colorBarShadow, d.colorBarDarkShadow, &d.brushBarFace};
+        return {d.colorButtonHighlight, d.colorButtonShadow, &d.brushButtonFace};
+    return {d.colorBarHighlight, d.colorBarShadow, &d.brushBarFace};
 }
 
 } // namespace
@@ -579,28 +579,31 @@ void CUIVisualManager::PaintHeaderItemBorder(CUIHeaderCtrl* header, CDC* dc, CRe
 
 void CUIVisualManager::PaintHeaderSortArrow(CUIHeaderCtrl* header, CDC* dc, CRect arrow, BOOL up)
 {
+    // A solid triangle in the set's shadow colour. An outline of a light and
+    // a dark edge kept only its dark stroke in looks whose light edge is the
+    // header's face colour, and a lone stroke does not read as an arrow.
     const HeaderColors c = HeaderColorsFor(header);
-    HPEN light = ::CreatePen(PS_SOLID, 1, c.highlight);
-    HPEN dark = ::CreatePen(PS_SOLID, 1, c.darkShadow);
-    HDC h = dc->GetSafeHdc();
-    HGDIOBJ old = ::SelectObject(h, light);
     const int cx = arrow.left + arrow.Width() / 2;
+    POINT points[3];
     if (up) {
-        ::MoveToEx(h, arrow.left, arrow.bottom, nullptr);
-        ::LineTo(h, arrow.right, arrow.bottom);
-        ::LineTo(h, cx, arrow.top);
-        ::SelectObject(h, dark);
-        ::LineTo(h, arrow.left, arrow.bottom);
+        points[0] = {arrow.left, arrow.bottom};
+        points[1] = {arrow.right, arrow.bottom};
+        points[2] = {cx, arrow.top};
     } else {
-        ::MoveToEx(h, arrow.right, arrow.top, nullptr);
-        ::LineTo(h, cx, arrow.bottom);
-        ::SelectObject(h, dark);
-        ::LineTo(h, arrow.left, arrow.top);
-        ::LineTo(h, arrow.right, arrow.top);
+        points[0] = {arrow.left, arrow.top};
+        points[1] = {arrow.right, arrow.top};
+        points[2] = {cx, arrow.bottom};
     }
-    ::SelectObject(h, old);
-    ::DeleteObject(light);
-    ::DeleteObject(dark);
+    HDC h = dc->GetSafeHdc();
+    HPEN pen = ::CreatePen(PS_SOLID, 1, c.shadow);
+    HBRUSH brush = ::CreateSolidBrush(c.shadow);
+    HGDIOBJ oldPen = ::SelectObject(h, pen);
+    HGDIOBJ oldBrush = ::SelectObject(h, brush);
+    ::Polygon(h, points, 3);
+    ::SelectObject(h, oldBrush);
+    ::SelectObject(h, oldPen);
+    ::DeleteObject(brush);
+    ::DeleteObject(pen);
 }
 
 // ---- Tasks pane ----

@@ -107,9 +107,9 @@ void CUIListCtrl::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult)
     const NMLISTVIEW* view = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
     const int column = view->iSubItem;
     const int state = header.GetColumnState(column);
-    // An unmarked or ascending column sorts descending, a descending one
-    // ascending.
-    const BOOL up = state < 0;
+    // An unmarked or descending column sorts ascending (from the smallest
+    // key), an ascending one descending.
+    const BOOL up = state <= 0;
     const BOOL add = ::GetKeyState(VK_SHIFT) < 0 && header.IsMultipleSort();
     SortByColumn(column, up, add);
     *pResult = 0;

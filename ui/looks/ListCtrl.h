@@ -1,8 +1,9 @@
 // CUIListCtrl: the toolkit's list view. A click on a column header sorts the
-// rows by that column (first click descending, then alternating), the sorted
-// column can be tinted, and each cell can get its own colours and font
-// through the hooks below. Its header is a CUIHeaderCtrl attached to the list
-// view's own header window, which shows the sort marks.
+// rows by that column (first click ascending, from the smallest key, then
+// alternating), the sorted column can be tinted, and each cell can get its
+// own colours and font through the hooks below. Its header is a
+// CUIHeaderCtrl attached to the list view's own header window, which shows
+// the sort marks.
 //
 // The rows are compared by their item data (LPARAM) through CompareRows,
 // which derived lists supply; the base compares nothing.
