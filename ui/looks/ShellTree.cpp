@@ -502,14 +502,21 @@ BOOL CUIShellTree::OnSelectionChanged(const NMTREEVIEWA* info)
 
 void CUIShellTree::HoldRedraw()
 {
-    if (m_redrawHeld++ == 0)
-        SetRedraw(FALSE);
+    if (m_redrawHeld++ > 0)
+        return;
+    SetRedraw(FALSE);
+    // The control keeps its own redraw flag and leaves the window visible:
+    // each expansion would still measure its items on the screen's device
+    // context and place its scroll bar there. Off as the default handling
+    // of WM_SETREDRAW takes it, the window is no longer visible to them.
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
 }
 
 void CUIShellTree::ReleaseRedraw()
 {
     if (m_redrawHeld <= 0 || --m_redrawHeld > 0)
         return;
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, TRUE, 0);
     SetRedraw(TRUE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
@@ -524,6 +531,17 @@ BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
     BOOL found = SelectFolderByIdList(list);
     g_shellHelper->FreeItemIdList(list);
     return found;
+}
+
+// The name the walk looks for among a level's children (one of them given):
+// the one the parent folder, which the children hold, gives the level's
+// last item, as their own names were asked. An absolute list's name would
+// make the shell bind every folder from the desktop down, for each level.
+static void LevelName(const ShellItemData* sibling, LPCITEMIDLIST level, CString& name)
+{
+    if (sibling == nullptr || sibling->parentFolder == nullptr ||
+        !FolderChildName(sibling->parentFolder, ::ILFindLastID(level), SHGDN_INFOLDER, name))
+        GetShellDisplayName(level, name);
 }
 
 BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
@@ -559,7 +577,7 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
             // The names the level was listed with: the shell is not asked
             // again for each sibling.
             CString wanted;
-            GetShellDisplayName(level, wanted);
+            LevelName(GetShellItemData(GetChildItem(current)), level, wanted);
             HTREEITEM match = nullptr;
             for (HTREEITEM child = GetChildItem(current); child != nullptr; child = GetNextSiblingItem(child)) {
                 if (lstrcmpA(GetItemText(child), wanted) == 0) {
