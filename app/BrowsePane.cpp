@@ -6,8 +6,6 @@
 #include "framework/App.h"
 #include "app/PaneBorder.h"
 #include "framework/Gdi.h"
-#include "ui/frame/ShellHelper.h"
-#include "ui/frame/Workspace.h"
 
 IMPLEMENT_DYNAMIC(CBrowsePane, CUIDockingControlBar)
 
@@ -21,21 +19,6 @@ const char kLastDirectoryEntry[] = "Last Directory";
 // expanded in the tree, and refused.
 const UINT kOverlongFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongFolder");
 const UINT kTreePathTooLongMessage = CUIShellTree::GetPathTooLongMessage();
-const UINT kWalkToShownMessage = CBrowsePane::WalkToShownMessage();
-
-// The file-system path the tree gives for the folder of that path, as far
-// as the shell can say without the tree: empty when the shell cannot parse
-// the path or gives no path (or one cut at its limit) for it.
-CString ParsedFolderPath(LPCSTR path)
-{
-    LPITEMIDLIST list = nullptr;
-    if (g_shellHelper == nullptr || FAILED(g_shellHelper->ParsePath(path, &list)) || list == nullptr)
-        return CString();
-    char buffer[MAX_PATH] = "";
-    const BOOL given = ::SHGetPathFromIDListA(list, buffer);
-    g_shellHelper->FreeItemIdList(list);
-    return given && strlen(buffer) < MAX_PATH - 1 ? CString(buffer) : CString();
-}
 
 } // namespace
 
@@ -48,16 +31,9 @@ BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
     ON_NOTIFY(TVN_SELCHANGEDA, TreeId, OnSelChanged)
     ON_REGISTERED_MESSAGE(kTreePathTooLongMessage, OnTreePathTooLong)
     ON_REGISTERED_MESSAGE(kOverlongFolderMessage, OnOverlongFolder)
-    ON_REGISTERED_MESSAGE(kWalkToShownMessage, OnWalkToShown)
 END_MESSAGE_MAP()
 
-CBrowsePane::CBrowsePane() : m_record(TRUE), m_walkingToShown(FALSE) {}
-
-UINT CBrowsePane::WalkToShownMessage()
-{
-    static const UINT message = ::RegisterWindowMessageA("Orvane.BrowsePane.WalkToShown");
-    return message;
-}
+CBrowsePane::CBrowsePane() : m_record(TRUE) {}
 
 CBrowsePane::~CBrowsePane()
 {
@@ -99,20 +75,11 @@ void CBrowsePane::OnDestroy()
 {
     CString path;
     GetSelectedPath(path);
-    m_pendingWalk.Empty();
     AfxGetApp()->WriteProfileString(kDirectorySection, kLastDirectoryEntry, path);
     CUIDockingControlBar::OnDestroy();
 }
 
 void CBrowsePane::GetSelectedPath(CString& path)
-{
-    if (IsWalkPending())
-        path = m_shownPath;
-    else
-        TreeSelectedPath(path);
-}
-
-void CBrowsePane::TreeSelectedPath(CString& path)
 {
     path.Empty();
     if (::IsWindow(m_tree.GetSafeHwnd()) && m_tree.GetSelectedItem() != nullptr)
@@ -131,7 +98,7 @@ void CBrowsePane::OnSelChanging(NMHDR* header, LRESULT* result)
     if (m_record) {
         CString previous;
         GetSelectedPath(previous);
-        if (m_tree.GetSelectedItem() != nullptr || IsWalkPending())
+        if (m_tree.GetSelectedItem() != nullptr)
             BackHistory.AddTail(previous);
     }
     *result = 0;
@@ -140,34 +107,23 @@ void CBrowsePane::OnSelChanging(NMHDR* header, LRESULT* result)
 void CBrowsePane::OnSelChanged(NMHDR*, LRESULT* result)
 {
     CString path;
-    TreeSelectedPath(path);
+    GetSelectedPath(path);
     m_record = TRUE;
-    // The walk to the folder shown at the start ends on what is shown
-    // already; any other selection takes the place of the walk.
-    const BOOL shownAlready = m_walkingToShown && path == m_shownPath;
-    if (!m_walkingToShown)
-        m_pendingWalk.Empty();
-    if (!shownAlready)
-        ShowSelectedPath(path);
-    *result = 0;
-}
-
-void CBrowsePane::ShowSelectedPath(const CString& path)
-{
     if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd())) {
-        ShowInAddressBar(path);
+        CAddressBar* address = CAddressBar::GetBrowserAddressBar();
+        if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
+            address->SetPath(path);
         g_browserList->ShowFolder(path);
     }
     CMainFrame* frame = dynamic_cast<CMainFrame*>(GetTopLevelFrame());
     if (frame != nullptr)
         frame->OnFolderSelected(path);
+    *result = 0;
 }
 
 BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
 {
     m_record = record;
-    // A walk still to come is replaced by this selection once it is made
-    // (OnSelChanged); until then the folder shown is the one it leaves.
     if (!::IsWindow(m_tree.GetSafeHwnd()) || path == nullptr)
         return FALSE;
     if ((int)strlen(path) > kLongestShellPath) {
@@ -188,73 +144,15 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     }
     if (!m_tree.SelectFolderByPath(path))
         return FALSE;
-    ExpandSelection();
-    ShowInAddressBar(path);
-    return TRUE;
-}
-
-void CBrowsePane::ExpandSelection()
-{
     const HTREEITEM now = m_tree.GetSelectedItem();
     if (now != nullptr) {
         m_tree.Expand(now, TVE_EXPAND);
         ScrollToLabel(now);
     }
-}
-
-void CBrowsePane::ShowInAddressBar(LPCSTR path)
-{
     CAddressBar* address = CAddressBar::GetBrowserAddressBar();
     if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
         address->SetPath(path);
-}
-
-BOOL CBrowsePane::ShowPathBeforeTree(LPCSTR path, LPCSTR fallback)
-{
-    // Only a tree without a selection can be walked later: otherwise the
-    // selection shown would be another folder's until then.
-    if (!::IsWindow(m_tree.GetSafeHwnd()) || path == nullptr || *path == 0 ||
-        (int)strlen(path) > kLongestShellPath || m_tree.GetSelectedItem() != nullptr)
-        return SelectPath(path, FALSE);
-    // A path the shell cannot parse, or gives no whole path for, is left
-    // to the tree to refuse or to tell.
-    const CString shown = ParsedFolderPath(path);
-    if (shown.IsEmpty())
-        return SelectPath(path, FALSE);
-    m_record = FALSE;
-    m_shownPath = shown;
-    m_walkFallback = fallback != nullptr ? fallback : "";
-    // What the tree's selection shows, then what SelectPath adds.
-    ShowSelectedPath(shown);
-    ShowInAddressBar(path);
-    m_pendingWalk = path;
-    PostMessage(kWalkToShownMessage);
     return TRUE;
-}
-
-LRESULT CBrowsePane::OnWalkToShown(WPARAM, LPARAM)
-{
-    if (!IsWalkPending() || !::IsWindow(m_tree.GetSafeHwnd()))
-        return 0;
-    const CString path = m_pendingWalk;
-    const CString fallback = m_walkFallback;
-    m_record = FALSE;
-    m_walkingToShown = TRUE;
-    const BOOL found = m_tree.SelectFolderByPath(path);
-    m_walkingToShown = FALSE;
-    m_pendingWalk.Empty();
-    if (found) {
-        // The address bar shows the path already.
-        ExpandSelection();
-        return 0;
-    }
-    // As a start on a folder the tree cannot select: the list shows no
-    // folder, and the start goes on with the fallback.
-    if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd()))
-        g_browserList->ShowFolder("");
-    if (!fallback.IsEmpty())
-        SelectPath(fallback, FALSE);
-    return 0;
 }
 
 BOOL CBrowsePane::RefuseOverlongFolder(HTREEITEM item)

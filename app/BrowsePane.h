@@ -27,24 +27,8 @@ public:
     // the tree does not hold leaves the selection and the address bar as
     // they were. TRUE when the path is selected.
     BOOL SelectPath(LPCSTR path, BOOL record) override;
-    // The start's selection: the folder is shown at once (address bar,
-    // list, title) as SelectPath would show it, and the tree walks to it
-    // afterwards, on a posted message (WalkToShownMessage), so that the
-    // first screen does not wait for the walk. Any other selection made
-    // before the message comes replaces the walk. When the walk finds no
-    // item for the folder, the list is emptied as a failed SelectPath would
-    // leave it, and the fallback folder (when given) is selected instead.
-    // A path the shell cannot parse is refused (FALSE) with nothing shown;
-    // one SelectPath would refuse with a message, or one that is too long
-    // to be shown before the tree gives it, goes through SelectPath.
-    BOOL ShowPathBeforeTree(LPCSTR path, LPCSTR fallback);
-    // Whether the walk to a folder shown by ShowPathBeforeTree is to come.
-    BOOL IsWalkPending() const { return !m_pendingWalk.IsEmpty(); }
-    // Posted to the pane by ShowPathBeforeTree (wParam and lParam 0).
-    static UINT WalkToShownMessage();
     // The file-system path of the selected item; empty for items that are
-    // no folder (the computer) or without a selection. The folder shown
-    // while the walk to it is pending counts as selected.
+    // no folder (the computer) or without a selection.
     void GetSelectedPath(CString& path);
     CUIShellTree& GetTree() { return m_tree; }
     BOOL GetRecordFlag() const { return m_record; }
@@ -62,7 +46,6 @@ protected:
     // A folder refused because its path is longer than the shell gives: a
     // message box says so.
     afx_msg LRESULT OnOverlongFolder(WPARAM, LPARAM);
-    afx_msg LRESULT OnWalkToShown(WPARAM, LPARAM);
 
 private:
     // For a folder whose path is longer than the shell gives: keeps its
@@ -72,26 +55,11 @@ private:
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);
-    // The file-system path of the tree's selected item (empty as above).
-    void TreeSelectedPath(CString& path);
-    // What a new selection shows: the address bar, the list and the title.
-    void ShowSelectedPath(const CString& path);
-    // The new selection expanded and in view.
-    void ExpandSelection();
-    void ShowInAddressBar(LPCSTR path);
 
     CUIShellTree m_tree;
     BOOL m_record;
     // The path of the folder last refused, until the message box says so.
     CString m_overlongPath;
-    // The start folder as asked, while the tree has yet to walk to it; the
-    // path the tree gives for it (as shown), and the folder to select when
-    // the walk finds none.
-    CString m_pendingWalk;
-    CString m_shownPath;
-    CString m_walkFallback;
-    // The pending walk is selecting the folder shown already.
-    BOOL m_walkingToShown;
 };
 
 // The Browse pane of the browser frame, or null.

@@ -253,16 +253,11 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 
 void CMainFrame::SelectStartFolder(LPCSTR folder)
 {
-    const CString chosen = ChosenStartFolder();
-    if (!::IsWindow(m_browsePane.GetSafeHwnd())) {
-        OnFolderSelected(folder != nullptr ? folder : (LPCSTR)chosen);
-        return;
-    }
     // A folder the tree cannot take (the Browse pane has said why) leaves
     // the browser where it starts without one.
-    if (folder != nullptr && m_browsePane.ShowPathBeforeTree(folder, chosen))
+    if (folder != nullptr && SelectFolder(folder, FALSE))
         return;
-    m_browsePane.ShowPathBeforeTree(chosen, nullptr);
+    SelectFolder(ChosenStartFolder(), FALSE);
 }
 
 void CMainFrame::ListStartFolderAhead(LPCSTR folder)

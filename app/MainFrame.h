@@ -48,9 +48,7 @@ public:
     // Called once by start-up. A folder given is selected; without one, or
     // when the Browse pane cannot select it, the frame starts in the last
     // visited folder or the configured start folder, falling back to My
-    // Pictures (see the settings record). The folder is shown at once and
-    // the Browse tree walks to it once the caller has shown the frame (the
-    // walk is posted).
+    // Pictures (see the settings record).
     void SelectStartFolder(LPCSTR folder);
     // Called by start-up before the frame is loaded, with the folder it
     // then passes to SelectStartFolder: the folder that will be shown is

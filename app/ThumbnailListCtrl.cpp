@@ -354,6 +354,7 @@ void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel)
 // once the thread has ended.
 struct CThumbnailListCtrl::ListingAhead
 {
+    CThumbnailListCtrl* list = nullptr;
     HANDLE thread = nullptr;
     volatile LONG cancel = 0;
     std::unique_ptr<FolderEntries> entries{new FolderEntries};
@@ -362,7 +363,9 @@ struct CThumbnailListCtrl::ListingAhead
 DWORD WINAPI CThumbnailListCtrl::ListingAheadThread(LPVOID param)
 {
     ListingAhead* ahead = static_cast<ListingAhead*>(param);
+    ahead->list->OnReadingAhead(FALSE);
     ReadFolderEntries(*ahead->entries, &ahead->cancel);
+    ahead->list->OnReadingAhead(TRUE);
     return 0;
 }
 
@@ -372,6 +375,7 @@ void CThumbnailListCtrl::ListAhead(LPCSTR folder)
     if (folder == nullptr || *folder == 0)
         return;
     ListingAhead* ahead = new ListingAhead;
+    ahead->list = this;
     // A buffer of its own: the thread reads it while this one goes on.
     ahead->entries->folder = CString(folder, static_cast<int>(strlen(folder)));
     ahead->thread = ::CreateThread(nullptr, 0, &CThumbnailListCtrl::ListingAheadThread, ahead, 0, nullptr);
@@ -389,6 +393,7 @@ void CThumbnailListCtrl::DropListingAhead()
         return;
     m_ahead = nullptr;
     ::InterlockedExchange(&ahead->cancel, 1);
+    OnJoiningListingAhead();
     ::WaitForSingleObject(ahead->thread, INFINITE);
     ::CloseHandle(ahead->thread);
     delete ahead;
@@ -404,6 +409,7 @@ std::unique_ptr<FolderEntries> CThumbnailListCtrl::TakeListingAhead(const CStrin
         return nullptr;
     }
     m_ahead = nullptr;
+    OnJoiningListingAhead();
     ::WaitForSingleObject(ahead->thread, INFINITE);
     ::CloseHandle(ahead->thread);
     std::unique_ptr<FolderEntries> entries = std::move(ahead->entries);

@@ -288,6 +288,12 @@ protected:
     // whatever was read ahead dropped) for any other folder.
     std::unique_ptr<FolderEntries> TakeListingAhead(const CString& folder);
     void DropListingAhead();
+    // Seams around the reading ahead (nothing by default): called on its
+    // thread before it reads (done FALSE) and once it has read or been
+    // stopped (done TRUE), and on the list's thread each time the list is
+    // about to wait for that thread's end.
+    virtual void OnReadingAhead(BOOL done) { (void)done; }
+    virtual void OnJoiningListingAhead() {}
     struct ListingAhead;
     static DWORD WINAPI ListingAheadThread(LPVOID ahead);
     void InvalidateLabelArea(int index);

@@ -5,8 +5,7 @@
 // It sets itself up as CViewerApp's start-up does for the browser (OLE,
 // registry key, settings, toolkit managers, registry base "Browser", the
 // start folder listed ahead while the frame is loaded from resource 128, the
-// start folder shown, then show; the Browse tree walks to the folder after
-// that, from the message loop), with two
+// start folder, then show), with two
 // differences: the frame is placed at 0,0 and sized to the whole 1280x1024
 // screen before it shows (as a user would maximize it), and the start folder
 // selection, which lists the folder, is timed. A thread timer then watches
@@ -17,7 +16,6 @@
 //   list-fill-begin               the list starts filling itself (before
 //                                 it: the Browse tree's walk to the folder)
 //   shown                         after the frame is shown and painted
-//   tree-selected                 the Browse tree has walked to the folder
 //   visible-ready                 every item on screen has its thumbnail
 //                                 (again after each scroll)
 //   scrolled / scrolled-last      the first and last item on screen after
@@ -145,7 +143,6 @@ public:
     LONG m_watchedFirst = 0;
     bool m_visibleReported = false;
     bool m_allReported = false;
-    bool m_treeReported = false;
 };
 
 CBrowserBenchApp theApp;
@@ -208,10 +205,6 @@ void CALLBACK CBrowserBenchApp::Watch(HWND, UINT, UINT_PTR, DWORD)
     if (!app.m_frame || !::IsWindow(app.m_frame->GetSafeHwnd()))
         return;
     CThumbnailListCtrl& list = app.m_frame->GetBrowserWindow().GetList();
-    if (!app.m_treeReported && app.m_frame->GetBrowsePane().GetTree().GetSelectedItem() != nullptr) {
-        app.m_treeReported = true;
-        LogEvent("tree-selected");
-    }
 
     // The rows on screen, from the list's own geometry: the first is the
     // list's probe of its top left corner; the others follow until one

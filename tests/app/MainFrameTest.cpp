@@ -1,7 +1,5 @@
-// The browser frame driven as a user drives it: at the start the folder is
-// listed and painted before the Browse tree walks to it; toolbar clicks
-// through the real message loop walk the folder history and update the
-// title, the View
+// The browser frame driven as a user drives it: toolbar clicks through the
+// real message loop walk the folder history and update the title, the View
 // menu's "&Toolbars" submenu lists and toggles the panes, look commands move
 // the radio mark and the docking mode, and a second frame opened under the
 // same registry base gets back the look, the pane layout and the last
@@ -10,13 +8,11 @@
 #include "../ui/UiTestSupport.h"
 #include "AppTestSupport.h"
 #include "BrowserFrameSupport.h"
-#include "ProgramInputSupport.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/BrowsePane.h"
 #include "app/BrowserToolBar.h"
 #include "app/BrowserWnd.h"
 #include "app/MainFrame.h"
@@ -239,57 +235,6 @@ double FoundShare(const Picture& picture, const CWnd& wnd, const CRect& r)
     return (double)best / picture.points.size();
 }
 
-// Holds back the Browse tree's walk to the start folder: the pane's posted
-// walk message is taken out of this thread's queue (turned into WM_NULL) and
-// posted again on Release.
-class HeldTreeWalk
-{
-public:
-    HeldTreeWalk()
-    {
-        s_holder = this;
-        m_hook = ::SetWindowsHookExA(WH_GETMESSAGE, &Hold, nullptr, ::GetCurrentThreadId());
-    }
-    ~HeldTreeWalk() { Release(); }
-    bool Holding() const { return m_pane != nullptr; }
-    void Release()
-    {
-        if (m_hook != nullptr)
-            ::UnhookWindowsHookEx(m_hook);
-        m_hook = nullptr;
-        s_holder = nullptr;
-        if (m_pane != nullptr)
-            ::PostMessageA(m_pane, CBrowsePane::WalkToShownMessage(), 0, 0);
-        m_pane = nullptr;
-    }
-
-private:
-    static LRESULT CALLBACK Hold(int code, WPARAM removal, LPARAM lParam)
-    {
-        MSG* message = reinterpret_cast<MSG*>(lParam);
-        if (code == HC_ACTION && removal == PM_REMOVE && s_holder != nullptr &&
-            message->message == CBrowsePane::WalkToShownMessage()) {
-            s_holder->m_pane = message->hwnd;
-            message->message = WM_NULL;
-        }
-        return ::CallNextHookEx(nullptr, code, removal, lParam);
-    }
-    static HeldTreeWalk* s_holder;
-    HHOOK m_hook = nullptr;
-    HWND m_pane = nullptr;
-};
-HeldTreeWalk* HeldTreeWalk::s_holder = nullptr;
-
-// Pixels of exactly that colour on the screen inside a window.
-int ColourOnScreen(const CWnd& wnd, COLORREF colour)
-{
-    const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
-    int n = 0;
-    for (DWORD p : OnScreen(wnd))
-        n += (p & 0xFFFFFF) == rgb;
-    return n;
-}
-
 class MainFrameTest : public RegistryFixture
 {
 protected:
@@ -334,7 +279,7 @@ protected:
 
     // Opens a frame as the program's start-up does: the folder listed ahead
     // while the frame is made, selected, then the frame shown and painted.
-    CMainFrame* Start(LPCSTR folder)
+    CMainFrame* Open(LPCSTR folder)
     {
         CMainFrame* frame = new CMainFrame;
         frame->ListStartFolderAhead(folder);
@@ -347,14 +292,7 @@ protected:
         frame->UpdateWindow();
         ::SetForegroundWindow(frame->GetSafeHwnd());
         MoveTo(CPoint(1200, 1000));
-        return frame;
-    }
-    // Started, and its first messages (the tree's walk among them) handled.
-    CMainFrame* Open(LPCSTR folder)
-    {
-        CMainFrame* frame = Start(folder);
-        if (frame != nullptr)
-            Pump(200);
+        Pump(200);
         return frame;
     }
     void Close(CMainFrame* frame)
@@ -373,84 +311,6 @@ protected:
     std::string root;
     std::vector<HWND> m_opened;
 };
-
-// The start shows its folder without waiting for the Browse tree: with the
-// tree's walk held back, the folder is listed, its thumbnails painted, the
-// title and the address bar name it, and the tree has selected nothing yet.
-// Let go, the walk ends on that folder without listing it again, and the
-// tree browses from there as ever.
-TEST_F(MainFrameTest, TheStartFolderIsShownBeforeTheTreeWalksToIt)
-{
-    const std::string start = Sub("P");
-    for (int i = 0; i < 6; i++)
-        ASSERT_TRUE(apptest::WriteBmp(start + "\\red" + std::to_string(i) + ".bmp", 64, 48, RGB(200, 40, 40)));
-    HeldTreeWalk held;
-    CMainFrame* frame = Start(start.c_str());
-    ASSERT_NE(frame, nullptr);
-    CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
-    CBrowsePane& pane = frame->GetBrowsePane();
-    CUIShellTree& tree = pane.GetTree();
-    ASSERT_TRUE(PumpUntil([&] { return held.Holding() && list.IsLoaderFinished(); }, 30000))
-        << "walk posted: " << held.Holding() << ", thumbnails made: " << list.IsLoaderFinished();
-    Pump(300);
-
-    EXPECT_EQ(nullptr, tree.GetSelectedItem()) << "the tree walked before the first screen";
-    EXPECT_EQ(6, list.GetItemCount());
-    EXPECT_EQ(Titled("P"), Title(frame));
-    CString address;
-    frame->GetBrowserWindow().GetAddressBar().GetCombo().GetWindowText(address);
-    EXPECT_STREQ(start.c_str(), address);
-    EXPECT_GT(ColourOnScreen(list, RGB(200, 40, 40)), 6 * 2000) << "the thumbnails are not on the screen";
-    SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_start_before_walk.bmp");
-    const ThumbnailItem* listed = list.ItemOfRow(0);
-
-    held.Release();
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetSelectedItem() != nullptr; }, 30000)) << "the tree never walked";
-    Pump(100);
-    CString selected;
-    tree.ItemFileSystemPath(selected);
-    EXPECT_EQ(0, selected.CompareNoCase(start.c_str())) << (LPCSTR)selected;
-    EXPECT_FALSE(pane.IsWalkPending());
-    EXPECT_EQ(listed, list.ItemOfRow(0)) << "the walk listed the folder again";
-    EXPECT_EQ(Titled("P"), Title(frame));
-    SaveScreenArea(frame->GetSafeHwnd(), "MainFrameTest_start_after_walk.bmp");
-
-    // The folder above, clicked in the tree, is shown.
-    const HTREEITEM above = tree.GetParentItem(tree.GetSelectedItem());
-    ASSERT_NE(above, nullptr);
-    tree.EnsureVisible(above);
-    CRect label;
-    ASSERT_TRUE(tree.GetItemRect(above, &label, TRUE));
-    // Press and release in one batch: the tree tracks a press in a loop of
-    // its own until the release comes, and this thread sends both.
-    MoveTo(ScreenCentre(tree, label));
-    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
-    ::SendInput(2, click, sizeof(INPUT));
-    EXPECT_TRUE(PumpUntil([&] { return Title(frame) == Titled(m_title); }, 10000)) << Title(frame);
-    EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 3; }, 10000)) << list.GetItemCount();
-    EXPECT_EQ(1, (int)BackHistory.GetCount()) << "the start folder is the one to go back to";
-    Close(frame);
-}
-
-// A frame closed while the tree's walk is still to come keeps the folder it
-// showed as the last one, and the next start shows it again.
-TEST_F(MainFrameTest, AFrameClosedBeforeTheWalkKeepsItsFolderAsTheLast)
-{
-    HeldTreeWalk held;
-    CMainFrame* frame = Start(Sub("Q").c_str());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return held.Holding(); }, 30000));
-    EXPECT_TRUE(frame->GetBrowsePane().IsWalkPending());
-    Close(frame);
-    held.Release();
-    EXPECT_STREQ(Sub("Q").c_str(), AfxGetApp()->GetProfileString("Directory", "Last Directory"));
-
-    frame = Start(nullptr);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Titled("Q"), Title(frame));
-    EXPECT_TRUE(PumpUntil([&] { return frame->GetBrowsePane().GetTree().GetSelectedItem() != nullptr; }, 30000));
-    Close(frame);
-}
 
 TEST_F(MainFrameTest, ToolbarWalksTheHistoryAndTheTitleFollows)
 {
