@@ -257,12 +257,21 @@ void CMainFrame::SelectStartFolder(LPCSTR folder)
     // the browser where it starts without one.
     if (folder != nullptr && SelectFolder(folder, FALSE))
         return;
+    SelectFolder(ChosenStartFolder(), FALSE);
+}
+
+void CMainFrame::ListStartFolderAhead(LPCSTR folder)
+{
+    m_browser.GetList().ListAhead(folder != nullptr ? folder : (LPCSTR)ChosenStartFolder());
+}
+
+CString CMainFrame::ChosenStartFolder() const
+{
     const CString pictures = MyPicturesFolder();
     const CString last = AfxGetApp()->GetProfileString(kDirectorySection, kLastDirectoryEntry, pictures);
     const CEnvManager& settings = AppSettings();
-    SelectFolder(ChooseStartFolder(settings.m_startInLastFolder, settings.m_startFolder, last, pictures,
-                                   IsExistingFolder),
-                 FALSE);
+    return ChooseStartFolder(settings.m_startInLastFolder, settings.m_startFolder, last, pictures,
+                             IsExistingFolder);
 }
 
 BOOL CMainFrame::SelectFolder(LPCSTR folder, BOOL record)

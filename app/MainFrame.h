@@ -50,6 +50,10 @@ public:
     // visited folder or the configured start folder, falling back to My
     // Pictures (see the settings record).
     void SelectStartFolder(LPCSTR folder);
+    // Called by start-up before the frame is loaded, with the folder it
+    // then passes to SelectStartFolder: the folder that will be shown is
+    // listed on a thread of its own while the frame is being made.
+    void ListStartFolderAhead(LPCSTR folder);
     // Selects the folder in the Browse pane (record: the current folder
     // enters the Back history); TRUE when it is selected.
     BOOL SelectFolder(LPCSTR folder, BOOL record = FALSE);
@@ -134,6 +138,8 @@ private:
     BOOL CreatePanes();
     CUIBaseControlBar* BarForCommand(UINT id);
     void UpdateTitle();
+    // The start folder when none is given (see SelectStartFolder).
+    CString ChosenStartFolder() const;
 
     CUIMenuBar m_menuBar;
     CUIStatusBar m_statusBar;

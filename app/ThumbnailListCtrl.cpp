@@ -96,6 +96,7 @@ CThumbnailListCtrl::~CThumbnailListCtrl()
     // A list destroyed without its window's destruction still must not leave
     // a worker reading freed records.
     StopLoader();
+    DropListingAhead();
     for (ThumbnailItem* item : m_items)
         delete item;
 }
@@ -294,50 +295,35 @@ void CThumbnailListCtrl::ShowFolder(LPCSTR folder)
         ::PostMessageA(m_hWnd, DeferredShowMessage(), 0, 0);
 }
 
-void CThumbnailListCtrl::ListFolder(LPCSTR folder)
+FolderEntries::~FolderEntries()
 {
-    const CString shown = folder ? folder : "";
-    m_listingError = ERROR_SUCCESS;
-    m_listingErrorTaken = FALSE;
-    HWND parent = ::GetParent(m_hWnd);
-    if (!shown.IsEmpty()) {
-        m_currentFolder = shown;
-        if (parent)
-            ::SendMessageA(parent, WM_WATCH_FOLDER, 0,
-                           reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
-    }
-    RemoveAllItems();
-    OnItemCountChanged();
-    UpdateWindow();
-    if (shown.IsEmpty())
-        return;
+    for (ThumbnailItem* item : items)
+        delete item;
+}
 
-    CString base = shown;
-    if (base[base.GetLength() - 1] != '\\')
+void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel)
+{
+    const CString& folder = entries.folder;
+    CString base = folder;
+    if (base.IsEmpty() || base[base.GetLength() - 1] != '\\')
         base += '\\';
     // Listed through the search of any length: the entries of a folder near
     // the ANSI limit have longer paths than the folder's own.
     CFolderSearch search;
-    if (!search.Start(shown)) {
-        m_listingError = search.Error();
+    if (!search.Start(folder)) {
+        entries.error = search.Error();
         // A root with no entry at all is empty, not unreadable.
-        if (m_listingError == ERROR_FILE_NOT_FOUND || m_listingError == ERROR_NO_MORE_FILES) {
-            m_listingError = ERROR_SUCCESS;
-        } else {
-            // The empty list says why instead of calling the folder empty.
-            Invalidate();
-            // Said by the owner once this listing is over, never inside it.
-            if (parent)
-                ::PostMessageA(parent, WM_FOLDER_NOT_LISTED, 0, 0);
+        if (entries.error == ERROR_FILE_NOT_FOUND || entries.error == ERROR_NO_MORE_FILES) {
+            entries.error = ERROR_SUCCESS;
+            entries.listed = TRUE;
+            entries.noEntry = TRUE;
         }
         return;
     }
-
-    SuspendRedraw(FALSE);
-    OnFolderShown();
-    m_shellCache.clear();
     do {
-        OnFolderEntry(0, 0);
+        if (cancel != nullptr && *cancel)
+            return;
+        ++entries.examined;
         if (search.Attributes() & FILE_ATTRIBUTE_HIDDEN)
             continue;
         const CString& name = search.Name();
@@ -353,16 +339,135 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
         item->imageType = static_cast<uint8_t>(type);
         item->name = name;
         item->path = base + name;
-        QueryShellFacts(item->path, folderEntry, &item->iconIndex, &item->typeName);
         // Size and times come with the search; only the image header is read.
         const uint64_t size = search.Size();
         SetItemFileTimes(item, search.Created(), search.Written(),
                          folderEntry ? 0 : (size > UINT32_MAX ? UINT32_MAX : (uint32_t)size));
         if (!folderEntry)
             ReadImageHeader(item->path, item);
+        entries.items.push_back(item);
+    } while (search.Next());
+    entries.listed = TRUE;
+}
+
+// A folder read ahead: the thread owns nothing; the list frees the record
+// once the thread has ended.
+struct CThumbnailListCtrl::ListingAhead
+{
+    CThumbnailListCtrl* list = nullptr;
+    HANDLE thread = nullptr;
+    volatile LONG cancel = 0;
+    std::unique_ptr<FolderEntries> entries{new FolderEntries};
+};
+
+DWORD WINAPI CThumbnailListCtrl::ListingAheadThread(LPVOID param)
+{
+    ListingAhead* ahead = static_cast<ListingAhead*>(param);
+    ahead->list->OnReadingAhead(FALSE);
+    ReadFolderEntries(*ahead->entries, &ahead->cancel);
+    ahead->list->OnReadingAhead(TRUE);
+    return 0;
+}
+
+void CThumbnailListCtrl::ListAhead(LPCSTR folder)
+{
+    DropListingAhead();
+    if (folder == nullptr || *folder == 0)
+        return;
+    ListingAhead* ahead = new ListingAhead;
+    ahead->list = this;
+    // A buffer of its own: the thread reads it while this one goes on.
+    ahead->entries->folder = CString(folder, static_cast<int>(strlen(folder)));
+    ahead->thread = ::CreateThread(nullptr, 0, &CThumbnailListCtrl::ListingAheadThread, ahead, 0, nullptr);
+    if (ahead->thread == nullptr) {
+        delete ahead;
+        return;
+    }
+    m_ahead = ahead;
+}
+
+void CThumbnailListCtrl::DropListingAhead()
+{
+    ListingAhead* ahead = m_ahead;
+    if (ahead == nullptr)
+        return;
+    m_ahead = nullptr;
+    ::InterlockedExchange(&ahead->cancel, 1);
+    OnJoiningListingAhead();
+    ::WaitForSingleObject(ahead->thread, INFINITE);
+    ::CloseHandle(ahead->thread);
+    delete ahead;
+}
+
+std::unique_ptr<FolderEntries> CThumbnailListCtrl::TakeListingAhead(const CString& folder)
+{
+    ListingAhead* ahead = m_ahead;
+    if (ahead == nullptr)
+        return nullptr;
+    if (ahead->entries->folder != folder) {
+        DropListingAhead();
+        return nullptr;
+    }
+    m_ahead = nullptr;
+    OnJoiningListingAhead();
+    ::WaitForSingleObject(ahead->thread, INFINITE);
+    ::CloseHandle(ahead->thread);
+    std::unique_ptr<FolderEntries> entries = std::move(ahead->entries);
+    delete ahead;
+    return entries;
+}
+
+void CThumbnailListCtrl::ListFolder(LPCSTR folder)
+{
+    const CString shown = folder ? folder : "";
+    m_listingError = ERROR_SUCCESS;
+    m_listingErrorTaken = FALSE;
+    // Entries read ahead are for this folder only; any other showing (an
+    // empty one included) makes them stale.
+    std::unique_ptr<FolderEntries> entries = TakeListingAhead(shown);
+    HWND parent = ::GetParent(m_hWnd);
+    if (!shown.IsEmpty()) {
+        m_currentFolder = shown;
+        if (parent)
+            ::SendMessageA(parent, WM_WATCH_FOLDER, 0,
+                           reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_currentFolder)));
+    }
+    RemoveAllItems();
+    OnItemCountChanged();
+    UpdateWindow();
+    if (shown.IsEmpty())
+        return;
+
+    if (!entries) {
+        entries.reset(new FolderEntries);
+        entries->folder = shown;
+        ReadFolderEntries(*entries, nullptr);
+    }
+    if (!entries->listed) {
+        m_listingError = entries->error;
+        // The empty list says why instead of calling the folder empty.
+        Invalidate();
+        // Said by the owner once this listing is over, never inside it.
+        if (parent)
+            ::PostMessageA(parent, WM_FOLDER_NOT_LISTED, 0, 0);
+        return;
+    }
+    if (entries->noEntry)
+        return;
+
+    SuspendRedraw(FALSE);
+    OnFolderShown();
+    for (int i = 0; i < entries->examined; ++i)
+        OnFolderEntry(0, 0);
+    m_shellCache.clear();
+    for (ThumbnailItem*& record : entries->items) {
+        ThumbnailItem* item = record;
+        record = nullptr;
+        QueryShellFacts(item->path, item->isFolder, &item->iconIndex, &item->typeName);
         const int index = AppendItem(item);
         FillItemColumns(m_hWnd, index, item);
-    } while (search.Next());
+    }
+    entries->items.clear();
     m_shellCache.clear();
 
     SortKeepingDirection(2);
@@ -774,6 +879,7 @@ void CThumbnailListCtrl::OnDestroy()
             --m_redrawLock;
     }
     RemoveAllItems();
+    DropListingAhead();
     CCustomDrawListCtrl::OnDestroy();
     m_thumbBoxes.DeleteImageList();
     m_smallImages.DeleteImageList();

@@ -18,6 +18,7 @@
 #include <commctrl.h>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +57,34 @@ CString TypeNameOrFallback(LPCSTR shellTypeName, LPCSTR path, BOOL folder);
 const PxRGBQuad kVisibleCanvas = {230, 230, 230, 0};
 const PxRGBQuad kListCanvas = {200, 200, 200, 0};
 
+// What a listing reads of a folder's entries, on whatever thread: no hidden
+// entries, no "." or "..", no files of no image type; sizes and times from
+// the search, the image headers from the files. The shell's icons and type
+// names are left to the list (the shell is asked on its own thread).
+struct FolderEntries
+{
+    FolderEntries() = default;
+    ~FolderEntries();
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+
+    CString folder;
+    // The search started; FALSE with the reason in error. A folder without
+    // any entry is listed (empty), not an error.
+    BOOL listed = FALSE;
+    // Listed, but the search found no entry at all (an empty root).
+    BOOL noEntry = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    // Entries of the search, hidden and "." ones included.
+    int examined = 0;
+    // Owned until a list takes them.
+    std::vector<ThumbnailItem*> items;
+};
+
+// Fills entries.items for entries.folder; a non-zero *cancel met between
+// entries ends the reading early (listed stays FALSE then).
+void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel);
+
 class CThumbnailListCtrl : public CCustomDrawListCtrl
 {
     DECLARE_DYNAMIC(CThumbnailListCtrl)
@@ -87,6 +116,14 @@ public:
     // the error in ListingError() and posts WM_FOLDER_NOT_LISTED to the
     // parent, which says why.
     void ShowFolder(LPCSTR folder);
+    // Starts reading the folder's entries on a thread of their own, while
+    // the window may not exist yet (the frame is still being made): the
+    // next ShowFolder of that very folder takes them instead of reading
+    // them, waiting for the thread when it has not ended; a ShowFolder of
+    // any other folder, or the list's end, stops the thread and drops them.
+    void ListAhead(LPCSTR folder);
+    // Whether entries read ahead wait for a ShowFolder (or are being read).
+    BOOL HasListingAhead() const { return m_ahead != nullptr; }
     // Why the folder last shown could not be listed; ERROR_SUCCESS when it
     // was.
     DWORD ListingError() const { return m_listingError; }
@@ -247,6 +284,18 @@ protected:
     void StartWorker(LPTHREAD_START_ROUTINE routine);
     // ShowFolder's work, never entered twice.
     void ListFolder(LPCSTR folder);
+    // The entries read ahead for that folder, the thread ended; null (and
+    // whatever was read ahead dropped) for any other folder.
+    std::unique_ptr<FolderEntries> TakeListingAhead(const CString& folder);
+    void DropListingAhead();
+    // Seams around the reading ahead (nothing by default): called on its
+    // thread before it reads (done FALSE) and once it has read or been
+    // stopped (done TRUE), and on the list's thread each time the list is
+    // about to wait for that thread's end.
+    virtual void OnReadingAhead(BOOL done) { (void)done; }
+    virtual void OnJoiningListingAhead() {}
+    struct ListingAhead;
+    static DWORD WINAPI ListingAheadThread(LPVOID ahead);
     void InvalidateLabelArea(int index);
     // m_focusLostSelection := the selected rows, their label areas
     // invalidated.
@@ -298,6 +347,7 @@ protected:
     BOOL m_deferredShow;
     CString m_deferredFolder;
     DWORD m_listingError = ERROR_SUCCESS;
+    ListingAhead* m_ahead = nullptr;
     BOOL m_listingErrorTaken = FALSE;
     // The shell's answers of the current listing, by lower-case extension.
     struct ShellAnswer

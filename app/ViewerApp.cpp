@@ -103,11 +103,13 @@ BOOL CViewerApp::OpenBrowser(const StartupDecision& decision)
     SelectRegistryBase(0);
     CMainFrame* frame = new CMainFrame;
     m_pMainWnd = frame;
+    LPCSTR folder = decision.browserFolder.IsEmpty() ? nullptr : (LPCSTR)decision.browserFolder;
+    frame->ListStartFolderAhead(folder);
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         m_pMainWnd = nullptr;
         return FALSE;
     }
-    frame->SelectStartFolder(decision.browserFolder.IsEmpty() ? nullptr : (LPCSTR)decision.browserFolder);
+    frame->SelectStartFolder(folder);
     return ShowMainFrame();
 }
 

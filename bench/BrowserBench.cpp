@@ -4,7 +4,8 @@
 //
 // It sets itself up as CViewerApp's start-up does for the browser (OLE,
 // registry key, settings, toolkit managers, registry base "Browser", the
-// frame from resource 128, the start folder, then show), with two
+// start folder listed ahead while the frame is loaded from resource 128, the
+// start folder, then show), with two
 // differences: the frame is placed at 0,0 and sized to the whole 1280x1024
 // screen before it shows (as a user would maximize it), and the start folder
 // selection, which lists the folder, is timed. A thread timer then watches
@@ -172,6 +173,7 @@ BOOL CBrowserBenchApp::InitInstance()
 
     m_frame = new CMainFrame;
     m_pMainWnd = m_frame;
+    m_frame->ListStartFolderAhead(folder);
     if (!m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
         m_pMainWnd = nullptr;
         return FALSE;

@@ -277,15 +277,18 @@ protected:
         RegistryFixture::TearDown();
     }
 
+    // Opens a frame as the program's start-up does: the folder listed ahead
+    // while the frame is made, selected, then the frame shown and painted.
     CMainFrame* Open(LPCSTR folder)
     {
         CMainFrame* frame = new CMainFrame;
+        frame->ListStartFolderAhead(folder);
         if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return nullptr;
         m_opened.push_back(frame->GetSafeHwnd());
         frame->SetWindowPos(nullptr, 20, 20, 900, 640, SWP_NOZORDER);
-        frame->ShowWindow(SW_SHOW);
         frame->SelectStartFolder(folder);
+        frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         ::SetForegroundWindow(frame->GetSafeHwnd());
         MoveTo(CPoint(1200, 1000));

@@ -747,6 +747,19 @@ TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItI
     EXPECT_NE(std::string::npos, message.find(longpath::ThroughLoop(looped, 40))) << message;
     SaveScreen(ScreenRect(frame), "ProgramTest_loop_folder.bmp");
     EXPECT_TRUE(CloseWithAltF4(program, frame));
+
+    // Given on the command line, that folder (read ahead while the frame is
+    // made) is refused with the same words.
+    const std::string tooDeep = longpath::ThroughLoop(looped, 40);
+    Program second("\"" + tooDeep + "\"");
+    ASSERT_TRUE(second.Started());
+    const std::string atStart = AnswerMessageBox(second, "ProgramTest_loop_folder_at_start.bmp");
+    EXPECT_NE(std::string::npos, atStart.find("cannot be listed")) << atStart;
+    EXPECT_NE(std::string::npos, atStart.find("symbolic links")) << atStart;
+    EXPECT_NE(std::string::npos, atStart.find(tooDeep)) << atStart;
+    HWND secondFrame = second.WaitForFrame(tooDeep);
+    ASSERT_NE(secondFrame, nullptr);
+    EXPECT_TRUE(CloseWithAltF4(second, secondFrame));
 }
 
 // Alt+F4 ends the program whichever of its windows holds the keyboard: a

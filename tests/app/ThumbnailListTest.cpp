@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,25 @@ public:
     void OnFolderShown() override { ++foldersShown; }
     void OnFolderEntry(int, int) override { ++entries; }
     void OnItemCountChanged() override { ++countChanges; }
+    // The reading ahead waits for aheadGate (when there is one) before it
+    // reads, and sets aheadRead once it is over; a list about to wait for
+    // it opens the gate, as the reading would otherwise never end.
+    HANDLE aheadGate = nullptr;
+    HANDLE aheadRead = nullptr;
+    int joins = 0;
+    void OnReadingAhead(BOOL done) override
+    {
+        if (!done && aheadGate != nullptr)
+            ::WaitForSingleObject(aheadGate, INFINITE);
+        if (done && aheadRead != nullptr)
+            ::SetEvent(aheadRead);
+    }
+    void OnJoiningListingAhead() override
+    {
+        ++joins;
+        if (aheadGate != nullptr)
+            ::SetEvent(aheadGate);
+    }
     int GetTipText(int index, CString& text) override
     {
         tips.push_back(index);
@@ -334,6 +354,88 @@ TEST_F(ThumbnailListTest, ListsImagesAndFoldersAndMakesEveryThumbnail)
         const std::string path = std::string(dir) + "/thumbnail-list.bmp";
         EXPECT_TRUE(SaveScreenArea(host.GetSafeHwnd(), path)) << path;
     }
+}
+
+// Entries read ahead on a thread of their own are taken by the showing of
+// that very folder, with every fact the list's own reading gives, whether
+// the reading was over before the showing or the showing had to wait for
+// it; the showing of any other folder drops them, and a folder that cannot
+// be listed says why as it does when the list reads it itself.
+TEST_F(ThumbnailListTest, AFolderReadAheadIsTakenOnlyByItsOwnShowing)
+{
+    const std::string sample = MakeSample();
+    const std::string other = tree.Folder("other");
+    CopyFixture("wide64x48.bmp", other);
+    const std::string missing = sample + "\\nowhere";
+
+    struct Listing
+    {
+        std::map<std::string, std::string> facts;
+        DWORD error;
+        int entries;
+        bool operator==(const Listing& o) const
+        {
+            return facts == o.facts && error == o.error && entries == o.entries;
+        }
+    };
+    auto show = [&](const std::string& folder) {
+        const int before = list.entries;
+        list.ShowFolder(folder.c_str());
+        Listing listing;
+        listing.error = list.ListingError();
+        listing.entries = list.entries - before;
+        for (int i = 0; i < list.ItemCount(); ++i) {
+            const ThumbnailItem* item = list.ItemAt(i);
+            char text[512];
+            snprintf(text, sizeof text, "%s|%u|%dx%dx%d|%d|%s|%d|%d|%s", (LPCSTR)item->path, item->fileSize,
+                     item->width, item->height, item->bitsPerPixel, item->frameCount, (LPCSTR)item->typeName,
+                     item->iconIndex, item->isFolder, (LPCSTR)item->createdText);
+            listing.facts[(LPCSTR)item->name] = text;
+        }
+        return listing;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string ahead, shown;
+    } cases[] = {
+        {"the folder read ahead", sample, sample},
+        {"another folder than the one read ahead", sample, other},
+        {"a folder that cannot be listed", missing, missing},
+    };
+    HANDLE gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE read = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(gate != nullptr && read != nullptr);
+    list.aheadGate = gate;
+    list.aheadRead = read;
+    for (const Case& c : cases) {
+        for (const bool overFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (overFirst ? ", read before the showing" : ", read while it waits"));
+            const Listing own = show(c.shown);
+            ::ResetEvent(gate);
+            ::ResetEvent(read);
+            list.ListAhead(c.ahead.c_str());
+            EXPECT_TRUE(list.HasListingAhead());
+            if (overFirst) {
+                ::SetEvent(gate);
+                ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(read, 30000)) << "the reading ahead never ended";
+            } else {
+                EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(read, 0)) << "the gate did not hold the reading";
+            }
+            const int joins = list.joins;
+            const Listing taken = show(c.shown);
+            EXPECT_EQ(joins + 1, list.joins) << "the showing did not wait for the reading ahead";
+            EXPECT_FALSE(list.HasListingAhead()) << "a showing leaves nothing read ahead behind";
+            EXPECT_TRUE(own == taken) << own.facts.size() << " facts against " << taken.facts.size() << ", error "
+                                      << own.error << " against " << taken.error;
+            EXPECT_EQ(c.shown == missing, taken.error != ERROR_SUCCESS);
+            EXPECT_EQ(c.shown == other ? 1u : c.shown == sample ? 11u : 0u, taken.facts.size());
+        }
+    }
+    list.aheadGate = nullptr;
+    list.aheadRead = nullptr;
+    ::CloseHandle(gate);
+    ::CloseHandle(read);
 }
 
 TEST_F(ThumbnailListTest, FolderThumbnailsWithoutPicturesWhenTheSettingIsOffOrTheBoxIsTooSmall)

@@ -134,7 +134,7 @@ BEGIN_MESSAGE_MAP(CUIShellTree, CTreeCtrl)
 END_MESSAGE_MAP()
 
 CUIShellTree::CUIShellTree()
-    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS)
+    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS), m_redrawHeld(0)
 {
 }
 
@@ -280,6 +280,15 @@ int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
     return info.iIcon;
 }
 
+// The shell takes milliseconds an item: a thread waiting on a message it
+// sent to this one (a list's worker fetching its items) is answered between
+// the items of an enumeration and the levels of a walk, not after them.
+static void AnswerSentMessages()
+{
+    MSG sent;
+    ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList)
 {
     if (g_shellHelper == nullptr)
@@ -293,6 +302,7 @@ HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LP
     LPITEMIDLIST child = nullptr;
     ULONG fetched = 0;
     while (enumerator->Next(1, &child, &fetched) == S_OK && fetched == 1 && child != nullptr) {
+        AnswerSentMessages();
         ShellItemData* data = NewChildItemData(folder, child, parentAbsoluteList);
         if (data == nullptr)
             continue;
@@ -344,11 +354,11 @@ static int CALLBACK CompareShellItems(LPARAM lParam1, LPARAM lParam2, LPARAM lPa
 BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
 {
     CWaitCursor wait;
-    SetRedraw(FALSE);
+    HoldRedraw();
     const ShellItemData* data = GetShellItemData(item);
     IShellFolder* folder = nullptr;
     if (data == nullptr || FAILED(BindShellItemFolder(data, &folder))) {
-        SetRedraw(TRUE);
+        ReleaseRedraw();
         return FALSE;
     }
     EnumObjects(item, folder, data->absoluteList);
@@ -359,8 +369,7 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
     sort.lParam = reinterpret_cast<LPARAM>(folder);
     SortChildrenCB(&sort);
 
-    SetRedraw(TRUE);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    ReleaseRedraw();
     folder->Release();
     return TRUE;
 }
@@ -491,6 +500,27 @@ BOOL CUIShellTree::OnSelectionChanged(const NMTREEVIEWA* info)
 
 // ---- Selecting by path -------------------------------------------------
 
+void CUIShellTree::HoldRedraw()
+{
+    if (m_redrawHeld++ > 0)
+        return;
+    SetRedraw(FALSE);
+    // The control keeps its own redraw flag and leaves the window visible:
+    // each expansion would still measure its items on the screen's device
+    // context and place its scroll bar there. Off as the default handling
+    // of WM_SETREDRAW takes it, the window is no longer visible to them.
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void CUIShellTree::ReleaseRedraw()
+{
+    if (m_redrawHeld <= 0 || --m_redrawHeld > 0)
+        return;
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    SetRedraw(TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
 BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
 {
     if (g_shellHelper == nullptr || path == nullptr)
@@ -503,11 +533,22 @@ BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
     return found;
 }
 
+// The name the walk looks for among a level's children (one of them given):
+// the one the parent folder, which the children hold, gives the level's
+// last item, as their own names were asked. An absolute list's name would
+// make the shell bind every folder from the desktop down, for each level.
+static void LevelName(const ShellItemData* sibling, LPCITEMIDLIST level, CString& name)
+{
+    if (sibling == nullptr || sibling->parentFolder == nullptr ||
+        !FolderChildName(sibling->parentFolder, ::ILFindLastID(level), SHGDN_INFOLDER, name))
+        GetShellDisplayName(level, name);
+}
+
 BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
 {
     if (g_shellHelper == nullptr || list == nullptr)
         return FALSE;
-    SetRedraw(FALSE);
+    HoldRedraw();
 
     // The chain from the shortest ancestor (one item) to the list itself.
     std::vector<LPITEMIDLIST> chain;
@@ -529,13 +570,14 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
 
     HTREEITEM current = GetRootItem();
     for (LPITEMIDLIST level : chain) {
+        AnswerSentMessages();
         if (current != nullptr) {
             if (GetChildItem(current) == nullptr)
                 Expand(current, TVE_EXPAND);
             // The names the level was listed with: the shell is not asked
             // again for each sibling.
             CString wanted;
-            GetShellDisplayName(level, wanted);
+            LevelName(GetShellItemData(GetChildItem(current)), level, wanted);
             HTREEITEM match = nullptr;
             for (HTREEITEM child = GetChildItem(current); child != nullptr; child = GetNextSiblingItem(child)) {
                 if (lstrcmpA(GetItemText(child), wanted) == 0) {
@@ -558,8 +600,7 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
         m_inSelect = FALSE;
         found = TRUE;
     }
-    SetRedraw(TRUE);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    ReleaseRedraw();
     return found;
 }
 

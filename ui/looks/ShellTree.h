@@ -130,11 +130,17 @@ protected:
     BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
     void FreeAllItemData(HTREEITEM first);
     void TrackShellMenu(HTREEITEM item, CPoint screen);
+    // Redraw off until the matching release: a walk through several levels,
+    // each expanded as it goes, is painted once, at its end (its icons are
+    // asked only for the items then in view).
+    void HoldRedraw();
+    void ReleaseRedraw();
 
     BOOL m_contextMenuEnabled;
     HWND m_hRelatedList;
     BOOL m_inSelect;
     DWORD m_enumFlags;
+    int m_redrawHeld;
 
     // The second menu interface of the shell context menu being tracked
     // (null when none is, or when the menu has no such interface) and the
