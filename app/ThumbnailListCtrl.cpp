@@ -316,7 +316,6 @@ void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel)
         if (entries.error == ERROR_FILE_NOT_FOUND || entries.error == ERROR_NO_MORE_FILES) {
             entries.error = ERROR_SUCCESS;
             entries.listed = TRUE;
-            entries.noEntry = TRUE;
         }
         return;
     }
@@ -391,12 +390,18 @@ void CThumbnailListCtrl::DropListingAhead()
     ListingAhead* ahead = m_ahead;
     if (ahead == nullptr)
         return;
-    m_ahead = nullptr;
     ::InterlockedExchange(&ahead->cancel, 1);
+    delete JoinListingAhead();
+}
+
+CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
+{
+    ListingAhead* ahead = m_ahead;
+    m_ahead = nullptr;
     OnJoiningListingAhead();
     ::WaitForSingleObject(ahead->thread, INFINITE);
     ::CloseHandle(ahead->thread);
-    delete ahead;
+    return ahead;
 }
 
 std::unique_ptr<FolderEntries> CThumbnailListCtrl::TakeListingAhead(const CString& folder)
@@ -408,10 +413,7 @@ std::unique_ptr<FolderEntries> CThumbnailListCtrl::TakeListingAhead(const CStrin
         DropListingAhead();
         return nullptr;
     }
-    m_ahead = nullptr;
-    OnJoiningListingAhead();
-    ::WaitForSingleObject(ahead->thread, INFINITE);
-    ::CloseHandle(ahead->thread);
+    JoinListingAhead();
     std::unique_ptr<FolderEntries> entries = std::move(ahead->entries);
     delete ahead;
     return entries;
@@ -452,7 +454,8 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
             ::PostMessageA(parent, WM_FOLDER_NOT_LISTED, 0, 0);
         return;
     }
-    if (entries->noEntry)
+    // A root with no entry at all: nothing to show.
+    if (entries->examined == 0)
         return;
 
     SuspendRedraw(FALSE);

@@ -72,8 +72,6 @@ struct FolderEntries
     // The search started; FALSE with the reason in error. A folder without
     // any entry is listed (empty), not an error.
     BOOL listed = FALSE;
-    // Listed, but the search found no entry at all (an empty root).
-    BOOL noEntry = FALSE;
     DWORD error = ERROR_SUCCESS;
     // Entries of the search, hidden and "." ones included.
     int examined = 0;
@@ -295,6 +293,8 @@ protected:
     virtual void OnReadingAhead(BOOL done) { (void)done; }
     virtual void OnJoiningListingAhead() {}
     struct ListingAhead;
+    // Waits for the reading ahead's thread and hands over its record.
+    ListingAhead* JoinListingAhead();
     static DWORD WINAPI ListingAheadThread(LPVOID ahead);
     void InvalidateLabelArea(int index);
     // m_focusLostSelection := the selected rows, their label areas
