@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <cstdlib>
 #include <vector>
 
 #include "framework/App.h"
@@ -89,10 +90,25 @@ inline void Press(DWORD flags)
 
 inline void Button(BOOL down) { Press(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
+// One click there. A press of the same button near the last one, sooner
+// than the double-click time after it, would make the two a double click
+// (however much else came between them, a dialog or another folder): the
+// click waits that time out first, as a hand clicking twice apart does.
+// DoubleClick makes a double click on purpose.
 inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
 {
+    static DWORD lastDown = 0, lastTime = 0;
+    static CPoint lastPoint;
+    const DWORD apart = ::GetDoubleClickTime() + 50;
+    if (down == lastDown && std::abs(screen.x - lastPoint.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(screen.y - lastPoint.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK))
+        while (::GetTickCount() - lastTime < apart)
+            Pump(10);
     MoveTo(screen);
     Press(down);
+    lastDown = down;
+    lastTime = ::GetTickCount();
+    lastPoint = screen;
     Press(up);
 }
 
