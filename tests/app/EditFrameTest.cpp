@@ -518,21 +518,30 @@ TEST_F(EditFrameTest, TheToolbarShowsTheCommandsAgainWhenARunEndsWithoutInput)
     } seen;
     RunLoopWhile([&] {
         auto painted = [&] { return !::GetUpdateRect(bar, nullptr, FALSE); };
+        // The screen is read once it has stayed the same for a while: a
+        // paint reaches it some time after the update region is emptied.
         seen.ready = apptest::WaitUntil([&] {
-            return ToolbarItemEnabled(bar, openIndex) && !ToolbarItemEnabled(bar, undoIndex) && painted();
+            if (!ToolbarItemEnabled(bar, openIndex) || ToolbarItemEnabled(bar, undoIndex) || !painted())
+                return false;
+            seen.openBefore = ScreenPixels(openRect);
+            seen.undoBefore = ScreenPixels(undoRect);
+            ::Sleep(200);
+            return ScreenPixels(openRect) == seen.openBefore && ScreenPixels(undoRect) == seen.undoBefore;
         });
         if (!seen.ready)
             return;
-        seen.openBefore = ScreenPixels(openRect);
-        seen.undoBefore = ScreenPixels(undoRect);
         // What Modify > Transform Effects > Pinch sends.
         ::PostMessageA(target, WM_COMMAND, MAKEWPARAM(ID_EFFECT_PINCH, 0), 0);
         seen.greyed = apptest::WaitUntil([&] { return !ToolbarItemEnabled(bar, openIndex); }, 5000);
+        // Then the buttons' states, their paint and the screen are waited
+        // for alike.
         seen.back = apptest::WaitUntil([&] {
-            return ToolbarItemEnabled(bar, openIndex) && ToolbarItemEnabled(bar, undoIndex) && painted();
+            if (!ToolbarItemEnabled(bar, openIndex) || !ToolbarItemEnabled(bar, undoIndex) || !painted())
+                return false;
+            seen.openAfter = ScreenPixels(openRect);
+            seen.undoAfter = ScreenPixels(undoRect);
+            return seen.openAfter == seen.openBefore && seen.undoAfter != seen.undoBefore;
         });
-        seen.openAfter = ScreenPixels(openRect);
-        seen.undoAfter = ScreenPixels(undoRect);
     });
     ASSERT_TRUE(seen.ready) << "the loop's idle work never enabled Open";
     EXPECT_TRUE(seen.greyed) << "the run did not grey the toolbar";

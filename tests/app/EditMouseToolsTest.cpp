@@ -9,6 +9,7 @@
 #include "tests/app/EditorTestSupport.h"
 
 #include <cstring>
+#include <vector>
 
 #include "res/editor_ids.h"
 #include "ui/frame/ContextMenuManager.h"
@@ -75,17 +76,20 @@ protected:
 
     void Wheel(int delta, bool control)
     {
+        // Ctrl and the wheel in one batch, as Chord sends a key: a pointer
+        // move X reports late cannot come between them and let Ctrl go.
+        INPUT wheel = {};
+        wheel.type = INPUT_MOUSE;
+        wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        wheel.mi.mouseData = (DWORD)delta;
+        std::vector<INPUT> batch;
         if (control)
-            KeyEvent(VK_CONTROL, TRUE);
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dwFlags = MOUSEEVENTF_WHEEL;
-        in.mi.mouseData = (DWORD)delta;
-        Send(in);
-        Pump(40);
+            batch.push_back(KeyInput(VK_CONTROL, TRUE));
+        batch.push_back(wheel);
         if (control)
-            KeyEvent(VK_CONTROL, FALSE);
-        Pump(20);
+            batch.push_back(KeyInput(VK_CONTROL, FALSE));
+        ::SendInput((UINT)batch.size(), batch.data(), sizeof(INPUT));
+        Pump(60);
         ASSERT_TRUE(WaitForIdle());
     }
 

@@ -704,12 +704,10 @@ TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
             ::SetWindowTextA(edit, "typed text");
             Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
             Key(VK_HOME);
-            KeyEvent(VK_SHIFT, TRUE);
-            Key(VK_END);
-            KeyEvent(VK_SHIFT, FALSE);
+            Chord(VK_SHIFT, VK_END);
         }
         Chord(VK_CONTROL, c.key);
-        Pump(100);
+        PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
         const ClipboardFiles now = ClipboardFiles::Now();
         const char* where = c.inList ? "list" : "address text";
         if (c.effect != 0) {
@@ -1072,10 +1070,8 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         // Select all the files with the keyboard, then copy or cut them.
         Chord(VK_CONTROL, 'A');
         Key(VK_HOME);
-        KeyEvent(VK_SHIFT, TRUE);
-        Key(VK_END);
-        KeyEvent(VK_SHIFT, FALSE);
-        Pump(50);
+        Chord(VK_SHIFT, VK_END);
+        PumpUntil([&] { return browser.GetList().GetSelectedCount() == (UINT)c.files; }, 5000);
         ASSERT_EQ((UINT)c.files, browser.GetList().GetSelectedCount());
         Chord(VK_CONTROL, c.key);
         Pump(100);

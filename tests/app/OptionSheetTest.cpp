@@ -261,9 +261,7 @@ void SelectAllAndType(HWND edit, const char* text)
     Chord(VK_CONTROL, 'A');
     // Some edits ignore Ctrl+A: Home, then Shift+End selects the line.
     Key(VK_HOME);
-    KeyEvent(VK_SHIFT, TRUE);
-    Key(VK_END);
-    KeyEvent(VK_SHIFT, FALSE);
+    Chord(VK_SHIFT, VK_END);
     TypeText(text);
     ::Sleep(100);
 }

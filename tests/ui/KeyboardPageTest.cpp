@@ -202,10 +202,9 @@ protected:
         Pump(100);
         HoldCtrl(TRUE);
         if (shift)
-            KeyEvent(VK_SHIFT, TRUE);
-        Key(key);
-        if (shift)
-            KeyEvent(VK_SHIFT, FALSE);
+            Chord(VK_SHIFT, key);
+        else
+            Key(key);
         HoldCtrl(FALSE);
         Pump(50);
     }

@@ -216,16 +216,17 @@ protected:
         CRect item;
         ASSERT_TRUE(target.header.GetItemRect(column, &item));
         // The X server knows nothing of a Shift sent as input, and the
-        // driver takes the modifiers of every pointer motion from it: hold
-        // Shift only once the mouse has arrived.
+        // driver takes the modifiers of every pointer motion from it, which
+        // X may report late: Shift and the click go in one batch, after the
+        // mouse has arrived.
         MoveTo(ScreenCentre(target.header, item));
-        if (shift)
-            KeyEvent(VK_SHIFT, TRUE);
-        Button(TRUE);
-        Button(FALSE);
-        if (shift)
-            KeyEvent(VK_SHIFT, FALSE);
-        Pump(30);
+        std::vector<INPUT> click = {ButtonInput(TRUE), ButtonInput(FALSE)};
+        if (shift) {
+            click.insert(click.begin(), KeyInput(VK_SHIFT, TRUE));
+            click.push_back(KeyInput(VK_SHIFT, FALSE));
+        }
+        ::SendInput((UINT)click.size(), click.data(), sizeof(INPUT));
+        Pump(70);
     }
 
     CRect SubItemRect(int row, int column)
