@@ -114,8 +114,7 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedFileThatDoesNotOpenShowsTheEditorSayi
         SCOPED_TRACE(kind.what);
         const CPoint at = RowCentreOnScreen(row);
         edittest::MessageBoxAnswer ok(VK_RETURN);
-        Click(at);
-        Click(at);
+        DoubleClick(at);
         CEditFrameWnd* editor = nullptr;
         ASSERT_TRUE(PumpUntil(
             [&] {

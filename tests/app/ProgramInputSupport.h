@@ -49,20 +49,26 @@ inline void MoveTo(POINT screen)
         SendOne(uitest::MouseMoveInput(CPoint(screen.x + dx, screen.y)));
 }
 
+// One click there, apart from the last press nearby (uitest::PressSpacing).
 inline void Click(POINT screen, bool right = false)
 {
     MoveTo(screen);
-    for (DWORD flags : {right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN,
-                        right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP})
+    const DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    ::Sleep(uitest::PressSpacing::Remaining(CPoint(screen), down));
+    uitest::PressSpacing::Pressed(CPoint(screen), down);
+    for (DWORD flags : {down, (DWORD)(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)})
         SendOne(uitest::MouseButtonInput(flags));
     ::Sleep(150);
 }
 
 // A left double click there, both clicks in one batch: the system stamps
 // them alike, so a loaded machine cannot part them into two single clicks.
+// Apart from the last press nearby, as a click is.
 inline void DoubleClick(POINT screen)
 {
     MoveTo(screen);
+    ::Sleep(uitest::PressSpacing::Remaining(CPoint(screen), MOUSEEVENTF_LEFTDOWN));
+    uitest::PressSpacing::DoubleClicked();
     INPUT clicks[] = {uitest::ButtonInput(TRUE), uitest::ButtonInput(FALSE), uitest::ButtonInput(TRUE),
                       uitest::ButtonInput(FALSE)};
     ::SendInput(4, clicks, sizeof(INPUT));

@@ -90,34 +90,63 @@ inline void Press(DWORD flags)
 
 inline void Button(BOOL down) { Press(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
-// One click there. A press of the same button near the last one, sooner
-// than the double-click time after it, would make the two a double click
-// (however much else came between them, a dialog or another folder): the
-// click waits that time out first, as a hand clicking twice apart does.
+// Two presses of one button near each other make a double click when they
+// come sooner apart than the double-click time, however much else came
+// between them (a dialog, another folder's listing). A single click waits
+// that time out after the last press, as a hand clicking twice apart does;
 // DoubleClick makes a double click on purpose.
+class PressSpacing
+{
+public:
+    // Milliseconds a press of `down` at `screen` must still wait.
+    static DWORD Remaining(CPoint screen, DWORD down)
+    {
+        const Last& last = Get();
+        if (down != last.down || std::abs(screen.x - last.point.x) > ::GetSystemMetrics(SM_CXDOUBLECLK) ||
+            std::abs(screen.y - last.point.y) > ::GetSystemMetrics(SM_CYDOUBLECLK))
+            return 0;
+        const DWORD apart = ::GetDoubleClickTime() + 50;
+        const DWORD since = ::GetTickCount() - last.time;
+        return since < apart ? apart - since : 0;
+    }
+    static void Pressed(CPoint screen, DWORD down) { Get() = Last{down, ::GetTickCount(), screen}; }
+    // A double click made: the system pairs the next press with none.
+    static void DoubleClicked() { Get() = Last{}; }
+
+private:
+    struct Last
+    {
+        DWORD down = 0, time = 0;
+        CPoint point;
+    };
+    static Last& Get()
+    {
+        static Last last;
+        return last;
+    }
+};
+
+// One click there.
 inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
 {
-    static DWORD lastDown = 0, lastTime = 0;
-    static CPoint lastPoint;
-    const DWORD apart = ::GetDoubleClickTime() + 50;
-    if (down == lastDown && std::abs(screen.x - lastPoint.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
-        std::abs(screen.y - lastPoint.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK))
-        while (::GetTickCount() - lastTime < apart)
-            Pump(10);
     MoveTo(screen);
+    while (const DWORD wait = PressSpacing::Remaining(screen, down))
+        Pump(wait < 10 ? wait : 10);
+    PressSpacing::Pressed(screen, down);
     Press(down);
-    lastDown = down;
-    lastTime = ::GetTickCount();
-    lastPoint = screen;
     Press(up);
 }
 
 // A left double click there: both clicks in one batch, so that the system
 // stamps them alike and never takes them for two single clicks however
-// slowly the machine runs.
+// slowly the machine runs; apart from the last press nearby, which would
+// otherwise pair with its first click.
 inline void DoubleClick(CPoint screen)
 {
     MoveTo(screen);
+    while (const DWORD wait = PressSpacing::Remaining(screen, MOUSEEVENTF_LEFTDOWN))
+        Pump(wait < 10 ? wait : 10);
+    PressSpacing::DoubleClicked();
     INPUT clicks[] = {ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE), ButtonInput(FALSE)};
     ::SendInput(4, clicks, sizeof(INPUT));
     Pump(80);
