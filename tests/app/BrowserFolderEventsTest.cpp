@@ -146,7 +146,12 @@ public:
     ~AnswerWatch()
     {
         ::SetEvent(m_stop);
-        ::WaitForSingleObject(m_thread, INFINITE);
+        // The watch may be waiting for this thread's answer: it is served
+        // here, where a plain wait kept both waiting out the whole bound.
+        while (::MsgWaitForMultipleObjects(1, &m_thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+            MSG msg;
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
         ::CloseHandle(m_thread);
         ::CloseHandle(m_stop);
     }
