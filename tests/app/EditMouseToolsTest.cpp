@@ -9,7 +9,6 @@
 #include "tests/app/EditorTestSupport.h"
 
 #include <cstring>
-#include <vector>
 
 #include "res/editor_ids.h"
 #include "ui/frame/ContextMenuManager.h"
@@ -76,19 +75,11 @@ protected:
 
     void Wheel(int delta, bool control)
     {
-        // Ctrl and the wheel in one batch, as Chord sends a key: a pointer
-        // move X reports late cannot come between them and let Ctrl go.
         INPUT wheel = {};
         wheel.type = INPUT_MOUSE;
         wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
         wheel.mi.mouseData = (DWORD)delta;
-        std::vector<INPUT> batch;
-        if (control)
-            batch.push_back(KeyInput(VK_CONTROL, TRUE));
-        batch.push_back(wheel);
-        if (control)
-            batch.push_back(KeyInput(VK_CONTROL, FALSE));
-        ::SendInput((UINT)batch.size(), batch.data(), sizeof(INPUT));
+        SendWithModifier(control ? VK_CONTROL : 0, {wheel});
         Pump(60);
         ASSERT_TRUE(WaitForIdle());
     }

@@ -126,12 +126,19 @@ private:
     }
 };
 
+// Serves messages until a press of `down` at `screen` is apart from the
+// last one nearby.
+inline void WaitApartFromLastPress(CPoint screen, DWORD down)
+{
+    while (const DWORD wait = PressSpacing::Remaining(screen, down))
+        Pump(wait < 10 ? wait : 10);
+}
+
 // One click there.
 inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
 {
     MoveTo(screen);
-    while (const DWORD wait = PressSpacing::Remaining(screen, down))
-        Pump(wait < 10 ? wait : 10);
+    WaitApartFromLastPress(screen, down);
     PressSpacing::Pressed(screen, down);
     Press(down);
     Press(up);
@@ -144,8 +151,7 @@ inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = M
 inline void DoubleClick(CPoint screen)
 {
     MoveTo(screen);
-    while (const DWORD wait = PressSpacing::Remaining(screen, MOUSEEVENTF_LEFTDOWN))
-        Pump(wait < 10 ? wait : 10);
+    WaitApartFromLastPress(screen, MOUSEEVENTF_LEFTDOWN);
     PressSpacing::DoubleClicked();
     INPUT clicks[] = {ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE), ButtonInput(FALSE)};
     ::SendInput(4, clicks, sizeof(INPUT));
@@ -203,15 +209,25 @@ inline bool HoldCtrl(BOOL down)
     return PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 3000);
 }
 
-// A key pressed with a modifier held (Alt, Ctrl, Shift), the four events
-// in one batch. Wine takes the modifier state from X again when it handles
-// a pointer event, and X is late with the one of the cursor's last move on
-// a loaded machine: handled between a modifier pressed on its own and the
-// key, it lets the modifier go. Within one batch it comes after the four.
+// Input sent with a modifier held around it (Alt, Ctrl, Shift; 0 for
+// none), all in one batch. Wine takes the modifier state from X again when
+// it handles a pointer event, and X is late with the one of the cursor's
+// last move on a loaded machine: handled between a modifier pressed on its
+// own and the input, it lets the modifier go. Within one batch it comes
+// after them all.
+inline void SendWithModifier(WORD modifier, std::vector<INPUT> inputs)
+{
+    if (modifier != 0) {
+        inputs.insert(inputs.begin(), KeyInput(modifier, TRUE));
+        inputs.push_back(KeyInput(modifier, FALSE));
+    }
+    ::SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+}
+
+// A key pressed with a modifier held.
 inline void Chord(WORD modifier, WORD vk)
 {
-    INPUT keys[] = {KeyInput(modifier, TRUE), KeyInput(vk, TRUE), KeyInput(vk, FALSE), KeyInput(modifier, FALSE)};
-    ::SendInput(4, keys, sizeof(INPUT));
+    SendWithModifier(modifier, {KeyInput(vk, TRUE), KeyInput(vk, FALSE)});
     Pump(40);
 }
 

@@ -220,12 +220,7 @@ protected:
         // X may report late: Shift and the click go in one batch, after the
         // mouse has arrived.
         MoveTo(ScreenCentre(target.header, item));
-        std::vector<INPUT> click = {ButtonInput(TRUE), ButtonInput(FALSE)};
-        if (shift) {
-            click.insert(click.begin(), KeyInput(VK_SHIFT, TRUE));
-            click.push_back(KeyInput(VK_SHIFT, FALSE));
-        }
-        ::SendInput((UINT)click.size(), click.data(), sizeof(INPUT));
+        SendWithModifier(shift ? VK_SHIFT : 0, {ButtonInput(TRUE), ButtonInput(FALSE)});
         Pump(70);
     }
 
