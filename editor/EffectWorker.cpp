@@ -102,6 +102,16 @@ bool EffectProgressGate::Pass(int32_t done, int32_t total, uint32_t nowMs)
     return true;
 }
 
+// Holds the calling worker when the hold is armed at `percent` or below;
+// never the view's own thread, which is the one to let it go.
+static void HoldIfArmedAt(int32_t percent, HWND view)
+{
+    int32_t hold = g_holdPercent.load();
+    if (hold >= 0 && view && percent >= hold && ::GetWindowThreadProcessId(view, nullptr) != ::GetCurrentThreadId() &&
+        g_holdPercent.compare_exchange_strong(hold, -1))
+        HoldWorkerHere();
+}
+
 int32_t EffectProgressCallback(int32_t done, int32_t total)
 {
     if (!g_progressGate.Pass(done, total, ::GetTickCount()))
@@ -109,13 +119,7 @@ int32_t EffectProgressCallback(int32_t done, int32_t total)
     const HWND view = GetEffectView();
     if (view)
         ::SendMessageA(view, WM_EFFECT_PROGRESS, static_cast<WPARAM>(done), static_cast<LPARAM>(total));
-    // A report made on the view's own thread is never held: that thread
-    // is the one to let it go.
-    int32_t hold = g_holdPercent.load();
-    if (hold >= 0 && view && EffectProgressPercent(done, total) >= hold &&
-        ::GetWindowThreadProcessId(view, nullptr) != ::GetCurrentThreadId() &&
-        g_holdPercent.compare_exchange_strong(hold, -1))
-        HoldWorkerHere();
+    HoldIfArmedAt(EffectProgressPercent(done, total), view);
     return 0;
 }
 
@@ -204,6 +208,9 @@ void CEffectWorker::Run()
     m_destination->SetLastError("");
 
     const bool result = RunEffectCommand(m_commandId, m_params, *m_source, *m_destination);
+    // The operation's return is the run's last report for the hold: the
+    // result is built and the run not yet over.
+    HoldIfArmedAt(100, m_view);
 
     const bool aborted = m_source->m_abort.load() != 0 || m_destination->m_abort.load() != 0;
     Outcome outcome = OutcomeFinished;

@@ -87,7 +87,10 @@ int32_t EffectProgressCallback(int32_t done, int32_t total);
 // least `percent` that reaches the view keeps the worker in the progress
 // callback, once that report is sent, until ReleaseEffectRun or the run is
 // stopped (CEffectWorker::Wait, which Escape and closing go through, lets
-// it go). One hold per arming. Unarmed, a report costs one atomic read.
+// it go). The return of the run's operation counts as a report of 100 %
+// (commands without progress reports are held there, their result built
+// and the run not yet over). One hold per arming. Unarmed, a report costs
+// one atomic read.
 void HoldEffectRunAt(int32_t percent);
 // True once the worker is held (and until the next arming).
 bool IsEffectRunHeld();
