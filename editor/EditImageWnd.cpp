@@ -331,10 +331,10 @@ BOOL CEditImageWnd::FrameIsFullScreen() const
 CString CEditImageWnd::ImageInfoPaneText() const
 {
     // Before the first image that opened there is nothing to describe.
-    if (!m_image->HasPixels())
+    const CAppImage& shown = ShownPicture();
+    if (!shown.HasPixels())
         return CString();
-    return CString(ImageInfoText(m_image->Width(), m_image->Height(), m_image->BitsPerPixel(), (LPCSTR)m_path)
-                       .c_str());
+    return CString(ImageInfoText(shown.Width(), shown.Height(), shown.BitsPerPixel(), (LPCSTR)m_path).c_str());
 }
 
 void CEditImageWnd::ShowFileInfo()
@@ -362,7 +362,7 @@ void CEditImageWnd::ShowFileInfo()
 
 void CEditImageWnd::UpdateZoomStatus()
 {
-    SetStatusText(kPaneZoom, m_image->HasPixels() ? CString(ZoomPercentText(GetZoom()).c_str()) : CString());
+    SetStatusText(kPaneZoom, ShownPicture().HasPixels() ? CString(ZoomPercentText(GetZoom()).c_str()) : CString());
     SetStatusText(kPaneInfo, ImageInfoPaneText());
 }
 
@@ -370,8 +370,8 @@ void CEditImageWnd::UpdateZoomStatus()
 
 void CEditImageWnd::GeometrySize(int32_t* width, int32_t* height) const
 {
-    GeometryImageSize(m_image->HasPixels() ? m_image->Width() : 0, m_image->HasPixels() ? m_image->Height() : 0,
-                      width, height);
+    const CAppImage& shown = ShownPicture();
+    GeometryImageSize(shown.HasPixels() ? shown.Width() : 0, shown.HasPixels() ? shown.Height() : 0, width, height);
 }
 
 void CEditImageWnd::ZoomedGeometrySize(int32_t* width, int32_t* height) const
@@ -441,9 +441,10 @@ void CEditImageWnd::ApplyZoomMode(int mode)
         return;
     CRect client;
     GetClientRect(&client);
-    const bool pixels = m_image->HasPixels();
-    const ZoomFraction z = ZoomForMode(mode, client.Width(), client.Height(), pixels ? m_image->Width() : 0,
-                                       pixels ? m_image->Height() : 0);
+    const CAppImage& shown = ShownPicture();
+    const bool pixels = shown.HasPixels();
+    const ZoomFraction z = ZoomForMode(mode, client.Width(), client.Height(), pixels ? shown.Width() : 0,
+                                       pixels ? shown.Height() : 0);
     m_zoomNum = z.num;
     m_zoomDen = z.den;
     UpdateScrollBars();

@@ -7,7 +7,10 @@
 //
 // Threading rule: while an effect runs (m_worker) the worker writes m_image
 // and this window only paints it; nothing here replaces or frees m_image
-// then.
+// then. A command whose library call frees the destination's bitmap and
+// allocates another may pull rows from under a paint, so until that run's
+// result stands the window shows and measures the run's source instead
+// (ShownPicture).
 #pragma once
 
 #include <windows.h>
@@ -41,7 +44,9 @@ bool StretchWidened(HDC dc, const CPxImage& image, const ViewRect& dst, const Vi
 class CWidenedRows
 {
 public:
-    // Keeps rows of image from now on (none yet).
+    // Keeps rows of image from now on (none yet). Kept rows are dropped as
+    // well when the held picture's bitmap is another one than the rows came
+    // from (a new size, depth or allocation).
     void Hold(const CPxImage* image);
     void Release();
     bool Holds(const CPxImage* image) const { return m_held != nullptr && m_held == image; }
@@ -56,6 +61,8 @@ private:
     const CPxImage* m_held = nullptr;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    // The bitmap the kept rows were widened from.
+    const uint8_t* m_rowsOf = nullptr;
     // Full rows in stored order (the bottom row first), as the picture's.
     std::vector<uint32_t> m_bits;
     std::vector<uint8_t> m_kept;
@@ -122,6 +129,10 @@ public:
     int GetZoomMode() const { return m_zoomMode; }
     void SetZoomMode(int mode) { m_zoomMode = mode; }
     const CAppImage& GetImage() const { return *m_image; }
+    // The picture the window paints and measures: the image, or, while a
+    // run whose command replaces the image's bitmap has not yet put its
+    // result in place, the run's source (the picture as it was).
+    const CAppImage& ShownPicture() const { return m_showRunSource ? *m_workCopy : *m_image; }
     const CString& GetPath() const { return m_path; }
     int GetFrameIndex() const { return m_frameIndex; }
     int GetFrameCount() const { return m_frameCount; }
@@ -232,6 +243,9 @@ protected:
 
 private:
     void SetWaitCursor(BOOL on);
+    // Shows the run's source (true) or the image (false), and widens rows
+    // for that picture from now on.
+    void SetShowRunSource(bool show);
     void ShowProgressPane(BOOL show);
     void SetProgressPercent(int percent);
     void EndOfRun();
@@ -250,6 +264,11 @@ private:
     int32_t m_rowsFinal = 0;
     // Set while CancelEffect waits for the run it stops.
     bool m_cancelling = false;
+    // The running command frees and replaces m_image's bitmap on the
+    // worker: the window shows the run's source (m_workCopy) until the run
+    // ends, or until the first progress report of a command whose new
+    // bitmap is in place by then.
+    bool m_showRunSource = false;
     // Set while m_workCopy is also the newest undo step (a final run not
     // from a dialog reads it): the history owns it then.
     bool m_workCopyLent = false;

@@ -69,9 +69,17 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
 
     PublishEffectView(m_hWnd);
     m_rowsFinal = 0;
-    m_paintRows.Hold(m_image);
+    // The worker frees the bitmap of a destination it replaces, or that is
+    // not shaped like the source (the library then copies the source over
+    // it), at any moment: the window paints the source, which the run only
+    // reads, until the result stands.
+    const bool sameShape = m_image->HasPixels() && m_workCopy->HasPixels() &&
+                           m_image->Width() == m_workCopy->Width() && m_image->Height() == m_workCopy->Height() &&
+                           m_image->BitsPerPixel() == m_workCopy->BitsPerPixel();
+    SetShowRunSource(EffectReplacesBitmap(commandId) || !sameShape);
     if (!m_worker.Start(m_hWnd, commandId, g_effectParams, &m_workCopy, &m_image)) {
         // Nothing ran: the step recorded above goes again.
+        SetShowRunSource(false);
         m_paintRows.Release();
         EndWorkCopyLoan();
         m_history.RevertRun(m_image);
@@ -81,6 +89,13 @@ BOOL CEditImageWnd::StartEffect(UINT commandId, BOOL final, BOOL fromDialog)
         return FALSE;
     }
     return TRUE;
+}
+
+void CEditImageWnd::SetShowRunSource(bool show)
+{
+    m_showRunSource = show;
+    // The rows kept belong to the picture shown.
+    m_paintRows.Hold(show ? m_workCopy : m_image);
 }
 
 void CEditImageWnd::WaitForEffect()
@@ -110,6 +125,7 @@ void CEditImageWnd::CancelEffect()
     m_cancelling = cancelling;
     if (!waited)
         return;
+    m_showRunSource = false;
     m_paintRows.Release();
     RestoreSnapshot(FALSE);
     // Only a step this run recorded is taken back; a run that recorded
@@ -209,10 +225,16 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
     if (::InSendMessage())
         ::ReplyMessage(0);
     SetProgressPercent(percent);
-    // The free rotation's destination takes its new size at the start,
-    // before its first report.
-    if (m_rowsShown == 0 && m_commandId == ID_IMAGE_FREE_ROTATE)
-        UpdateScrollBars();
+    if (m_showRunSource) {
+        // The source shown stays on screen as it is until the result
+        // stands.
+        if (!EffectSizedBeforeFirstReport(m_commandId))
+            return 0;
+        // The new bitmap, of its new size, stands from the first report
+        // on: the rows done are painted over it as they come.
+        SetShowRunSource(false);
+        ApplyZoomMode(m_zoomMode);
+    }
     // The rows the worker has written can be painted now: they are the
     // lowest stored rows, the bottom of the image. The rows an earlier
     // report showed are on screen already, so only the band done since is
@@ -238,7 +260,10 @@ LRESULT CEditImageWnd::OnEffectProgress(WPARAM done, LPARAM total)
 void CEditImageWnd::EndOfRun()
 {
     // An effect dialog's own work reaching 100 % ends here too, with no
-    // outcome to settle.
+    // outcome to settle. The worker has let go of the images: the result
+    // stands, and the source may go to the history below.
+    if (m_showRunSource)
+        SetShowRunSource(false);
     EndWorkCopyLoan();
     const RunEnd end = SettleEffectRun(m_worker.TakeOutcome(), m_history, m_image);
     if (end == RunEnd::RestoreSnapshot) {

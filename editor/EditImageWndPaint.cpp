@@ -93,10 +93,14 @@ bool CWidenedRows::Stretch(HDC dc, const ViewRect& dst, const ViewRect& src, int
         return false;
     const CPxImage& image = *m_held;
     const int32_t w = image.Width(), h = image.Height();
-    // Resizing and rotating runs give the picture its new size at their start.
-    if (w != m_width || h != m_height || m_kept.size() != static_cast<size_t>(h)) {
+    // Resizing and rotating runs give the picture its new size at their
+    // start; a bitmap put in place of another at the same size (a copy made
+    // over it) holds none of the rows kept either.
+    const uint8_t* rowsOf = image.RowPointer(0);
+    if (w != m_width || h != m_height || rowsOf != m_rowsOf || m_kept.size() != static_cast<size_t>(h)) {
         m_width = w;
         m_height = h;
+        m_rowsOf = rowsOf;
         m_kept.assign(static_cast<size_t>(h), 0);
     }
     uint32_t* bits = RowsOf(m_bits, w, h);
@@ -135,23 +139,25 @@ void CEditImageWnd::OnPaint()
     dc.FillSolidRect(&clip, ViewBackColorToPaint(AppSettings().m_viewBackColor));
     dc.SetStretchBltMode(COLORONCOLOR);
 
-    if (m_image->HasPixels()) {
+    const CAppImage& shown = ShownPicture();
+    if (shown.HasPixels()) {
         int32_t zw = 0, zh = 0;
         ZoomedGeometrySize(&zw, &zh);
         const ViewRect clipRect = {clip.left, clip.top, clip.right, clip.bottom};
         ViewRect src = {}, dst = {};
-        if (VisibleImagePart(clipRect, ImageOrigin(), zw, zh, GetZoom(), m_image->Width(), m_image->Height(), &src,
+        if (VisibleImagePart(clipRect, ImageOrigin(), zw, zh, GetZoom(), shown.Width(), shown.Height(), &src,
                              &dst)) {
             // A run's rows are widened once; once it has let go of the
-            // picture, all of them are final.
-            const int32_t finalRows = m_worker.IsBusy() ? m_rowsFinal : m_image->Height();
-            const bool held = m_paintRows.Holds(m_image) &&
+            // picture, all of them are final, and so are those of a run's
+            // source, which the run only reads.
+            const int32_t finalRows = m_worker.IsBusy() && !m_showRunSource ? m_rowsFinal : shown.Height();
+            const bool held = m_paintRows.Holds(&shown) &&
                               m_paintRows.Stretch(dc.GetSafeHdc(), dst, src, finalRows);
             // The bitmap's rows count from the bottom.
-            if (!held && !StretchWidened(dc.GetSafeHdc(), *m_image, dst, src, m_paintRows.Scratch()))
-                m_image->StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left,
-                                         dst.bottom - dst.top, src.left, m_image->Height() - src.bottom,
-                                         src.right - src.left, src.bottom - src.top, SRCCOPY);
+            if (!held && !StretchWidened(dc.GetSafeHdc(), shown, dst, src, m_paintRows.Scratch()))
+                shown.StretchPartToDc(dc.GetSafeHdc(), dst.left, dst.top, dst.right - dst.left,
+                                      dst.bottom - dst.top, src.left, shown.Height() - src.bottom,
+                                      src.right - src.left, src.bottom - src.top, SRCCOPY);
         }
     }
 

@@ -79,6 +79,30 @@ bool EffectBuildsNewBitmap(uint32_t commandId)
     }
 }
 
+bool EffectReplacesBitmap(uint32_t commandId)
+{
+    switch (commandId) {
+    case ID_TOOL_CROP: case ID_IMAGE_SIZE: case ID_IMAGE_ROTATE_CW: case ID_IMAGE_ROTATE_CCW:
+    case ID_IMAGE_FREE_ROTATE: case ID_IMAGE_BLACK_WHITE: case ID_IMAGE_GRAYSCALE: case ID_IMAGE_256_COLORS:
+    case ID_IMAGE_TRUE_COLORS: case ID_EFFECT_THRESHOLD: case ID_EFFECT_MOSAIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EffectSizedBeforeFirstReport(uint32_t commandId)
+{
+    // Resizing and the turns allocate their zeroed result first; a size or
+    // angle that changes nothing copies the source and reports nothing.
+    switch (commandId) {
+    case ID_IMAGE_SIZE: case ID_IMAGE_ROTATE_CW: case ID_IMAGE_ROTATE_CCW: case ID_IMAGE_FREE_ROTATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CommandAllowedDuringRun(uint32_t commandId)
 {
     // 59137 to 59139: the caps, num and scroll lock indicators.

@@ -24,6 +24,15 @@ EffectProgressRule EffectProgressRuleOf(uint32_t commandId);
 // (or copies from the source), never reading the destination's pixels:
 // the destination needs the picture's settings, not a copy of its pixels.
 bool EffectBuildsNewBitmap(uint32_t commandId);
+// The command's library call frees the destination's bitmap and puts
+// another in its place (a new size or depth, or a copy of the source made
+// over it, or a result handed over at the end), so the destination's rows
+// may vanish under anyone reading them while the run goes.
+bool EffectReplacesBitmap(uint32_t commandId);
+// Of those, the commands whose new bitmap is in place before their first
+// progress report and only has rows written after it: from that report on
+// the destination may be read like any other run's.
+bool EffectSizedBeforeFirstReport(uint32_t commandId);
 
 // The free rotation's choices (0 to 6) as the library's sampling filter and
 // edge rule; -1 for a choice outside 0..6.
