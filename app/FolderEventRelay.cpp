@@ -2,6 +2,7 @@
 
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventSink.h"
+#include "framework/Wnd.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ BOOL WaitPumpingMessages(HANDLE hEvent)
                 break;
             }
             ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+            // As the thread's own loop does: the frames' keys (the menu
+            // keys, Alt+F4) are taken in the pre-translation, and a key
+            // dispatched straight to the focused child is lost to them.
+            if (AfxPreTranslateMessage(&msg))
+                continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
