@@ -2,6 +2,7 @@
 
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventSink.h"
+#include "framework/Wnd.h"
 
 namespace {
 
@@ -58,23 +59,36 @@ void DeliverRelayedEvent(FolderEvent* pEvent)
 
 BOOL WaitPumpingMessages(HANDLE hEvent)
 {
+    // Only what other threads send or post, timers and paints are handled
+    // here: input waits its turn in the thread's own loop. A click or a key
+    // dispatched here would reach a window half way through the change that
+    // led to this wait (Wine's tree view and the address text's edit answer
+    // system keys themselves when they get them, so Alt+F4 was lost), and a
+    // close it asked for would tear down the windows under that change.
+    const DWORD wakeMask = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
+    const UINT taken = PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
     for (;;) {
         // With MWMO_INPUTAVAILABLE the wait also ends for messages that an
         // earlier peek has already seen; without it a message posted just
-        // before the wait would sleep until the next one.
-        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hEvent, 5000, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // before the wait would sleep until the next one. Input left in the
+        // queue is not in the mask, so it does not end the wait over and
+        // over.
+        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hEvent, 5000, wakeMask, MWMO_INPUTAVAILABLE);
         if (result == WAIT_OBJECT_0)
             return TRUE;
         if (result == WAIT_FAILED)
             return FALSE;
         bool quitPending = false;
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | taken)) {
             if (msg.message == WM_QUIT) {
+                // Put back for the thread's own loop.
+                ::PostQuitMessage((int)msg.wParam);
                 quitPending = true;
                 break;
             }
-            ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+            if (AfxPreTranslateMessage(&msg))
+                continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }

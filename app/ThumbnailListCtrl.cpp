@@ -399,7 +399,15 @@ CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
     ListingAhead* ahead = m_ahead;
     m_ahead = nullptr;
     OnJoiningListingAhead();
-    ::WaitForSingleObject(ahead->thread, INFINITE);
+    // Other threads may be sending to this thread's windows meanwhile (a
+    // worker asking the list for an item, another program asking for its
+    // count): those are answered while the listing ends. Posted messages
+    // and input wait in the queue, so nothing re-enters the list half way
+    // through a showing.
+    while (::MsgWaitForMultipleObjects(1, &ahead->thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG message;
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     ::CloseHandle(ahead->thread);
     return ahead;
 }

@@ -863,4 +863,63 @@ TEST_F(ProgramTest, AltF4EndsTheProgramWhateverChildHasTheFocus)
     }
 }
 
+
+// Alt+F4 pressed right behind what changes the folder, in one batch as a
+// quick hand gives them: the keys come while the program leaves the folder
+// shown, whichever window has the keyboard then, and it ends.
+TEST_F(ProgramTest, AltF4RightBehindAFolderChangeEndsTheProgram)
+{
+    ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    const std::string inner = folder + "\\inner";
+    ASSERT_TRUE(::CreateDirectoryA(inner.c_str(), nullptr));
+    ASSERT_TRUE(WriteBmp(inner + "\\b.bmp", 64, 48, RGB(40, 200, 40)));
+    const struct
+    {
+        const char* what;
+        bool inTree;
+    } cases[] = {{"a folder picked in the Browse tree", true}, {"Enter on a folder typed in the address text", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program program("\"" + folder + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = program.WaitForFrame(folder);
+        ASSERT_NE(frame, nullptr);
+        std::vector<INPUT> batch;
+        if (c.inTree) {
+            HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
+            ASSERT_NE(treeWnd, nullptr);
+            RemoteTree tree(treeWnd, program.Id());
+            HTREEITEM shown = nullptr, item = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (item = tree.Child(shown = tree.Selected(), "inner")) != nullptr; },
+                                  kWindowTimeoutMs))
+                << "the tree shows no inner folder";
+            // The keyboard first, with a click on the folder shown.
+            ASSERT_TRUE(ClickForKeyboard(treeWnd, [&] { return tree.PointOnLabel(shown); }));
+            const POINT at = tree.PointOnLabel(item);
+            ASSERT_GE(at.x, 0) << "the inner folder is out of the tree's view";
+            MoveTo(at);
+            ::Sleep(uitest::PressSpacing::Remaining(CPoint(at), MOUSEEVENTF_LEFTDOWN));
+            uitest::PressSpacing::Pressed(CPoint(at), MOUSEEVENTF_LEFTDOWN);
+            batch = {uitest::ButtonInput(TRUE), uitest::ButtonInput(FALSE)};
+        } else {
+            HWND field = FindChild(FindChild(frame, kAddressBarId), 0, "Edit");
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }));
+            Key(VK_END);
+            KeyEvent(VK_SHIFT, true);
+            Key(VK_HOME);
+            KeyEvent(VK_SHIFT, false);
+            Type(inner);
+            ASSERT_TRUE(WaitUntil([&] { return ControlText(field) == inner; }, kWindowTimeoutMs))
+                << ControlText(field);
+            batch = {uitest::KeyInput(VK_RETURN, TRUE), uitest::KeyInput(VK_RETURN, FALSE)};
+        }
+        for (const INPUT& key : {uitest::KeyInput(VK_MENU, TRUE), uitest::KeyInput(VK_F4, TRUE),
+                                 uitest::KeyInput(VK_F4, FALSE), uitest::KeyInput(VK_MENU, FALSE)})
+            batch.push_back(key);
+        ::SendInput((UINT)batch.size(), batch.data(), sizeof(INPUT));
+        EXPECT_TRUE(program.WaitForEnd()) << "Alt+F4 right behind " << c.what << " left the program running";
+    }
+}
+
 } // namespace

@@ -113,10 +113,15 @@ public:
         if (done && aheadRead != nullptr)
             ::SetEvent(aheadRead);
     }
+    // Set: called instead of opening the gate when the list is about to
+    // wait, so that a test can act while the reading is still held.
+    std::function<void()> onJoin;
     void OnJoiningListingAhead() override
     {
         ++joins;
-        if (aheadGate != nullptr)
+        if (onJoin)
+            onJoin();
+        else if (aheadGate != nullptr)
             ::SetEvent(aheadGate);
     }
     int GetTipText(int index, CString& text) override
@@ -436,6 +441,71 @@ TEST_F(ThumbnailListTest, AFolderReadAheadIsTakenOnlyByItsOwnShowing)
     list.aheadRead = nullptr;
     ::CloseHandle(gate);
     ::CloseHandle(read);
+}
+
+// Another thread asks the list for its count (as a worker or another
+// program does) while a showing waits for the folder's reading ahead, held
+// meanwhile: the answer comes during the wait, not once the reading ends.
+// Both waits are tried: the showing of the folder read ahead, which takes
+// the reading, and of another folder, which drops it.
+TEST_F(ThumbnailListTest, AListWaitingForItsReadingAheadAnswersWhatOtherThreadsSendIt)
+{
+    const std::string sample = MakeSample();
+    const std::string other = tree.Folder("other");
+    CopyFixture("wide64x48.bmp", other);
+    struct Case
+    {
+        const char* what;
+        std::string shown;
+    } cases[] = {
+        {"the showing of the folder read ahead", sample},
+        {"the showing of another folder", other},
+    };
+
+    // Asks once, with a bound that only a list that stopped answering
+    // reaches, then lets the reading go on whatever came.
+    struct Asker
+    {
+        HWND list;
+        HANDLE gate;
+        BOOL answered = FALSE;
+        DWORD_PTR count = 0;
+        static DWORD WINAPI Run(LPVOID self)
+        {
+            Asker* a = static_cast<Asker*>(self);
+            a->answered = ::SendMessageTimeoutA(a->list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 30000, &a->count) != 0;
+            ::SetEvent(a->gate);
+            return 0;
+        }
+    };
+
+    HANDLE gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(gate != nullptr);
+    list.aheadGate = gate;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.ShowFolder(sample.c_str());
+        const int shownCount = list.GetItemCount();
+        ASSERT_GT(shownCount, 0);
+        ::ResetEvent(gate);
+        list.ListAhead(sample.c_str());
+        ASSERT_TRUE(list.HasListingAhead());
+
+        Asker asker{list.GetSafeHwnd(), gate};
+        HANDLE thread = nullptr;
+        list.onJoin = [&] { thread = ::CreateThread(nullptr, 0, &Asker::Run, &asker, 0, nullptr); };
+        list.ShowFolder(c.shown.c_str());
+        list.onJoin = nullptr;
+        ASSERT_TRUE(thread != nullptr);
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+        EXPECT_TRUE(asker.answered) << "the list did not answer while it waited for the reading ahead";
+        EXPECT_EQ((DWORD_PTR)shownCount, asker.count) << "the count of the folder shown while it waited";
+        EXPECT_FALSE(list.HasListingAhead());
+        EXPECT_EQ(list.ItemCount(), list.GetItemCount()) << "the showing went on after the wait";
+    }
+    list.aheadGate = nullptr;
+    ::CloseHandle(gate);
 }
 
 TEST_F(ThumbnailListTest, FolderThumbnailsWithoutPicturesWhenTheSettingIsOffOrTheBoxIsTooSmall)
