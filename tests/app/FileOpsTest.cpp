@@ -499,9 +499,9 @@ TEST_F(FileOpsTest, CopyToAndMoveToAFolder)
     EXPECT_TRUE(Exists(folder + "\\a.bmp") && Exists(folder + "\\b.bmp"));
     EXPECT_EQ(0, recorder.collapses);
 
-    // Again: the shell asks before overwriting.
+    // Again: each taken name is asked about before overwriting.
     EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), FALSE));
-    EXPECT_TRUE(hand.SawTitle("Confirm file overwrite"));
+    EXPECT_TRUE(hand.SawTitle("Confirm file replace"));
 
     SelectOnly(Rows({"c.bmp"}));
     EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), TRUE));
