@@ -60,6 +60,10 @@ CString ParentOfPath(const CString& path);
 // backslashes), its directory and the new text. Empty when no file
 // operation is to run (the same name).
 CString RenameTarget(const CString& oldPath, LPCSTR newText);
+// How much of a label the rename selects when it begins: the name before
+// its extension (the part from the last dot on); the whole of a folder's
+// name, of a name without a dot and of one whose only dot leads it.
+int RenamedPartLength(const CString& name, bool isFolder);
 // Why a new name is refused; empty when it is acceptable. The directory is
 // the one the new name goes into (with its trailing backslash).
 CString CheckNewName(const CString& directory, LPCSTR newText);

@@ -178,6 +178,13 @@ CString RenameTarget(const CString& oldPath, LPCSTR newText)
     return target;
 }
 
+int RenamedPartLength(const CString& name, bool isFolder)
+{
+    const int dot = isFolder ? -1 : name.ReverseFind('.');
+    // ".hidden" is a name, not an extension.
+    return dot > 0 ? dot : name.GetLength();
+}
+
 CString CheckNewName(const CString& directory, LPCSTR newText)
 {
     if (!newText || !*newText)
