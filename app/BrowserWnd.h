@@ -60,6 +60,10 @@ CString ParentOfPath(const CString& path);
 // backslashes), its directory and the new text. Empty when no file
 // operation is to run (the same name).
 CString RenameTarget(const CString& oldPath, LPCSTR newText);
+// How much of a label the rename selects when it begins: the name before
+// its extension (the part from the last dot on); the whole of a folder's
+// name, of a name without a dot and of one whose only dot leads it.
+int RenamedPartLength(const CString& name, bool isFolder);
 // Why a new name is refused; empty when it is acceptable. The directory is
 // the one the new name goes into (with its trailing backslash).
 CString CheckNewName(const CString& directory, LPCSTR newText);
@@ -193,17 +197,21 @@ public:
     // drop effect of 2); the shell's result, -1 when nothing to paste.
     int PasteFromClipboard();
 
-    // Runs the shell file operation and shows its error (nothing for a
-    // cancel the user answered in one of its windows); the shell's result.
+    // Runs the shell file operation and shows its error and the files it
+    // left undone (nothing for the user's No or Cancel to a question of the
+    // shell); the shell's result, ERROR_GEN_FAILURE when it answered
+    // success but left files undone.
     // An empty destination list passes none.
     int RunFileOperation(UINT func, const std::vector<char>& from, const std::vector<char>& to, FILEOP_FLAGS flags,
                          LPCSTR progressTitle);
 
 protected:
-    void ShowOperationError(int code);
-    // Asks whether the files of the clashes replace those of their names;
-    // IDYES, IDNO (leave those out) or IDCANCEL.
-    int AskReplace(const std::vector<const FileTransfer*>& clashes, const CString& folder);
+    // One error box (with the error icon) naming the files left undone
+    // after what, and the shell's reason when code is not 0.
+    void ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left);
+    // Asks whether the file of a clash replaces the one of its name, saying
+    // how many more questions follow; IDYES, IDNO (leave it out) or IDCANCEL.
+    int AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more);
     // Selects a folder in the Browse pane, or shows it in the list when no
     // Browse pane is registered.
     void SelectFolder(LPCSTR folder, BOOL record);

@@ -71,9 +71,50 @@ BOOL CBrowserWnd::OpenRow(int row)
     return TRUE;
 }
 
-void CBrowserWnd::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
+namespace {
+
+const char kLabelEditProc[] = "Orvane.LabelEditProc";
+
+// The label's edit takes Ctrl+A as the select-all the shell's rename box
+// has; Wine's edit control does not know the key.
+LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const WNDPROC previous = reinterpret_cast<WNDPROC>(::GetPropA(edit, kLabelEditProc));
+    const bool ctrlOnly = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0;
+    if (message == WM_KEYDOWN && wParam == 'A' && ctrlOnly) {
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == 1 /* Ctrl+A */)
+        return 0;
+    if (message == WM_NCDESTROY && previous) {
+        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        ::RemovePropA(edit, kLabelEditProc);
+    }
+    return previous ? ::CallWindowProcA(previous, edit, message, wParam, lParam)
+                    : ::DefWindowProcA(edit, message, wParam, lParam);
+}
+
+} // namespace
+
+void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const NMLVDISPINFOA* info = reinterpret_cast<const NMLVDISPINFOA*>(pNMHDR);
     *pResult = 0;
+    const ThumbnailItem* item = info->item.iItem >= 0 ? m_list.ItemOfRow(info->item.iItem) : nullptr;
+    HWND edit = ListView_GetEditControl(m_list.m_hWnd);
+    if (!item || !edit)
+        return;
+    // The list selects the whole label after this notice; what the user
+    // types replaces the name and keeps the extension, as in the shell, by
+    // a selection that comes after the list's own.
+    char label[MAX_PATH * 2] = "";
+    ::GetWindowTextA(edit, label, sizeof label);
+    ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
+    if (!::GetPropA(edit, kLabelEditProc)) {
+        ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrA(edit, GWLP_WNDPROC)));
+        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+    }
 }
 
 void CBrowserWnd::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)

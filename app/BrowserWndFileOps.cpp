@@ -15,35 +15,108 @@
 
 namespace {
 
-// What the shell answers when the user declined a confirmation or pressed
-// Cancel in its progress window.
-bool IsUserCancel(int code)
-{
-    return code == ERROR_CANCELLED || code == 0x75 /* DE_OPCANCELLED */;
-}
-
-// The shell also answers ERROR_CANCELLED for operations it refuses without
-// asking anything (Wine's move of several files into a folder): the
-// windows it opens on this thread during an operation tell the user's
-// answer from its own refusal.
-int g_operationWindows = 0;
-
-LRESULT CALLBACK CountOperationWindows(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_CREATEWND) {
-        const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
-        if (create && create->lpcs && !(create->lpcs->style & WS_CHILD))
-            ++g_operationWindows;
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 CString WithoutTrailingBackslashes(const CString& path)
 {
     CString result = path;
     while (result.GetLength() > 1 && result[result.GetLength() - 1] == '\\')
         result = result.Left(result.GetLength() - 1);
     return result;
+}
+
+CString NameOfPath(const CString& path)
+{
+    return path.Mid(path.ReverseFind('\\') + 1);
+}
+
+bool Exists(const CString& path)
+{
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The paths of a double-NUL terminated list.
+std::vector<CString> SplitFileList(const std::vector<char>& list)
+{
+    std::vector<CString> paths;
+    for (size_t at = 0; at < list.size() && list[at];) {
+        const char* path = &list[at];
+        paths.push_back(path);
+        at += strlen(path) + 1;
+    }
+    return paths;
+}
+
+// Where each source ends up: its own target with FOF_MULTIDESTFILES, else
+// a name in the one target folder, or the one target itself.
+std::vector<CString> TargetsOf(UINT func, FILEOP_FLAGS flags, const std::vector<CString>& sources,
+                               const std::vector<CString>& to)
+{
+    std::vector<CString> targets;
+    if (func == FO_DELETE || to.empty())
+        return targets;
+    const DWORD attributes = ::GetFileAttributesA(to[0]);
+    const bool intoFolder = !(flags & FOF_MULTIDESTFILES) && func != FO_RENAME &&
+                            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (intoFolder)
+            targets.push_back(WithoutTrailingBackslashes(to[0]) + "\\" +
+                              NameOfPath(WithoutTrailingBackslashes(sources[i])));
+        else
+            targets.push_back(i < to.size() ? to[i] : to.back());
+    }
+    return targets;
+}
+
+// Whether the shell could put a question to the user in this operation:
+// with its confirmations on, before a delete or over a name taken in the
+// target. Asked before the operation, while the targets are as they were.
+bool ShellMayAsk(UINT func, FILEOP_FLAGS flags, const std::vector<CString>& targets)
+{
+    if (flags & FOF_NOCONFIRMATION)
+        return false;
+    if (func == FO_DELETE)
+        return true;
+    for (const CString& target : targets)
+        if (Exists(target))
+            return true;
+    return false;
+}
+
+// The sources the operation left undone: still there after a delete, a
+// move or a rename, or not arrived at their targets.
+std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, const std::vector<CString>& targets)
+{
+    std::vector<CString> left;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const CString target = i < targets.size() ? targets[i] : CString();
+        // A rename that changes only the case finds its source under the new name.
+        const bool sameName = !target.IsEmpty() && target.CompareNoCase(sources[i]) == 0;
+        const bool stayed = func != FO_COPY && !sameName && Exists(sources[i]);
+        const bool arrived = func == FO_DELETE || target.IsEmpty() || Exists(target);
+        if (stayed || !arrived)
+            left.push_back(sources[i]);
+    }
+    return left;
+}
+
+// The shell's code as words; its private codes have no system text.
+CString ReasonOf(int code)
+{
+    if (code == ERROR_CANCELLED || code == 0x75 /* DE_OPCANCELLED */) {
+        CString message;
+        message.Format("The system refused the file operation (error %d).", code);
+        return message;
+    }
+    char* text = nullptr;
+    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, (DWORD)code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    CString message;
+    if (text && *text)
+        message.Format("%s\n(error %d)", text, code);
+    else
+        message.Format("The file operation failed (error %d).", code);
+    if (text)
+        ::LocalFree(text);
+    return message;
 }
 
 // "name - Copy.ext" for the first copy, "name - Copy (n).ext" after it; a
@@ -72,11 +145,6 @@ CString NameLines(const std::vector<CString>& names)
         text += more;
     }
     return text;
-}
-
-CString NameOfPath(const CString& path)
-{
-    return path.Mid(path.ReverseFind('\\') + 1);
 }
 
 } // namespace
@@ -108,6 +176,13 @@ CString RenameTarget(const CString& oldPath, LPCSTR newText)
     if (!newText || target == old)
         return CString();
     return target;
+}
+
+int RenamedPartLength(const CString& name, bool isFolder)
+{
+    const int dot = isFolder ? -1 : name.ReverseFind('.');
+    // ".hidden" is a name, not an extension.
+    return dot > 0 ? dot : name.GetLength();
 }
 
 CString CheckNewName(const CString& directory, LPCSTR newText)
@@ -163,51 +238,89 @@ std::vector<FileTransfer> PlanTransfer(const std::vector<CString>& sources, cons
 
 // ---- Shell file operations ----
 
-int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, const std::vector<char>& to,
-                                  FILEOP_FLAGS flags, LPCSTR progressTitle)
+namespace {
+
+struct ShellOutcome
 {
+    int result = 0;
+    bool usersStop = false;      // the user declined or cancelled a question of the shell
+    std::vector<CString> left;   // sources left undone, when not the user's stop
+};
+
+ShellOutcome RunShellOperation(HWND owner, UINT func, const std::vector<char>& from, const std::vector<char>& to,
+                               FILEOP_FLAGS flags, LPCSTR progressTitle)
+{
+    const std::vector<CString> sources = SplitFileList(from);
+    const std::vector<CString> targets = TargetsOf(func, flags, sources, SplitFileList(to));
+    const bool mayAsk = ShellMayAsk(func, flags, targets);
     SHFILEOPSTRUCTA op = {};
-    op.hwnd = m_hWnd;
+    op.hwnd = owner;
     op.wFunc = func;
     op.pFrom = from.data();
     op.pTo = to.empty() ? nullptr : to.data();
     op.fFlags = flags;
     op.lpszProgressTitle = progressTitle;
-    const int windowsBefore = g_operationWindows;
-    HHOOK hook = ::SetWindowsHookExA(WH_CBT, CountOperationWindows, nullptr, ::GetCurrentThreadId());
-    const int result = ::SHFileOperationA(&op);
-    if (hook)
-        ::UnhookWindowsHookEx(hook);
-    if (result == 0 || result == 2 || result == 7)
-        return result;
-    // Without the hook nothing tells a refusal from an answer: the user's.
-    if (IsUserCancel(result) && (g_operationWindows != windowsBefore || !hook))
-        return result;
-    if (IsUserCancel(result)) {
-        CString message;
-        message.Format("The system refused the file operation without asking (error %d).", result);
-        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONINFORMATION);
-        return result;
-    }
-    ShowOperationError(result);
-    return result;
+    ShellOutcome outcome;
+    outcome.result = ::SHFileOperationA(&op);
+    // What Wine 8's shell answers, tried case by case: the user's No or
+    // Cancel to its overwrite question gives ERROR_CANCELLED with the
+    // aborted flag, and so does a refusal it never asks about (a copy into
+    // a folder it may not create files in, several files moved into one
+    // folder, a target folder that is missing). Other refusals give 0 and
+    // leave the files where they were (a move into such a folder, a source
+    // open elsewhere); a No to a delete gives 0 with the aborted flag. So
+    // the answer alone does not tell the user's stop from a refusal: a stop
+    // is the user's only where the shell could have asked, and otherwise
+    // what stayed behind is looked at.
+    const bool stopped = outcome.result == ERROR_CANCELLED || outcome.result == 0x75 /* DE_OPCANCELLED */ ||
+                         op.fAnyOperationsAborted;
+    outcome.usersStop = stopped && mayAsk;
+    if (!outcome.usersStop)
+        outcome.left = LeftUndone(func, sources, targets);
+    return outcome;
 }
 
-void CBrowserWnd::ShowOperationError(int code)
+// Codes the shell gives for files that were gone already, with nothing
+// for the user to be told beyond what stayed behind.
+bool IsFailure(int result)
 {
-    // The shell returns its error rather than leaving it as the thread's
-    // last error; its private codes have no system text.
-    char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, (DWORD)code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    return result != 0 && result != 2 && result != 7;
+}
+
+} // namespace
+
+int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, const std::vector<char>& to,
+                                  FILEOP_FLAGS flags, LPCSTR progressTitle)
+{
+    const ShellOutcome outcome = RunShellOperation(m_hWnd, func, from, to, flags, progressTitle);
+    if (outcome.usersStop)
+        return outcome.result;
+    const bool failed = IsFailure(outcome.result);
+    if (!failed && outcome.left.empty())
+        return outcome.result;
+    const char* what = func == FO_DELETE   ? "These could not be deleted"
+                       : func == FO_RENAME ? "This could not be renamed"
+                       : func == FO_MOVE   ? "These could not be moved"
+                                           : "These could not be copied";
+    ShowOperationFailure(failed ? outcome.result : 0, what, outcome.left);
+    return failed ? outcome.result : ERROR_GEN_FAILURE;
+}
+
+void CBrowserWnd::ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left)
+{
     CString message;
-    if (text && *text)
-        message.Format("%s\n(error %d)", text, code);
-    else
-        message.Format("The file operation failed (error %d).", code);
-    if (text)
-        ::LocalFree(text);
-    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONINFORMATION);
+    if (!left.empty()) {
+        std::vector<CString> names;
+        for (const CString& path : left)
+            names.push_back(NameOfPath(WithoutTrailingBackslashes(path)));
+        message = what + ":\n\n" + NameLines(names);
+    }
+    if (code != 0) {
+        if (!message.IsEmpty())
+            message += "\n";
+        message += ReasonOf(code);
+    }
+    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
 }
 
 int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
@@ -219,15 +332,18 @@ int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
     return TransferFiles(paths, folder, move, "Copy files...");
 }
 
-int CBrowserWnd::AskReplace(const std::vector<const FileTransfer*>& clashes, const CString& folder)
+int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more)
 {
-    std::vector<CString> names;
-    for (const FileTransfer* clash : clashes)
-        names.push_back(NameOfPath(clash->to));
     CString message;
-    message.Format("These names are taken in \"%s\":\n\n%s\nReplace those files with the ones moved there?\n"
-                   "No moves only the others; Cancel moves nothing.",
-                   (LPCSTR)folder, (LPCSTR)NameLines(names));
+    message.Format("\"%s\" is already in \"%s\".\n\nReplace it with the file %s there?\n"
+                   "No leaves this file out; Cancel %s nothing.",
+                   (LPCSTR)NameOfPath(clash.to), (LPCSTR)folder, move ? "moved" : "copied",
+                   move ? "moves" : "copies");
+    if (more > 0) {
+        CString rest;
+        rest.Format("\n\n(%d more taken %s to ask about after this one.)", more, more == 1 ? "name" : "names");
+        message += rest;
+    }
     return ::MessageBoxA(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
@@ -238,7 +354,7 @@ int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CStrin
     if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CString message;
         message.Format("The folder \"%s\" cannot be found.", (LPCSTR)folder);
-        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
         return ERROR_PATH_NOT_FOUND;
     }
     std::vector<FileTransfer> plan = PlanTransfer(sources, folder, move, ::GetFileAttributesA);
@@ -251,63 +367,55 @@ int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CStrin
     // reliably (Wine refuses it), and moves onto taken names without asking.
     FILEOP_FLAGS flags = FOF_MULTIDESTFILES;
     std::vector<CString> left; // not handed to the shell, though not declined
-    if (move) {
-        std::vector<const FileTransfer*> clashes;
-        for (const FileTransfer& transfer : plan)
-            if (transfer.clash && !isFolder(transfer.from) && !isFolder(transfer.to))
-                clashes.push_back(&transfer);
-        int answer = IDYES;
-        if (!clashes.empty())
-            answer = AskReplace(clashes, folder);
-        if (answer == IDCANCEL)
-            return ERROR_CANCELLED;
-        std::vector<FileTransfer> kept;
-        for (const FileTransfer& transfer : plan) {
-            if (!transfer.clash)
-                kept.push_back(transfer);
-            else if (isFolder(transfer.from) || isFolder(transfer.to))
-                // The shell would put one inside the other.
-                left.push_back(transfer.from);
-            else if (answer == IDYES)
+    // The shell's own question ends the whole operation at the first No
+    // (Wine), so each taken name is asked about here, before anything is
+    // copied or moved, and the shell is told not to ask again.
+    int clashes = 0;
+    for (const FileTransfer& transfer : plan)
+        clashes += transfer.clash && !isFolder(transfer.from) && !isFolder(transfer.to);
+    std::vector<FileTransfer> kept;
+    int asked = 0;
+    for (const FileTransfer& transfer : plan) {
+        if (!transfer.clash) {
+            kept.push_back(transfer);
+        } else if (isFolder(transfer.from) || isFolder(transfer.to)) {
+            // The shell would put one inside the other.
+            left.push_back(transfer.from);
+        } else {
+            const int answer = AskReplace(transfer, folder, move, clashes - ++asked);
+            if (answer == IDCANCEL)
+                return ERROR_CANCELLED;
+            if (answer == IDYES)
                 kept.push_back(transfer);
         }
-        plan.swap(kept);
-        // The user has answered for every clash still planned.
-        if (!clashes.empty())
-            flags |= FOF_NOCONFIRMATION;
-        if (GetHost())
-            GetHost()->CollapseBrowseSelection();
     }
-    int result = 0;
+    plan.swap(kept);
+    if (clashes > 0)
+        flags |= FOF_NOCONFIRMATION;
+    if (move && GetHost())
+        GetHost()->CollapseBrowseSelection();
+    int code = 0;
     if (!plan.empty()) {
         std::vector<CString> from, to;
         for (const FileTransfer& transfer : plan) {
             from.push_back(transfer.from);
             to.push_back(transfer.to);
         }
-        result = RunFileOperation(move ? FO_MOVE : FO_COPY, BuildFileList(from), BuildFileList(to), flags,
-                                  progressTitle);
-        if (result != 0 && result != 2 && result != 7)
-            return result;
+        const ShellOutcome outcome =
+            RunShellOperation(m_hWnd, move ? FO_MOVE : FO_COPY, BuildFileList(from), BuildFileList(to), flags,
+                              progressTitle);
+        if (outcome.usersStop)
+            return outcome.result;
+        left.insert(left.end(), outcome.left.begin(), outcome.left.end());
+        if (IsFailure(outcome.result))
+            code = outcome.result;
     }
-    // The shell answers success for files it left where they were (one
-    // open in another program, one gone since it was listed).
-    for (const FileTransfer& transfer : plan) {
-        const bool arrived = ::GetFileAttributesA(transfer.to) != INVALID_FILE_ATTRIBUTES;
-        const bool stayed = move && ::GetFileAttributesA(transfer.from) != INVALID_FILE_ATTRIBUTES;
-        if (!arrived || stayed)
-            left.push_back(transfer.from);
-    }
-    if (left.empty())
-        return result;
-    std::vector<CString> names;
-    for (const CString& path : left)
-        names.push_back(NameOfPath(path));
-    CString message;
-    message.Format("These could not be %s to \"%s\":\n\n%s", move ? "moved" : "copied", (LPCSTR)folder,
-                   (LPCSTR)NameLines(names));
-    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONEXCLAMATION);
-    return ERROR_GEN_FAILURE;
+    if (left.empty() && code == 0)
+        return 0;
+    CString what;
+    what.Format("These could not be %s to \"%s\"", move ? "moved" : "copied", (LPCSTR)folder);
+    ShowOperationFailure(code, what, left);
+    return code != 0 ? code : ERROR_GEN_FAILURE;
 }
 
 int CBrowserWnd::DeleteSelected(BOOL permanent)

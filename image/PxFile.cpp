@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -86,26 +87,44 @@ bool ParseNumber(const std::string& text, long* value)
     return true;
 }
 
-// The process id of a file name of the temporary pattern, false for any
-// other name.
-bool TempNameProcess(const std::string& name, long* pid)
+// What a temporary name tells of its maker.
+struct TempNameMaker
+{
+    long pid = 0;
+    std::string host;  // empty for the earlier names that carry no host
+};
+
+// The temporary file name's parts: ".name.pid@host.number.tmp", or the
+// earlier ".name.pid.number.tmp"; false for any other name. A host never
+// holds an '@', a picture's name may.
+bool ParseTempName(const std::string& name, TempNameMaker* maker)
 {
     static const char kSuffix[] = ".tmp";
     const size_t suffixLength = sizeof kSuffix - 1;
     if (name.size() <= suffixLength + 1 || name[0] != '.' ||
         name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
         return false;
-    const std::string stem = name.substr(1, name.size() - suffixLength - 1);  // name.pid.number
+    const std::string stem = name.substr(1, name.size() - suffixLength - 1);  // name.pid[@host].number
     const size_t numberDot = stem.find_last_of('.');
-    if (numberDot == std::string::npos || numberDot == 0)
+    long number = 0;
+    if (numberDot == std::string::npos || numberDot == 0 || !ParseNumber(stem.substr(numberDot + 1), &number))
         return false;
+    const size_t at = stem.find_last_of('@', numberDot - 1);
+    if (at != std::string::npos && at > 0) {
+        const std::string host = stem.substr(at + 1, numberDot - at - 1);
+        const size_t pidDot = stem.find_last_of('.', at - 1);
+        // The picture's own name before the id is never empty.
+        if (!host.empty() && pidDot != std::string::npos && pidDot > 0 &&
+            ParseNumber(stem.substr(pidDot + 1, at - pidDot - 1), &maker->pid) && maker->pid > 0) {
+            maker->host = host;
+            return true;
+        }
+    }
     const size_t pidDot = stem.find_last_of('.', numberDot - 1);
-    // The picture's own name before the id is never empty.
     if (pidDot == std::string::npos || pidDot == 0)
         return false;
-    long number = 0;
-    return ParseNumber(stem.substr(numberDot + 1), &number) &&
-           ParseNumber(stem.substr(pidDot + 1, numberDot - pidDot - 1), pid) && *pid > 0;
+    maker->host.clear();
+    return ParseNumber(stem.substr(pidDot + 1, numberDot - pidDot - 1), &maker->pid) && maker->pid > 0;
 }
 
 // Whether no process of this id runs. One that was killed but not yet
@@ -136,6 +155,26 @@ std::set<std::string>& SweptFolders()
 
 }  // namespace
 
+std::string PxThisHost()
+{
+    char name[256] = "";
+    if (gethostname(name, sizeof name - 1) != 0 || !*name)
+        return "localhost";
+    std::string host;
+    // Kept to what a file name holds anywhere; a host has no '@' then.
+    for (const char* c = name; *c && host.size() < 64; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                           *c == '-' || *c == '.' || *c == '_';
+        host += plain ? *c : '_';
+    }
+    return host;
+}
+
+std::string PxTempFileName(const std::string& name, long pid, const std::string& host, unsigned long number)
+{
+    return "." + name + "." + std::to_string(pid) + "@" + host + "." + std::to_string(number) + ".tmp";
+}
+
 size_t PxRemoveDeadTempFiles(const std::string& nativeFolder)
 {
     std::string folder = nativeFolder.empty() ? std::string("./") : nativeFolder;
@@ -144,17 +183,27 @@ size_t PxRemoveDeadTempFiles(const std::string& nativeFolder)
     DIR* listing = opendir(folder.c_str());
     if (!listing)
         return 0;
-    std::vector<std::string> leftovers;
+    // A folder shared over the network holds the temporaries of saves
+    // running on other machines, whose process ids mean nothing here: only
+    // a name of this host tells of a process that has surely ended. The
+    // earlier names carry no host; they go only once a day old, which no
+    // save in progress is.
+    const std::string host = PxThisHost();
+    const time_t dayAgo = time(nullptr) - 24 * 60 * 60;
+    std::vector<std::pair<std::string, bool>> leftovers;  // path, and whether it must be a day old
     while (const dirent* entry = readdir(listing)) {
-        long pid = 0;
-        if (TempNameProcess(entry->d_name, &pid) && ProcessHasEnded(pid))
-            leftovers.push_back(folder + entry->d_name);
+        TempNameMaker maker;
+        if (!ParseTempName(entry->d_name, &maker) || (!maker.host.empty() && maker.host != host) ||
+            !ProcessHasEnded(maker.pid))
+            continue;
+        leftovers.emplace_back(folder + entry->d_name, maker.host.empty());
     }
     closedir(listing);
     size_t removed = 0;
-    for (const std::string& path : leftovers) {
+    for (const auto& leftover : leftovers) {
         struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) == 0)
+        if (lstat(leftover.first.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            (!leftover.second || info.st_mtime < dayAgo) && unlink(leftover.first.c_str()) == 0)
             ++removed;
     }
     return removed;
@@ -199,11 +248,11 @@ FILE* PxCreateTempFileNear(const std::string& nativeTarget, std::string* tempPat
     if (hasExisting && access(nativeTarget.c_str(), W_OK) != 0)
         return nullptr;
 
-    // PxRemoveDeadTempFiles knows this pattern.
     static std::atomic<uint32_t> counter(0);
+    const std::string host = PxThisHost();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + "." + name + "." + std::to_string(static_cast<long>(getpid())) + "." +
-                                      std::to_string(counter.fetch_add(1)) + ".tmp";
+        const std::string candidate =
+            folder + PxTempFileName(name, static_cast<long>(getpid()), host, counter.fetch_add(1));
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

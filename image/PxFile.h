@@ -30,14 +30,24 @@ bool PxReplaceFile(const std::string& tempPath, const std::string& nativeTarget)
 // Removes a converted path.
 bool PxRemoveFile(const std::string& nativePath);
 
-// A save killed while it wrote leaves its temporary file, named as
-// PxCreateTempFileNear names it: "." name "." process id "." number ".tmp",
+// This machine's name as temporary file names carry it: gethostname's,
+// with any character beyond letters, digits, '-', '.' and '_' made '_'.
+std::string PxThisHost();
+
+// The name PxCreateTempFileNear gives the temporary file of a save of a
+// file named `name`: "." name "." process id "@" host "." number ".tmp",
 // the id being the Unix one (also in the Winelib build, where it is not the
-// Windows process id). Removes the files of exactly that pattern in a
-// converted folder path ("" for the current folder) whose process no
-// longer runs; the temporaries of running processes (this one, another
-// instance saving at the same time) and everything else stay. Returns how
-// many were removed.
+// Windows process id).
+std::string PxTempFileName(const std::string& name, long pid, const std::string& host, unsigned long number);
+
+// A save killed while it wrote leaves its temporary file. Removes, in a
+// converted folder path ("" for the current folder), the files named as
+// PxTempFileName names them on this host whose process no longer runs, and
+// the files of the earlier pattern without a host (".name.pid.number.tmp")
+// whose process no longer runs once they are a day old. The temporaries of
+// running processes (this one, another instance saving at the same time),
+// of other machines sharing the folder, and everything else stay. Returns
+// how many were removed.
 size_t PxRemoveDeadTempFiles(const std::string& nativeFolder);
 
 // PxRemoveDeadTempFiles for the folder of a converted target path, the

@@ -499,9 +499,9 @@ TEST_F(FileOpsTest, CopyToAndMoveToAFolder)
     EXPECT_TRUE(Exists(folder + "\\a.bmp") && Exists(folder + "\\b.bmp"));
     EXPECT_EQ(0, recorder.collapses);
 
-    // Again: the shell asks before overwriting.
+    // Again: each taken name is asked about before overwriting.
     EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), FALSE));
-    EXPECT_TRUE(hand.SawTitle("Confirm file overwrite"));
+    EXPECT_TRUE(hand.SawTitle("Confirm file replace"));
 
     SelectOnly(Rows({"c.bmp"}));
     EXPECT_EQ(0, browser.CopyOrMoveTo(target.c_str(), TRUE));
@@ -1140,6 +1140,53 @@ TEST_F(PasteTest, CopyAndPasteInTheSameFolderMakesCopies)
     Paste(false);
     EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy (2).bmp"); }, 5000));
     EXPECT_TRUE(hand.Seen().empty());
+}
+
+// F2 on a file selects its name without the extension, as the shell does:
+// what the user types replaces the name and the extension stays. A
+// folder's name is selected whole, dots and all.
+TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
+{
+    struct Case
+    {
+        const char* name;
+        bool isFolder;
+        const char* renamed; // after "new" is typed and Enter pressed
+    };
+    const Case cases[] = {
+        {"photo.jpg", false, "new.jpg"},
+        {"holiday.2024.jpg", false, "new.jpg"},
+        {"album.v2", true, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "\\" + c.name;
+        if (c.isFolder) {
+            ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr));
+        } else {
+            CAppImage image;
+            ASSERT_TRUE(image.AllocateDib(32, 24, 24, IMAGE_TYPE_JPG));
+            ASSERT_TRUE(image.SaveToFile(path.c_str(), IMAGE_TYPE_JPG));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000));
+        ClickNewly(RowOf(path));
+        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000));
+        Key(VK_F2);
+        ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr; }, 5000));
+        for (char ch : std::string("NEW"))
+            Key((WORD)ch);
+        Key(VK_RETURN);
+        const std::string renamed = folder + "\\" + c.renamed;
+        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 5000)) << "not renamed to " << c.renamed;
+        EXPECT_FALSE(Exists(path));
+        // The next case starts from a list that shows the renamed item.
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 5000));
+        if (c.isFolder)
+            ::RemoveDirectoryA(renamed.c_str());
+        else
+            ::DeleteFileA(renamed.c_str());
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 5000));
+    }
 }
 
 } // namespace

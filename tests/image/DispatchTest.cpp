@@ -5,10 +5,12 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -535,8 +537,9 @@ TEST(ImageDispatch, ASaveRemovesTheTemporariesOfKilledSavesAndNothingElse)
     const std::string dead = std::to_string(killed.Pid());
     const std::string own = std::to_string(getpid());
     // The library's own pattern with the dead process's id: removed.
-    const std::vector<std::string> leftovers = {killed.Name(), ".photo with spaces.tif." + dead + ".12.tmp",
-                                                ".a.b.c." + dead + ".0.tmp"};
+    const std::vector<std::string> leftovers = {killed.Name(),
+                                                PxTempFileName("photo with spaces.tif", killed.Pid(), PxThisHost(), 12),
+                                                PxTempFileName("a.b.c", killed.Pid(), PxThisHost(), 0)};
     // Names that merely look alike, and temporaries of running processes.
     const std::vector<std::string> keep = {
         "p002.jpg." + dead + ".1.tmp",     ".p002.jpg." + dead + ".1.temp",  ".p002.jpg." + dead + ".1.tmp.bak",
@@ -571,12 +574,63 @@ TEST(ImageDispatch, ASaveRemovesTheTemporariesOfKilledSavesAndNothingElse)
 
     // Once a save has looked into a folder, the next ones do not, until a
     // new job starts.
-    const std::string later = ".later.png." + dead + ".3.tmp";
+    const std::string later = PxTempFileName("later.png", killed.Pid(), PxThisHost(), 3);
     ASSERT_TRUE(testutil::WriteFileBytes(dir.File("pictures/" + later), kOriginal));
     PxForgetSweptFolders();
     ASSERT_TRUE(image.SaveToFile(dir.File("pictures/new.bmp").c_str(), IMAGE_TYPE_BMP)) << image.LastError();
     EXPECT_FALSE(testutil::FileExists(dir.File("pictures/" + later)));
     EXPECT_EQ(expected, FolderEntries(dir.File("pictures")));
+}
+
+// In a folder shared over the network the temporaries of other machines'
+// saves lie beside this one's: only a name of this host tells a save that
+// has surely ended. Names of the earlier pattern, which carry no host, go
+// once they are a day old.
+TEST(ImageDispatch, OnlyTheTemporariesThisMachineSurelyLeftAreRemoved)
+{
+    testutil::TempDir dir;
+    ASSERT_EQ(0, mkdir(dir.File("shared").c_str(), 0755));
+    HeldSave killed(dir.File("shared/p.jpg"));
+    HeldSave running(dir.File("shared/p.jpg"));
+    ASSERT_FALSE(killed.Name().empty()) << "the child made no temporary file";
+    ASSERT_FALSE(running.Name().empty());
+    killed.Kill();
+    const long dead = killed.Pid(), alive = running.Pid();
+    const std::string here = PxThisHost();
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool dayOld;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"this host, ended", PxTempFileName("a.jpg", dead, here, 1), false, true},
+        {"this host, running", PxTempFileName("b.jpg", alive, here, 1), true, false},
+        {"another host, its id not running here", PxTempFileName("c.jpg", dead, "other-machine", 1), false, false},
+        {"another host, a day old", PxTempFileName("d.jpg", dead, "other-machine", 1), true, false},
+        {"another host named like this one with more", PxTempFileName("e.jpg", dead, here + ".lan", 1), false, false},
+        {"a picture name with an @, this host", PxTempFileName("me@home.jpg", dead, here, 2), false, true},
+        {"earlier pattern, fresh", ".f.jpg." + std::to_string(dead) + ".1.tmp", false, false},
+        {"earlier pattern, a day old", ".g.jpg." + std::to_string(dead) + ".1.tmp", true, true},
+        {"earlier pattern, a day old, running", ".h.jpg." + std::to_string(alive) + ".1.tmp", true, false},
+        {"earlier pattern, an @ in the picture name, a day old", ".i@x.jpg." + std::to_string(dead) + ".1.tmp", true,
+         true},
+        {"no host after the @", ".j.jpg." + std::to_string(dead) + "@.1.tmp", true, false},
+    };
+    const time_t twoDaysAgo = time(nullptr) - 2 * 24 * 60 * 60;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("shared/" + c.name);
+        ASSERT_TRUE(testutil::WriteFileBytes(path, kOriginal)) << c.what;
+        if (c.dayOld) {
+            const struct timeval times[2] = {{twoDaysAgo, 0}, {twoDaysAgo, 0}};
+            ASSERT_EQ(0, utimes(path.c_str(), times)) << c.what;
+        }
+    }
+    PxRemoveDeadTempFiles(dir.File("shared"));
+    for (const Case& c : cases)
+        EXPECT_EQ(!c.removed, testutil::FileExists(dir.File("shared/" + c.name))) << c.what << ": " << c.name;
+    EXPECT_TRUE(testutil::FileExists(dir.File("shared/" + running.Name())));
 }
 
 TEST(ImageDispatch, DecodeKeepsTheCallersSettings)

@@ -1,0 +1,328 @@
+// Copies and moves into a folder as the user meets them: the questions
+// about names taken there, answered key by key on the dialog, and a folder
+// that refuses the files. What the user reads back: the boxes shown (their titles, texts and
+// icons) and the files on disk.
+#include "tests/app/BrowserWndTestSupport.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "res/app_ids.h"
+
+using namespace uitest;
+using namespace browsertest;
+
+namespace {
+
+// What a dialog showed: its title, its texts and the picture of its icon.
+struct ShownDialog
+{
+    std::string title;
+    std::string text;
+    std::string icon; // "error", "warning", "information", "question" or ""
+};
+
+// Answers the dialogs of this process from a thread of its own with real
+// keys, once each is the active window: the questions titled "Confirm..."
+// with the keys given, in turn (Escape when none is left), any other box
+// with Enter. Records what each showed.
+class DialogKeys
+{
+public:
+    explicit DialogKeys(std::vector<WORD> confirmKeys) : m_confirmKeys(std::move(confirmKeys)), m_stop(false)
+    {
+        m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~DialogKeys()
+    {
+        m_stop = true;
+        ::WaitForSingleObject(m_thread, 10000);
+        ::CloseHandle(m_thread);
+    }
+    std::vector<ShownDialog> Shown()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_shown;
+    }
+    std::vector<ShownDialog> Titled(const char* prefix)
+    {
+        std::vector<ShownDialog> found;
+        for (const ShownDialog& d : Shown())
+            if (d.title.compare(0, strlen(prefix), prefix) == 0)
+                found.push_back(d);
+        return found;
+    }
+    // Every dialog met so far has been answered and is gone.
+    bool AllAnswered() { return m_open == 0; }
+
+private:
+    static std::string IconName(HICON icon)
+    {
+        if (!icon)
+            return "";
+        const struct
+        {
+            LPCSTR id;
+            const char* name;
+        } icons[] = {{IDI_HAND, "error"}, {IDI_EXCLAMATION, "warning"}, {IDI_ASTERISK, "information"},
+                     {IDI_QUESTION, "question"}};
+        for (const auto& known : icons)
+            if (::LoadIconA(nullptr, known.id) == icon)
+                return known.name;
+        return "other";
+    }
+    static BOOL CALLBACK Collect(HWND child, LPARAM param)
+    {
+        ShownDialog* shown = reinterpret_cast<ShownDialog*>(param);
+        char cls[32] = "";
+        ::GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") != 0)
+            return TRUE;
+        if ((::GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            shown->icon = IconName(reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0)));
+        } else {
+            char text[2048] = "";
+            ::GetWindowTextA(child, text, sizeof text);
+            shown->text += std::string(text) + "\n";
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK FindNew(HWND wnd, LPARAM param)
+    {
+        DialogKeys* self = reinterpret_cast<DialogKeys*>(param);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(wnd, &pid);
+        char cls[32] = "";
+        ::GetClassNameA(wnd, cls, sizeof cls);
+        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(wnd) && strcmp(cls, "#32770") == 0 &&
+            !self->m_handled.count(wnd)) {
+            self->m_found = wnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    static bool WaitFor(std::function<bool()> done)
+    {
+        const DWORD end = ::GetTickCount() + 15000;
+        while (!done()) {
+            if ((int)(::GetTickCount() - end) > 0)
+                return false;
+            ::Sleep(10);
+        }
+        return true;
+    }
+    static void Press(WORD vk)
+    {
+        INPUT keys[] = {KeyInput(vk, TRUE), KeyInput(vk, FALSE)};
+        ::SendInput(2, keys, sizeof(INPUT));
+    }
+    void Answer(HWND dialog)
+    {
+        ++m_open;
+        m_handled.insert(dialog);
+        ShownDialog shown;
+        char title[256] = "";
+        ::GetWindowTextA(dialog, title, sizeof title);
+        shown.title = title;
+        ::EnumChildWindows(dialog, Collect, reinterpret_cast<LPARAM>(&shown));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shown.push_back(shown);
+        }
+        WORD key = VK_RETURN;
+        if (shown.title.compare(0, 7, "Confirm") == 0) {
+            key = m_nextConfirm < m_confirmKeys.size() ? m_confirmKeys[m_nextConfirm++] : VK_ESCAPE;
+        }
+        WaitFor([&] { return ::GetForegroundWindow() == dialog; });
+        Press(key);
+        WaitFor([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); });
+        --m_open;
+    }
+    static DWORD WINAPI Run(LPVOID param)
+    {
+        DialogKeys* self = static_cast<DialogKeys*>(param);
+        while (!self->m_stop) {
+            self->m_found = nullptr;
+            ::EnumWindows(FindNew, reinterpret_cast<LPARAM>(param));
+            if (self->m_found)
+                self->Answer(self->m_found);
+            else
+                ::Sleep(10);
+        }
+        return 0;
+    }
+
+    std::vector<WORD> m_confirmKeys;
+    size_t m_nextConfirm = 0;
+    std::atomic<bool> m_stop;
+    std::atomic<int> m_open{0};
+    HWND m_found = nullptr;
+    std::set<HWND> m_handled;
+    std::mutex m_mutex;
+    std::vector<ShownDialog> m_shown;
+    HANDLE m_thread;
+};
+
+std::string Content(const std::string& path)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<none>";
+    char text[256] = "";
+    DWORD read = 0;
+    ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    ::CloseHandle(file);
+    return std::string(text, read);
+}
+
+class FileClashTest : public BrowserWndFixture
+{
+protected:
+    FileClashTest() : BrowserWndFixture("FileClashTest") {}
+
+    // Clicks the list's empty corner, then the row: a click on a row that
+    // is selected already would start editing its label.
+    void ClickNewly(int row)
+    {
+        ClickEmpty();
+        Click(RowCentreOnScreen(row));
+        PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000);
+    }
+    void ClickEmpty()
+    {
+        CRect client;
+        browser.GetList().GetClientRect(&client);
+        Click(ScreenCentre(browser.GetList(),
+                           CRect(client.right - 12, client.bottom - 12, client.right - 8, client.bottom - 8)));
+    }
+};
+
+// A folder the system does not let anyone create files in: Linux's
+// process file system, as Wine's drive for the root shows it.
+const char kRefusingFolder[] = "Z:\\proc";
+
+// Move To and Copy To into a folder that refuses the file: an error box
+// with the error icon names the file, which stays where it was. The user's
+// own Cancel or No to a question shows nothing more.
+TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
+{
+    const DWORD proc = ::GetFileAttributesA(kRefusingFolder);
+    ASSERT_TRUE(proc != INVALID_FILE_ATTRIBUTES && (proc & FILE_ATTRIBUTE_DIRECTORY)) << "no " << kRefusingFolder;
+    struct Case
+    {
+        const char* what;
+        UINT command;       // Move To, Copy To (the folder as the folder dialog gives it) or Delete
+        const char* target; // null: a folder of the test holding a file of the same name
+        WORD answer;        // to the question asked (0: none)
+        bool error;
+    };
+    const Case cases[] = {
+        {"Move To a refusing folder", ID_EDIT_MOVE_TO, kRefusingFolder, 0, true},
+        {"Copy To a refusing folder", ID_EDIT_COPY_TO, kRefusingFolder, 0, true},
+        {"Move To, Cancel for the taken name", ID_EDIT_MOVE_TO, nullptr, VK_ESCAPE, false},
+        {"Copy To, No for the taken name", ID_EDIT_COPY_TO, nullptr, 'N', false},
+        {"Delete, No to the shell's question", ID_EDIT_DELETE_FILES, nullptr, 'N', false},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("source" + std::to_string(++serial)).c_str());
+        const std::string file = source + "\\photo" + std::to_string(serial) + ".bmp";
+        ASSERT_TRUE(WriteText(file, "moved or copied"));
+        std::string target = c.target ? c.target : "";
+        if (!c.target) {
+            target = Folder(("taken" + std::to_string(serial)).c_str());
+            ASSERT_TRUE(WriteText(target + file.substr(file.rfind('\\')), "was there"));
+        }
+        ASSERT_TRUE(ShowAndWait(source));
+        ClickNewly(RowOf(file));
+        ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
+
+        DialogKeys keys(c.answer ? std::vector<WORD>{c.answer} : std::vector<WORD>{});
+        if (c.command == ID_EDIT_DELETE_FILES)
+            browser.SendMessage(WM_COMMAND, c.command);
+        else
+            browser.CopyOrMoveTo(target.c_str(), c.command == ID_EDIT_MOVE_TO);
+        // The command has returned: every box it showed has been answered.
+        const std::vector<ShownDialog> errors = keys.Titled("Error");
+        std::string shown;
+        for (const ShownDialog& d : keys.Shown())
+            shown += d.title + " [" + d.icon + "]: " + d.text + "; ";
+        ASSERT_EQ(c.error ? 1u : 0u, errors.size()) << shown;
+        if (c.error) {
+            EXPECT_EQ("error", errors[0].icon);
+            EXPECT_NE(std::string::npos, errors[0].text.find(file.substr(file.rfind('\\') + 1))) << errors[0].text;
+        }
+        EXPECT_EQ(c.answer != 0, !keys.Titled("Confirm").empty());
+        EXPECT_EQ("moved or copied", Content(file)) << "the file stays where it was";
+        if (!c.target)
+            EXPECT_EQ("was there", Content(target + file.substr(file.rfind('\\'))));
+    }
+}
+
+// Files copied or cut with the list's keys, pasted with Ctrl+V into a
+// folder where both names are taken: each name is asked about on its own,
+// and each file is replaced or kept by its own answer; Cancel at any point
+// leaves both as they were.
+TEST_F(FileClashTest, PasteAsksAboutEachTakenName)
+{
+    struct Case
+    {
+        const char* what;
+        WORD cutOrCopy;
+        std::vector<WORD> answers; // in the order asked
+    };
+    const Case cases[] = {
+        {"copy, No then Yes", 'C', {'N', 'Y'}},
+        {"copy, Yes then No", 'C', {'Y', 'N'}},
+        {"cut, No then Yes", 'X', {'N', 'Y'}},
+        {"copy, Yes then Cancel", 'C', {'Y', VK_ESCAPE}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("from" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("to" + std::to_string(serial)).c_str());
+        const std::vector<std::string> names = {"first.bmp", "second.bmp"};
+        for (const std::string& name : names) {
+            ASSERT_TRUE(WriteText(source + "\\" + name, "new " + name));
+            ASSERT_TRUE(WriteText(target + "\\" + name, "old " + name));
+        }
+        ASSERT_TRUE(ShowAndWait(source));
+        ClickNewly(RowOf(source + "\\" + names[0]));
+        Chord(VK_CONTROL, 'A');
+        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 2; }, 5000));
+        Chord(VK_CONTROL, c.cutOrCopy);
+        ASSERT_TRUE(ShowAndWait(target));
+        ClickEmpty();
+
+        DialogKeys keys(c.answers);
+        Chord(VK_CONTROL, 'V');
+        const bool cancelled = c.answers.back() == VK_ESCAPE;
+        // Both questions come, and are answered, inside the paste.
+        ASSERT_TRUE(PumpUntil([&] { return keys.Titled("Confirm").size() == c.answers.size() && keys.AllAnswered(); },
+                              30000))
+            << keys.Titled("Confirm").size() << " questions";
+        // Each question names one file; its answer decides that file.
+        const std::vector<ShownDialog> questions = keys.Titled("Confirm");
+        std::set<std::string> asked;
+        for (size_t i = 0; i < questions.size(); ++i) {
+            const bool aboutFirst = questions[i].text.find(names[0]) != std::string::npos;
+            const bool aboutSecond = questions[i].text.find(names[1]) != std::string::npos;
+            ASSERT_NE(aboutFirst, aboutSecond) << questions[i].text;
+            const std::string& name = aboutFirst ? names[0] : names[1];
+            asked.insert(name);
+            const bool replaced = !cancelled && c.answers[i] == 'Y';
+            EXPECT_EQ((replaced ? "new " : "old ") + name, Content(target + "\\" + name)) << name;
+            const bool moved = replaced && c.cutOrCopy == 'X';
+            EXPECT_EQ(!moved, Exists(source + "\\" + name)) << name;
+        }
+        EXPECT_EQ(2u, asked.size()) << "each taken name is asked about once";
+        EXPECT_TRUE(keys.Titled("Error").empty());
+    }
+}
+
+} // namespace
