@@ -127,6 +127,10 @@ namespace {
 // Posted when the drop-down list closes: the focus check runs once the
 // combo has finished its own focus handling.
 const UINT kFocusEditMessage = WM_APP + 0x31;
+// Posted when a typed path was entered and selected: the combo takes its
+// current item away and the focus back into its field after it has told
+// of the edit's end, so what follows the entry waits for that.
+const UINT kPathEnteredMessage = WM_APP + 0x32;
 
 } // namespace
 
@@ -141,6 +145,7 @@ BEGIN_MESSAGE_MAP(CAddressBar, CWnd)
     ON_CBN_SELCHANGE(CAddressBar::ComboId, OnSelChange)
     ON_CBN_CLOSEUP(CAddressBar::ComboId, OnCloseUp)
     ON_MESSAGE(kFocusEditMessage, OnFocusEdit)
+    ON_MESSAGE(kPathEnteredMessage, OnPathEntered)
 END_MESSAGE_MAP()
 
 CAddressBar::CAddressBar()
@@ -349,7 +354,9 @@ void CAddressBar::EndEdit(int why, const CString& text)
     if (!ReadFileFacts(text, &facts)) {
         const DWORD error = ::GetLastError();
         if (IsMissingPathError(error)) {
-            AfxMessageBox("Please enter a valid path", MB_OK);
+            CString message;
+            message.Format("Please enter a valid path. This one does not exist:\n\n%s", (LPCSTR)WrappedPath(text));
+            AfxMessageBox(message, MB_OK);
         } else {
             // There, but the system cannot reach it: say why rather than
             // call it invalid.
@@ -364,9 +371,41 @@ void CAddressBar::EndEdit(int why, const CString& text)
         AfxMessageBox(PathTooLongText(text), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (g_pathSelector != nullptr)
-        g_pathSelector->SelectPath(text, TRUE);
+    const BOOL selected = g_pathSelector == nullptr || g_pathSelector->SelectPath(text, TRUE);
+    if (!selected && (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // A folder that is there but that the selector found no way to:
+        // said, rather than an Enter that seems to do nothing.
+        CString message;
+        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(text));
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     Record(text);
+    if (!selected)
+        return;
+    m_enteredPath = text;
+    PostMessage(kPathEnteredMessage);
+}
+
+LRESULT CAddressBar::OnPathEntered(WPARAM, LPARAM)
+{
+    const CString path = m_enteredPath;
+    m_enteredPath.Empty();
+    if (path.IsEmpty() || !::IsWindow(m_combo.GetSafeHwnd()))
+        return 0;
+    // The entered path shown as its list item, with its folder icon, which
+    // the combo dropped at the end of the edit.
+    if (m_combo.GetCurSel() < 0) {
+        const int count = m_combo.GetCount();
+        for (int i = 0; i < count; i++)
+            if (ItemText(i).CompareNoCase(path) == 0) {
+                m_combo.SetCurSel(i);
+                break;
+            }
+    }
+    if (g_pathSelector != nullptr)
+        g_pathSelector->FocusSelectedPath();
+    return 0;
 }
 
 CString CAddressBar::ItemText(int index)

@@ -56,6 +56,10 @@ public:
     virtual ~CPathSelector() {}
     // TRUE when the path is selected now (or was already).
     virtual BOOL SelectPath(LPCSTR path, BOOL record) = 0;
+    // A typed path was entered and selected: the keyboard goes to where
+    // the folder is shown, so that the arrow keys walk its items. Nothing
+    // by default.
+    virtual void FocusSelectedPath() {}
 };
 
 class CAddressBar : public CWnd
@@ -100,6 +104,7 @@ protected:
     afx_msg void OnSelChange();
     afx_msg void OnCloseUp();
     afx_msg LRESULT OnFocusEdit(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPathEntered(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -117,4 +122,6 @@ private:
 
     CComboBoxEx m_combo;
     CStringList m_history;
+    // The typed path last entered and selected, until OnPathEntered.
+    CString m_enteredPath;
 };

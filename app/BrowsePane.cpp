@@ -155,6 +155,12 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     return TRUE;
 }
 
+void CBrowsePane::FocusSelectedPath()
+{
+    if (g_browserList != nullptr && ::IsWindow(g_browserList->GetSafeHwnd()) && g_browserList->IsWindowVisible())
+        g_browserList->SetFocus();
+}
+
 BOOL CBrowsePane::RefuseOverlongFolder(HTREEITEM item)
 {
     CString path;

@@ -27,6 +27,8 @@ public:
     // the tree does not hold leaves the selection and the address bar as
     // they were. TRUE when the path is selected.
     BOOL SelectPath(LPCSTR path, BOOL record) override;
+    // The browser list takes the keyboard.
+    void FocusSelectedPath() override;
     // The file-system path of the selected item; empty for items that are
     // no folder (the computer) or without a selection.
     void GetSelectedPath(CString& path);

@@ -146,24 +146,24 @@ struct SizeSliderSearch
     HWND found;
 };
 
-BOOL CALLBACK FindSizeSlider(HWND child, LPARAM param)
+BOOL CALLBACK MatchSizeSlider(HWND child, LPARAM param)
 {
     SizeSliderSearch* search = reinterpret_cast<SizeSliderSearch*>(param);
     if (child != search->list && ::GetDlgCtrlID(child) == CBrowserListCtrl::kSizeSliderId) {
-        search->found = ::GetParent(child);
+        search->found = child;
         return FALSE;
     }
     return TRUE;
 }
 } // namespace
 
-HWND CBrowserListCtrl::FindSizeToolbar() const
+HWND CBrowserListCtrl::FindSizeSlider() const
 {
     HWND parent = ::GetParent(m_hWnd);
     if (!parent)
         return nullptr;
     SizeSliderSearch search = {m_hWnd, nullptr};
-    ::EnumChildWindows(parent, FindSizeSlider, reinterpret_cast<LPARAM>(&search));
+    ::EnumChildWindows(parent, MatchSizeSlider, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -181,15 +181,27 @@ void CBrowserListCtrl::OnFolderShown()
         main->SetWindowText(title + " - " + shown);
     }
     // Re-enabled by "complete preparing data": a size change is refused
-    // while a loader run is unfinished anyway.
-    if (HWND toolbar = FindSizeToolbar())
-        ::EnableWindow(toolbar, FALSE);
+    // while a loader run is unfinished anyway. Only a thumbnail mode starts
+    // a run, so only then is there a completion to wait for; and only the
+    // slider waits, the view style and sort buttons beside it never do.
+    if (!m_thumbnailMode)
+        return;
+    if (HWND slider = FindSizeSlider())
+        ::EnableWindow(slider, FALSE);
 }
 
 void CBrowserListCtrl::OnItemCountChanged()
 {
+    if (!m_hWnd)
+        return;
+    // Items leaving (a new folder's listing, a move or a deletion) take the
+    // selection with them without a change of it being told: the window
+    // showing the selected file's facts hears of it here.
+    if (GetSelectedCount() == 0)
+        if (HWND parent = ::GetParent(m_hWnd))
+            ::SendMessageA(parent, GetSelChangedMessage(), 0, 0);
     CWnd* main = AfxGetMainWnd();
-    if (!main || !m_hWnd)
+    if (!main)
         return;
     CUIStatusBar* status = DYNAMIC_DOWNCAST(CUIStatusBar, main->GetDescendantWindow(kStatusBarId, TRUE));
     if (!status)
@@ -203,9 +215,9 @@ void CBrowserListCtrl::OnItemCountChanged()
 
 LRESULT CBrowserListCtrl::OnCompletePreparing(WPARAM, LPARAM)
 {
-    HWND toolbar = FindSizeToolbar();
-    if (toolbar && ::IsWindow(::GetParent(m_hWnd)))
-        ::EnableWindow(toolbar, TRUE);
+    HWND slider = FindSizeSlider();
+    if (slider && ::IsWindow(::GetParent(m_hWnd)))
+        ::EnableWindow(slider, TRUE);
     return 0;
 }
 

@@ -67,8 +67,8 @@ public:
         kModeThumbnails = 4,
         kModeDetailThumbnails = 5
     };
-    // The browser toolbar's size slider; its toolbar is disabled while a
-    // folder's thumbnails are being made.
+    // The browser toolbar's size slider; it is disabled while a folder's
+    // thumbnails are being made (the toolbar's other buttons stay usable).
     enum { kSizeSliderId = 124 };
 
     CBrowserListCtrl();
@@ -117,8 +117,8 @@ public:
     CBlockProgressCtrl m_progress;
 
 protected:
-    // The size slider's toolbar among the parent's windows, null when none.
-    HWND FindSizeToolbar() const;
+    // The size slider among the parent's windows, null when none.
+    HWND FindSizeSlider() const;
     // The menu for the selection, tracked at a screen point; the chosen
     // command is run or posted to the parent.
     void ShowContextMenu(CPoint screen);

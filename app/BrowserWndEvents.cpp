@@ -30,7 +30,11 @@ LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
     const std::vector<int> selected = GetSelectedIndices();
     const ThumbnailItem* item = selected.empty() ? nullptr : m_list.ItemOfRow(selected[0]);
     if (!item) {
+        // Nothing selected (an empty folder, the selection moved or deleted
+        // away): neither the pane nor the bar goes on with the last file.
         host->ShowPreview(nullptr);
+        for (int pane = 2; pane <= 4; pane++)
+            host->SetStatusText(pane, "");
         return 0;
     }
     if (item->isFolder) {

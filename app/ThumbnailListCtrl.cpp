@@ -485,7 +485,9 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
     SuspendRedraw(TRUE);
     OnItemCountChanged();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    // Focused as well as selected: the list's arrow keys move from the
+    // focused item, and with none the first key would only give it focus.
+    SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_focusItem = 0;
 
     if (m_thumbnailMode) {

@@ -366,7 +366,14 @@ TEST_F(AddressBarWindow, EnterOnAPathThatDoesNotExistComplainsAndChangesNothing)
         ::CloseHandle(answer);
         Pump(100);
         EXPECT_EQ(0u, code) << bad << ": no message box came up";
-        EXPECT_EQ(std::vector<std::string>{"Please enter a valid path"}, g_boxTexts) << bad;
+        ASSERT_EQ(1u, g_boxTexts.size()) << bad;
+        // The path may be broken across lines to fit the box.
+        std::string unwrapped;
+        for (char ch : g_boxTexts[0])
+            if (ch != '\n')
+                unwrapped += ch;
+        EXPECT_NE(std::string::npos, unwrapped.find("Please enter a valid path. This one does not exist:" + bad))
+            << g_boxTexts[0];
         EXPECT_TRUE(m_selector.calls.empty()) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, Entries(m_bar->GetHistory())) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, ComboItems()) << bad;

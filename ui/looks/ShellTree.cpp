@@ -1,6 +1,8 @@
 #include "ui/looks/ShellTree.h"
 
 #include <string.h>
+#include <set>
+#include <string>
 #include <vector>
 #include "framework/App.h"
 #include "ui/frame/ShellHelper.h"
@@ -374,6 +376,50 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
     return TRUE;
 }
 
+void CUIShellTree::RelistFolderItem(HTREEITEM item)
+{
+    if (GetChildItem(item) == nullptr) {
+        // Listed with no sub-folder (and its button taken away): expanded
+        // afresh, as if it had never been.
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN | TVIF_STATE;
+        tvi.hItem = item;
+        tvi.cChildren = 1;
+        tvi.state = 0;
+        tvi.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        SetItem(&tvi);
+        Expand(item, TVE_EXPAND);
+        return;
+    }
+    // Its children stay as they are, with their own children and whatever
+    // is selected below them; the folder's children it lacks are added.
+    std::set<HTREEITEM> held;
+    std::set<std::string> heldNames;
+    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
+        held.insert(child);
+        heldNames.insert((LPCSTR)GetItemText(child));
+    }
+    const ShellItemData* data = GetShellItemData(item);
+    IShellFolder* folder = nullptr;
+    if (data == nullptr || FAILED(BindShellItemFolder(data, &folder)))
+        return;
+    HoldRedraw();
+    EnumObjects(item, folder, data->absoluteList);
+    for (HTREEITEM child = GetChildItem(item); child != nullptr;) {
+        const HTREEITEM next = GetNextSiblingItem(child);
+        if (held.count(child) == 0 && heldNames.count((LPCSTR)GetItemText(child)) != 0)
+            DeleteItem(child);
+        child = next;
+    }
+    TVSORTCB sort = {};
+    sort.hParent = item;
+    sort.lpfnCompare = &CompareShellItems;
+    sort.lParam = reinterpret_cast<LPARAM>(folder);
+    SortChildrenCB(&sort);
+    ReleaseRedraw();
+    folder->Release();
+}
+
 // ---- Notifications -----------------------------------------------------
 
 BOOL CUIShellTree::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -544,6 +590,14 @@ static void LevelName(const ShellItemData* sibling, LPCITEMIDLIST level, CString
         GetShellDisplayName(level, name);
 }
 
+HTREEITEM CUIShellTree::FindChildNamed(HTREEITEM parent, LPCSTR name)
+{
+    for (HTREEITEM child = GetChildItem(parent); child != nullptr; child = GetNextSiblingItem(child))
+        if (lstrcmpA(GetItemText(child), name) == 0)
+            return child;
+    return nullptr;
+}
+
 BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
 {
     if (g_shellHelper == nullptr || list == nullptr)
@@ -578,12 +632,13 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
             // again for each sibling.
             CString wanted;
             LevelName(GetShellItemData(GetChildItem(current)), level, wanted);
-            HTREEITEM match = nullptr;
-            for (HTREEITEM child = GetChildItem(current); child != nullptr; child = GetNextSiblingItem(child)) {
-                if (lstrcmpA(GetItemText(child), wanted) == 0) {
-                    match = child;
-                    break;
-                }
+            HTREEITEM match = FindChildNamed(current, wanted);
+            if (match == nullptr) {
+                // The level was listed before the folder was made there:
+                // listed again, once.
+                RelistFolderItem(current);
+                LevelName(GetShellItemData(GetChildItem(current)), level, wanted);
+                match = FindChildNamed(current, wanted);
             }
             current = match;
         }

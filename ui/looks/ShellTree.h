@@ -55,8 +55,9 @@ public:
     BOOL SelectFolderByPath(LPCSTR path);
     // Walks down from the desktop item, expanding as it goes, comparing
     // display names case-sensitively at each level (the names the items
-    // were listed with); an empty list selects
-    // the desktop item. FALSE when some level has no matching child.
+    // were listed with; a level without the child is listed again once);
+    // an empty list selects the desktop item. FALSE when some level has no
+    // matching child.
     BOOL SelectFolderByIdList(LPCITEMIDLIST list);
     // The file-system path of the item (0: the selected item); FALSE with an
     // empty string for items that are no file-system folder, and for those
@@ -76,6 +77,10 @@ public:
     // Enumerates and sorts the item's children; FALSE when its folder cannot
     // be bound.
     BOOL ExpandFolderItem(HTREEITEM item);
+    // Brings a listed item's children up to date with its folder: the
+    // sub-folders made since it was listed are added (an item listed
+    // without any is expanded afresh).
+    void RelistFolderItem(HTREEITEM item);
 
     // A right click shows the shell's context menu (on by default).
     void EnableShellContextMenu(BOOL enable) { m_contextMenuEnabled = enable; }
@@ -122,6 +127,8 @@ protected:
     // when it is too long.
     PathAnswer AskItemPath(HTREEITEM item, CString& path);
     void OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult);
+    // The first child with that text, or null.
+    HTREEITEM FindChildNamed(HTREEITEM parent, LPCSTR name);
     void OnDeleteItem(const NMTREEVIEWA* info);
     // Fills in the icons of an item shown for the first time.
     void OnGetDispInfo(TVITEMA& item);
