@@ -212,8 +212,10 @@ BOOL CEditFrameWnd::CreateBars()
     m_statusBar.SetPaneWidth(0, 40);
     // The sizing samples only size: the panes start empty until the view
     // writes into them.
+    // The progress pane takes room only while a run shows its progress;
+    // otherwise the message pane has it.
     for (int pane = 1; pane <= 6; pane++) {
-        m_statusBar.SetPaneWidth(pane, kPaneWidths[pane - 1]);
+        m_statusBar.SetPaneWidth(pane, pane == ProgressPane ? 0 : kPaneWidths[pane - 1]);
         if (pane <= ProgressPane) {
             m_statusBar.SetPaneStyle(pane, 0);
             m_statusBar.SetPaneTextColor(pane, RGB(0, 0, 0), TRUE);
@@ -225,6 +227,16 @@ BOOL CEditFrameWnd::CreateBars()
 
 LRESULT CEditFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SETMESSAGESTRING) {
+        // A message longer than its pane is drawn shortened; the pane's tip
+        // gives it whole.
+        const LRESULT result = CUIFrameWnd::WindowProc(message, wParam, lParam);
+        if (::IsWindow(m_statusBar.GetSafeHwnd())) {
+            LPCSTR text = m_statusBar.GetPaneText(0);
+            m_statusBar.SetTipText(0, text != nullptr ? text : "");
+        }
+        return result;
+    }
     if (message == kResetToolbarMessage) {
         OnToolbarReset(wParam, lParam);
         return CUIFrameWnd::WindowProc(message, wParam, lParam);
@@ -288,16 +300,20 @@ void CEditFrameWnd::SetStatusProgress(int pane, int percent)
 {
     if (!::IsWindow(m_statusBar.GetSafeHwnd()))
         return;
-    if (!m_progressShown)
+    if (!m_progressShown) {
+        m_statusBar.SetPaneWidth(pane, kPaneWidths[pane - 1]);
         m_statusBar.EnablePaneProgress(pane, 100, FALSE);
+    }
     m_statusBar.SetPaneProgress(pane, percent, TRUE);
 }
 
 void CEditFrameWnd::ShowProgressPane(BOOL show)
 {
     m_progressShown = show;
-    if (::IsWindow(m_statusBar.GetSafeHwnd()))
+    if (::IsWindow(m_statusBar.GetSafeHwnd())) {
+        m_statusBar.SetPaneWidth(ProgressPane, show ? kPaneWidths[ProgressPane - 1] : 0);
         m_statusBar.EnablePaneProgress(ProgressPane, show ? 100 : -1, FALSE);
+    }
 }
 
 void CEditFrameWnd::ShowPositionPane()

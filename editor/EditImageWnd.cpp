@@ -6,6 +6,7 @@
 #include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "editor/EditFrameWnd.h"
+#include "framework/App.h"
 #include "res/editor_ids.h"
 #include "ui/frame/StatusBar.h"
 #include "ui/frame/ToolBar.h"
@@ -254,6 +255,10 @@ CEditImageWnd::OpenOutcome CEditImageWnd::TryOpenImageFile(LPCSTR path, int fram
     ApplyZoomMode(m_zoomMode);
     ShowFileInfo();
     SetCaption();
+    // What the message pane said of files passed over on the way is about
+    // another picture than this one.
+    if (CFrameWnd* parent = GetParentFrame())
+        parent->SetMessageText(AFX_IDS_IDLEMESSAGE);
     return OpenOutcome::Opened;
 }
 

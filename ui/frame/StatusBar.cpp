@@ -667,7 +667,8 @@ void CUIStatusBar::PaintPane(CDC* pDC, StatusBarPane* pane)
     if ((pane->style & UISBPS_DISABLED) != 0)
         color = d.colorGrayText;
     const COLORREF old = ::SetTextColor(h, color);
-    ::DrawTextA(h, pane->text, -1, &textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // A text longer than its pane ends visibly shortened, not cut.
+    ::DrawTextA(h, pane->text, -1, &textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     ::SetTextColor(h, old);
 }
 
