@@ -14,6 +14,7 @@
 #include <set>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
 
@@ -157,9 +158,11 @@ std::set<std::string>& SweptFolders()
 
 std::string PxThisHost()
 {
-    char name[256] = "";
-    if (gethostname(name, sizeof name - 1) != 0 || !*name)
+    // uname, not gethostname: in the Winelib build that name is Winsock's.
+    struct utsname system;
+    if (uname(&system) != 0 || !*system.nodename)
         return "localhost";
+    const char* name = system.nodename;
     std::string host;
     // Kept to what a file name holds anywhere; a host has no '@' then.
     for (const char* c = name; *c && host.size() < 64; ++c) {

@@ -30,7 +30,7 @@ bool PxReplaceFile(const std::string& tempPath, const std::string& nativeTarget)
 // Removes a converted path.
 bool PxRemoveFile(const std::string& nativePath);
 
-// This machine's name as temporary file names carry it: gethostname's,
+// This machine's name as temporary file names carry it: uname's node name,
 // with any character beyond letters, digits, '-', '.' and '_' made '_'.
 std::string PxThisHost();
 

@@ -1,7 +1,7 @@
 // Copies and moves into a folder as the user meets them: the questions
 // about names taken there, answered key by key on the dialog, and a folder
-// that refuses the files. What the user reads back: the boxes shown (their titles, texts and
-// icons) and the files on disk.
+// that refuses the files. What the user reads back: the boxes shown (their
+// titles, texts and icons) and the files on disk.
 #include "tests/app/BrowserWndTestSupport.h"
 
 #include <atomic>
@@ -204,7 +204,8 @@ protected:
 // process file system, as Wine's drive for the root shows it.
 const char kRefusingFolder[] = "Z:\\proc";
 
-// Move To and Copy To into a folder that refuses the file: an error box
+// Move To and Copy To into a folder that refuses the file (the selection
+// clicked, the folder as the folder dialog hands it over): an error box
 // with the error icon names the file, which stays where it was. The user's
 // own Cancel or No to a question shows nothing more.
 TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
@@ -214,7 +215,7 @@ TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
     struct Case
     {
         const char* what;
-        UINT command;       // Move To, Copy To (the folder as the folder dialog gives it) or Delete
+        UINT command;       // Move To, Copy To or Delete
         const char* target; // null: a folder of the test holding a file of the same name
         WORD answer;        // to the question asked (0: none)
         bool error;

@@ -308,7 +308,8 @@ TEST(InPlaceTransform, AJobRemovesTheTemporariesOfKilledSavesAndNothingElse)
     const std::string dead = std::to_string(killed.UnixPid());
     const std::string own = std::to_string(getpid());
     // The library's own pattern with the killed process's id: removed.
-    const std::vector<std::string> leftovers = {".p001.png." + dead + ".4.tmp", ".old name.tif." + dead + ".0.tmp"};
+    const std::vector<std::string> leftovers = {PxTempFileName("p001.png", killed.UnixPid(), PxThisHost(), 4),
+                                                PxTempFileName("old name.tif", killed.UnixPid(), PxThisHost(), 0)};
     // Names that merely look alike, and the temporaries of running
     // processes: this one, and another instance saving now.
     const std::vector<std::string> alike = {
@@ -334,7 +335,7 @@ TEST(InPlaceTransform, AJobRemovesTheTemporariesOfKilledSavesAndNothingElse)
     EXPECT_EQ(expected, ListFolder(dir.Unix("pictures")));
 
     // The next job looks again.
-    const std::string later = ".p002.jpg." + dead + ".77.tmp";
+    const std::string later = PxTempFileName("p002.jpg", killed.UnixPid(), PxThisHost(), 77);
     ASSERT_TRUE(WriteText(pictures + later, "partial"));
     CInPlaceTransformTask again;
     again.m_operation = 180;
@@ -345,7 +346,7 @@ TEST(InPlaceTransform, AJobRemovesTheTemporariesOfKilledSavesAndNothingElse)
 
     // A save outside any job clears the folder it writes to as well.
     const std::string saved = dir.Unix("saved") + "/";
-    ASSERT_TRUE(WriteText(saved + ".photo.bmp." + dead + ".2.tmp", "partial"));
+    ASSERT_TRUE(WriteText(saved + PxTempFileName("photo.bmp", killed.UnixPid(), PxThisHost(), 2), "partial"));
     ASSERT_TRUE(WriteText(saved + ".photo.bmp." + own + ".3.tmp", "partial"));
     CAppImage image;
     ASSERT_TRUE(image.LoadByExtension(dir.Win("pictures/p001.png").c_str()));
