@@ -130,7 +130,7 @@ bool CPxImagePCX::Decode(CPxStream* stream)
         const uint64_t lineBytes = static_cast<uint64_t>(planes) * bytesPerLine;
         const uint64_t total = lineBytes * static_cast<uint64_t>(height);
         if (total > kPxMaxImageBytes)
-            throw "Can't allocate memory";
+            throw SetTooLargeError(uint32_t(width), uint32_t(height));
         std::vector<uint8_t> data(static_cast<size_t>(total), 0);
         uint64_t filled = 0;
         while (filled < total && !IsAborted()) {
