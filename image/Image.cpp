@@ -416,3 +416,20 @@ uint8_t CPxImage::ReducedDecodeSize(int32_t width, int32_t height, int32_t* outW
         *outHeight = resultHeight;
     return static_cast<uint8_t>(factor);
 }
+
+bool CPxImage::IsBlackAndWhite() const
+{
+    const PxRGBQuad* palette = PaletteEntries();
+    if (!palette || PaletteEntryCount() != 2)
+        return false;
+    auto level = [](const PxRGBQuad& c) {
+        if (c.rgbRed == 0 && c.rgbGreen == 0 && c.rgbBlue == 0)
+            return 0;
+        if (c.rgbRed == 255 && c.rgbGreen == 255 && c.rgbBlue == 255)
+            return 1;
+        return -1;
+    };
+    const int first = level(palette[0]);
+    const int second = level(palette[1]);
+    return first >= 0 && second >= 0 && first != second;
+}

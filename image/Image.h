@@ -157,6 +157,9 @@ public:
     void SetPaletteFromChannels(uint32_t count, const uint8_t* reds, const uint8_t* greens, const uint8_t* blues);
     void SetGreyPalette();
     bool HasGreyPalette() const;
+    // Two entries, one pure black and one pure white, in either order: what
+    // the formats' bilevel kinds (fax TIFF, 1-bit PCX) can say.
+    bool IsBlackAndWhite() const;
     bool PaletteHasAlpha() const;
     void SetImportantColours(uint32_t count);
     void SwapPaletteIndices(uint8_t a, uint8_t b);
