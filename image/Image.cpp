@@ -65,8 +65,12 @@ uint8_t* CPxImage::AllocateDib(uint32_t width, int32_t height, uint32_t bitsPerP
     // Sizes come straight from file headers: a width above INT32_MAX would
     // turn negative in biWidth, and a negative height is no image at all.
     const int32_t signedWidth = static_cast<int32_t>(width);
-    if (signedWidth <= 0 || height < 0) {
+    if (height < 0) {
         SetLastError("Can't allocate memory");
+        return nullptr;
+    }
+    if (signedWidth <= 0) {
+        SetTooLargeError(width, static_cast<uint64_t>(height));
         return nullptr;
     }
 
@@ -89,7 +93,7 @@ uint8_t* CPxImage::AllocateDib(uint32_t width, int32_t height, uint32_t bitsPerP
     const uint64_t stride = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
     const uint64_t imageBytes = stride * static_cast<uint64_t>(height);
     if (imageBytes > kPxMaxImageBytes) {
-        SetLastError("Can't allocate memory");
+        SetTooLargeError(width, static_cast<uint64_t>(height));
         return nullptr;
     }
 
@@ -284,7 +288,22 @@ void CPxImage::SetLastError(const char* text)
 {
     if (!text)
         text = "";
+    if (text == m_info.lastError)
+        return;
     snprintf(m_info.lastError, sizeof(m_info.lastError), "%s", text);
+}
+
+const char* CPxImage::SetTooLargeError(uint64_t width, uint64_t height)
+{
+    // The cap is on bytes of one buffer; in colour (3 bytes a pixel with the
+    // rows' padding aside) that is the pixel count a user can compare with.
+    snprintf(m_info.lastError, sizeof(m_info.lastError),
+             "The picture is too large: %llu x %llu pixels; this program holds at most %llu MB of pixels "
+             "(about %llu million pixels in colour)",
+             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+             static_cast<unsigned long long>(kPxMaxImageBytes >> 20),
+             static_cast<unsigned long long>(kPxMaxImageBytes / 3 / 1000000));
+    return m_info.lastError;
 }
 
 // Stores a resolution in the info block, the header and, when there is one,
@@ -396,4 +415,21 @@ uint8_t CPxImage::ReducedDecodeSize(int32_t width, int32_t height, int32_t* outW
     if (outHeight)
         *outHeight = resultHeight;
     return static_cast<uint8_t>(factor);
+}
+
+bool CPxImage::IsBlackAndWhite() const
+{
+    const PxRGBQuad* palette = PaletteEntries();
+    if (!palette || PaletteEntryCount() != 2)
+        return false;
+    auto level = [](const PxRGBQuad& c) {
+        if (c.rgbRed == 0 && c.rgbGreen == 0 && c.rgbBlue == 0)
+            return 0;
+        if (c.rgbRed == 255 && c.rgbGreen == 255 && c.rgbBlue == 255)
+            return 1;
+        return -1;
+    };
+    const int first = level(palette[0]);
+    const int second = level(palette[1]);
+    return first >= 0 && second >= 0 && first != second;
 }

@@ -114,8 +114,12 @@ public:
     uint8_t* PackedDib() const { return m_dib; }
     bool HasPixels() const { return m_dib != nullptr; }
     const char* LastError() const { return m_info.lastError; }
-    // Copies at most 255 characters.
+    // Copies at most 255 characters. Passing LastError() itself keeps the
+    // text, so a codec that hands the stored message back up unchanged may.
     void SetLastError(const char* text);
+    // The message for a picture beyond kPxMaxImageBytes, with its size and
+    // the limit; returns LastError(), for the codecs that pass a message up.
+    const char* SetTooLargeError(uint64_t width, uint64_t height);
 
     int32_t HorizontalDpi() const { return m_info.xDpi; }
     int32_t VerticalDpi() const { return m_info.yDpi; }
@@ -153,6 +157,9 @@ public:
     void SetPaletteFromChannels(uint32_t count, const uint8_t* reds, const uint8_t* greens, const uint8_t* blues);
     void SetGreyPalette();
     bool HasGreyPalette() const;
+    // Two entries, one pure black and one pure white, in either order: what
+    // the formats' bilevel kinds (fax TIFF, 1-bit PCX) can say.
+    bool IsBlackAndWhite() const;
     bool PaletteHasAlpha() const;
     void SetImportantColours(uint32_t count);
     void SwapPaletteIndices(uint8_t a, uint8_t b);

@@ -46,7 +46,7 @@ const char* ReadReduced(CPxStream* stream, int32_t width, int32_t height, uint16
                         CPxImage& image)
 {
     const uint64_t fileStride = StoredRowBytes(uint32_t(width), bits);
-    if (fileStride > kPxMaxImageBytes) return "Can't allocate memory";
+    if (fileStride > kPxMaxImageBytes) return image.SetTooLargeError(uint32_t(width), uint32_t(height));
     CPxAreaShrink shrink(width, height, image, topDown, false);
     if (!shrink.Ready()) return "Can't allocate memory";
     std::vector<uint8_t> row;
@@ -292,7 +292,7 @@ bool CPxImageBMP::Decode(CPxStream* stream)
         uint8_t scale = 1;
         if (bits == 24 || bits == 32) scale = ReducedDecodeSize(width, height, &outWidth, &outHeight);
         if (!AllocateDib(uint32_t(outWidth), outHeight, bits, IMAGE_TYPE_BMP)) {
-            message = "Can't allocate memory";
+            message = LastError();
             break;
         }
         // Pixels that the data never reaches (short files, run-length gaps)
@@ -394,7 +394,7 @@ bool CPxImageBMP::Decode(CPxStream* stream)
                 uint64_t srcBytes = uint64_t(width) * 4 * uint64_t(height);
                 std::vector<uint8_t> src;
                 if (srcBytes > kPxMaxImageBytes) {
-                    message = "can't allocate memory";
+                    message = SetTooLargeError(uint32_t(width), uint32_t(height));
                     break;
                 }
                 try {

@@ -200,14 +200,25 @@ bool CPxImageICO::Encode(CPxStream* stream)
         const uint8_t* px = RowPointer(y);
         for (int32_t x = 0; x < width; ++x) {
             PxRGBQuad colour;
+            uint8_t index = 0;
             if (IsPaletted()) {
-                colour = palette[PeekPixelIndex(x, y)];
+                index = PeekPixelIndex(x, y);
+                colour = palette[index];
             } else {
                 colour = {px[3 * x], px[3 * x + 1], px[3 * x + 2], 0};
             }
-            const bool transparent = (HasAlpha() && PeekAlpha(x, y) == 0) ||
-                                     (paletteAlpha && colour.rgbReserved == 0) ||
-                                     (byBackground && PxQuadEqual(colour, background));
+            // An alpha plane says alone which pixels are clear; a palette
+            // picture's transparent colour is its index, which another
+            // entry of the same colour does not share. Only a true-colour
+            // picture without alpha has nothing but the colour to go by.
+            bool transparent;
+            if (HasAlpha())
+                transparent = PeekAlpha(x, y) == 0;
+            else if (IsPaletted())
+                transparent = (paletteAlpha && colour.rgbReserved == 0) ||
+                              (byBackground && int32_t(index) == m_info.backgroundIndex);
+            else
+                transparent = byBackground && PxQuadEqual(colour, background);
             if (transparent) maskRow[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
             if (withAlpha) {
                 uint8_t* out = xorBits.data() + (size_t(y) * width + x) * 4;

@@ -178,7 +178,8 @@ void YccToRgb(std::vector<Component>* planes)
     planes->swap(rgb);
 }
 
-const char* DecodeJpeg2000(CPxStream* stream, bool boxed, std::vector<Component>* planes)
+const char* DecodeJpeg2000(CPxStream* stream, bool boxed, std::vector<Component>* planes,
+                           pxfamily::PictureSize* refused)
 {
     StreamBinding binding = {stream, stream->Position()};
     if (binding.base < 0)
@@ -213,8 +214,11 @@ const char* DecodeJpeg2000(CPxStream* stream, bool boxed, std::vector<Component>
         const uint64_t h = CeilDiv(header.y1, c.dy) - CeilDiv(header.y0, c.dy);
         planeBytes += w * h * sizeof(OPJ_INT32);
     }
-    if (planeBytes > pxfamily::kMaxComponentBytes)
-        return kNoBitmap;
+    if (planeBytes > pxfamily::kMaxComponentBytes) {
+        refused->width = header.x1 - header.x0;
+        refused->height = header.y1 - header.y0;
+        return pxfamily::kTooLarge;
+    }
 
     if (!opj_decode(call.codec, call.stream, call.image) || !opj_end_decompress(call.codec, call.stream))
         return kCannotLoad;
@@ -329,15 +333,18 @@ bool CPxImageJasPer::Decode(CPxStream* stream, uint32_t format)
         const size_t got = stream->ReadItems(head, 1, sizeof(head));
         stream->SeekTo(start < 0 ? 0 : start, 0);
         std::vector<Component> planes;
+        pxfamily::PictureSize refused;
         const char* failed = kCannotLoad;
         switch (pxfamily::DetectFormat(head, got)) {
-        case pxfamily::kFormatJp2: failed = DecodeJpeg2000(stream, true, &planes); break;
-        case pxfamily::kFormatJpc: failed = DecodeJpeg2000(stream, false, &planes); break;
-        case pxfamily::kFormatPgx: failed = pxfamily::ReadPgx(stream, &planes); break;
-        case pxfamily::kFormatPnm: failed = pxfamily::ReadPnm(stream, &planes); break;
-        case pxfamily::kFormatRas: failed = pxfamily::ReadRas(stream, &planes); break;
+        case pxfamily::kFormatJp2: failed = DecodeJpeg2000(stream, true, &planes, &refused); break;
+        case pxfamily::kFormatJpc: failed = DecodeJpeg2000(stream, false, &planes, &refused); break;
+        case pxfamily::kFormatPgx: failed = pxfamily::ReadPgx(stream, &planes, &refused); break;
+        case pxfamily::kFormatPnm: failed = pxfamily::ReadPnm(stream, &planes, &refused); break;
+        case pxfamily::kFormatRas: failed = pxfamily::ReadRas(stream, &planes, &refused); break;
         case pxfamily::kFormatNone: break;
         }
+        if (failed == pxfamily::kTooLarge)
+            throw SetTooLargeError(refused.width, refused.height);
         if (failed)
             throw failed;
         BuildImage(planes, format);
@@ -363,7 +370,7 @@ void CPxImageJasPer::BuildImage(const std::vector<Component>& planes, uint32_t f
                         planes[1].maxValue == first.maxValue && planes[2].maxValue == first.maxValue;
     if (colour) {
         if (!AllocateDib(static_cast<uint32_t>(first.width), first.height, 24, format))
-            throw kNoBitmap;
+            throw LastError();
         for (int32_t y = 0; y < first.height; ++y) {
             // Row 0 of the file is the top of the picture.
             uint8_t* row = RowPointer(first.height - 1 - y);
@@ -386,7 +393,7 @@ void CPxImageJasPer::BuildImage(const std::vector<Component>& planes, uint32_t f
     // ramp; any other range is spread over 256 levels.
     const uint32_t depth = plane.maxValue == 1 ? 1 : (plane.maxValue == 15 ? 4 : 8);
     if (!AllocateDib(static_cast<uint32_t>(plane.width), plane.height, depth, format))
-        throw kNoBitmap;
+        throw LastError();
     SetGreyPalette();
     for (int32_t y = 0; y < plane.height; ++y) {
         const int32_t imageRow = plane.height - 1 - y;

@@ -130,7 +130,7 @@ bool CPxImagePCX::Decode(CPxStream* stream)
         const uint64_t lineBytes = static_cast<uint64_t>(planes) * bytesPerLine;
         const uint64_t total = lineBytes * static_cast<uint64_t>(height);
         if (total > kPxMaxImageBytes)
-            throw "Can't allocate memory";
+            throw SetTooLargeError(uint32_t(width), uint32_t(height));
         std::vector<uint8_t> data(static_cast<size_t>(total), 0);
         uint64_t filled = 0;
         while (filled < total && !IsAborted()) {
@@ -230,10 +230,13 @@ bool CPxImagePCX::Encode(CPxStream* stream)
     const int32_t width = Width();
     const int32_t height = Height();
 
+    // Readers take a 1-bit file for black and white whatever its header's
+    // palette says: any other two colours are written as 8-bit indices.
+    const bool twoColours = bits == 1 && !IsBlackAndWhite();
     uint32_t planes;
     uint32_t bitsPerPlane;
     uint32_t bytesPerLine;
-    if (bits == 8) {
+    if (bits == 8 || twoColours) {
         planes = 1;
         bitsPerPlane = 8;
         bytesPerLine = static_cast<uint32_t>(width);
@@ -285,9 +288,17 @@ bool CPxImagePCX::Encode(CPxStream* stream)
         SetLastError("Can't allocate memory");
         return false;
     }
-    if (bits == 8) {
-        for (int32_t y = height - 1; y >= 0; --y)
-            PackValues(&body, RowPointer(y), width, 1, true);
+    if (bits == 8 || twoColours) {
+        std::vector<uint8_t> indices(twoColours ? static_cast<size_t>(width) : 0);
+        for (int32_t y = height - 1; y >= 0; --y) {
+            if (!twoColours) {
+                PackValues(&body, RowPointer(y), width, 1, true);
+                continue;
+            }
+            for (int32_t x = 0; x < width; ++x)
+                indices[x] = PeekPixelIndex(x, y);
+            PackValues(&body, indices.data(), width, 1, true);
+        }
         body.PutByte(12);
         const PxRGBQuad* palette = PaletteEntries();
         for (uint32_t i = 0; i < 256; ++i) {

@@ -103,7 +103,9 @@ void PNGCBAPI IgnoreWarning(png_structp, png_const_charp) {}
 // Every read structure gets these before the first chunk is read.
 void LimitChunks(png_structp png)
 {
-    png_set_user_limits(png, kLargestPngWidth, kLargestPngHeight);
+    // The sides are checked after the header is read, where the refusal can
+    // name the picture's size; libpng itself would only call it invalid.
+    png_set_user_limits(png, kLargestPngSide, kLargestPngSide);
     png_set_chunk_malloc_max(png, kLargestKeptChunk);
     // 1 stores none of the text, sPLT and unknown chunks libpng would cache
     // (0 would mean no limit); none of them is wanted.
@@ -448,6 +450,10 @@ bool ReadPng(CPxImagePNG& image, png_structp png, png_infop info, CPxStream* str
                  nullptr, nullptr);
     layout.pixelDepth = static_cast<uint32_t>(layout.bitDepth) * png_get_channels(png, info);
     const int colourType = layout.colourType;
+    if (layout.width > kLargestPngWidth || layout.height > kLargestPngHeight) {
+        image.SetTooLargeError(layout.width, layout.height);
+        png_longjmp(png, 1);
+    }
 
     // Transparency is kept, never composited: an alpha channel, or the colour
     // key of a grey or true-colour file, makes a 24-bit image with an alpha

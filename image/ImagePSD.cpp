@@ -244,7 +244,7 @@ bool CPxImagePSD::ReadImageData(CPxStream* stream, std::vector<uint8_t>* planes,
     const uint64_t planeBytes = uint64_t(m_file.rows) * uint64_t(m_file.columns) * sampleBytes;
     const uint64_t total = planeBytes * uint64_t(m_file.channels);
     if (total > kPxMaxImageBytes) {
-        *message = "Can't allocate memory";
+        *message = SetTooLargeError(uint32_t(m_file.columns), uint32_t(m_file.rows));
         return false;
     }
     // Checked against the bytes the file still holds before anything is

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "image/Image.h"
 #include "image/Stream.h"
 
 namespace pxfamily {
@@ -13,6 +14,29 @@ namespace {
 
 const char kBadData[] = "error: cannot load image data";
 const char kNoMemory[] = "error: cannot allocate memory";
+}  // namespace
+
+const char kTooLarge[] = "picture too large";
+
+const char* CheckPlaneSize(uint32_t count, uint32_t maxValue, uint64_t width, uint64_t height, PictureSize* refused)
+{
+    // Widths and heights are below 2^32, so the product cannot overflow
+    // before the count (at most a few dozen planes) multiplies it.
+    const uint64_t samples = width * height;
+    // The smallest bitmap the planes can become: colour, or one plane of
+    // the depth its range fits (see the family codec's frames).
+    const uint64_t depth = count >= 3 ? 24 : (maxValue == 1 ? 1 : (maxValue == 15 ? 4 : 8));
+    const uint64_t bitmapBytes = (width * depth + 31) / 32 * 4 * height;
+    if (samples <= kMaxComponentBytes / sizeof(uint16_t) / (count ? count : 1) && bitmapBytes <= kPxMaxImageBytes)
+        return nullptr;
+    if (refused) {
+        refused->width = width;
+        refused->height = height;
+    }
+    return kTooLarge;
+}
+
+namespace {
 const char kCannotWrite[] = "error: cannot encode image\n";
 
 const uint32_t kRasMagic = 0x59A66A95;
@@ -39,9 +63,9 @@ const char* MakeComponents(std::vector<Component>* components, uint32_t count, u
 {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
         return kBadData;
+    if (CheckPlaneSize(count, maxValue, width, height, nullptr))
+        return kTooLarge;
     const uint64_t samples = uint64_t(width) * height;
-    if (samples * count * sizeof(uint16_t) > kMaxComponentBytes)
-        return kNoMemory;
     try {
         components->assign(count, Component());
         for (Component& c : *components) {
@@ -198,7 +222,7 @@ Format DetectFormat(const uint8_t* head, size_t size)
     return kFormatNone;
 }
 
-const char* ReadPnm(CPxStream* stream, std::vector<Component>* components)
+const char* ReadPnm(CPxStream* stream, std::vector<Component>* components, PictureSize* refused)
 {
     uint8_t magic[2];
     if (stream->ReadItems(magic, 1, 2) != 2 || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6')
@@ -214,6 +238,8 @@ const char* ReadPnm(CPxStream* stream, std::vector<Component>* components)
         return kBadData;
     if (width == 0 || height == 0)
         return kBadData;
+    if (const char* failed = CheckPlaneSize(planes, bitmap ? 1 : maxValue, width, height, refused))
+        return failed;
 
     // The data must be there before its planes are made: raw samples take
     // their bytes, plain ones at least one character each.
@@ -259,7 +285,7 @@ const char* ReadPnm(CPxStream* stream, std::vector<Component>* components)
     return nullptr;
 }
 
-const char* ReadPgx(CPxStream* stream, std::vector<Component>* components)
+const char* ReadPgx(CPxStream* stream, std::vector<Component>* components, PictureSize* refused)
 {
     // "PG" <ML|LM> [+|-] <precision> <width> <height>, one blank, samples.
     char text[64];
@@ -299,11 +325,13 @@ const char* ReadPgx(CPxStream* stream, std::vector<Component>* components)
         return kBadData;
     if (precision < 1 || precision > 16 || width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
         return kBadData;
+    const uint32_t maxValue = (1u << precision) - 1;
+    if (const char* failed = CheckPlaneSize(1, maxValue, width, height, refused))
+        return failed;
     const uint32_t sampleBytes = precision > 8 ? 2 : 1;
     const uint64_t rowBytes = uint64_t(width) * sampleBytes;
     if (rowBytes * height > uint64_t(Remaining(stream)))
         return kBadData;
-    const uint32_t maxValue = (1u << precision) - 1;
     if (const char* failed = MakeComponents(components, 1, uint32_t(width), uint32_t(height), maxValue))
         return failed;
 
@@ -331,7 +359,7 @@ const char* ReadPgx(CPxStream* stream, std::vector<Component>* components)
     return nullptr;
 }
 
-const char* ReadRas(CPxStream* stream, std::vector<Component>* components)
+const char* ReadRas(CPxStream* stream, std::vector<Component>* components, PictureSize* refused)
 {
     uint8_t header[32];
     if (stream->ReadItems(header, 1, sizeof(header)) != sizeof(header) || Be32(header) != kRasMagic)
@@ -367,13 +395,15 @@ const char* ReadRas(CPxStream* stream, std::vector<Component>* components)
     }
     const bool mapped = mapEntries > 0 && depth <= 8;
 
+    const uint32_t planes = (depth >= 24 || mapped) ? 3 : 1;
+    if (const char* failed = CheckPlaneSize(planes, depth == 1 && !mapped ? 1 : 255, width, height, refused))
+        return failed;
     const uint64_t rowBytes = (uint64_t(width) * depth + 15) / 16 * 2;
     const bool runs = type == kRasByteEncoded;
     // A run of three bytes gives at most 256.
     const uint64_t available = uint64_t(Remaining(stream)) * (runs ? 86 : 1);
     if (rowBytes * height > available)
         return kBadData;
-    const uint32_t planes = (depth >= 24 || mapped) ? 3 : 1;
     if (const char* failed = MakeComponents(components, planes, width, height, depth == 1 && !mapped ? 1 : 255))
         return failed;
 

@@ -30,12 +30,29 @@ Format DetectFormat(const uint8_t* head, size_t size);
 // anything is allocated.
 const uint64_t kMaxComponentBytes = uint64_t(4) << 30;
 
+// A picture's width and height as its header gives them.
+struct PictureSize {
+    uint64_t width = 0;
+    uint64_t height = 0;
+};
+
+// The failure of a header asking for more than the planes or the bitmap
+// may hold; the
+// reader then stores the picture's size in *refused, when given, for the
+// message that names it. The size is checked before the data's length, so
+// that a picture too large is called so whether or not its data is all there.
+extern const char kTooLarge[];
+// Null when `count` planes of that size, with samples up to maxValue, fit
+// in memory and in the bitmap they become; else kTooLarge (with *refused
+// set when given).
+const char* CheckPlaneSize(uint32_t count, uint32_t maxValue, uint64_t width, uint64_t height, PictureSize* refused);
+
 // Each returns null on success, else the failure message. Readers start at
 // the stream's position; a file that ends early or breaks its own header
 // rules fails.
-const char* ReadPgx(CPxStream* stream, std::vector<Component>* components);
-const char* ReadPnm(CPxStream* stream, std::vector<Component>* components);
-const char* ReadRas(CPxStream* stream, std::vector<Component>* components);
+const char* ReadPgx(CPxStream* stream, std::vector<Component>* components, PictureSize* refused = nullptr);
+const char* ReadPnm(CPxStream* stream, std::vector<Component>* components, PictureSize* refused = nullptr);
+const char* ReadRas(CPxStream* stream, std::vector<Component>* components, PictureSize* refused = nullptr);
 
 // Writers take one (grey) or three (red, green, blue) planes of 8-bit
 // samples of equal size.

@@ -159,7 +159,7 @@ bool CPxImageTGA::Decode(CPxStream* stream)
         }
 
         if (!AllocateDib(width, height, depth, IMAGE_TYPE_TGA))
-            throw "TGA Create failed";
+            throw LastError();
         // Rows a damaged file never reaches stay black rather than undefined.
         FillBits(0);
         if (depth == 32 && !CreateAlpha())

@@ -175,7 +175,9 @@ bool CanEncode(uint32_t compression, uint16_t bitsPerSample, uint16_t samples, u
     case COMPRESSION_LZMA:
     case COMPRESSION_ZSTD: return true;
     case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4: return bitsPerSample == 1 && samples == 1;
+    case COMPRESSION_CCITTFAX4:
+        // Fax coding is for black and white: a two-colour palette is lost.
+        return bitsPerSample == 1 && samples == 1 && photometric != PHOTOMETRIC_PALETTE;
     case COMPRESSION_JPEG:
         return bitsPerSample == 8 && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK);
     default: return false;
@@ -564,7 +566,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     if (width > INT32_MAX || height > INT32_MAX)
-        throw "CPxImageTIF can't create image";
+        throw SetTooLargeError(width, height);
     if (orientation < 1 || orientation > 8)
         orientation = 1;
 
@@ -694,7 +696,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     const uint64_t heldBytes = streamed ? DibRowBytes(uint32_t(reducedWidth), 24) * uint32_t(reducedHeight)
                                         : DibRowBytes(width, depth) * height;
     if (heldBytes > kPxMaxImageBytes)
-        throw "CPxImageTIF can't create image";
+        throw SetTooLargeError(width, height);
     const int64_t streamLength = stream->Length();
     const uint64_t fileSize = streamLength > m_binding.base ? uint64_t(streamLength - m_binding.base) : 0;
     if (!StructureFits(tif, samples, photometric, compression, fileSize))
@@ -715,7 +717,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
 
     if (streamed) {
         if (!AllocateDib(static_cast<uint32_t>(reducedWidth), reducedHeight, 24, IMAGE_TYPE_TIF))
-            throw "CPxImageTIF can't create image";
+            throw LastError();
         // Target rows a damaged file never reaches stay black.
         FillBits(0);
         if (alpha && !CreateAlpha())
@@ -741,7 +743,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     }
 
     if (!AllocateDib(width, static_cast<int32_t>(height), depth, IMAGE_TYPE_TIF))
-        throw "CPxImageTIF can't create image";
+        throw LastError();
     // Rows a damaged file never reaches stay black rather than undefined.
     FillBits(0);
     if (alpha && !CreateAlpha())
@@ -1021,8 +1023,10 @@ void CPxImageTIF::ShrinkDecodedPicture(int32_t width, int32_t height)
 {
     CPxImage reduced;
     reduced.CopyInfoFrom(*this);
-    if (!reduced.AllocateDib(static_cast<uint32_t>(width), height, 24, IMAGE_TYPE_TIF))
-        throw "CPxImageTIF can't create image";
+    if (!reduced.AllocateDib(static_cast<uint32_t>(width), height, 24, IMAGE_TYPE_TIF)) {
+        SetLastError(reduced.LastError());
+        throw LastError();
+    }
     reduced.FillBits(0);
     const bool withAlpha = HasAlpha();
     if (withAlpha && !reduced.CreateAlpha())
@@ -1196,14 +1200,17 @@ bool CPxImageTIF::WritePage(TIFF* handle)
     const uint16_t bitsPerSample = bits == 24 ? 8 : static_cast<uint16_t>(bits);
     const uint32_t depth = bits == 24 && alpha ? 32 : bits;
 
-    // A 1-bit image is written min-is-white; when its entry 0 is the darker
-    // one every bit is inverted on the way out (the image is the caller's).
+    // A black and white image is written min-is-white; when its entry 0 is
+    // the black one every bit is inverted on the way out (the image is the
+    // caller's). Any other two colours keep their palette.
     uint16_t photometric;
     bool invertBits = false;
     const PxRGBQuad* palette = PaletteEntries();
-    if (bits == 1) {
+    if (bits == 1 && IsBlackAndWhite()) {
         photometric = PHOTOMETRIC_MINISWHITE;
-        invertBits = palette && CompareLuminance(&palette[0], &palette[1]) < 0;
+        invertBits = CompareLuminance(&palette[0], &palette[1]) < 0;
+    } else if (bits == 1) {
+        photometric = PHOTOMETRIC_PALETTE;
     } else if (bits == 4 || bits == 8) {
         photometric = IsGreyRamp(*this) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
     } else {
@@ -1240,9 +1247,11 @@ bool CPxImageTIF::WritePage(TIFF* handle)
     // The compression the image was read with, when libtiff can write it
     // for this image; otherwise the depth's own.
     const uint32_t stored = FormatOption(IMAGE_TYPE_TIF);
-    const uint16_t compression = stored != 0 && CanEncode(stored, bitsPerSample, samples, photometric)
-                                     ? static_cast<uint16_t>(stored)
-                                     : DefaultCompression(depth);
+    uint16_t compression = DefaultCompression(depth);
+    if (stored != 0 && CanEncode(stored, bitsPerSample, samples, photometric))
+        compression = static_cast<uint16_t>(stored);
+    else if (!CanEncode(compression, bitsPerSample, samples, photometric))
+        compression = COMPRESSION_LZW;
     TIFFSetField(handle, TIFFTAG_COMPRESSION, compression);
     uint32_t rowsPerStrip = TIFFDefaultStripSize(handle, UINT32_MAX);
     if (compression == COMPRESSION_LZW && bitsPerSample >= 8)

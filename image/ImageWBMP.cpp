@@ -76,10 +76,8 @@ bool CPxImageWBMP::Decode(CPxStream* stream)
         return false;
     }
 
-    if (!AllocateDib(width, static_cast<int32_t>(height), 1, IMAGE_TYPE_WBMP)) {
-        SetLastError("WBMP Create failed");
+    if (!AllocateDib(width, static_cast<int32_t>(height), 1, IMAGE_TYPE_WBMP))
         return false;
-    }
     SetGreyPalette();
     FillBits(0);
     for (uint32_t y = 0; y < height; ++y) {

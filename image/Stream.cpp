@@ -93,7 +93,14 @@ bool CPxStdioStream::AtEnd()
 {
     if (!m_file)
         return true;
-    return feof(m_file) != 0;
+    if (feof(m_file) != 0)
+        return true;
+    // stdio sets its end flag only once a read has gone past the end: a
+    // read that stopped exactly there leaves it clear. The end is where
+    // nothing more can be read, as in a memory stream.
+    const int32_t position = Position();
+    const int32_t length = Length();
+    return position >= 0 && length >= 0 && position >= length;
 }
 
 int32_t CPxStdioStream::HasError()

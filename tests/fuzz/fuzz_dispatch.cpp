@@ -1,10 +1,16 @@
 // The load path every browsed file takes: a load by the type its name
-// gives, which falls back to probing every decoder, on arbitrary bytes. The
+// gives, which falls back to probing every decoder, on arbitrary bytes,
+// from memory and from a file on disk as the browser opens it. The
 // first input byte says how the file is named and read, the rest is the
 // file. A failed load always says why, and a file that a probe reads also
 // loads under any name.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "image/Image.h"
@@ -65,6 +71,54 @@ bool SmallEnough(const std::vector<uint8_t>& file, uint32_t type)
     return uint64_t(uint32_t(dimensions.Width())) * uint64_t(uint32_t(dimensions.Height())) <= kMaxPixels;
 }
 
+// The bytes as a file of their own, written once per input; the same file
+// name is reused, as the browser reads one file after another.
+const std::string& ScratchPath()
+{
+    static const std::string path = [] {
+        const char* folder = getenv("TMPDIR");
+        std::string name = std::string(folder && *folder ? folder : "/tmp") + "/fuzz_dispatch_XXXXXX";
+        const int fd = mkstemp(&name[0]);
+        if (fd >= 0)
+            close(fd);
+        return name;
+    }();
+    return path;
+}
+
+// The file read through the path the browser uses must give what the
+// memory read gave: the same outcome and, when it loads, the same picture.
+void LoadFromDisk(const std::vector<uint8_t>& file, uint32_t type, const Reading& reading, const CPxImage& memory,
+                  bool memoryLoaded)
+{
+    FILE* out = fopen(ScratchPath().c_str(), "wb");
+    if (!out)
+        return;
+    const bool written = fwrite(file.data(), 1, file.size(), out) == file.size();
+    if (fclose(out) != 0 || !written)
+        return;
+    CPxImage image;
+    image.SetEscapeCode(reading.escape);
+    image.SetDecodeScale(reading.decodeScale);
+    const bool loaded = image.LoadFromFile(ScratchPath().c_str(), type);
+    if (!loaded && image.LastError()[0] == '\0')
+        __builtin_trap();
+    if (loaded != memoryLoaded)
+        __builtin_trap();
+    if (loaded && (image.Width() != memory.Width() || image.Height() != memory.Height() ||
+                   image.BitsPerPixel() != memory.BitsPerPixel()))
+        __builtin_trap();
+    if (!loaded || reading.escape != 0 || !image.HasPixels() || !memory.HasPixels())
+        return;
+    for (int32_t y = 0; y < image.Height(); ++y)
+        for (int32_t x = 0; x < image.Width(); ++x) {
+            const PxRGBQuad p = image.PeekPixelColor(x, y);
+            const PxRGBQuad q = memory.PeekPixelColor(x, y);
+            if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue)
+                __builtin_trap();
+        }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -80,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CPxImage typed;
     const bool typedLoaded = Load(file, type, reading, &typed);
+    LoadFromDisk(file, type, reading, typed, typedLoaded);
     if (!named)
         return 0;
     // A name that does not fit the bytes costs a failed decode, never the

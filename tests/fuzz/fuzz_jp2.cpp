@@ -1,5 +1,5 @@
 // JP2 and JPEG 2000 code streams (and whatever else of the family the
-// bytes turn out to be) through the family codec; a grey or colour result is
+// bytes turn out to be) through the family codec, every frame of them; a grey or colour result is
 // saved again as a lossless code stream and must read back unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/ImageJasPer.h"
+#include "tests/fuzz/FrameFuzz.h"
 #include "image/Stream.h"
 
 namespace {
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0xFFFFFFFFu || HugeCodeStream(data, size))
         return 0;
     std::vector<uint8_t> copy(data, data + size);
+    FuzzLaterFrames(copy, IMAGE_TYPE_JP2, kMaxSamples);
     CPxImageJasPer image;
     CPxMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
     if (!image.Decode(&stream, IMAGE_TYPE_JP2) || !image.HasPixels())

@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadPgx, pxfamily::WritePgx);
+    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadPgx, pxfamily::WritePgx, IMAGE_TYPE_PGX);
 }

@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadPnm, pxfamily::WritePnm);
+    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadPnm, pxfamily::WritePnm, IMAGE_TYPE_PNM);
 }

@@ -4,5 +4,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadRas, pxfamily::WriteRas);
+    return FuzzPlaneRoundTrip(data, size, pxfamily::ReadRas, pxfamily::WriteRas, IMAGE_TYPE_RAS);
 }

@@ -1,13 +1,15 @@
 // Feeds arbitrary server bytes, split where the input says, to the SMTP
 // reply reader: whatever it takes must be a well-formed reply, and it must
 // never hold more than its bounds allow. Every reply taken is also read as
-// an EHLO reply, as the mailer reads the server's answer to its EHLO.
+// an EHLO reply, as the mailer reads the server's answer to its EHLO, and
+// turned into the text a refused step shows the user.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tools/core/SmtpReply.h"
 
@@ -22,6 +24,38 @@ bool AnyExtensionLineHolds(const SmtpReply& reply, const char* text)
         if (std::search(reply.lines[i].begin(), reply.lines[i].end(), text, end, sameLetter) != reply.lines[i].end())
             return true;
     return false;
+}
+
+// The failure text: the code and the step's text, then what the server
+// said with no control byte, no blank run, no blank at either end, and no
+// more of it than a message box can show.
+void CheckFailureText(const SmtpReply& reply)
+{
+    const char* step = "Refused";
+    const std::string text = SmtpFailureText(reply, step);
+    const std::string head = std::to_string(reply.code) + ":" + step;
+    if (text.compare(0, head.size(), head) != 0)
+        abort();
+    bool anyShown = false;
+    for (const std::string& line : reply.lines)
+        for (char c : line)
+            if ((unsigned char)c > 0x20 && (unsigned char)c != 0x7F)
+                anyShown = true;
+    if (!anyShown) {
+        if (text != head)
+            abort();
+        return;
+    }
+    if (text.compare(head.size(), 2, ": ") != 0)
+        abort();
+    const std::string said = text.substr(head.size() + 2);
+    if (said.empty() || said.size() > 300 + 3 || said.front() == ' ' || said.back() == ' ')
+        abort();
+    for (size_t i = 0; i < said.size(); ++i) {
+        const unsigned char u = (unsigned char)said[i];
+        if (u < 0x20 || u == 0x7F || (u == ' ' && i > 0 && said[i - 1] == ' '))
+            abort();
+    }
 }
 
 } // namespace
@@ -50,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 abort();
             if (EhloOffers(reply, "8BITMIME") && !AnyExtensionLineHolds(reply, "8BITMIME"))
                 abort();
+            CheckFailureText(reply);
         }
         if (status == SmtpReplyStatus::Invalid)
             return 0;

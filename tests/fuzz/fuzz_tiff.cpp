@@ -1,6 +1,7 @@
 // TIFF decoder on arbitrary bytes: the dimension read, every page it
-// reports (a few at most), a lossless re-save that must read back as the
-// same picture, and a reduced read at the size the caller is promised.
+// reports (a few at most), a re-save with the file's own compression and
+// one with LZW that must read back as the same picture, and a reduced
+// read at the size the caller is promised.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,19 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             uint64_t(image.Width()) * uint64_t(image.Height()) > kMaxPixels)
             continue;
         CheckReducedRead(copy, page, image);
-        // LZW keeps every bit; premultiplied alpha does not survive exactly.
-        image.SetFormatOption(5, IMAGE_TYPE_TIF);
-        CPxMemoryStream out;
-        out.OpenGrowable();
-        if (!image.Encode(&out))
-            __builtin_trap();
-        const int32_t length = out.Length();
-        CPxImageTIF again;
-        CPxMemoryStream back(out.TakeBuffer(false), static_cast<uint32_t>(length));
-        if (!again.Decode(&back))
-            __builtin_trap();
-        if (!image.HasAlpha() && !SamePicture(image, again))
-            __builtin_trap();
+        // Saved as the editor saves it, with the compression the file had
+        // (which the encoder may only swap for the depth's own), then with
+        // LZW, which keeps every bit of any depth.
+        const uint32_t own = image.FormatOption(IMAGE_TYPE_TIF);
+        for (const uint32_t compression : {own, 5u}) {
+            image.SetFormatOption(compression, IMAGE_TYPE_TIF);
+            CPxMemoryStream out;
+            out.OpenGrowable();
+            if (!image.Encode(&out))
+                __builtin_trap();
+            const int32_t length = out.Length();
+            CPxImageTIF again;
+            CPxMemoryStream back(out.TakeBuffer(false), static_cast<uint32_t>(length));
+            if (!again.Decode(&back))
+                __builtin_trap();
+            // JPEG (old and new) loses detail; premultiplied alpha does not
+            // survive exactly.
+            const bool lossy = compression == 6 || compression == 7;
+            if (!lossy && !image.HasAlpha() && !SamePicture(image, again))
+                __builtin_trap();
+            if (lossy && (again.Width() != image.Width() || again.Height() != image.Height()))
+                __builtin_trap();
+            if (own == 5)
+                break;
+        }
     }
     return 0;
 }

@@ -377,7 +377,7 @@ TEST(BmpDecode, DamagedFilesFailWithTheirMessage)
         {"8-bit JPEG compression", header(8, 4, 2, 2), "compression type not supported"},
         {"24-bit with runs", header(24, 1, 2, 2), "unknown compression"},
         {"32-bit with runs", header(32, 1, 2, 2), "unknown compression"},
-        {"above 1 GiB of pixels", header(24, 0, 20000, 20000), "Can't allocate memory"},
+        {"above 1 GiB of pixels", header(24, 0, 20000, 20000), "The picture is too large: 20000 x 20000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

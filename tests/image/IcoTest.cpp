@@ -428,6 +428,68 @@ TEST(IcoEncode, WrittenIconsOpenInIcotoolWithTheirTransparency)
     }
 }
 
+// The AND mask clears exactly the transparent pixels: a palette picture's
+// by index (another entry of the same colour stays), a picture with an
+// alpha plane by its alpha (an opaque pixel of the transparent colour
+// stays), one without by the colour.
+TEST(IcoEncode, OnlyTransparentPixelsAreMasked)
+{
+    TempDir dir;
+    const int32_t w = 8, h = 4;
+    struct Case {
+        const char* name;
+        uint32_t depth;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"palette with the transparent colour twice", 8, false},
+        {"true colour with an alpha plane", 24, true},
+        {"true colour with a transparent colour", 24, false},
+    };
+    const PxRGBQuad shared = {40, 90, 160, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPxImage image(uint32_t(w), h, c.depth, IMAGE_TYPE_BMP);
+        // Columns 0-3 are meant clear, 4-7 opaque, all of the same colour.
+        if (c.depth == 8) {
+            PxRGBQuad palette[256] = {};
+            palette[1] = shared;
+            palette[5] = shared;
+            image.SetPaletteEntries(palette, 256);
+            image.SetBackgroundIndex(1);
+        } else {
+            image.SetBackgroundColour(uint32_t(shared.rgbBlue) | uint32_t(shared.rgbGreen) << 8 |
+                                      uint32_t(shared.rgbRed) << 16);
+            image.SetBackgroundIndex(0);
+            if (c.alpha)
+                ASSERT_TRUE(image.CreateAlpha());
+        }
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                if (c.depth == 8) {
+                    image.WritePixelIndex(x, y, x < 4 ? 1 : 5);
+                } else {
+                    uint8_t* p = image.RowPointer(y) + 3 * x;
+                    p[0] = shared.rgbBlue;
+                    p[1] = shared.rgbGreen;
+                    p[2] = shared.rgbRed;
+                    if (!c.alpha && x >= 4)
+                        p[0] = uint8_t(shared.rgbBlue + 1);
+                }
+                if (c.alpha)
+                    image.WriteAlpha(x, y, x < 4 ? 0 : 255);
+            }
+        const std::string ico = dir.File("m" + std::to_string(&c - cases) + ".ico");
+        ASSERT_TRUE(image.SaveToFile(ico.c_str(), IMAGE_TYPE_ICO)) << image.LastError();
+        RgbaImage seen;
+        std::string error;
+        ASSERT_TRUE(ExtractWithIcotool(ico, 1, dir, &seen, &error)) << error;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                EXPECT_EQ(x < 4 ? 0 : 255, seen.At(x, y)[3]) << "pixel " << x << "," << y;
+    }
+}
+
 TEST(IcoEncode, ImagesOf256PixelsOrMoreAreRefused)
 {
     const int32_t sizes[][2] = {{300, 20}, {20, 256}, {256, 256}};

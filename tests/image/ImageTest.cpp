@@ -96,11 +96,15 @@ TEST(ImageObject, AllocateDibRefusesEmptyNegativeAndHugeSizes)
         {0, 5, 8, "Create : width and height must be greater than zero"},
         {5, 0, 8, "Create : width and height must be greater than zero"},
         {5, -3, 8, "Can't allocate memory"},
-        {0x80000000u, 1, 1, "Can't allocate memory"},   // negative once stored as biWidth
-        {0xFFFFFFFFu, 1, 24, "Can't allocate memory"},  // width x 24 wraps in 32 bits
-        {65536, 65536, 24, "Can't allocate memory"},    // 12 GiB; wraps to a small 32-bit size
-        {40000, 10000, 24, "Can't allocate memory"},    // 1.2 GiB
-        {0x7FFFFFFFu, 0x7FFFFFFF, 1, "Can't allocate memory"},
+        // negative once stored as biWidth
+        {0x80000000u, 1, 1, "The picture is too large: 2147483648 x 1 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        // width x 24 wraps in 32 bits
+        {0xFFFFFFFFu, 1, 24, "The picture is too large: 4294967295 x 1 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        // 12 GiB; wraps to a small 32-bit size
+        {65536, 65536, 24, "The picture is too large: 65536 x 65536 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        // 1.2 GiB
+        {40000, 10000, 24, "The picture is too large: 40000 x 10000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        {0x7FFFFFFFu, 0x7FFFFFFF, 1, "The picture is too large: 2147483647 x 2147483647 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
     };
     for (const Case& c : cases) {
         CPxImage image(4, 4, 8, IMAGE_TYPE_BMP);

@@ -285,7 +285,14 @@ TEST(PnmFamilyCrafted, DamagedFilesFailWithoutPixels)
     for (const Case& c : cases) {
         CPxImageJasPer image;
         EXPECT_FALSE(Decode(c.file, IMAGE_TYPE_PNM, &image)) << c.name;
-        EXPECT_STREQ("error: cannot load image data", image.LastError()) << c.name;
+        // A size no picture could have is named before the missing data.
+        const std::string name = c.name;
+        const char* expected = "error: cannot load image data";
+        if (name == "pnm_huge_size_little_data")
+            expected = "The picture is too large: 100000 x 100000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)";
+        else if (name == "ras_huge_size_little_data")
+            expected = "The picture is too large: 60000 x 60000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)";
+        EXPECT_STREQ(expected, image.LastError()) << c.name;
         EXPECT_FALSE(image.HasPixels()) << c.name;
     }
 }

@@ -365,9 +365,9 @@ TEST(PsdReader, OversizedHeadersFailWithoutAllocating)
 {
     // Products that wrap to small numbers in 32 bits must still be refused.
     const SizeCase cases[] = {
-        {"4 GiB wrapping to 0", 1, 65536, 65536, 8, "Can't allocate memory"},
-        {"channels times 16-bit samples above 1 GiB", 56, 8192, 8192, 16, "Can't allocate memory"},
-        {"largest dimensions", 3, 0x7FFFFFFF, 0x7FFFFFFF, 8, "Can't allocate memory"},
+        {"4 GiB wrapping to 0", 1, 65536, 65536, 8, "The picture is too large: 65536 x 65536 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        {"channels times 16-bit samples above 1 GiB", 56, 8192, 8192, 16, "The picture is too large: 8192 x 8192 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
+        {"largest dimensions", 3, 0x7FFFFFFF, 0x7FFFFFFF, 8, "The picture is too large: 2147483647 x 2147483647 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
         {"exactly 1 GiB but no data", 4, 16384, 16384, 8, "PSD image data cut short"},
     };
     for (const SizeCase& c : cases) {

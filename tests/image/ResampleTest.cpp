@@ -509,7 +509,7 @@ TEST(Resize, RefusesEmptySizesAndEmptyImages)
     MakeUniform(&huge, 2, 2, Quad(1, 2, 3));
     EXPECT_FALSE(huge.Resize(100000, 100000, 0, nullptr)) << "a 30 GB target was accepted";
     EXPECT_EQ(huge.Width(), 2);
-    EXPECT_STREQ(huge.LastError(), "Can't allocate memory");
+    EXPECT_STREQ(huge.LastError(), "The picture is too large: 100000 x 100000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)");
 }
 
 TEST(Resize, DestinationLeavesTheSourceAlone)

@@ -250,9 +250,13 @@ TEST(StdioStream, LeavesTheCallersFileOpenAndSeeksLikeStdio)
         uint8_t buffer[8];
         EXPECT_EQ(2u, stream.ReadItems(buffer, 4, 2));
         EXPECT_EQ(5, buffer[0]);
-        ASSERT_TRUE(stream.SeekTo(-1, 2));
-        EXPECT_EQ(20, stream.GetByte());
+        ASSERT_TRUE(stream.SeekTo(-2, 2));
+        EXPECT_EQ(19, stream.GetByte());
         EXPECT_FALSE(stream.AtEnd());
+        EXPECT_EQ(20, stream.GetByte());
+        // At the end once the last byte is read, as a memory stream is,
+        // though stdio has not yet tried to read past it.
+        EXPECT_TRUE(stream.AtEnd());
         EXPECT_EQ(-1, stream.GetByte());
         EXPECT_TRUE(stream.AtEnd());
         EXPECT_EQ(0, stream.HasError());

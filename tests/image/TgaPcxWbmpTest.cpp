@@ -2,6 +2,7 @@
 // the corner cases of each format's packing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -319,6 +320,31 @@ TEST(Pcx, WhiteBlackPaletteIsStoredWithInvertedBits)
     EXPECT_EQ(255, decoded.PeekPixelColor(7, 0).rgbRed);
 }
 
+
+// Readers take a 1-bit PCX for black and white: a picture of two other
+// colours keeps them, for this decoder and for ImageMagick.
+TEST(Pcx, TwoColourPictureKeepsItsColours)
+{
+    testutil::TempDir dir;
+    CAppImage image;
+    ASSERT_TRUE(image.AllocateDib(9, 3, 1, IMAGE_TYPE_UNKNOWN));
+    image.SetPaletteColour(0, 200, 30, 30);
+    image.SetPaletteColour(1, 20, 40, 220);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 9; ++x)
+            image.WritePixelIndex(x, y, uint8_t((x + y) % 2));
+    const std::string file = dir.File("two.pcx");
+    ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_PCX)) << image.LastError();
+
+    CAppImage again;
+    ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_PCX)) << again.LastError();
+    RgbaImage tool;
+    std::string error;
+    ASSERT_TRUE(testutil::ReadWithImageMagick(file, &tool, &error)) << error;
+    const RgbaImage expected = testutil::ToRgba(image);
+    EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(again), 0, false));
+    EXPECT_EQ("", testutil::CompareRgba(expected, tool, 0, false));
+}
 TEST(Pcx, PlanesOfOneBitCombineIntoIndices)
 {
     struct Case { uint8_t planes; uint16_t expectedBits; };
@@ -398,6 +424,8 @@ TEST(SmallCodecs, DamagedFilesFailWithTheirMessage)
 {
     std::vector<uint8_t> tgaTruncated = TgaHeader(2, 4, 4, 24, 0);
     tgaTruncated.resize(tgaTruncated.size() + 3 * 4);  // one row of four
+    std::vector<uint8_t> tgaLastRowMissing = TgaHeader(2, 4, 2, 24, 0);
+    tgaLastRowMissing.resize(tgaLastRowMissing.size() + 3 * 4);  // one row of two
     std::vector<uint8_t> pcxShortLine = PcxHeader(20, 2, 8, 1, 10);
     std::vector<uint8_t> pcxSpan = PcxHeader(4, 1, 8, 1, 4);
     pcxSpan.push_back(0xC5);
@@ -421,6 +449,7 @@ TEST(SmallCodecs, DamagedFilesFailWithTheirMessage)
         {"tga depth", IMAGE_TYPE_TGA, TgaHeader(2, 1, 1, 12, 0), "bad TGA header"},
         {"tga long map", IMAGE_TYPE_TGA, TgaHeader(1, 1, 1, 8, 0, 1, 257), "bad TGA header"},
         {"tga truncated rows", IMAGE_TYPE_TGA, tgaTruncated, "corrupted TGA"},
+        {"tga cut before its last row", IMAGE_TYPE_TGA, tgaLastRowMissing, "corrupted TGA"},
         {"pcx short header", IMAGE_TYPE_PCX, std::vector<uint8_t>(100, 10), "Can't read PCX image"},
         {"pcx manufacturer", IMAGE_TYPE_PCX, std::vector<uint8_t>(128, 0), "Error: Not a PCX file"},
         {"pcx encoding", IMAGE_TYPE_PCX, pcxEncoding, "PCX file has unknown encoding scheme"},
@@ -436,12 +465,23 @@ TEST(SmallCodecs, DamagedFilesFailWithTheirMessage)
         {"wbmp zero width", IMAGE_TYPE_WBMP, {0, 0, 0, 1, 0}, "Corrupted WBMP"},
         {"wbmp rows missing", IMAGE_TYPE_WBMP, {0, 0, 16, 4, 0xFF}, "Corrupted WBMP"},
     };
+    testutil::TempDir dir;
     for (const BadFile& c : cases) {
         std::vector<uint8_t> bytes = c.bytes;
         CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         CAppImage image;
         EXPECT_FALSE(image.ReadStream(&stream, c.type)) << c.name;
         EXPECT_STREQ(c.message, image.LastError()) << c.name;
+
+        // The same from a file, as the browser reads it.
+        const std::string path = dir.File("damaged");
+        ASSERT_TRUE(testutil::WriteFileBytes(path, bytes));
+        FILE* file = fopen(path.c_str(), "rb");
+        ASSERT_NE(nullptr, file);
+        CAppImage fromFile;
+        EXPECT_FALSE(fromFile.ReadStdioFile(file, c.type)) << c.name << " from a file";
+        EXPECT_STREQ(c.message, fromFile.LastError()) << c.name << " from a file";
+        fclose(file);
     }
 }
 

@@ -531,6 +531,49 @@ TEST(TiffResave, FaxFileKeepsGroupFourAndMinIsWhite)
     EXPECT_EQ("", testutil::CompareRgba(original, resaved, 0, false));
 }
 
+// A 1-bit picture is black and white only when its palette says so: two
+// other colours survive a save, read back here and by ImageMagick, whatever
+// compression the picture came with (fax coding included).
+TEST(TiffWrite, TwoColourPictureKeepsItsColours)
+{
+    testutil::TempDir dir;
+    const PxRGBQuad colours[2] = {{30, 40, 200, 0}, {20, 180, 240, 0}};  // entry 0 the darker
+    struct Case {
+        const char* name;
+        PxRGBQuad first;
+        PxRGBQuad second;
+        uint32_t compression;  // the option the picture carries, 0 for none
+    };
+    const Case cases[] = {
+        {"two colours", colours[0], colours[1], 0},
+        {"two colours read from a fax file", colours[0], colours[1], 4},
+        {"two colours, the lighter first", colours[1], colours[0], 5},
+        {"white and black", {255, 255, 255, 0}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAppImage image;
+        ASSERT_TRUE(image.AllocateDib(9, 5, 1, IMAGE_TYPE_UNKNOWN));
+        const PxRGBQuad palette[2] = {c.first, c.second};
+        image.SetPaletteEntries(palette, 2);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 9; ++x)
+                image.WritePixelIndex(x, y, uint8_t((x + 2 * y) % 3 == 0));
+        image.SetFormatOption(c.compression, IMAGE_TYPE_TIF);
+        const std::string file = dir.File("two.tif");
+        ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
+
+        CAppImage again;
+        ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << again.LastError();
+        RgbaImage tool;
+        std::string error;
+        ASSERT_TRUE(testutil::ReadWithImageMagick(file, &tool, &error)) << error;
+        const RgbaImage expected = testutil::ToRgba(image);
+        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(again), 0, false));
+        EXPECT_EQ("", testutil::CompareRgba(expected, tool, 0, false));
+    }
+}
+
 // ---- Pages and the dimension read ----
 
 class TiffPages : public ::testing::Test {
@@ -706,7 +749,7 @@ TEST(TiffCrafted, DamagedFilesFailWithTheirMessage)
          Basic(4, 4, 8, 1, 1).Long(322, {16}).Long(323, {16}).Long(324, {100000}).Long(325, {256}).Build({}),
          "Corrupted tiled TIFF file!"},
         {"larger_than_the_pixel_limit", Basic(70000, 70000, 8, 1, 1).Build(std::vector<uint8_t>(16, 1)),
-         "CPxImageTIF can't create image"},
+         "The picture is too large: 70000 x 70000 pixels; this program holds at most 1024 MB of pixels (about 357 million pixels in colour)"},
         {"no_width", Basic(0, 4, 8, 1, 1).Build(std::vector<uint8_t>(16, 1)), "Error encountered while opening TIFF file"},
     };
     for (const Case& c : cases) {
