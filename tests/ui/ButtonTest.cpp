@@ -543,6 +543,84 @@ TEST_F(ButtonTest, MenuButtonThroughTheToolkitMenusStaysPressedWhileOpen)
     ::DestroyMenu(popup);
 }
 
+// What a thread of its own sees once the menu button's menu shows: whether
+// the button's tip shows too. It then closes the menu with Escape.
+struct OpenMenuWatch
+{
+    DWORD thread = 0;     // the thread whose menu loop runs
+    HWND dialog = nullptr;
+    HWND tip = nullptr;
+    bool menuShown = false;
+    bool tipShownWithMenu = false;
+};
+
+BOOL CALLBACK FindShownMenu(HWND window, LPARAM param)
+{
+    OpenMenuWatch* watch = reinterpret_cast<OpenMenuWatch*>(param);
+    char cls[64] = "";
+    ::GetClassNameA(window, cls, sizeof(cls));
+    if (window != watch->dialog && window != watch->tip && ::IsWindowVisible(window) &&
+        ::lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
+        watch->menuShown = true;
+    return !watch->menuShown;
+}
+
+DWORD WINAPI WatchOpenMenu(LPVOID param)
+{
+    OpenMenuWatch* watch = static_cast<OpenMenuWatch*>(param);
+    const DWORD start = ::GetTickCount();
+    while (!watch->menuShown && ::GetTickCount() - start < 10000) {
+        ::EnumThreadWindows(watch->thread, FindShownMenu, (LPARAM)watch);
+        if (!watch->menuShown)
+            ::Sleep(20);
+    }
+    if (watch->menuShown)
+        watch->tipShownWithMenu = ::IsWindowVisible(watch->tip) != FALSE;
+    INPUT escape[2] = {KeyInput(VK_ESCAPE, TRUE), KeyInput(VK_ESCAPE, FALSE)};
+    ::SendInput(2, escape, sizeof(INPUT));
+    return 0;
+}
+
+// The tip shows while the pointer rests on the menu button; a click drops
+// the menu, and the tip is gone while the menu is open (it lay over the
+// menu's first rows), with the system's menus and the toolkit's.
+TEST_F(ButtonTest, AMenuButtonsTipGoesWhileItsMenuIsOpen)
+{
+    CContextMenuManager manager;
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, kFirstItem, "First");
+    ::AppendMenuA(popup, MF_STRING, kSecondItem, "Second");
+    CUIMenuButton& button = dialog.menuButton;
+    button.menu = popup;
+    button.SetHintText("Batch process the images");
+    ASSERT_NE(nullptr, button.tooltip.GetSafeHwnd());
+    for (BOOL plain : {TRUE, FALSE}) {
+        const char* what = plain ? "the system's menu" : "the toolkit's menu";
+        button.plainTracking = plain;
+        WaitPastDoubleClick();
+        MoveTo(Centre(button) + CSize(-2, 0));
+        MoveTo(Centre(button));
+        ASSERT_TRUE(PumpUntil([&] { return button.tooltip.IsWindowVisible() != FALSE; }, 5000))
+            << what << ": the tip never showed over the button";
+        OpenMenuWatch watch;
+        watch.thread = ::GetCurrentThreadId();
+        watch.dialog = dialog.GetSafeHwnd();
+        watch.tip = button.tooltip.GetSafeHwnd();
+        HANDLE watcher = ::CreateThread(nullptr, 0, WatchOpenMenu, &watch, 0, nullptr);
+        Button(TRUE);
+        Button(FALSE);
+        Join(watcher);
+        EXPECT_TRUE(watch.menuShown) << what << ": the click dropped no menu";
+        EXPECT_FALSE(watch.tipShownWithMenu) << what << ": the tip shows over the open menu";
+        EXPECT_FALSE(button.menuOpen) << what;
+        MoveTo(Away());
+        Pump(100);
+    }
+    button.SetHintText(nullptr);
+    button.menu = nullptr;
+    ::DestroyMenu(popup);
+}
+
 TEST_F(ButtonTest, LinkOpensPrefixAndAddressOrItsCaptionShownNormally)
 {
     struct Case
