@@ -2,6 +2,7 @@
 // they make on disk come back as folder events; the list itself is touched
 // only for the cut marks.
 #include "app/BrowserWnd.h"
+#include "app/PathFitting.h"
 
 #include <shellapi.h>
 #include <cstring>
@@ -224,10 +225,32 @@ int CBrowserWnd::AskReplace(const std::vector<const FileTransfer*>& clashes, con
     std::vector<CString> names;
     for (const FileTransfer* clash : clashes)
         names.push_back(NameOfPath(clash->to));
+    const CString question = "Replace those files with the ones moved there?";
+    const CString choices = "No moves only the others; Cancel moves nothing.";
+    // The folder has a line of its own, no wider than the question's lines:
+    // a message box breaks a longer line where it can, which puts a path
+    // over two lines. Measured with the font message boxes use.
+    CString shownFolder = "\"" + folder + "\"";
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        HFONT font = ::CreateFontIndirectA(&metrics.lfMessageFont);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        int width = 0;
+        for (const CString& line : {question, choices}) {
+            SIZE size = {};
+            ::GetTextExtentPoint32A(dc, line, line.GetLength(), &size);
+            width = size.cx > width ? size.cx : width;
+        }
+        shownFolder = FitPathToWidth(dc, shownFolder, width);
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::DeleteObject(font);
+    }
     CString message;
-    message.Format("These names are taken in \"%s\":\n\n%s\nReplace those files with the ones moved there?\n"
-                   "No moves only the others; Cancel moves nothing.",
-                   (LPCSTR)folder, (LPCSTR)NameLines(names));
+    message.Format("These names are taken in\n%s:\n\n%s\n%s\n%s", (LPCSTR)shownFolder, (LPCSTR)NameLines(names),
+                   (LPCSTR)question, (LPCSTR)choices);
     return ::MessageBoxA(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
