@@ -961,7 +961,8 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         EXPECT_EQ(!c.shortened, whole) << question;
         if (c.shortened) {
             EXPECT_NE(question.find("..."), std::string::npos) << question;
-            EXPECT_NE(question.find(longName + "4\""), std::string::npos) << "the folder's own name shows: " << question;
+            EXPECT_NE(question.find("\"C:\\orvane-replace"), std::string::npos) << "the path's start shows: " << question;
+            EXPECT_NE(question.find("nnn4\""), std::string::npos) << "the path's end shows: " << question;
         }
     }
     RemoveTree(base);

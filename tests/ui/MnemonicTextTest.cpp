@@ -65,11 +65,14 @@ public:
         }
         return ink;
     }
+    // The text with no marker, drawn as the function draws it.
     std::vector<bool> PlainInk(const std::string& text, const RECT& rect, UINT format)
     {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '&' ? std::string("&&") : std::string(1, c);
         Clear();
-        RECT area = rect;
-        ::DrawTextA(m_dc, text.c_str(), (int)text.size(), &area, format | DT_NOPREFIX);
+        DrawMnemonicText(m_dc, escaped.c_str(), rect, format);
         return Ink();
     }
 
@@ -114,7 +117,7 @@ TEST(MnemonicText, TheUnderlineLiesUnderTheMarkedCharacter)
         DrawMnemonicText(surface.Dc(), c.text, rect, format);
         const std::vector<bool> drawn = surface.Ink();
         const std::vector<bool> text = surface.PlainInk(c.plain, rect, format);
-        // The text itself is drawn as DrawText draws it without a marker.
+        // The text itself is drawn as it is without a marker.
         int missing = 0;
         for (size_t i = 0; i < text.size(); ++i)
             missing += text[i] && !drawn[i];
@@ -125,8 +128,8 @@ TEST(MnemonicText, TheUnderlineLiesUnderTheMarkedCharacter)
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 if (drawn[y * kWidth + x] && !text[y * kWidth + x]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+                    left = (std::min)(left, x);
+                    right = (std::max)(right, x);
                     if (y != lastRow) {
                         rows++;
                         lastRow = y;
@@ -156,8 +159,8 @@ TEST(MnemonicText, TheUnderlineLiesUnderTheMarkedCharacter)
         int inkLeft = kWidth, inkRight = -1;
         for (int x = 0; x < kWidth; ++x)
             if (Column(through, x) && !Column(before, x)) {
-                inkLeft = std::min(inkLeft, x + shift);
-                inkRight = std::max(inkRight, x + shift);
+                inkLeft = (std::min)(inkLeft, x + shift);
+                inkRight = (std::max)(inkRight, x + shift);
             }
         ASSERT_GE(inkRight, 0) << "the marked character has no ink";
         EXPECT_GE(left, inkLeft - 2) << "the underline starts left of the character " << inkLeft << ".." << inkRight

@@ -6,8 +6,9 @@
 
 // Draws text into rect as DrawText does with format (single-line formats:
 // DT_LEFT, DT_CENTER or DT_RIGHT with DT_TOP, DT_VCENTER or DT_BOTTOM),
-// in the DC's font and text colour. "&&" draws one ampersand. The
-// underline is placed from the measured widths of the text before the
-// marked character and of the character itself: Wine's DrawText puts it
-// some pixels to the right of a marked last character.
+// in the DC's font and text colour. "&&" draws one ampersand. Each
+// character is set at the place the font's widths give it, and the
+// underline below those places; DrawText sets the characters closer than
+// the widths under Wine but places its underline from them, some pixels
+// right of a character far along the line.
 void DrawMnemonicText(HDC dc, LPCSTR text, const RECT& rect, UINT format);
