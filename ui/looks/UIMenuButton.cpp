@@ -38,14 +38,6 @@ void CUIMenuButton::DropMenu()
     if (stayPressed)
         pushed = hot = TRUE;
     menuOpen = TRUE;
-    // The button's tip would lie over the menu's first rows, and the menu's
-    // own loop never relays the moves that take it away: it goes, and comes
-    // back only with the next rest over the button.
-    const BOOL tipActive = tooltip.GetSafeHwnd() != nullptr && !m_hintText.IsEmpty();
-    if (tipActive) {
-        tooltip.Pop();
-        tooltip.Activate(FALSE);
-    }
     RedrawWindow();
 
     const HWND hWnd = m_hWnd;
@@ -65,8 +57,6 @@ void CUIMenuButton::DropMenu()
     if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
         return;
     pushed = hot = menuOpen = FALSE;
-    if (tipActive && tooltip.GetSafeHwnd() != nullptr)
-        tooltip.Activate(TRUE);
     RedrawWindow();
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
