@@ -227,7 +227,10 @@ BOOL CBrowserListCtrl::PaintItem(CDC* pDC, int item, UINT state, LPARAM lParam)
     }
 
     ScopedSelect font(dc, m_labelFont.GetSafeHandle());
-    if (!detail && !record->isFolder) {
+    // A file whose header gave no size (an empty file, a text file under a
+    // picture's name) has no dimensions to show: "0 x 0" would only cover
+    // its icon.
+    if (!detail && !record->isFolder && record->width > 0 && record->height > 0) {
         CString line;
         line.Format("%d x %d x %d b", record->width, record->height, record->bitsPerPixel);
         if (pDC->GetTextExtent(line).cx < cell.Width()) {

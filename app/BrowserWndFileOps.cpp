@@ -2,6 +2,7 @@
 // they make on disk come back as folder events; the list itself is touched
 // only for the cut marks.
 #include "app/BrowserWnd.h"
+#include "app/PathFitting.h"
 
 #include <shellapi.h>
 #include <cstring>
@@ -334,11 +335,34 @@ int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
 
 int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more)
 {
+    CString question;
+    question.Format("Replace it with the file %s there?", move ? "moved" : "copied");
+    CString choices;
+    choices.Format("No leaves this file out; Cancel %s nothing.", move ? "moves" : "copies");
+    // The folder has a line of its own, no wider than the question's lines:
+    // a message box breaks a longer line where it can, which puts a path
+    // over two lines. Measured with the font message boxes use.
+    CString shownFolder = "\"" + folder + "\"";
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        HFONT font = ::CreateFontIndirectA(&metrics.lfMessageFont);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        int width = 0;
+        for (const CString& line : {question, choices}) {
+            SIZE size = {};
+            ::GetTextExtentPoint32A(dc, line, line.GetLength(), &size);
+            width = size.cx > width ? size.cx : width;
+        }
+        shownFolder = FitPathToWidth(dc, shownFolder, width);
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::DeleteObject(font);
+    }
     CString message;
-    message.Format("\"%s\" is already in \"%s\".\n\nReplace it with the file %s there?\n"
-                   "No leaves this file out; Cancel %s nothing.",
-                   (LPCSTR)NameOfPath(clash.to), (LPCSTR)folder, move ? "moved" : "copied",
-                   move ? "moves" : "copies");
+    message.Format("\"%s\" is already in\n%s\n\n%s\n%s", (LPCSTR)NameOfPath(clash.to), (LPCSTR)shownFolder,
+                   (LPCSTR)question, (LPCSTR)choices);
     if (more > 0) {
         CString rest;
         rest.Format("\n\n(%d more taken %s to ask about after this one.)", more, more == 1 ? "name" : "names");

@@ -11,6 +11,62 @@ void CopyText(TW_STR32& target, const char* text)
     lstrcpynA(target, text, sizeof(TW_STR32));
 }
 
+// Wine's source manager takes the window given with MSG_OPENDSM by value
+// where the protocol passes a pointer to it, so the source chooser it shows
+// has no owner: it can open behind the program, which stays usable under it.
+// While the chooser is up the host window is disabled, and a dialog made on
+// this thread with no owner is given the host as its owner, which keeps it
+// above the host and ends with it.
+class CChooserOwner
+{
+public:
+    explicit CChooserOwner(HWND owner)
+        : m_owner(::IsWindow(owner) ? owner : nullptr), m_previous(s_current), m_hook(nullptr), m_disabled(FALSE)
+    {
+        if (m_owner == nullptr)
+            return;
+        s_current = this;
+        m_hook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+        // EnableWindow answers whether the window was disabled before.
+        m_disabled = !::EnableWindow(m_owner, FALSE);
+    }
+    ~CChooserOwner()
+    {
+        if (m_owner == nullptr)
+            return;
+        if (m_hook != nullptr)
+            ::UnhookWindowsHookEx(m_hook);
+        s_current = m_previous;
+        if (m_disabled && ::IsWindow(m_owner))
+            ::EnableWindow(m_owner, TRUE);
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        CChooserOwner* self = s_current;
+        if (code == HCBT_CREATEWND && self != nullptr) {
+            HWND created = reinterpret_cast<HWND>(wParam);
+            const CBT_CREATEWNDA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+            char className[16] = "";
+            ::GetClassNameA(created, className, sizeof(className));
+            if (create != nullptr && (create->lpcs->style & WS_CHILD) == 0 && create->lpcs->hwndParent == nullptr &&
+                ::lstrcmpA(className, "#32770") == 0)
+                ::SetWindowLongPtrA(created, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(self->m_owner));
+        }
+        return ::CallNextHookEx(self != nullptr ? self->m_hook : nullptr, code, wParam, lParam);
+    }
+
+    static thread_local CChooserOwner* s_current;
+
+    HWND m_owner;
+    CChooserOwner* m_previous;
+    HHOOK m_hook;
+    BOOL m_disabled;
+};
+
+thread_local CChooserOwner* CChooserOwner::s_current = nullptr;
+
 } // namespace
 
 void CTwainClient::SetManagerModule(LPCSTR moduleName)
@@ -137,12 +193,23 @@ BOOL CTwainClient::ChooseSource()
     std::memset(&m_sourceIdentity, 0, sizeof(m_sourceIdentity));
     if (!m_sourceChosen)
         m_sourceChosen = Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &m_sourceIdentity);
-    // A cancelled dialog leaves the default (when there is one) chosen.
-    if (Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &m_sourceIdentity))
+    const TW_IDENTITY chosen = m_sourceIdentity;
+    TW_UINT16 answer;
+    {
+        CChooserOwner owner(m_hParent);
+        answer = CallManager(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_USERSELECT, &m_sourceIdentity);
+    }
+    if (answer == TWRC_SUCCESS) {
         m_sourceChosen = TRUE;
-    if (!m_sourceChosen)
-        m_failedStep = kTwainStepChooseSource;
-    return m_sourceChosen;
+        return TRUE;
+    }
+    // A cancelled chooser ends the acquisition without a word and leaves
+    // the source chosen before (the default, when there is one) for the
+    // next time.
+    m_sourceIdentity = chosen;
+    if (answer != TWRC_CANCEL)
+        m_failedStep = m_sourceChosen ? kTwainStepNone : kTwainStepChooseSource;
+    return answer != TWRC_CANCEL && m_sourceChosen;
 }
 
 BOOL CTwainClient::ConnectSource(const TW_IDENTITY* identity)

@@ -49,7 +49,9 @@ public:
 
     virtual void FillIdentity();
     // Lets the user pick a source; TRUE when one (the manager's default or
-    // the user's pick) is chosen.
+    // the user's pick) is chosen. FALSE, with nothing to report, when the
+    // user cancels the chooser: the acquisition ends there and the source
+    // chosen before stays chosen.
     virtual BOOL ChooseSource();
     // Opens the given source, or the chosen/default one for null.
     virtual BOOL ConnectSource(const TW_IDENTITY* identity);

@@ -425,6 +425,45 @@ TEST_F(BrowserListTest, ASelectedLabelAtTheSmallestSizeWrapsInsideItsCell)
     }
 }
 
+// A picture shows its size, depth and all in the cell's bottom row; an
+// empty file and a text file under a picture's name have no dimensions to
+// show there.
+TEST_F(BrowserListTest, OnlyFilesWithDimensionsShowThemUnderTheirPicture)
+{
+    const std::string folder = Folder("sizes");
+    MakeSolid(folder + "\\picture.bmp", 20, 10, RGB(30, 160, 30));
+    for (const auto& file : {std::make_pair("empty.jpg", std::string()),
+                             std::make_pair("notes.bmp", std::string("Not a picture at all, only words.\r\n"))}) {
+        HANDLE h = ::CreateFileA((folder + "\\" + file.first).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                 nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ::WriteFile(h, file.second.data(), (DWORD)file.second.size(), &written, nullptr);
+        ::CloseHandle(h);
+    }
+    ASSERT_TRUE(ShowAndWait(folder));
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    Redraw();
+    Screenshot("browserlist-dimensions.bmp");
+    ClientShot shot(list);
+    struct Case
+    {
+        const char* name;
+        bool shown;
+    } cases[] = {{"picture.bmp", true}, {"empty.jpg", false}, {"notes.bmp", false}};
+    for (const Case& c : cases) {
+        const int row = RowNamed(c.name);
+        ASSERT_GE(row, 0) << c.name;
+        const CRect cell = Cell(row);
+        const int text = shot.Count(CRect(cell.left, cell.bottom - g_thumbCaptionHeight, cell.right, cell.bottom),
+                                    RGB(0, 0, 0));
+        if (c.shown)
+            EXPECT_GT(text, 10) << c.name << ": no dimensions drawn";
+        else
+            EXPECT_EQ(text, 0) << c.name << ": dimensions drawn for a file that has none";
+    }
+}
+
 // A wrapped label taller than the list view's own label, left by a click
 // on another picture: the list repaints all of it, with no highlight left
 // below the cell.

@@ -8,7 +8,7 @@ using namespace faketwain;
 
 namespace {
 
-Script g_script = {TRUE, TWRC_SUCCESS, TWRC_SUCCESS, TWCC_SUCCESS, FALSE, 0, 0, FALSE, FALSE};
+Script g_script = {TRUE, TWRC_SUCCESS, TWRC_SUCCESS, TWCC_SUCCESS, FALSE, 0, 0, FALSE, FALSE, FALSE};
 Record g_record;
 TW_UINT16 g_condition = TWCC_SUCCESS;
 int g_pending = 0;
@@ -38,6 +38,84 @@ void PostSourceEvent(TW_UINT16 event)
     ::PostMessageA(g_record.parent, kSourceEventMessage, event, 0);
 }
 
+INT_PTR CALLBACK ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        ::SetWindowPos(dialog, nullptr, kChooserLeft, kChooserTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        ::EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A template of one dialog with OK and Cancel, built in memory.
+class ChooserTemplate
+{
+public:
+    ChooserTemplate()
+    {
+        DLGTEMPLATE head = {};
+        head.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+        head.cdit = 2;
+        head.cx = 160;
+        head.cy = 60;
+        Put(&head, sizeof(head));
+        Word(0);  // no menu
+        Word(0);  // the standard class
+        Text(kChooserTitle);
+        Word(8);
+        Text("MS Shell Dlg");
+        Button(IDOK, "OK", 20, 36, TRUE);
+        Button(IDCANCEL, "Cancel", 90, 36, FALSE);
+    }
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words); }
+
+private:
+    void Put(const void* data, size_t size)
+    {
+        std::memcpy(reinterpret_cast<BYTE*>(m_words) + m_size, data, size);
+        m_size += size;
+    }
+    void Word(WORD w) { Put(&w, sizeof(w)); }
+    void Text(const char* text)
+    {
+        for (; *text != '\0'; ++text)
+            Word((WORD)(BYTE)*text);
+        Word(0);
+    }
+    void Button(WORD id, const char* text, short x, short y, BOOL isDefault)
+    {
+        while (m_size % 4 != 0)
+            Word(0);
+        DLGITEMTEMPLATE item = {};
+        item.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        item.x = x;
+        item.y = y;
+        item.cx = 50;
+        item.cy = 14;
+        item.id = id;
+        Put(&item, sizeof(item));
+        Word(0xFFFF);
+        Word(0x0080);  // a button
+        Text(text);
+        Word(0);  // no creation data
+    }
+
+    DWORD m_words[256] = {};
+    size_t m_size = 0;
+};
+
+TW_UINT16 ShowChooser()
+{
+    static const ChooserTemplate chooser;
+    // No owner: the handle given with MSG_OPENDSM is not used for it.
+    const INT_PTR answer = ::DialogBoxIndirectParamA(nullptr, chooser.Get(), nullptr, ChooserProc, 0);
+    return answer == IDOK ? TWRC_SUCCESS : TWRC_CANCEL;
+}
+
 TW_UINT16 ManagerCall(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
 {
     if (dat == DAT_PARENT && msg == MSG_OPENDSM) {
@@ -60,6 +138,12 @@ TW_UINT16 ManagerCall(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
         FillSource(*identity, 7, "Default Scanner");
         return TWRC_SUCCESS;
     case MSG_USERSELECT:
+        if (g_script.showChooser) {
+            const TW_UINT16 answer = ShowChooser();
+            if (answer == TWRC_SUCCESS)
+                FillSource(*identity, 8, "Picked Scanner");
+            return answer;
+        }
         if (g_script.userSelect == TWRC_SUCCESS)
             FillSource(*identity, 8, "Picked Scanner");
         else if (g_script.userSelect == TWRC_FAILURE)
@@ -233,7 +317,7 @@ extern "C" Script* __cdecl FakeTwainScript() { return &g_script; }
 
 extern "C" void __cdecl FakeTwainReset()
 {
-    g_script = Script{TRUE, TWRC_SUCCESS, TWRC_SUCCESS, TWCC_SUCCESS, FALSE, 0, 0, FALSE, FALSE};
+    g_script = Script{TRUE, TWRC_SUCCESS, TWRC_SUCCESS, TWCC_SUCCESS, FALSE, 0, 0, FALSE, FALSE, FALSE};
     std::memset(&g_record, 0, sizeof(g_record));
     g_condition = TWCC_SUCCESS;
     g_pending = 0;

@@ -24,7 +24,16 @@ struct Script
     int pages;                 // images pending once the scan is pressed
     BOOL scanOnEnable;         // enabling posts "transfer ready" at once
     BOOL closeAfterScan;       // after the last transfer, posts a close request
+    // MSG_USERSELECT shows a modal chooser ("Select Source", OK and Cancel)
+    // with no owner, as Wine's manager does, and answers with the button
+    // pressed instead of userSelect.
+    BOOL showChooser;
 };
+
+// The chooser's title and its screen position, over the test's host window.
+const char kChooserTitle[] = "Select Source";
+const int kChooserLeft = 80;
+const int kChooserTop = 70;
 
 const int kMaxCalls = 256;
 

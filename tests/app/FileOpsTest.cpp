@@ -185,6 +185,25 @@ private:
             ::GetWindowTextA(child, text, sizeof(text));
             if (*text)
                 *reinterpret_cast<std::string*>(param) += std::string(" | ") + text;
+            // A line wider than the text's box is one the box broke in two.
+            RECT box = {};
+            ::GetClientRect(child, &box);
+            HDC dc = ::GetDC(child);
+            HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessageA(child, WM_GETFONT, 0, 0));
+            std::string all = text;
+            for (size_t start = 0; *text && start <= all.size();) {
+                size_t end = all.find('\n', start);
+                if (end == std::string::npos)
+                    end = all.size();
+                const std::string line = all.substr(start, end - start);
+                SIZE size = {};
+                ::GetTextExtentPoint32A(dc, line.c_str(), (int)line.size(), &size);
+                if (size.cx > box.right)
+                    *reinterpret_cast<std::string*>(param) += " | BROKEN LINE: " + line;
+                start = end + 1;
+            }
+            ::SelectObject(dc, old);
+            ::ReleaseDC(child, dc);
         }
         return TRUE;
     }
@@ -886,6 +905,67 @@ TEST_F(FileTransferTest, MoveToMovesEverySelectedFileAndAsksAboutTakenNames)
             EXPECT_EQ("inside", Content(target + "\\album\\inside.bmp"));
         }
     }
+}
+
+// The question about taken names shows the target folder on one line of
+// its own: a short path whole, a long one shortened in its middle, never
+// broken over two lines. The folders' names are the test's, their lengths
+// chosen far apart; the box's own font measures the lines.
+TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string folder;  // below the test's folder in the drive's root
+        bool shortened;
+    };
+    const std::string longName(50, 'n');
+    const Case cases[] = {
+        {"short", "t", false},
+        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true},
+    };
+    // The targets lie in a folder of the drive's root, whose path has the
+    // same length on every machine (the temporary folder's has not).
+    const std::string base = "C:\\orvane-replace-question";
+    RemoveTree(base);
+    ASSERT_TRUE(::CreateDirectoryA(base.c_str(), nullptr));
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("clash" + std::to_string(++serial)).c_str());
+        std::string target = base + "\\" + std::to_string(serial);
+        ::CreateDirectoryA(target.c_str(), nullptr);
+        size_t start = 0;
+        while (start < c.folder.size()) {
+            size_t end = c.folder.find('\\', start);
+            if (end == std::string::npos)
+                end = c.folder.size();
+            target += "\\" + c.folder.substr(start, end - start);
+            ::CreateDirectoryA(target.c_str(), nullptr);
+            start = end + 1;
+        }
+        const std::vector<std::string> files = MakeFiles(source, "q", 1);
+        ASSERT_TRUE(WriteText(Renamed(files[0], target), "was there"));
+        ASSERT_TRUE(ShowAndWait(source));
+        SelectOnly({RowOf(files[0])});
+        DialogHand hand;
+        hand.SetConfirmAnswer(IDNO);
+        browser.CopyOrMoveTo(target.c_str(), TRUE);
+        std::string question;
+        for (const std::string& seen : hand.Seen())
+            if (seen.compare(0, 20, "Confirm file replace") == 0)
+                question = seen;
+        ASSERT_FALSE(question.empty()) << "no question about the taken name";
+        EXPECT_EQ(question.find("BROKEN LINE"), std::string::npos) << question;
+        const bool whole = question.find(target) != std::string::npos;
+        EXPECT_EQ(!c.shortened, whole) << question;
+        if (c.shortened) {
+            EXPECT_NE(question.find("..."), std::string::npos) << question;
+            EXPECT_NE(question.find("\"C:\\orvane-replace"), std::string::npos) << "the path's start shows: " << question;
+            EXPECT_NE(question.find("nnn4\""), std::string::npos) << "the path's end shows: " << question;
+        }
+    }
+    RemoveTree(base);
 }
 
 // A shell answer of "cancelled" the user gave in a window of the shell is

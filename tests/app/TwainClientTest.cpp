@@ -179,15 +179,17 @@ TEST_F(TwainClientTest, ChoosingASourceKeepsTheDefaultWhenTheUserCancels)
         const char* name;
         BOOL hasDefault;
         TW_UINT16 userSelect;
+        BOOL proceeds;  // ChooseSource's answer: the acquisition goes on
         BOOL chosen;
         const char* source;
         bool failureShown;
     };
     const Case cases[] = {
-        {"default, dialog cancelled", TRUE, TWRC_CANCEL, TRUE, "Default Scanner", false},
-        {"default, another picked", TRUE, TWRC_SUCCESS, TRUE, "Picked Scanner", false},
-        {"no default, dialog cancelled", FALSE, TWRC_CANCEL, FALSE, "", false},
-        {"no source installed", FALSE, TWRC_FAILURE, FALSE, "", true},
+        {"default, dialog cancelled", TRUE, TWRC_CANCEL, FALSE, TRUE, "Default Scanner", false},
+        {"default, another picked", TRUE, TWRC_SUCCESS, TRUE, TRUE, "Picked Scanner", false},
+        {"default, the dialog failed", TRUE, TWRC_FAILURE, TRUE, TRUE, "Default Scanner", false},
+        {"no default, dialog cancelled", FALSE, TWRC_CANCEL, FALSE, FALSE, "", false},
+        {"no source installed", FALSE, TWRC_FAILURE, FALSE, FALSE, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +197,7 @@ TEST_F(TwainClientTest, ChoosingASourceKeepsTheDefaultWhenTheUserCancels)
         m_script->hasDefault = c.hasDefault;
         m_script->userSelect = c.userSelect;
         CTestHost client(m_window);
-        EXPECT_EQ(client.ChooseSource(), c.chosen);
+        EXPECT_EQ(client.ChooseSource(), c.proceeds);
         EXPECT_EQ(client.IsSourceChosen(), c.chosen);
         EXPECT_STREQ(client.GetSourceIdentity().ProductName, c.source);
         const char* text = TwainFailureText(client.GetFailedStep(), (TW_UINT16)client.GetLastResult(),
@@ -208,8 +210,10 @@ TEST_F(TwainClientTest, ASecondChoiceAsksNoDefaultOnceASourceIsChosen)
 {
     m_script->userSelect = TWRC_CANCEL;
     CTestHost client(m_window);
-    ASSERT_TRUE(client.ChooseSource());
-    ASSERT_TRUE(client.ChooseSource());
+    client.ChooseSource();
+    ASSERT_TRUE(client.IsSourceChosen());
+    client.ChooseSource();
+    ASSERT_TRUE(client.IsSourceChosen());
     EXPECT_EQ(CountCalls(*m_record, DAT_IDENTITY, MSG_GETDEFAULT), 1);
     EXPECT_EQ(CountCalls(*m_record, DAT_IDENTITY, MSG_USERSELECT), 2);
 }
@@ -386,6 +390,106 @@ TEST_F(TwainClientTest, ASourceThatCannotBeOpenedIsReportedToTheUser)
     ::CloseHandle(watcher);
     EXPECT_EQ(seen.owner, m_window) << "the message must be owned by the host window";
     EXPECT_NE(seen.text.find("could not be opened"), std::string::npos) << "shown: \"" << seen.text << "\"";
+}
+
+// What a user met in the chooser, seen from another thread while the
+// chooser's modal loop runs on the test's own.
+struct ChooserSeen
+{
+    HWND host = nullptr;
+    HANDLE done = nullptr;  // set once the acquisition's calls have returned
+    HWND chooser = nullptr;
+    HWND owner = nullptr;
+    bool hostEnabled = true;
+    bool onTop = false;
+    std::string reported;   // the text of an "Acquire" message box, if one showed
+};
+
+void ClickAt(POINT at)
+{
+    ::SetCursorPos(at.x, at.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
+// Waits for the chooser, notes how it stands to the host, presses its
+// Cancel with the mouse, then dismisses any message box until the
+// acquisition is over.
+DWORD WINAPI UseChooser(LPVOID param)
+{
+    auto* seen = static_cast<ChooserSeen*>(param);
+    const DWORD start = ::GetTickCount();
+    while (seen->chooser == nullptr && ::GetTickCount() - start < 10000) {
+        HWND found = ::FindWindowA("#32770", faketwain::kChooserTitle);
+        if (found != nullptr && ::IsWindowVisible(found))
+            seen->chooser = found;
+        else
+            ::Sleep(20);
+    }
+    if (seen->chooser != nullptr) {
+        seen->owner = ::GetWindow(seen->chooser, GW_OWNER);
+        seen->hostEnabled = ::IsWindowEnabled(seen->host) != FALSE;
+        // The chooser's middle lies over the host: the window there is the
+        // chooser's when it is on top.
+        RECT r = {};
+        ::GetWindowRect(seen->chooser, &r);
+        HWND there = ::WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        seen->onTop = there != nullptr && ::GetAncestor(there, GA_ROOT) == seen->chooser;
+        RECT cancel = {};
+        ::GetWindowRect(::GetDlgItem(seen->chooser, IDCANCEL), &cancel);
+        ClickAt(POINT{(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2});
+    }
+    while (::WaitForSingleObject(seen->done, 20) == WAIT_TIMEOUT) {
+        HWND box = ::FindWindowA("#32770", "Acquire");
+        if (box == nullptr)
+            continue;
+        char text[512] = "";
+        ::GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+        seen->reported = text;
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+}
+
+// The manager's chooser has no owner of its own (as Wine's): while it is
+// up it is owned by the host and over it, and the host takes no input; a
+// Cancel pressed in it ends the acquisition without a message and keeps
+// the default source, which here could not be opened.
+TEST_F(TwainClientTest, TheChooserIsOwnedByTheHostAndACancelEndsTheAcquisitionQuietly)
+{
+    m_script->showChooser = TRUE;
+    m_script->openSource = TWRC_FAILURE;
+    m_script->openCondition = TWCC_OPERATIONERROR;
+    ::SetWindowPos(m_window, HWND_TOP, 40, 40, 320, 200, SWP_SHOWWINDOW);
+    ::SetForegroundWindow(m_window);
+    CTestHost client(m_window);
+
+    ChooserSeen seen;
+    seen.host = m_window;
+    seen.done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE user = ::CreateThread(nullptr, 0, UseChooser, &seen, 0, nullptr);
+    ASSERT_NE(user, nullptr);
+    // The frames' Acquire command.
+    if (client.ChooseSource() && !client.StartAcquire(-1))
+        client.ReportAcquireFailure();
+    ::SetEvent(seen.done);
+    ::WaitForSingleObject(user, 30000);
+    ::CloseHandle(user);
+    ::CloseHandle(seen.done);
+
+    ASSERT_NE(seen.chooser, nullptr) << "the chooser never showed";
+    EXPECT_EQ(seen.owner, m_window) << "the chooser is not owned by the host";
+    EXPECT_FALSE(seen.hostEnabled) << "the host took input under the chooser";
+    EXPECT_TRUE(seen.onTop) << "the chooser is not over the host";
+    EXPECT_EQ(seen.reported, "") << "a cancel was reported";
+    EXPECT_TRUE(::IsWindowEnabled(m_window)) << "the host stayed disabled";
+    EXPECT_FALSE(::IsWindow(seen.chooser));
+    EXPECT_TRUE(client.IsSourceChosen());
+    EXPECT_STREQ(client.GetSourceIdentity().ProductName, "Default Scanner");
+    EXPECT_EQ(CountCalls(*m_record, DAT_IDENTITY, MSG_OPENDS), 0) << "the source was opened after a cancel";
 }
 
 // Every call of a client whose manager did not load fails quietly.

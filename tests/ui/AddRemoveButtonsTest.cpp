@@ -331,4 +331,32 @@ TEST_F(AddRemoveButtonsTest, DropDownButtonOfTheResetStateIsNotOffered)
     zoomBar.DestroyWindow();
 }
 
+// The frame disables Print's command; its button is on the bar all the same.
+// Its entry shows it there (checked, not greyed) even after the popup's
+// command-update pass, and a click on it takes the button off the bar.
+TEST_F(AddRemoveButtonsTest, AButtonWhoseCommandIsDisabledIsListedByWhetherItIsOnTheBar)
+{
+    Fill({ID_T_NEW, ID_T_PRINT, ID_T_OPEN}, {ID_T_NEW, ID_T_PRINT, ID_T_OPEN});
+    CUIPopupMenu* buttons = nullptr;
+    OpenButtonsMenu(buttons);
+    ASSERT_NE(buttons, nullptr);
+    // The pass the menu's bar runs when the message loop idles, run here
+    // so that its outcome is known before the entry is read.
+    buttons->GetItemsBar()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    const int print = FindEntry(buttons, "Print");
+    ASSERT_GE(print, 0);
+    CUICustomizeMenuButton* entry = dynamic_cast<CUICustomizeMenuButton*>(buttons->GetItem(print));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->IsChecked());
+    EXPECT_EQ(entry->m_nStyle & UITB_DISABLED, 0u) << "greyed as its command is";
+    EXPECT_NE(entry->m_nStyle & UITB_CHECKED, 0u) << "drawn without its check mark";
+
+    Click(ScreenCentre(*buttons->GetItemsBar(), entry->m_rect));
+    EXPECT_TRUE(PumpUntil([&] { return Items() == "New,-Print,Open"; }, 3000)) << Items();
+    EXPECT_TRUE(frame->commands.empty()) << "the entry ran its command";
+    if (Alive(ActivePopupMenu))
+        ActivePopupMenu->SendMessage(WM_CLOSE);
+    Pump(50);
+}
+
 } // namespace

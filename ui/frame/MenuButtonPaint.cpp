@@ -11,6 +11,7 @@
 #include "ui/frame/CommandImageMap.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/ImageStrip.h"
+#include "ui/frame/MnemonicText.h"
 #include "ui/frame/MenuGlyphs.h"
 #include "ui/frame/PopupMenu.h"
 #include "ui/frame/PopupMenuBar.h"
@@ -46,10 +47,10 @@ void DrawMenuText(CDC* dc, const CString& text, CRect rect, UINT format, BOOL em
         CRect shifted = rect;
         shifted.OffsetRect(1, 1);
         dc->SetTextColor(GetGlobalData().colorButtonHighlight);
-        dc->DrawText(text, &shifted, format);
+        DrawMnemonicText(dc->GetSafeHdc(), text, shifted, format);
     }
     dc->SetTextColor(color);
-    dc->DrawText(text, &rect, format);
+    DrawMnemonicText(dc->GetSafeHdc(), text, rect, format);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "res/frame_ids.h"
+#include "ui/customize/CustomizeMenuButton.h"
 #include "ui/customize/CustomizeServices.h"
 #include "ui/docking/DockManager.h"
 #include "ui/docking/TabbedPanes.h"
@@ -149,6 +150,16 @@ public:
 BOOL IsSystemOrReservedCommand(UINT id)
 {
     return (id >= 0xF000 && id <= 0xF1EF) || id >= 0xFF00;
+}
+
+// An entry of an "Add or Remove Buttons" list stands for a button of a bar:
+// it is checked when the button is on the bar, and can always be put on or
+// taken off, whatever the state of the button's command. The
+// command-update pass leaves such entries alone.
+BOOL FollowsCommandState(const CUIToolbarButton* item)
+{
+    const CUICustomizeMenuButton* entry = dynamic_cast<const CUICustomizeMenuButton*>(item);
+    return entry == nullptr || entry->GetBoundIndex() == -1;
 }
 
 } // namespace
@@ -822,7 +833,8 @@ void CUIToolBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
     BOOL disable = disableIfNoHandler;
     for (UINT i = 0; i < state.m_nIndexMax && i < (UINT)m_items.size(); i++) {
         CUIToolbarButton* item = m_items[i];
-        if (item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
+        if (item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID) ||
+            !FollowsCommandState(item))
             continue;
         if (g_userToolsManager && g_userToolsManager->IsToolCommand(item->m_nID))
             disable = FALSE;
@@ -836,7 +848,8 @@ void CUIToolBar::RefreshCommandUI(CFrameWnd* pTarget, BOOL disableIfNoHandler)
 void CUIToolBar::UpdateButtonCmdUI(int index)
 {
     CUIToolbarButton* item = GetButton(index);
-    if (!item || item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID))
+    if (!item || item->IsSeparator() || item->m_nID == 0 || IsSystemOrReservedCommand(item->m_nID) ||
+        !FollowsCommandState(item))
         return;
     CWnd* target = GetCommandTarget();
     if (!target)
