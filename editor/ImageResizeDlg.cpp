@@ -1,6 +1,7 @@
 #include "editor/ImageResizeDlg.h"
 
 #include "editor/core/EffectDialogMath.h"
+#include "framework/App.h"
 #include "res/editor_ids.h"
 
 IMPLEMENT_DYNAMIC(CImageResizeDlg, CEffectPreviewDlg)
