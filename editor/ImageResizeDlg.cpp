@@ -1,6 +1,7 @@
 #include "editor/ImageResizeDlg.h"
 
 #include "editor/core/EffectDialogMath.h"
+#include "framework/App.h"
 #include "res/editor_ids.h"
 
 IMPLEMENT_DYNAMIC(CImageResizeDlg, CEffectPreviewDlg)
@@ -43,12 +44,50 @@ void CImageResizeDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_RESIZE_WIDTH, m_width);
     if (m_checkRanges)
     {
-        DDV_MinMaxUInt(pDX, m_width, 1, kMaxResizeSide);
-        // The height's limit depends on the width, so it is checked last,
-        // with the height box as the one to correct.
-        pDX->PrepareEditCtrl(IDC_RESIZE_HEIGHT);
-        DDV_MinMaxUInt(pDX, m_height, 1, MaxResizeHeight(m_width));
+        // The boxes follow each other, so a side typed too large makes the
+        // other one too large as well: the box the user typed into is
+        // checked first, against the limit the aspect gives that side.
+        if (!IsPercentageMode())
+        {
+            if (m_heightTyped)
+                CheckSide(pDX, IDC_RESIZE_HEIGHT, m_height, MaxResizeHeightForAspect(m_aspect));
+            else
+                CheckSide(pDX, IDC_RESIZE_WIDTH, m_width, MaxResizeWidthForAspect(m_aspect));
+        }
+        // Then the sides as they are: rounding, or a scale beyond what the
+        // library holds.
+        CheckSide(pDX, IDC_RESIZE_WIDTH, m_width, kMaxResizeSide);
+        CheckSide(pDX, IDC_RESIZE_HEIGHT, m_height, MaxResizeHeight(m_width));
     }
+}
+
+void CImageResizeDlg::CheckSide(CDataExchange* pDX, int box, UINT value, UINT maxValue)
+{
+    HWND edit = pDX->PrepareEditCtrl(box);
+    // No limit from an image without an aspect: the side's own one applies.
+    if (maxValue == 0)
+        maxValue = kMaxResizeSide;
+    if (value >= 1 && value <= maxValue)
+        return;
+    // The framework's range message, after the box's label ("Width") so
+    // that it says which box it is about: the label is the static just
+    // before the box, as for its mnemonic.
+    CString label;
+    HWND labelWnd = ::GetWindow(edit, GW_HWNDPREV);
+    char text[64] = "";
+    if (labelWnd != nullptr)
+        ::GetWindowTextA(labelWnd, text, sizeof text);
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c != '&' && *c != ':')
+            label += *c;
+    CString lowest, highest, prompt;
+    lowest.Format("%u", 1u);
+    highest.Format("%u", maxValue);
+    AfxFormatString2(prompt, AFX_IDP_PARSE_INT_RANGE, lowest, highest);
+    if (!label.IsEmpty())
+        prompt = label + ": " + prompt;
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
+    pDX->Fail();
 }
 
 BOOL CImageResizeDlg::IsPercentageMode() const
@@ -116,9 +155,20 @@ void CImageResizeDlg::OnKeepAspectClicked()
     UpdateData(FALSE);
 }
 
+BOOL CImageResizeDlg::HasFocus(int box, int spin) const
+{
+    const HWND focus = ::GetFocus();
+    return focus != nullptr && (focus == ::GetDlgItem(m_hWnd, box) || focus == ::GetDlgItem(m_hWnd, spin));
+}
+
 void CImageResizeDlg::OnHeightChanged()
 {
-    if (m_initialising || !UpdateData(TRUE))
+    if (m_initialising)
+        return;
+    // A box written by the other one's handler changes without the focus.
+    if (HasFocus(IDC_RESIZE_HEIGHT, IDC_RESIZE_HEIGHT_SPIN))
+        m_heightTyped = TRUE;
+    if (!UpdateData(TRUE))
         return;
     m_width = ResizeWidthForHeight(m_height, m_aspect);
     if (m_keepAspect)
@@ -128,7 +178,11 @@ void CImageResizeDlg::OnHeightChanged()
 
 void CImageResizeDlg::OnWidthChanged()
 {
-    if (m_initialising || !UpdateData(TRUE))
+    if (m_initialising)
+        return;
+    if (HasFocus(IDC_RESIZE_WIDTH, IDC_RESIZE_WIDTH_SPIN))
+        m_heightTyped = FALSE;
+    if (!UpdateData(TRUE))
         return;
     m_height = ResizeHeightForWidth(m_width, m_aspect);
     if (m_keepAspect)

@@ -4,8 +4,9 @@
 // resize mode (ResampleModeSlot). It previews nothing: its Preview box is
 // hidden and disabled.
 //
-// OK refuses, with the framework's range message, a width or height of 0,
-// a size the image library cannot hold, and in percentage mode a scale of 0
+// OK refuses, with the framework's range message after the box's name, a
+// width or height of 0, a size the image library cannot hold (the limit
+// named is the one of the box typed into, the other following it), and in percentage mode a scale of 0
 // or below; the checks run at OK only, so that typing passes through
 // values such as "0" without a message on every keystroke.
 #pragma once
@@ -60,4 +61,11 @@ private:
     // The range checks of OK, in the data exchange so that a refused box
     // gets the focus back.
     BOOL m_checkRanges;
+    // Whether the height is the box last typed into (else the width): the
+    // one whose limit a refusal names.
+    BOOL m_heightTyped = FALSE;
+    BOOL HasFocus(int box, int spin) const;
+    // Refuses value outside 1..maxValue with the range message, named after
+    // the box's label, and the focus back in the box.
+    void CheckSide(CDataExchange* pDX, int box, UINT value, UINT maxValue);
 };

@@ -1,4 +1,5 @@
 #include "framework/App.h"
+#include "framework/DialogCentring.h"
 #include "framework/RecentFileList.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
@@ -358,6 +359,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
     }
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
+    AfxCentreDialogsOverOwners();
     return AfxRegisterFrameworkClasses();
 }
 

@@ -3,12 +3,15 @@
 // handlers in WndHandlers.cpp.
 #include "framework/Wnd.h"
 #include "framework/App.h"
+#include "framework/Dialog.h"
+#include "framework/DialogCentring.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/HandleMap.h"
 #include "framework/Menu.h"
 
 #include <algorithm>
+#include <vector>
 #include <shellapi.h>
 #include <stdio.h>
 
@@ -152,6 +155,135 @@ void AfxHookWindowCreate(CWnd* pWnd)
             ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, nullptr, ::GetCurrentThreadId());
     pState->m_pWndInit = pWnd;
     pState->m_lpszInitClass = nullptr;
+}
+
+namespace {
+
+const char kCentredProp[] = "Orvane.Centred";
+// The hook of each thread that asked, kept per thread.
+DWORD CentreHookSlot()
+{
+    static const DWORD s_slot = ::TlsAlloc();
+    return s_slot;
+}
+
+void CentreOver(HWND hWnd, HWND hOwner)
+{
+    CWnd wnd;
+    wnd.m_hWnd = hWnd;
+    CWnd owner;
+    owner.m_hWnd = hOwner;
+    wnd.CenterWindow(&owner);
+    wnd.m_hWnd = nullptr;
+    owner.m_hWnd = nullptr;
+}
+
+struct PendingCheck
+{
+    UINT_PTR timer;
+    DWORD thread;
+    HWND hWnd;
+    HWND hOwner;
+    RECT placed;
+};
+// Timers are the thread's own, but any UI thread may open a dialog.
+SRWLOCK g_pendingLock = SRWLOCK_INIT;
+std::vector<PendingCheck>& PendingChecks()
+{
+    static std::vector<PendingCheck> s_checks;
+    return s_checks;
+}
+
+// Some system dialogs (the file dialogs) still change their size after
+// their first activation, which leaves them off-centre: once the messages
+// already queued for them have been handled, a dialog that has not been
+// moved since is centred again for its final size.
+void CALLBACK CheckCentredAgain(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    ::KillTimer(nullptr, timer);
+    PendingCheck check = {};
+    {
+        ::AcquireSRWLockExclusive(&g_pendingLock);
+        std::vector<PendingCheck>& checks = PendingChecks();
+        const DWORD thread = ::GetCurrentThreadId();
+        auto it = std::find_if(checks.begin(), checks.end(), [&](const PendingCheck& c) {
+            return c.timer == timer && c.thread == thread;
+        });
+        const bool found = it != checks.end();
+        if (found)
+        {
+            check = *it;
+            checks.erase(it);
+        }
+        ::ReleaseSRWLockExclusive(&g_pendingLock);
+        if (!found)
+            return;
+    }
+    {
+        RECT now;
+        if (::IsWindow(check.hWnd) && ::IsWindow(check.hOwner) && ::GetWindowRect(check.hWnd, &now) &&
+            now.left == check.placed.left && now.top == check.placed.top && !::EqualRect(&now, &check.placed))
+            CentreOver(check.hWnd, check.hOwner);
+        return;
+    }
+}
+
+LRESULT CALLBACK CentreDialogHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE)
+    {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        char szClass[16] = "";
+        ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+        // Only the first activation: a dialog the user has moved stays.
+        if (lstrcmpA(szClass, "#32770") == 0 && ::GetPropA(hWnd, kCentredProp) == nullptr &&
+            (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) == 0)
+        {
+            ::SetPropA(hWnd, kCentredProp, reinterpret_cast<HANDLE>(1));
+            // A CDialog chose at WM_INITDIALOG (centred when it did not
+            // place itself). The others - a property sheet, a common
+            // dialog, a message box - come where the system put them: the
+            // screen's corner or its middle.
+            CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+            if (dynamic_cast<CDialog*>(pWnd) == nullptr)
+            {
+                HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
+                if (hOwner == nullptr)
+                {
+                    CWinThread* pThread = AfxGetThreadState()->m_pCurrentWinThread;
+                    CWnd* pMain = pThread != nullptr ? pThread->GetMainWnd() : nullptr;
+                    hOwner = pMain != nullptr ? pMain->GetSafeHwnd() : nullptr;
+                }
+                if (hOwner != nullptr && hOwner != hWnd && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner))
+                {
+                    CentreOver(hWnd, hOwner);
+                    PendingCheck check = {0, ::GetCurrentThreadId(), hWnd, hOwner, {}};
+                    ::GetWindowRect(hWnd, &check.placed);
+                    check.timer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, CheckCentredAgain);
+                    if (check.timer != 0)
+                    {
+                        ::AcquireSRWLockExclusive(&g_pendingLock);
+                        PendingChecks().push_back(check);
+                        ::ReleaseSRWLockExclusive(&g_pendingLock);
+                    }
+                }
+            }
+        }
+    }
+    else if (code == HCBT_DESTROYWND)
+    {
+        ::RemovePropA(reinterpret_cast<HWND>(wParam), kCentredProp);
+    }
+    return ::CallNextHookEx(static_cast<HHOOK>(::TlsGetValue(CentreHookSlot())), code, wParam, lParam);
+}
+
+} // namespace
+
+void AfxCentreDialogsOverOwners()
+{
+    const DWORD slot = CentreHookSlot();
+    if (slot != TLS_OUT_OF_INDEXES && ::TlsGetValue(slot) == nullptr)
+        ::TlsSetValue(slot, ::SetWindowsHookExA(WH_CBT, CentreDialogHook, nullptr, ::GetCurrentThreadId()));
 }
 
 BOOL AfxUnhookWindowCreate()

@@ -23,6 +23,8 @@
 // Send page: the status text and the bar under it.
 #define IDC_EMAIL_STATUS 1187
 #define IDC_EMAIL_PROGRESS 1188
+// and, after a failure, the reason under the bar.
+#define IDC_EMAIL_REASON 1196
 
 // Account dialog.
 #define IDC_ACCOUNT_NAME 1021

@@ -48,6 +48,10 @@ struct BatchFailure {
 bool FolderExists(const char* path);
 // Creates every missing level of path; true when the folder exists at the end.
 bool CreateFolderPath(const char* path);
+// Creates the folder as CreateFolderPath does and writes and removes a file
+// in it: true when a job can write there; otherwise *reason has the
+// system's words for what stopped it.
+bool CheckOutputFolder(const char* path, CString* reason);
 
 class CBatchTask
 {

@@ -95,3 +95,55 @@ bool CreateFolderPath(const char* path)
         check.pop_back();
     return FolderExists(check.c_str());
 }
+
+namespace {
+
+CString SystemMessage(DWORD error)
+{
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    CString message;
+    if (length > 0 && text != nullptr)
+        message = text;
+    if (text != nullptr)
+        ::LocalFree(text);
+    message.TrimRight();
+    if (message.IsEmpty())
+        message.Format("Error %lu", static_cast<unsigned long>(error));
+    return message;
+}
+
+}  // namespace
+
+bool CheckOutputFolder(const char* path, CString* reason)
+{
+    if (!path || !*path) {
+        if (reason)
+            *reason = "No folder was given";
+        return false;
+    }
+    if (!CreateFolderPath(path)) {
+        // The level that could not be made says why once more.
+        ::SetLastError(ERROR_SUCCESS);
+        ::CreateDirectoryA(path, nullptr);
+        DWORD error = ::GetLastError();
+        if (error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS)
+            error = ERROR_PATH_NOT_FOUND;
+        if (reason)
+            *reason = SystemMessage(error);
+        return false;
+    }
+    // A folder can exist and still refuse new files (read-only media, no
+    // rights, a full disk): a real file made and removed tells.
+    char probe[MAX_PATH * 2];
+    if (::GetTempFileNameA(path, "orv", 0, probe) == 0) {
+        const DWORD error = ::GetLastError();
+        if (reason)
+            *reason = SystemMessage(error);
+        return false;
+    }
+    ::DeleteFileA(probe);
+    return true;
+}

@@ -26,6 +26,26 @@ const char* ReasonOf(const CAppImage& image, const char* fallback)
     return text && *text ? text : fallback;
 }
 
+// The library's reason, else the folder's: it may have become unwritable
+// since the job started (a drive removed, the disk full).
+CString SaveFailureReason(const CAppImage& image, const CString& output)
+{
+    const char* text = image.LastError();
+    if (text && *text)
+        return text;
+    std::string folder = static_cast<LPCSTR>(output);
+    const size_t slash = folder.find_last_of('\\');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    CString why;
+    if (!folder.empty() && !CheckOutputFolder(folder.c_str(), &why)) {
+        CString reason = kSaveNoReason;
+        reason += ": ";
+        reason += why;
+        return reason;
+    }
+    return kSaveNoReason;
+}
+
 }  // namespace
 
 int32_t BatchDecodeScale(const CBatchTask& task, bool kindAllows, const char* path, int32_t saveType,
@@ -155,7 +175,7 @@ void RunBatchFrame(CBatchTask* task, CBatchFrameKind& kind)
             } else if (task->m_nameMode != kNameOverwrite && !claims.Claim(static_cast<LPCSTR>(output))) {
                 task->RecordFailure(path, output, kOutputTaken);
             } else if (!image->SaveToFile(output, static_cast<uint32_t>(saveType))) {
-                task->RecordFailure(path, output, ReasonOf(*image, kSaveNoReason));
+                task->RecordFailure(path, output, SaveFailureReason(*image, output));
             }
         }
         task->NotifyFileProgress(number, total, path);

@@ -89,6 +89,45 @@ float MaxResizeScale(uint32_t width, uint32_t height)
     return static_cast<float>(scale);
 }
 
+namespace {
+
+// The largest side in [1, kMaxResizeSide] for which fits(side) holds, fits
+// being true up to some side and false beyond it; 0 when even 1 does not fit.
+template <typename Fits>
+uint32_t LargestFitting(Fits fits)
+{
+    if (!fits(1u))
+        return 0;
+    uint32_t low = 1, high = kMaxResizeSide;
+    while (low < high) {
+        const uint32_t middle = low + (high - low + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+} // namespace
+
+uint32_t MaxResizeWidthForAspect(float aspect)
+{
+    if (!(aspect > 0.0f))
+        return 0;
+    return LargestFitting([aspect](uint32_t width) { return ResizeHeightForWidth(width, aspect) <= MaxResizeHeight(width); });
+}
+
+uint32_t MaxResizeHeightForAspect(float aspect)
+{
+    if (!(aspect > 0.0f))
+        return 0;
+    return LargestFitting([aspect](uint32_t height) {
+        const uint32_t width = ResizeWidthForHeight(height, aspect);
+        return width <= kMaxResizeSide && (width == 0 || height <= MaxResizeHeight(width));
+    });
+}
+
 uint32_t ResizeHeightForWidth(uint32_t width, float aspect)
 {
     if (!(aspect > 0.0f))

@@ -46,6 +46,11 @@ const uint32_t kMaxResizeSide = 16777216u;
 // within its buffer limit, rows padded to 4 bytes), at most kMaxResizeSide;
 // 0 for a width of 0 or one beyond kMaxResizeSide.
 uint32_t MaxResizeHeight(uint32_t width);
+// The largest width, and the largest height, of a size whose other side
+// follows through the aspect (ResizeHeightForWidth, ResizeWidthForHeight)
+// and that the library can hold; 0 for a non-positive or NaN aspect.
+uint32_t MaxResizeWidthForAspect(float aspect);
+uint32_t MaxResizeHeightForAspect(float aspect);
 // The largest scale in percent that keeps both sides of an image of
 // width x height within kMaxResizeSide.
 float MaxResizeScale(uint32_t width, uint32_t height);

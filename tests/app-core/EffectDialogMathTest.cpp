@@ -158,6 +158,40 @@ TEST(ResizeLimits, TheLargestHeightIsTheLastTheLibraryCanAllocate)
     EXPECT_EQ(kMaxResizeSide, static_cast<uint32_t>(static_cast<float>(kMaxResizeSide)));
 }
 
+// A side's limit when the other side follows it: the size it makes fits,
+// one pixel more does not (or the side's own limit is reached).
+TEST(ResizeLimits, EachSidesLimitForAnAspectIsTheLastSizeThatFits)
+{
+    const auto fits = [](uint32_t width, uint32_t height) {
+        return width >= 1 && width <= kMaxResizeSide && height <= MaxResizeHeight(width);
+    };
+    const struct
+    {
+        uint32_t width, height;
+    } images[] = {{640, 480}, {480, 640}, {1, 1}, {100000, 3}, {3, 100000}, {kMaxResizeSide, 1}};
+    for (const auto& image : images)
+    {
+        const float aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
+        const uint32_t width = MaxResizeWidthForAspect(aspect);
+        ASSERT_GT(width, 0u) << image.width << "x" << image.height;
+        EXPECT_TRUE(fits(width, ResizeHeightForWidth(width, aspect))) << image.width << "x" << image.height;
+        if (width < kMaxResizeSide)
+            EXPECT_FALSE(fits(width + 1, ResizeHeightForWidth(width + 1, aspect))) << image.width << "x" << image.height;
+
+        const uint32_t height = MaxResizeHeightForAspect(aspect);
+        ASSERT_GT(height, 0u) << image.width << "x" << image.height;
+        const uint32_t widthThere = ResizeWidthForHeight(height, aspect);
+        EXPECT_TRUE(widthThere == 0 || fits(widthThere, height)) << image.width << "x" << image.height;
+        if (height < kMaxResizeSide)
+            EXPECT_FALSE(fits(ResizeWidthForHeight(height + 1, aspect), height + 1)) << image.width << "x" << image.height;
+    }
+    // 640 x 480: the limits the Image Size dialog names.
+    EXPECT_EQ(21845u, MaxResizeWidthForAspect(640.0f / 480.0f));
+    EXPECT_EQ(16384u, MaxResizeHeightForAspect(640.0f / 480.0f));
+    EXPECT_EQ(0u, MaxResizeWidthForAspect(0.0f));
+    EXPECT_EQ(0u, MaxResizeHeightForAspect(-1.0f));
+}
+
 TEST(ResizeLimits, TheLargestScaleKeepsBothSidesWithinTheLimit)
 {
     const uint32_t sizes[][2] = {{640, 480}, {480, 640}, {1, 1}, {4000, 3000}, {kMaxResizeSide, 1}};

@@ -109,29 +109,44 @@ TEST_F(ImageSizeDlgTest, TypedSizesFollowEachOtherAndTheScale)
 
 TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
 {
+    // The sides follow each other through 640 x 480's aspect, so the limit
+    // of the box typed into is the largest size of that aspect the library
+    // can hold (3 bytes a pixel within 1 GiB): 21845 x 16384. The message
+    // names that box and its own limit, not the other box's.
     struct Case
     {
         bool percentage;
         int box;
+        bool afterOldValue; // typed after the box's text instead of over it
         const char* typed;
         const char* message;
     } const cases[] = {
-        {false, IDC_RESIZE_WIDTH, "0", "between 1 and 16777216"},
-        {false, IDC_RESIZE_WIDTH, "20000000", "between 1 and 16777216"},
-        // 100000 x 75000 pixels of 3 bytes is beyond the library's buffer
-        // limit: the height the width allows is 3579.
-        {false, IDC_RESIZE_WIDTH, "100000", "between 1 and 3579"},
-        {true, IDC_RESIZE_SCALE, "0", "between 0.01 and"},
+        {false, IDC_RESIZE_WIDTH, false, "0", "Width: Please enter an integer between 1 and 21845."},
+        {false, IDC_RESIZE_WIDTH, false, "20000000", "Width: Please enter an integer between 1 and 21845."},
+        {false, IDC_RESIZE_WIDTH, false, "100000", "Width: Please enter an integer between 1 and 21845."},
+        // "640800": the height following it (480600) is far beyond what its
+        // width allows (558), but the user typed the width.
+        {false, IDC_RESIZE_WIDTH, true, "800", "Width: Please enter an integer between 1 and 21845."},
+        {false, IDC_RESIZE_HEIGHT, false, "100000", "Height: Please enter an integer between 1 and 16384."},
+        {false, IDC_RESIZE_HEIGHT, true, "00", "Height: Please enter an integer between 1 and 16384."},
+        {true, IDC_RESIZE_SCALE, false, "0", "between 0.01 and"},
     };
     std::vector<std::string> messages;
     std::vector<bool> stayedOpen;
+    std::vector<int> focusedAfter;
     HelperThread helper([&] {
         const HWND dlg = WaitForEffectDialog();
         if (dlg == nullptr)
             return;
         for (const Case& c : cases) {
             HelperClickControl(dlg, c.percentage ? IDC_RESIZE_PERCENTAGE : IDC_RESIZE_PIXEL);
-            HelperTypeInto(dlg, c.box, c.typed);
+            if (c.afterOldValue) {
+                HelperClickControl(dlg, c.box);
+                HelperPress(VK_END);
+                HelperType(c.typed);
+            } else {
+                HelperTypeInto(dlg, c.box, c.typed);
+            }
             HelperClickControl(dlg, IDOK);
             HWND box = nullptr;
             WaitFor([&] { return (box = FindOwnedMessageBox(dlg)) != nullptr; }, 3000);
@@ -140,7 +155,14 @@ TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
                 HelperPress(VK_RETURN);
                 WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 3000);
             }
-            ::Sleep(100);
+            // The refused box gets the focus back once the message is gone.
+            const auto focused = [dlg] {
+                GUITHREADINFO info = {sizeof info};
+                ::GetGUIThreadInfo(::GetWindowThreadProcessId(dlg, nullptr), &info);
+                return ::GetDlgCtrlID(info.hwndFocus);
+            };
+            WaitFor([&] { return focused() == c.box; }, 3000);
+            focusedAfter.push_back(focused());
             stayedOpen.push_back(::IsWindowVisible(dlg) != FALSE);
             // Back to the image's own size for the next case.
             HelperClickControl(dlg, IDC_RESIZE_PIXEL);
@@ -157,6 +179,7 @@ TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
         EXPECT_NE(std::string::npos, messages[i].find(cases[i].message))
             << cases[i].typed << " gave: " << messages[i];
         EXPECT_TRUE(stayedOpen[i]) << cases[i].typed << ": a refused size keeps the dialog open";
+        EXPECT_EQ(cases[i].box, focusedAfter[i]) << cases[i].typed << ": the refused box is the one to correct";
     }
     EXPECT_EQ(640, view->GetImage().Width());
     EXPECT_FALSE(view->m_history.CanUndo()) << "nothing was resized";

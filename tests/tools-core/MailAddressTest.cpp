@@ -34,6 +34,11 @@ TEST(MailAddressTest, RecipientLists)
         {"Ann <p1> tail", false, {}, "Ann <p1> tail"},
         {"Ann <p1 <p2>>", false, {}, "Ann <p1 <p2>>"},
         {"\"open <p1>", false, {}, "\"open <p1>"},
+        // Commas separate as in a mail header, and mix with semicolons.
+        {"a@x, b@y", true, {{"a@x", ""}, {"b@y", ""}}, ""},
+        {"a@x,b@y; c@z,", true, {{"a@x", ""}, {"b@y", ""}, {"c@z", ""}}, ""},
+        {"\"Doe, John\" <j@x>, Ann <a@x>", true, {{"j@x", "Doe, John"}, {"a@x", "Ann"}}, ""},
+        {"a@x, Ann <p1", false, {{"a@x", ""}}, "Ann <p1"},
     };
     for (const Case& c : cases)
     {
@@ -45,6 +50,32 @@ TEST(MailAddressTest, RecipientLists)
             got.emplace_back(r.address, r.name);
         EXPECT_EQ(got, c.entries) << c.text;
         EXPECT_EQ(bad, c.bad) << c.text;
+    }
+}
+
+// What the e-mail wizard's contents page lets through: a list the send
+// will take as it is, or the reason it will not.
+TEST(MailAddressTest, RecipientListChecks)
+{
+    struct Case
+    {
+        std::string text;
+        std::string reason; // empty: accepted
+    } cases[] = {
+        {"a@example.test, b@example.test", ""},
+        {"Ann <a@example.test>; b@example.test", ""},
+        {"", "No recipient"},
+        {" ,; ", "No recipient"},
+        {"friend.example.com", "\"friend.example.com\" is not an e-mail address"},
+        {"a@example.test, friend", "\"friend\" is not an e-mail address"},
+        {"a b@example.test", "\"a b@example.test\" is not an e-mail address"},
+        {"a@example.test, Ann <a@x", "\"Ann <a@x\" is not an address or a name with an address in <>"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string reason = "(unset)";
+        EXPECT_EQ(CheckRecipientList(c.text, &reason), c.reason.empty()) << c.text;
+        EXPECT_EQ(reason, c.reason) << c.text;
     }
 }
 

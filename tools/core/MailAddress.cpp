@@ -90,7 +90,8 @@ bool ParseRecipientList(const std::string& text, std::vector<ParsedRecipient>& o
             }
             if (text[i] == '"')
                 quoted = !quoted;
-            if (quoted || text[i] != ';')
+            // Both "a@x; b@y" and the mail header's own "a@x, b@y".
+            if (quoted || (text[i] != ';' && text[i] != ','))
                 continue;
         }
         std::string entry = TrimMailText(text.substr(start, i - start));
@@ -125,4 +126,25 @@ bool IsValidMailAddress(const std::string& address)
 bool HasLineBreakOrNul(const std::string& text)
 {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+bool CheckRecipientList(const std::string& text, std::string* reason)
+{
+    std::vector<ParsedRecipient> recipients;
+    std::string bad;
+    std::string why;
+    if (!ParseRecipientList(text, recipients, &bad))
+        why = "\"" + bad + "\" is not an address or a name with an address in <>";
+    else if (recipients.empty())
+        why = "No recipient";
+    else
+        for (const ParsedRecipient& r : recipients)
+            if (!IsValidMailAddress(r.address) || r.address.find('@') == std::string::npos)
+            {
+                why = "\"" + r.address + "\" is not an e-mail address";
+                break;
+            }
+    if (reason != nullptr)
+        *reason = why;
+    return why.empty();
 }

@@ -1,6 +1,9 @@
 #include "tools/gui/BatchProgressDlg.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "res/batch_progress_ids.h"
 #include "tools/CurrentTask.h"
@@ -178,6 +181,46 @@ int32_t CBatchProgressDlg::ItemTotal(CBatchTask* task)
     return static_cast<int32_t>(task->m_files.GetCount());
 }
 
+namespace {
+
+// A path of at most `most` characters: the drive, "...", and as many of
+// the last levels as fit, so that a long folder cannot make a line of the
+// report wrap.
+CString ShortPath(const CString& path, int most)
+{
+    const std::string text = static_cast<LPCSTR>(path);
+    if (static_cast<int>(text.size()) <= most)
+        return path;
+    const std::string head = text.substr(0, 3) + "...";
+    const size_t room = static_cast<size_t>(most) - head.size();
+    size_t start = text.size() - room;
+    const size_t level = text.find('\\', start);
+    if (level != std::string::npos)
+        start = level;
+    return CString((head + text.substr(start)).c_str());
+}
+
+// How many lines the report lists: as many as the screen holds with room
+// to spare, each line perhaps wrapped once, at most kMaxListedFailures.
+int32_t ListedLinesForScreen(int32_t most)
+{
+    RECT work = {};
+    if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        return most;
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    int lineHeight = 16;
+    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        lineHeight = (std::max)(lineHeight, static_cast<int>(std::abs(metrics.lfMessageFont.lfHeight)) + 4);
+    // The caption, the header, the last line and the button take the rest.
+    const int fit = (static_cast<int>(work.bottom - work.top) - 8 * lineHeight) / (2 * lineHeight);
+    return (std::max<int32_t>)(3, (std::min<int32_t>)(most, fit));
+}
+
+const int kReportPathLength = 48;
+
+}  // namespace
+
 CString CBatchProgressDlg::FailureReport(const std::vector<BatchFailure>& failures, int32_t total)
 {
     CString report;
@@ -185,12 +228,19 @@ CString CBatchProgressDlg::FailureReport(const std::vector<BatchFailure>& failur
         return report;
     const int32_t failed = static_cast<int32_t>(failures.size());
     report.Format("%d of %d files were not processed:", failed, total < failed ? failed : total);
-    const int32_t listed = failed < kMaxListedFailures ? failed : kMaxListedFailures;
+    const int32_t most = ListedLinesForScreen(kMaxListedFailures);
+    const int32_t listed = failed < most ? failed : most;
     for (int32_t i = 0; i < listed; ++i) {
         report += "\n";
-        report += failures[static_cast<size_t>(i)].path;
+        report += ShortPath(failures[static_cast<size_t>(i)].path, kReportPathLength);
         report += ": ";
         report += failures[static_cast<size_t>(i)].reason;
+        // Where it was to be written, for a file that was read.
+        if (!failures[static_cast<size_t>(i)].output.IsEmpty()) {
+            report += " (";
+            report += ShortPath(failures[static_cast<size_t>(i)].output, kReportPathLength);
+            report += ")";
+        }
     }
     if (failed > listed) {
         CString more;

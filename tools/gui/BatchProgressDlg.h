@@ -44,7 +44,9 @@ public:
     static void OnJobFinish(CBatchTask* task);
 
     // The message box text for a finished job's unprocessed files: the
-    // count line, at most kMaxListedFailures "path: reason" lines, then
+    // count line, at most kMaxListedFailures "path: reason (output)" lines
+    // (no output for a file that could not be read; long paths shortened in
+    // their middle; fewer lines on a screen too low for them), then
     // "and N more" for the rest. Empty when nothing failed.
     static const int kMaxListedFailures = 20;
     static CString FailureReport(const std::vector<BatchFailure>& failures, int32_t total);

@@ -6,9 +6,12 @@
 #include "tools/EmailAccountList.h"
 #include "tools/MimeMultipartMail.h"
 #include "tools/SmtpConnection.h"
+#include "tools/core/MailAddress.h"
 #include "tools/gui/EmailAccountDlg.h"
 #include "tools/gui/EmailWizard.h"
 #include "tools/gui/MapiSend.h"
+
+#include <string>
 
 namespace {
 
@@ -213,9 +216,14 @@ LRESULT CEmailContentsPage::OnWizardNext()
 {
     if (!UpdateData(TRUE))
         return -1;
-    if (m_recipients.Find('@') < 0)
+    // Refused here with the reason rather than by the server after the
+    // whole send.
+    std::string reason;
+    if (!CheckRecipientList((LPCSTR)m_recipients, &reason))
     {
-        AfxMessageBox("Invalid email address", MB_OK);
+        CString text;
+        text.Format("Invalid email address: %s", reason.c_str());
+        AfxMessageBox(text, MB_OK);
         return -1;
     }
     if (m_recipients.IsEmpty() || m_subject.IsEmpty() || m_message.IsEmpty())
@@ -276,6 +284,7 @@ BOOL CEmailSendPage::OnSetActive()
     ::SendDlgItemMessageA(m_hWnd, IDC_EMAIL_PROGRESS, PBM_SETRANGE32, 0, 100);
     SetBar(0);
     m_status.SetWindowText("Sending...");
+    ::SetDlgItemTextA(m_hWnd, IDC_EMAIL_REASON, "");
     if (g_pEmailAccount != nullptr)
     {
         EnableFinish(FALSE);
@@ -308,6 +317,7 @@ void CEmailSendPage::SendThroughMapi()
         return;
     CString text;
     text.Format("Unable to send the message (MAPI error %lu)", (unsigned long)result);
+    ::SetDlgItemTextA(m_hWnd, IDC_EMAIL_REASON, text);
     ::MessageBoxA(owner, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -380,8 +390,12 @@ LRESULT CEmailSendPage::OnSendFinished(WPARAM wParam, LPARAM lParam)
     }
     else
     {
-        AfxMessageBox(lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "", MB_OK);
+        const CString reason = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
+        AfxMessageBox(reason, MB_OK);
         m_status.SetWindowText(kFailure);
+        // The box is gone once answered; the page keeps saying why, for the
+        // user going Back to mend the account or the addresses.
+        ::SetDlgItemTextA(m_hWnd, IDC_EMAIL_REASON, reason);
         OfferCorrection();
     }
     EnableFinish(TRUE);

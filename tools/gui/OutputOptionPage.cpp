@@ -247,8 +247,15 @@ BOOL COutputOptionPage::FinishWizard()
         return FALSE;
     }
     SaveSettings();
-    if (!CreateFolderPath(m_folder)) {
-        AfxMessageBox("Invalid Directory!", MB_OK);
+    // Checked before the job starts, so that it does not try every file
+    // only to fail at each one for the same reason.
+    CString reason;
+    if (!CheckOutputFolder(m_folder, &reason)) {
+        CString text;
+        text.Format("The output folder cannot be written:\n%s\n\n%s", (LPCSTR)m_folder, (LPCSTR)reason);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
+            edit->SetFocus();
         return FALSE;
     }
     if (CBatchTask* task = g_pCurrentTask) {

@@ -266,6 +266,8 @@ BOOL CPrintImagesDlg::OnInitDialog()
     // Nothing to print on without a printer or a known paper; the preview
     // decides again for the layout when it paints.
     GetDlgItem(IDOK)->EnableWindow(selected >= 0 && m_paperWidth > 0 && m_paperHeight > 0);
+    // The driver's settings need a printer to ask.
+    GetDlgItem(IDC_PRINT_PROPERTY)->EnableWindow(selected >= 0);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/tools/BatchTestSupport.h"
 #include "tests/tools/gui/BatchPageTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -498,13 +499,18 @@ TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
             const std::string& line = lines[(size_t)i];
             const size_t colon = line.find(": ", 3);  // past the drive's colon
             ASSERT_NE(std::string::npos, colon) << line;
+            // The path, its folder perhaps shortened in the middle.
             const std::string path = line.substr(0, colon);
-            if (c.broken == 0)
-                EXPECT_EQ(dir.Win("good" + std::to_string(i - 1) + ".bmp"), path);
-            else
-                EXPECT_EQ(brokenPaths[(size_t)i - 1], path);
+            const std::string full = c.broken == 0 ? dir.Win("good" + std::to_string(i - 1) + ".bmp")
+                                                   : brokenPaths[(size_t)i - 1];
+            const std::string name = full.substr(full.rfind('\\'));
+            EXPECT_EQ(full.substr(0, 3), path.substr(0, 3));
+            EXPECT_EQ(name, path.substr(path.size() - (std::min)(path.size(), name.size())));
             if (c.reason)
-                EXPECT_EQ(c.reason, line.substr(colon + 2));
+                EXPECT_EQ(0u, line.substr(colon + 2).find(std::string(c.reason) + " (")) << line;
+            if (c.reason)
+                EXPECT_NE(std::string::npos, line.find("\\good" + std::to_string(i - 1) + ".wmf)"))
+                    << "where the file was to be written: " << line;
             else
                 EXPECT_LT(colon + 2, line.size()) << "no reason on " << line;
         }

@@ -321,8 +321,8 @@ TEST_F(EmailWizardTest, ContentsPageChecks)
         const char* box;
     };
     const Case cases[] = {
-        {"friend.example.com", "Subject", "Text", "Invalid email address"},
-        {"", "", "", "Invalid email address"},
+        {"friend.example.com", "Subject", "Text", "Invalid email address: \"friend.example.com\" is not an e-mail address"},
+        {"", "", "", "Invalid email address: No recipient"},
         {"friend@example.com", "", "Text", "All fields are needed"},
         {"friend@example.com", "Subject", "", "All fields are needed"},
     };

@@ -367,6 +367,7 @@ TEST_F(PrintImagesDialogWithoutPrinter, OpensEmptyAndCannotPrint)
     EXPECT_EQ(0, dlg.m_paperWidth);
     EXPECT_EQ(0, dlg.m_paperHeight);
     EXPECT_FALSE(Enabled(h, IDOK));
+    EXPECT_FALSE(Enabled(h, IDC_PRINT_PROPERTY)) << "no printer's settings to show";
     SaveShot(h, "no-printer");
 
     // Neither a click on the disabled "&Print" nor "Property" does anything.
@@ -409,6 +410,7 @@ TEST_F(PrintImagesDialogWithoutPrinter, PrinterGainedMeanwhileIsThereAtTheNextOp
     EXPECT_EQ(1, (int)::SendDlgItemMessageA(h, IDC_PRINT_PRINTER, CB_GETCOUNT, 0, 0));
     EXPECT_EQ(printer.Name(), ComboText(h, IDC_PRINT_PRINTER));
     EXPECT_EQ("Ready", ControlText(h, IDC_PRINT_STATUS));
+    EXPECT_TRUE(Enabled(h, IDC_PRINT_PROPERTY));
     uitest::Pump(300);
     EXPECT_TRUE(Enabled(h, IDOK));
     SaveShot(h, "printer-gained");
