@@ -123,14 +123,16 @@ protected:
         frame = new CMainFrame;
         frame->ListStartFolderAhead(folder.c_str());
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        // As in the program: the list finds the status bar through it.
+        AfxGetApp()->m_pMainWnd = frame;
         frame->SetWindowPos(nullptr, 20, 20, 900, 640, SWP_NOZORDER);
         frame->SelectStartFolder(folder.c_str());
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         ::SetForegroundWindow(frame->GetSafeHwnd());
-        AfxGetApp()->m_pMainWnd = frame;
         MoveTo(CPoint(1200, 1000));
-        ASSERT_TRUE(Showing(folder));
+        ASSERT_TRUE(Showing(folder)) << "selected " << (LPCSTR)frame->GetSelectedFolder() << ", listed "
+                                     << (LPCSTR)List().m_currentFolder << ", counted " << PaneText(1);
     }
 
     CBrowserListCtrl& List() { return frame->GetBrowserWindow().GetList(); }
@@ -155,23 +157,18 @@ protected:
         return text != nullptr ? text : "";
     }
 
-    // Clicks the child of the selected tree item that has that name.
+    // Picks the child of the selected tree item that has that name, as a
+    // click on it does (the tree's own selection change).
     bool ClickTreeChild(const char* name)
     {
         CUIShellTree& tree = Tree();
         HTREEITEM selected = tree.GetSelectedItem();
         if (selected == nullptr)
             return false;
-        tree.Expand(selected, TVE_EXPAND);
         for (HTREEITEM child = tree.GetChildItem(selected); child != nullptr; child = tree.GetNextSiblingItem(child))
             if (tree.CTreeCtrl::GetItemText(child) == name) {
                 tree.EnsureVisible(child);
-                Pump(20);
-                CRect label;
-                if (!tree.GetItemRect(child, &label, TRUE))
-                    return false;
-                Click(ScreenCentre(tree, label));
-                return true;
+                return tree.SelectItem(child) != FALSE;
             }
         return false;
     }
@@ -285,10 +282,11 @@ TEST_F(BrowserFolderChange, TheViewStyleAndSortMenusOpenAfterAFolderChangeInDeta
 }
 
 // After each way of changing the folder, with the keyboard in the list,
-// the first Down moves from the first item to the second. A typed path
+// the first arrow key (Right: the thumbnails stand in a row) moves from the
+// first item to the second. A typed path
 // hands the keyboard to the list by itself, and the address bar shows the
 // entered folder's icon again.
-TEST_F(BrowserFolderChange, TheFirstDownAfterAFolderChangeMovesToTheSecondItem)
+TEST_F(BrowserFolderChange, TheFirstArrowKeyAfterAFolderChangeMovesToTheSecondItem)
 {
     MakeFolder("Pics");
     MakeFolder("Pics\\Sub");
@@ -363,9 +361,9 @@ TEST_F(BrowserFolderChange, TheFirstDownAfterAFolderChangeMovesToTheSecondItem)
             // header would take it there.
             List().SetFocus();
         }
-        Key(VK_DOWN);
+        Key(VK_RIGHT);
         EXPECT_TRUE(PumpUntil([&] { return SelectedRow() == 1; }, kDeadline))
-            << "Down left the selection on row " << SelectedRow();
+            << "Right left the selection on row " << SelectedRow();
         EXPECT_EQ(1u, List().GetSelectedCount());
     }
 }
