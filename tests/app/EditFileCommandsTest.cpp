@@ -891,8 +891,10 @@ TEST_F(EditFileCommandsTest, AcquiredImageIsSavedAndInsertedAtTheCurrentPosition
     auto record = reinterpret_cast<faketwain::RecordProc>(::GetProcAddress(fake, "FakeTwainRecord"));
     ASSERT_TRUE(reset && script && record);
     reset();
+    // The user picks the source in the chooser: a cancel there ends the
+    // acquisition.
     script()->hasDefault = TRUE;
-    script()->userSelect = TWRC_CANCEL;
+    script()->userSelect = TWRC_SUCCESS;
     script()->pages = 1;
     script()->scanOnEnable = TRUE;
     script()->closeAfterScan = TRUE;
