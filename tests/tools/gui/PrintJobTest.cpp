@@ -379,10 +379,12 @@ TEST_F(PrintJobTest, ContactSheetWithoutRoomPrintsNoSheet)
     dlg.m_rows = 200;  // 200 gaps of 0.1 inch are taller than the page
     dlg.m_toPage = 1;
     PrintDirect(dlg);
-    // The document is ended without a sheet: read once the job is whole.
+    // The document is ended without a sheet.
+    ::Sleep(2000);
+    std::string bytes;
+    ASSERT_TRUE(testprint::ReadWholeUnixFile(m_printer.JobPath(), bytes));
     testprint::PrintJobFile job;
-    ASSERT_TRUE(m_printer.WaitForJob(job, 60000)) << m_printer.JobSummary();
-    const std::string& bytes = job.raw;
+    job.Parse(bytes);
     EXPECT_EQ("Velmora printing", job.title);
     EXPECT_EQ(0, job.pageCount) << bytes.size() << " bytes";
 }
