@@ -54,35 +54,80 @@ fresh_wineprefix
 /usr/lib/wine/wine64 reg delete 'HKCU\Software\Orvane\App Settings' /v 'Donate Dialog' /f >/dev/null 2>&1
 /usr/lib/wine/wine64 "$exe" "$winpath" &
 prog=$!
-win=
-for _ in $(seq 150); do
-  win=$(xdotool search --onlyvisible --name '^Orvane' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
+
+# Prints the first visible window whose title matches the pattern, once one
+# shows within the seconds given; fails when none did or the program ended.
+wait_for_window() {
+  local deadline=$((SECONDS + $1)) found
+  while [ $SECONDS -lt $deadline ]; do
+    found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 $prog 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Returns once no visible window's title matches the pattern, or fails
+# after the seconds given.
+wait_for_no_window() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    [ -z "$(xdotool search --onlyvisible --name "$2" 2>/dev/null)" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Returns once the screen has stayed the same over three looks a third of
+# a second apart, or fails after the seconds given.
+wait_for_still_screen() {
+  local deadline=$((SECONDS + $1)) last= now same=0
+  while [ $SECONDS -lt $deadline ]; do
+    now=$(import -window root -depth 8 rgb:- 2>/dev/null | md5sum)
+    if [ "$now" = "$last" ]; then
+      same=$((same + 1))
+      [ $same -ge 2 ] && return 0
+    else
+      same=0
+      last=$now
+    fi
+    sleep 0.3
+  done
+  return 1
+}
+
+# The deadlines are long enough for a large picture on a loaded machine;
+# only a program that went wrong reaches them.
+win=$(wait_for_window 120 '^Orvane')
 if [ -z "$win" ]; then
   echo "The main window did not appear." >&2
   kill $prog 2>/dev/null
   exit 1
 fi
-sleep 2
-# The reminder comes up over the main window; Escape closes it and stores
-# nothing.
-reminder=$(xdotool search --onlyvisible --name '^Donate & Support' 2>/dev/null | head -n 1)
+# The reminder comes up over the main window once that has shown its
+# folder or picture, which takes a while for a large one. Escape closes it
+# and stores nothing.
+reminder=$(wait_for_window 120 '^Donate & Support')
 if [ -n "$reminder" ]; then
-  xdotool windowfocus --sync "$reminder" 2>/dev/null
-  xdotool key Escape 2>/dev/null
-  sleep 1
+  for _ in 1 2 3; do
+    timeout 10 xdotool windowfocus --sync "$reminder" 2>/dev/null
+    xdotool key Escape 2>/dev/null
+    wait_for_no_window 20 '^Donate & Support' && break
+  done
+else
+  echo "The donation reminder did not appear." >&2
 fi
+wait_for_still_screen 60 || echo "The screen did not come to rest; taking the screenshot anyway." >&2
 shot="$top/build/screenshot.png"
 import -window root "$shot"
 echo "Screenshot: $shot"
 # Alt+F4 reaches the frame as the system Close command: a clean shut-down.
 # Without a window manager there is no activation to ask for: focus the
 # window and type the keys through XTEST, as a user would.
-xdotool windowfocus --sync "$win" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
 xdotool key alt+F4 2>/dev/null
-for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+for _ in $(seq 300); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 if kill -0 $prog 2>/dev/null; then
   echo "The program did not close; stopping it." >&2
   kill $prog

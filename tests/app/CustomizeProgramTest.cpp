@@ -192,8 +192,17 @@ void ExpectNoTipOfAboutOver(const Program& program, HWND toolbar, const RECT& dr
     MoveTo(CentreOf(ToolbarButtonRect(program, toolbar, kAbout)));
     std::string tip;
     EXPECT_TRUE(WaitUntil([&] { return (tip = ShownTipOf(program)) == "About (F1)"; }, 5000)) << when << ": " << tip;
+    DWORD delay = 500; // the tooltip's own, as it answers
+    for (HWND w : program.Windows()) {
+        char cls[64] = "";
+        ::GetClassNameA(w, cls, sizeof(cls));
+        if (::lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+            delay = (DWORD)::SendMessageA(w, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+    }
     MoveTo(CentreOf(dropped));
-    ::Sleep(1500);
+    // Once the program has taken the move, what its tip shows stays as it
+    // is for several times the tooltip's delay: About's would have come back.
+    EXPECT_TRUE(WaitUntilStill(toolbar, [&] { return ShownTipOf(program); }, 4 * delay + 500)) << when;
     EXPECT_EQ(ShownTipOf(program).find("About"), std::string::npos) << "over the dropped button " << when;
 }
 

@@ -134,7 +134,7 @@ bool CloseAsAUser(ProgramProcess& program, HWND frame)
         if (FindHitPoint(frame, work, HTCAPTION, &at))
             Click(at);
         ::SetForegroundWindow(frame);
-        ::Sleep(200);
+        WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kWindowTimeoutMs);
         Chord(VK_MENU, VK_F4);
     }
     return program.WaitForEnd(15000);
@@ -204,7 +204,7 @@ TEST_F(DamagedLayoutProgramTest, BrowserComesUpReachableFromADamagedPlacementAnd
         ASSERT_TRUE(program.Started()) << ProgramPath();
         HWND frame = program.WaitForFrame(folder);
         ASSERT_NE(frame, nullptr) << c.what << ": no browser";
-        ::Sleep(300);
+        ASSERT_TRUE(WaitForStillScreen(frame)) << c.what << ": the browser did not settle";
         ExpectReachable(frame, c.what);
         POINT close = {};
         EXPECT_EQ(FindHitPoint(frame, WorkArea(), HTCLOSE, &close), c.closeButtonShown) << c.what;
@@ -231,7 +231,7 @@ TEST_F(DamagedLayoutProgramTest, EditorComesUpReachableFromADamagedPlacementAndC
             return frame != nullptr || program.HasEnded();
         });
         ASSERT_NE(frame, nullptr) << c.what << ": no editor";
-        ::Sleep(300);
+        ASSERT_TRUE(WaitForStillScreen(frame)) << c.what << ": the editor did not settle";
         ExpectReachable(frame, c.what);
         POINT close = {};
         EXPECT_EQ(FindHitPoint(frame, WorkArea(), HTCLOSE, &close), c.closeButtonShown) << c.what;
@@ -276,7 +276,7 @@ TEST_F(DamagedLayoutProgramTest, FolderBrowserStoredTooWideOrWithNoWidthLeavesTh
         ASSERT_TRUE(program.Started()) << ProgramPath();
         HWND frame = program.WaitForFrame(folder);
         ASSERT_NE(frame, nullptr);
-        ::Sleep(300);
+        ASSERT_TRUE(WaitForStillScreen(frame)) << "the browser did not settle";
         clean = ReadLayout(frame);
         ASSERT_TRUE(CloseWithAltF4(program, frame));
     }
@@ -314,7 +314,7 @@ TEST_F(DamagedLayoutProgramTest, FolderBrowserStoredTooWideOrWithNoWidthLeavesTh
         ASSERT_TRUE(program.Started());
         HWND frame = program.WaitForFrame(folder);
         ASSERT_NE(frame, nullptr) << c.what;
-        ::Sleep(300);
+        ASSERT_TRUE(WaitForStillScreen(frame)) << c.what << ": the browser did not settle";
         const BrowserLayout now = ReadLayout(frame);
 
         // The pane is there, and the view keeps the room it asks for.

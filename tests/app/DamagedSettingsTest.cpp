@@ -123,7 +123,7 @@ protected:
         opened.window->UpdateWindow();
         ::SetForegroundWindow(opened.window->GetSafeHwnd());
         MoveTo(CPoint(1200, 1000));
-        Pump(300);
+        PumpUntilPointerNoticed(opened.window->GetSafeHwnd());
         return opened;
     }
 
@@ -133,13 +133,15 @@ protected:
     std::vector<std::string> AltF(const Frame& frame, const char* shot = nullptr)
     {
         ::SetForegroundWindow(frame.window->GetSafeHwnd());
-        Pump(100);
+        PumpUntil([&] { return ::GetForegroundWindow() == frame.window->GetSafeHwnd(); }, 10000);
         Chord(VK_MENU, 'F');
         std::vector<std::string> items;
         if (PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 3000))
             items = ItemTexts(ActivePopupMenu);
         if (shot != nullptr) {
-            Pump(200);
+            CRect shown;
+            frame.window->GetWindowRect(shown);
+            PumpUntilStill(shown);
             const char* dir = getenv("ORVANE_BINARY_DIR");
             SaveScreenArea(frame.window->GetSafeHwnd(), std::string(dir ? dir : ".") + "/" + shot);
         }
@@ -239,8 +241,9 @@ protected:
                 return program.HasEnded() || frame != nullptr;
             },
             apptest::kWindowTimeoutMs);
-        // Its state is loaded before it shows; a moment for its first layout.
-        ::Sleep(500);
+        // Its state is loaded before it shows; then its first layout.
+        if (frame != nullptr && !apptest::WaitForStillScreen(frame))
+            return nullptr;
         return frame;
     }
 

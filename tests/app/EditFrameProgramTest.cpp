@@ -13,6 +13,7 @@
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/EditorTestSupport.h"
+#include "tests/app/ProgramSession.h"
 #include "tests/app/UnopenableFiles.h"
 #include "tests/ui/InputSupport.h"
 
@@ -64,7 +65,8 @@ HWND WaitForWindow(const apptest::ProgramProcess& program, const std::string& ca
 void FocusAndKey(HWND window, WORD vk, WORD modifier = 0)
 {
     ::SetForegroundWindow(window);
-    ::Sleep(150);
+    // A key goes to the window that has the keyboard when it is sent.
+    WaitUntil([&] { return ::GetForegroundWindow() == window; }, kTimeoutMs);
     if (modifier != 0)
         Chord(modifier, vk);
     else
@@ -122,7 +124,7 @@ TEST_F(EditFrameProgramTest, StartedOnAFileTheEditorShowsItStepsThroughItsFolder
     ASSERT_TRUE(program.Started());
     HWND editor = WaitForWindow(program, "Orvane Editor - " + folder + "\\b b.bmp");
     ASSERT_NE(nullptr, editor) << "no editor on the file";
-    ::Sleep(300);
+    ASSERT_TRUE(apptest::WaitForStillScreen(editor));
 
     FocusAndKey(editor, VK_RIGHT);
     EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\c.png"; }, 5000))
@@ -171,9 +173,7 @@ TEST_F(EditFrameProgramTest, StartedOnAFileThatDoesNotOpenTheEditorSaysWhyAndNam
         EXPECT_NE(nullptr, strstr(text, kind.name)) << text;
         // The editor is there behind the box, naming no file.
         EXPECT_NE(nullptr, WindowTitled(program, "Orvane Editor")) << "the editor shows with the product's name alone";
-        ::SetForegroundWindow(box);
-        ::Sleep(150);
-        Key(VK_RETURN);
+        FocusAndKey(box, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(program) == nullptr; }, 5000));
         HWND editor = WindowTitled(program, "Orvane Editor");
         ASSERT_NE(nullptr, editor);
@@ -205,16 +205,17 @@ TEST_F(EditFrameProgramTest, BrowseFromTheStartingEditorKeepsItsPlacementUnderEd
     const RECT place = {37, 41, 37 + 703, 41 + 509};
     ::SetWindowPos(editor, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    SWP_NOZORDER);
-    ::Sleep(300);
+    ASSERT_TRUE(apptest::WaitForStillScreen(editor));
 
-    // File > Browse... from the keyboard.
+    // File > Browse... from the keyboard, once the menu is open.
+    const size_t shown = program.Windows().size();
     FocusAndKey(editor, 'F', VK_MENU);
-    ::Sleep(200);
+    ASSERT_TRUE(WaitUntil([&] { return program.Windows().size() > shown; }, kTimeoutMs)) << "no File menu";
     Key('B');
     HWND browser = WaitForWindow(program, "Orvane - " + folder);
     ASSERT_NE(nullptr, browser) << "no browser on the editor's folder";
     EXPECT_FALSE(::IsWindowVisible(editor) && ::IsWindow(editor)) << "the editor is gone";
-    ::Sleep(500);
+    ASSERT_TRUE(apptest::WaitForStillScreen(browser));
     FocusAndKey(browser, VK_F4, VK_MENU);
     ASSERT_TRUE(::WaitForSingleObject(program.Handle(), kTimeoutMs) == WAIT_OBJECT_0);
 

@@ -167,6 +167,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_seen;
     }
+    // Returns once the hand has looked at every window at least once since
+    // the call (a look begun before it may have missed a window that came
+    // after), pumping this thread's messages meanwhile; false when it did
+    // not within the time.
+    bool LookedAgain(DWORD timeoutMs = 30000)
+    {
+        const long after = m_looks.load() + 2;
+        return PumpUntil([&] { return m_looks.load() >= after; }, timeoutMs);
+    }
     bool SawTitle(const char* title)
     {
         for (const std::string& s : Seen())
@@ -237,6 +246,7 @@ private:
         while (!self->m_stop) {
             ::Sleep(100);
             ::EnumWindows(Visit, reinterpret_cast<LPARAM>(param));
+            self->m_looks++;
         }
         return 0;
     }
@@ -244,6 +254,7 @@ private:
     HANDLE m_thread;
     std::atomic<bool> m_stop;
     std::atomic<int> m_confirm;
+    std::atomic<long> m_looks{0};
     std::mutex m_mutex;
     std::vector<std::string> m_seen;
     std::set<HWND> m_answered;
@@ -994,7 +1005,14 @@ TEST_F(FileTransferTest, ACancelWithoutAQuestionIsShownAsAnError)
         const int result = browser.RunFileOperation(c.func, BuildFileList(c.from), BuildFileList({target.c_str()}),
                                                     c.flags, "Copy files...");
         ASSERT_EQ(ERROR_CANCELLED, result) << c.what << ": the platform's answer changed";
-        EXPECT_EQ(c.error, PumpUntil([&] { return SawError(hand); }, c.error ? 5000 : 500)) << c.what;
+        if (c.error) {
+            EXPECT_TRUE(PumpUntil([&] { return SawError(hand); }, 30000)) << c.what;
+        } else {
+            // No error, once what the operation left queued has been handled
+            // and the hand has looked at the windows since.
+            EXPECT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain()) << c.what;
+            EXPECT_FALSE(SawError(hand)) << c.what;
+        }
     }
     EXPECT_EQ("was there", Content(target + "\\a.bmp"));
 }

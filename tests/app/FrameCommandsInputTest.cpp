@@ -250,7 +250,7 @@ protected:
     static bool CloseWithAltF4(Program& program, HWND frame)
     {
         ::SetForegroundWindow(frame);
-        ::Sleep(200);
+        WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
         Chord(VK_MENU, VK_F4);
         return program.WaitForEnd();
     }
@@ -278,7 +278,7 @@ struct MenuPath
 void OpenMenuItem(const Program& program, HWND frame, const MenuPath& path)
 {
     ::SetForegroundWindow(frame);
-    ::Sleep(200);
+    WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
     if (path.barKey == kThumbnailMenu) {
         const RECT thumbnail = ThumbnailRect(program, frame);
         Click(CentreOf(thumbnail));
@@ -459,14 +459,14 @@ TEST_F(FrameCommandsInputTest, EditorOptionsLetEscapeCloseTheEditorDropTheFullPa
     ASSERT_NE(frame, nullptr);
     const std::string browserCaption = "Orvane - " + folder;
 
-    // Before: Escape leaves the editor showing the picture.
+    // Before: Escape leaves the editor showing the picture. The keys that
+    // open the options come after it: once they have, Escape has been
+    // handled, and whatever it posted too.
     Key(VK_ESCAPE);
-    ::Sleep(700);
-    ASSERT_TRUE(::IsWindowVisible(frame));
-    ASSERT_EQ(nullptr, program.Titled(browserCaption));
-
     OpenMenuItem(program, frame, kEditorOptions);
     HWND sheet = program.WaitForTitled("Application Options", 8000);
+    ASSERT_TRUE(::IsWindowVisible(frame));
+    ASSERT_EQ(nullptr, program.Titled(browserCaption));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(2, ActivePage(sheet)) << "the editor's Options opens on the Viewer page";
     HWND check = FindDescendant(sheet, kEscapeClosesCheck);
@@ -488,13 +488,14 @@ TEST_F(FrameCommandsInputTest, EditorOptionsLetEscapeCloseTheEditorDropTheFullPa
     // Now Escape closes the editor for the browser on the picture's folder,
     // which shows the folder by its name alone.
     ::SetForegroundWindow(frame);
-    ::Sleep(300);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs));
     Key(VK_ESCAPE);
     HWND browser = program.WaitForTitled("Orvane - " + folder.substr(folder.rfind('\\') + 1), 10000);
     ASSERT_NE(browser, nullptr) << "Escape did not close the editor";
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(frame) || !::IsWindowVisible(frame); }, 5000));
     // The new browser takes Alt+F4 once it has settled.
-    ::Sleep(500);
+    DWORD_PTR answer = 0;
+    ASSERT_NE(0, ::SendMessageTimeoutA(browser, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &answer));
     ASSERT_TRUE(CloseWithAltF4(program, browser)) << "Alt+F4 left the browser open";
     EXPECT_EQ(1, StoredSetting(kStoredEscapeCloses));
     EXPECT_EQ(0, StoredSetting(kStoredFullPath));

@@ -179,6 +179,16 @@ std::vector<DWORD> OnScreen(const CWnd& wnd)
     return ReadPixels(nullptr, r.left, r.top, r.Width(), r.Height());
 }
 
+// Pumps until the frame's bars show what they go on showing with the
+// pointer away from them.
+bool BarsAtRest(CMainFrame& frame)
+{
+    CRect menu, tools;
+    frame.GetMenuBar().GetWindowRect(menu);
+    frame.GetToolBar().GetWindowRect(tools);
+    return PumpUntilPointerNoticed(frame.GetSafeHwnd()) && PumpUntilStill(menu) && PumpUntilStill(tools);
+}
+
 // The pixels of a toolbar button that are not the bar's background (its
 // gradient runs down the bar: each row's ends give that row's colour),
 // placed from the top-left corner of what they cover.
@@ -761,7 +771,7 @@ TEST_F(MainFrameTest, ClosingTheEditorGivesTheBrowserItsOwnLookBack)
     app->m_pMainWnd = frame;
     ASSERT_EQ(PickLook(frame->GetMenuBar(), 32834), 32835u);
     MoveTo(CPoint(1200, 1000));
-    Pump(200);
+    ASSERT_TRUE(BarsAtRest(*frame));
     const std::vector<DWORD> menuBefore = OnScreen(frame->GetMenuBar());
     const std::vector<DWORD> toolsBefore = OnScreen(frame->GetToolBar());
 
@@ -788,7 +798,7 @@ TEST_F(MainFrameTest, ClosingTheEditorGivesTheBrowserItsOwnLookBack)
         },
         20000))
         << "the double click opened no editor";
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPostedHandled(editor->GetSafeHwnd()));
     ::SetForegroundWindow(editor->GetSafeHwnd());
     EXPECT_EQ(PickLook(editor->GetMenuBar(), 32835), 32834u) << "the editor's View menu marks the process's look";
     EXPECT_EQ(CUIVisualManager::GetLookClass(), RUNTIME_CLASS(CUIVisualManager2003));
@@ -798,7 +808,7 @@ TEST_F(MainFrameTest, ClosingTheEditorGivesTheBrowserItsOwnLookBack)
     ASSERT_TRUE(PumpUntil([&] { return app->m_pMainWnd == frame && frame->IsWindowVisible(); }, 10000))
         << "Alt+F4 did not bring the browser back";
     MoveTo(CPoint(1200, 1000));
-    Pump(300);
+    ASSERT_TRUE(BarsAtRest(*frame));
     EXPECT_EQ(CUIVisualManager::GetLookClass(), GetLookClassForCommand(32834));
     EXPECT_EQ(DifferentPixels(menuBefore, OnScreen(frame->GetMenuBar())), 0) << "the menu bar";
     EXPECT_EQ(DifferentPixels(toolsBefore, OnScreen(frame->GetToolBar())), 0) << "the standard toolbar";

@@ -329,6 +329,84 @@ inline void SaveScreen(const RECT& r, const char* path)
     }
 }
 
+// ---- Waiting for the program ----
+
+// Whether the thread of `window` answers a message sent to it within the
+// time: it has come back to a message loop, done with what it was doing.
+inline bool Answers(HWND window, DWORD timeoutMs = kWindowTimeoutMs)
+{
+    DWORD_PTR result = 0;
+    return ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
+// Waits until what sample() reads of `window` (its layout, its text, the
+// pixels it shows) has stayed the same for `stillMs`, the window's thread
+// answering between reads: the program is done settling it. False when it
+// did not settle within the time, or the window went.
+template <class Sample>
+inline bool WaitUntilStill(HWND window, Sample sample, DWORD stillMs = 500, DWORD timeoutMs = kWindowTimeoutMs)
+{
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    if (!Answers(window, timeoutMs))
+        return false;
+    auto last = sample();
+    DWORD since = ::GetTickCount();
+    while (::GetTickCount() - since < stillMs) {
+        if ((int)(::GetTickCount() - end) > 0 || !::IsWindow(window))
+            return false;
+        ::Sleep(25);
+        if (!Answers(window, timeoutMs))
+            return false;
+        auto now = sample();
+        if (now != last) {
+            last = now;
+            since = ::GetTickCount();
+        }
+    }
+    return true;
+}
+
+// Where a window and each of its visible descendants are on the screen,
+// in the order the system lists them, as left, top, right, bottom.
+inline std::vector<LONG> LayoutOf(HWND window)
+{
+    std::vector<LONG> edges;
+    const auto add = [&](HWND w) {
+        const RECT r = ::IsWindowVisible(w) ? ScreenRect(w) : RECT{};
+        edges.insert(edges.end(), {r.left, r.top, r.right, r.bottom});
+    };
+    add(window);
+    struct Children
+    {
+        static BOOL CALLBACK Add(HWND child, LPARAM param)
+        {
+            reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+            return TRUE;
+        }
+    };
+    std::vector<HWND> children;
+    ::EnumChildWindows(window, Children::Add, (LPARAM)&children);
+    for (HWND child : children)
+        add(child);
+    return edges;
+}
+
+// Waits until the window's layout and what it shows on the screen have
+// come to rest: its windows placed and painted.
+inline bool WaitForStillScreen(HWND window, DWORD stillMs = 500, DWORD timeoutMs = kWindowTimeoutMs)
+{
+    return WaitUntilStill(
+        window,
+        [&] {
+            const RECT frame = ScreenRect(window);
+            const RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+            RECT shown = {};
+            ::IntersectRect(&shown, &frame, &screen);
+            return std::make_pair(LayoutOf(window), ScreenPixels(shown));
+        },
+        stillMs, timeoutMs);
+}
+
 // Ends the program as a user does: its caption clicked, then Alt+F4 once
 // the frame is the foreground window.
 inline bool CloseWithAltF4(ProgramProcess& program, HWND frame)

@@ -374,7 +374,7 @@ TEST_F(ToolbarPicturesTest, ButtonClickedToChangeFolderIsNotLeftLit)
         MoveTo(away);
         PumpUntil([&] { return bar.GetHotIndex() < 0; }, 3000);
         bar.RedrawWindow();
-        Pump(50);
+        ASSERT_TRUE(PumpUntilStill(rect));
         const std::vector<DWORD> before = ReadPixels(nullptr, rect.left, rect.top, rect.Width(), rect.Height());
         if (barHasFocus) {
             ::SetFocus(nullptr);
@@ -388,7 +388,16 @@ TEST_F(ToolbarPicturesTest, ButtonClickedToChangeFolderIsNotLeftLit)
         INPUT steps[] = {ButtonInput(TRUE), ButtonInput(FALSE), MouseMoveInput(away)};
         ::SendInput(3, steps, sizeof(INPUT));
         ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
-        Pump(300);
+        // The folder changes, then the bar notices the pointer gone and
+        // paints what that asks.
+        PumpUntil(
+            [&] {
+                CString changed;
+                frame->GetWindowText(changed);
+                return changed != title;
+            },
+            30000);
+        ASSERT_TRUE(PumpUntilPointerNoticed(frame->GetSafeHwnd()) && PumpUntilStill(rect));
         CString now;
         frame->GetWindowText(now);
         ASSERT_NE(now, title) << "Back did not change the folder";

@@ -9,6 +9,7 @@
 
 #include "framework/App.h"
 #include "framework/Wnd.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace uitest {
 
@@ -342,6 +343,135 @@ private:
         return ::CallNextHookEx(nullptr, code, removed, param);
     }
 };
+
+// Returns once every message posted to the thread of `window` before the
+// call has been handled, and, on the test's own thread, what they left to
+// paint has been painted: a private message posted to the window after
+// them is taken from the queue only once they all have been (a thread
+// takes its posted messages in order, each once the one before has been
+// handled or has opened a nested loop, which then takes the marker). The
+// marker reaches no window. From another thread it waits; on the window's
+// own thread it pumps meanwhile. False when the marker was not taken within
+// the time or the window went first.
+class PostedHandled
+{
+public:
+    static bool Wait(HWND window, DWORD timeoutMs = 30000)
+    {
+        const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+        if (thread == 0)
+            return false;
+        const bool own = thread == ::GetCurrentThreadId();
+        HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, thread);
+        if (hook == nullptr)
+            return false;
+        const LONG before = Taken();
+        const bool posted = ::PostMessageA(window, Marker(), 0, 0) != FALSE;
+        const DWORD end = ::GetTickCount() + timeoutMs;
+        bool taken = false;
+        while (posted && !(taken = Taken() != before) && ::IsWindow(window) && (int)(::GetTickCount() - end) < 0) {
+            if (own)
+                Pump(2);
+            else
+                ::Sleep(5);
+        }
+        ::UnhookWindowsHookEx(hook);
+        if (taken && own)
+            Pump(); // what the messages before left invalid
+        return taken;
+    }
+
+private:
+    static UINT Marker()
+    {
+        static const UINT marker = ::RegisterWindowMessageA("uitest posted marker");
+        return marker;
+    }
+    static LONG& TakenCount()
+    {
+        static LONG count = 0;
+        return count;
+    }
+    static LONG Taken() { return ::InterlockedCompareExchange(&TakenCount(), 0, 0); }
+    static LRESULT CALLBACK Watch(int code, WPARAM removed, LPARAM param)
+    {
+        MSG* msg = reinterpret_cast<MSG*>(param);
+        if (code == HC_ACTION && removed == PM_REMOVE && msg->message == Marker()) {
+            ::InterlockedIncrement(&TakenCount());
+            msg->message = WM_NULL;
+        }
+        return ::CallNextHookEx(nullptr, code, removed, param);
+    }
+};
+
+inline bool PumpUntilPostedHandled(HWND window, DWORD timeoutMs = 30000)
+{
+    return PostedHandled::Wait(window, timeoutMs);
+}
+
+// Pumps until every timer of this thread that falls due within `spanMs`
+// from now has fired and been handled (a tooltip's delay, a hover's):
+// the system hands a thread its due timers in the order they fall due, so
+// a timer of our own due after them comes after them. False when ours did
+// not come within the time.
+inline bool PumpUntilTimersDue(DWORD spanMs, DWORD timeoutMs = 30000)
+{
+    static UINT_PTR ours = 0;
+    static bool fired = false;
+    struct Ours
+    {
+        static void CALLBACK Fired(HWND, UINT, UINT_PTR id, DWORD)
+        {
+            if (id == ours)
+                fired = true;
+        }
+    };
+    fired = false;
+    ours = ::SetTimer(nullptr, 0, spanMs, Ours::Fired);
+    if (ours == 0)
+        return false;
+    const bool came = PumpUntil([] { return fired; }, spanMs + timeoutMs);
+    ::KillTimer(nullptr, ours);
+    ours = 0;
+    return came;
+}
+
+// Pumps until the windows of this thread have seen where the pointer now
+// is: the input sent taken, and the system's watch for the pointer
+// leaving a window or resting on one (a timer of the hover time) due and
+// what it posted handled.
+inline bool PumpUntilPointerNoticed(HWND window)
+{
+    UINT hover = 400;
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hover, 0);
+    // A thread with neither focus nor an active window takes no marker key:
+    // its pointer input is taken once none is left queued for it.
+    const bool taken = InputTaken::Wait(window) ||
+                       PumpUntil([] { return (HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, 30000);
+    return taken && PumpUntilTimersDue(2 * hover) && PumpUntilPostedHandled(window);
+}
+
+// Pumps until a rectangle of the screen has not changed for `stillMs`:
+// what was still to be painted there, or moving, has come to rest. False
+// when it did not within the time.
+inline bool PumpUntilStill(const RECT& screen, DWORD stillMs = 300, DWORD timeoutMs = 30000)
+{
+    const int width = screen.right - screen.left, height = screen.bottom - screen.top;
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    std::vector<DWORD> last = ReadPixels(nullptr, screen.left, screen.top, width, height);
+    DWORD since = ::GetTickCount();
+    while (::GetTickCount() - since < stillMs) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
+        Pump(20);
+        std::vector<DWORD> now = ReadPixels(nullptr, screen.left, screen.top, width, height);
+        if (now != last) {
+            last.swap(now);
+            since = ::GetTickCount();
+        }
+    }
+    return true;
+}
 
 // Notepad started as a process of its own, for a window of another process:
 // its main window and edit box once they show (null when they never did, or

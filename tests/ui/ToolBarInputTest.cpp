@@ -298,7 +298,7 @@ TEST_F(ToolBarInputTest, LeavingTheBarOrMovingOntoAChildEndsHotTracking)
         EXPECT_TRUE(bar.IsTrackingLeave()) << c.what << ": the first move arms leave tracking";
         frame->prompts.clear();
         MoveTo(c.to);
-        Pump(300);
+        ASSERT_TRUE(PumpUntilPointerNoticed(bar.GetSafeHwnd())) << c.what;
         EXPECT_EQ(bar.GetHotIndex(), -1) << c.what << ": WM_MOUSELEAVE cleared the hot item";
         EXPECT_FALSE(bar.IsTrackingLeave()) << c.what;
         ASSERT_FALSE(frame->prompts.empty()) << c.what;
@@ -328,10 +328,19 @@ TEST_F(ToolBarInputTest, TooltipShowsOnARestingCursorWithTheShortcut)
     CUIAccelKeyFormatter(&accel).ToText(keys);
     EXPECT_EQ(std::string(text), "Exit (" + std::string((LPCSTR)keys) + ")");
     MoveTo(FramePoint(300, 250));
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPointerNoticed(bar.GetSafeHwnd()));
     EXPECT_FALSE(::IsWindowVisible(tip)) << "the tooltip goes when the cursor leaves";
     ::DestroyAcceleratorTable(frame->m_hAccelTable);
     frame->m_hAccelTable = nullptr;
+}
+
+// The text of the bar's tooltip on show, empty when none shows.
+std::string TipShown(HWND tip)
+{
+    char text[128] = {};
+    if (::IsWindowVisible(tip) && ::GetWindowTextA(tip, text, sizeof(text)) > 0)
+        return text;
+    return std::string();
 }
 
 // Waits up to the deadline for the bar's tooltip to show; its text, or
@@ -340,9 +349,8 @@ std::string TipShownWithin(HWND tip, DWORD deadline)
 {
     for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < deadline;) {
         Pump(50);
-        char text[128] = {};
-        if (::IsWindowVisible(tip) && ::GetWindowTextA(tip, text, sizeof(text)) > 0)
-            return text;
+        if (!TipShown(tip).empty())
+            return TipShown(tip);
     }
     return std::string();
 }
@@ -363,11 +371,13 @@ TEST_F(ToolBarInputTest, ChildWindowOverAnItemKeepsTheItemsTooltipAway)
     ASSERT_NE(tip, nullptr);
     MoveTo(ItemPoint(1));
     ASSERT_EQ(TipShownWithin(tip, 3000), "About") << "an item without a child shows its tooltip";
-    // Several times the tooltip's own delays: long enough for the item's tip
-    // to have shown had it been asked.
+    // Once the bar has seen the pointer over the child and the timers the
+    // tooltip sets for several times its own delays have fired, the item's
+    // tip would have shown had it been asked.
     const DWORD delay = (DWORD)::SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
     MoveTo(ItemPoint(0));
-    EXPECT_EQ(TipShownWithin(tip, 4 * delay + 1000), "") << "the first item's tooltip showed over the child";
+    ASSERT_TRUE(PumpUntilPointerNoticed(bar.GetSafeHwnd()) && PumpUntilTimersDue(4 * delay));
+    EXPECT_EQ(TipShown(tip), "") << "the first item's tooltip showed over the child";
     ::DestroyWindow(child);
 }
 

@@ -231,9 +231,11 @@ protected:
     // waits for the wizard and the job to end.
     void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot)
     {
+        const auto currentPage = [&] { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); };
         for (int page = 0; page < 3 && !FindDescendant(sheet, kOutputFolderEdit); ++page) {
+            const HWND shown = currentPage();
             ClickControl(sheet, kWizardNext);
-            ::Sleep(300);
+            WaitUntil([&] { return currentPage() != shown; }, 30000);
         }
         ASSERT_NE(FindDescendant(sheet, kOutputFolderEdit), nullptr) << shot << ": no output page";
         TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));

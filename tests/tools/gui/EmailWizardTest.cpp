@@ -6,6 +6,7 @@
 
 #include "tests/tools/MailTestSupport.h"
 #include "tests/tools/gui/EmailTestSupport.h"
+#include "tests/ui/InputSupport.h"
 
 #include "res/mail_ids.h"
 #include "tools/gui/ToolRunScope.h"
@@ -83,7 +84,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
                     [&](DWORD ui) {
         HWND sheet = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
-        ::Sleep(300);
+        ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
         HWND page = CurrentPage(sheet);
         backOffOnFirstPage = !::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK));
         Shot(sheet, "type-page");
@@ -92,7 +93,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
         ClickItem(page, IDC_EMAIL_CREATE);
         HWND dlg = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (dlg = FindDialogTitled(ui, "Create Email Account")) != nullptr; }));
-        ::Sleep(200);
+        ASSERT_TRUE(uitest::PumpUntilPostedHandled(dlg));
         loginOffBefore = !::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_LOGIN)) &&
                          !::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_PASSWORD));
         TypeInto(dlg, IDC_ACCOUNT_NAME, "Work");
@@ -106,7 +107,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
         Shot(box, "account-port-refused");
         apptest::Key(VK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(ui) == nullptr; }));
-        ::Sleep(200);
+        uitest::PumpUntilPostedHandled(dlg); // false once the dialog is gone
         dialogStayed = ::IsWindow(dlg) && ::IsWindowVisible(dlg);
         TypeInto(dlg, IDC_ACCOUNT_PORT, port.c_str());
         ClickItem(dlg, IDC_ACCOUNT_AUTH);
@@ -197,7 +198,7 @@ TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
     RunWizardDriven({}, [&](DWORD ui) {
         HWND sheet = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
-        ::Sleep(300);
+        ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
         HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
         finishOffWhileSending = !::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZFINISH));
         backOffWhileSending = !::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK));
@@ -227,7 +228,7 @@ TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
         ClickItem(type, IDC_EMAIL_EDIT);
         HWND dlg = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (dlg = FindDialogTitled(ui, "Create Email Account")) != nullptr; }));
-        ::Sleep(200);
+        ASSERT_TRUE(uitest::PumpUntilPostedHandled(dlg));
         TypeInto(dlg, IDC_ACCOUNT_PASSWORD, kPassword);
         ClickItem(dlg, IDOK);
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dlg); }));
@@ -287,7 +288,7 @@ TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
         RunWizardDriven({}, [&](DWORD ui) {
             HWND sheet = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
-            ::Sleep(300);
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
             HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
             ::Sleep(2000); // the timer has started the send; the greeting never comes
             stillSending = ItemText(page, IDC_EMAIL_STATUS) == "Sending...";
@@ -334,7 +335,7 @@ TEST_F(EmailWizardTest, ContentsPageChecks)
         RunWizardDriven({}, [&](DWORD ui) {
             HWND sheet = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
-            ::Sleep(300);
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
             HWND page = CurrentPage(sheet);
             ClickItem(sheet, ID_WIZNEXT);
             ASSERT_TRUE(WaitFor([&] { return CurrentPage(sheet) != page; }));
@@ -369,7 +370,7 @@ TEST_F(EmailWizardTest, EditAndCreateAccountsOnTheTypePage)
     RunWizardDriven({}, [&](DWORD ui) {
         HWND sheet = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
-        ::Sleep(300);
+        ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
         HWND page = CurrentPage(sheet);
         HWND combo = ::GetDlgItem(page, IDC_EMAIL_ACCOUNTS);
         auto selected = [&] {
@@ -381,7 +382,7 @@ TEST_F(EmailWizardTest, EditAndCreateAccountsOnTheTypePage)
             ClickItem(page, button);
             HWND dlg = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (dlg = FindDialogTitled(ui, "Create Email Account")) != nullptr; }));
-            ::Sleep(200);
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(dlg));
             if (button == IDC_EMAIL_EDIT)
             {
                 nameShown = ItemText(dlg, IDC_ACCOUNT_NAME);

@@ -87,6 +87,14 @@ HWND WaitForFormatMessage(HWND sheet, int tries = 30)
     return nullptr;
 }
 
+// Returns once the sheet's thread has taken the input sent so far and
+// handled what was posted to it before; false when the sheet went
+// meanwhile (a Finish, a Cancel).
+bool Settled(HWND sheet)
+{
+    return uitest::InputTaken::Wait(sheet) && uitest::PumpUntilPostedHandled(sheet);
+}
+
 // The texts of a box's static controls, one after the other.
 std::string BoxText(HWND box)
 {
@@ -148,7 +156,7 @@ protected:
             HWND window = WaitForShownSheet(sheet);
             if (window == nullptr)
                 return;
-            ::Sleep(400);
+            Settled(window);
             script(window);
             lastPage = PageIndex(window);
             // Whatever a failing script left open goes first, so that a
@@ -204,7 +212,7 @@ TEST_F(FormatSizePageWindow, FirstUseThenResizeOnBlackBackgroundReachesTaskAndPr
         ::Sleep(200);
         seen.shot = SaveScreenArea(sheet, ShotPath("format-page-resize-background.bmp", kShots));
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-        ::Sleep(300);
+        Settled(sheet);
         // A page after the first offers Back as well.
         seen.backOnSecond = ::IsWindowEnabled(::GetDlgItem(sheet, ID_WIZBACK)) != FALSE;
     });
@@ -286,7 +294,7 @@ TEST_F(FormatSizePageWindow, ConfigOpensTheDialogOfTheChosenFormat)
                 dialog = WaitForCaption(c.caption);
             } else {
                 // A row without options opens none of the four.
-                ::Sleep(400);
+                Settled(sheet);
                 for (const char* any : {"GIF Option", "JEPG Option", "PNG Option", "TIFF Option"})
                     if (dialog == nullptr)
                         dialog = ::FindWindowA(nullptr, any);
@@ -355,7 +363,7 @@ TEST_F(FormatSizePageWindow, OptionDialogsStoreTheirWordsAndTheJobGetsThem)
             ::Sleep(200);
         }
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-        ::Sleep(300);
+        Settled(sheet);
     });
     EXPECT_EQ(0, seen.tiffChecked);
     EXPECT_TRUE(seen.tiffShot);
@@ -400,7 +408,7 @@ TEST_F(FormatSizePageWindow, WidthZeroStaysOnThePageAndReachesNothing)
         if (box != nullptr) {
             seen.message = BoxText(box);
             Key(VK_RETURN);
-            ::Sleep(300);
+            Settled(sheet);
         }
         seen.stayed = ::SendMessageA(sheet, PSM_HWNDTOINDEX, (WPARAM)CurrentPage(sheet), 0) == 0;
         // Nothing stored, nothing in the task.
@@ -413,9 +421,8 @@ TEST_F(FormatSizePageWindow, WidthZeroStaysOnThePageAndReachesNothing)
         ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
         if (HWND again = WaitForFormatMessage(sheet, 10)) {
             ::PostMessageA(again, WM_COMMAND, IDOK, 0);
-            ::Sleep(200);
         }
-        ::Sleep(300);
+        Settled(sheet);
     });
     EXPECT_TRUE(seen.quietOnMinus);
     EXPECT_TRUE(seen.refused);
@@ -452,7 +459,7 @@ TEST_F(FormatSizePageWindow, StoredValuesOpenThePage)
             algorithm = ComboText(PageItem(sheet, IDC_FMT_ALGORITHM));
             byHeight = Checked(sheet, IDC_FMT_BY_HEIGHT) && !Checked(sheet, IDC_FMT_BY_WIDTH);
             ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-            ::Sleep(300);
+            Settled(sheet);
         });
         EXPECT_EQ(c.shown, shown) << c.format;
         EXPECT_EQ("Lanzcos (sharp)", algorithm) << c.format;
