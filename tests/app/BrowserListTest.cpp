@@ -843,16 +843,18 @@ TEST_F(BrowserListTest, AddToBasketFromTheContextMenuHandsOverEverySelectedItem)
 
 TEST_F(BrowserListTest, TheTitleNamesTheShownFolderAndTheSizeBarWaitsForTheThumbnails)
 {
-    // The browser toolbar holding the size slider (child id 124).
+    // The browser toolbar holding the size slider (child id 124): the
+    // slider alone waits.
     CWnd toolbar, slider;
     ASSERT_TRUE(toolbar.Create("STATIC", "", WS_CHILD, CRect(0, 0, 200, 20), &host, 300));
     ASSERT_TRUE(slider.Create("STATIC", "", WS_CHILD, CRect(0, 0, 100, 20), &toolbar, CBrowserListCtrl::kSizeSliderId));
     const std::string folder = MakeSample();
     const int before = list.completed;
     list.ShowFolder(folder.c_str());
-    EXPECT_FALSE(toolbar.IsWindowEnabled()) << "while the thumbnails are made";
+    EXPECT_FALSE(slider.IsWindowEnabled()) << "while the thumbnails are made";
+    EXPECT_TRUE(toolbar.IsWindowEnabled()) << "the toolbar's other buttons never wait";
     ASSERT_TRUE(PumpUntil([&] { return list.completed > before && !list.IsLoaderRunning(); }, 30000));
-    EXPECT_TRUE(toolbar.IsWindowEnabled()) << "once they are complete";
+    EXPECT_TRUE(slider.IsWindowEnabled()) << "once they are complete";
     char title[MAX_PATH + 32] = "";
     host.GetWindowText(title, sizeof(title));
     EXPECT_EQ("Orvane - " + folder, std::string(title));
