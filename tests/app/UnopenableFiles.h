@@ -152,9 +152,12 @@ struct File
 inline const std::vector<File>& Kinds()
 {
     static const std::vector<File> kinds = {
-        {"huge.png", "a real 20000 x 20000 PNG beyond the library's cap", "Can't allocate memory"},
-        {"liar.png", "a PNG header declaring 65000 x 65000", "Can't allocate memory"},
-        {"liar.jpg", "a JPEG header declaring 65000 x 65000", "Can't allocate memory"},
+        {"huge.png", "a real 20000 x 20000 PNG beyond the library's cap",
+         "The picture is too large: 20000 x 20000 pixels"},
+        {"liar.png", "a PNG header declaring 65000 x 65000",
+         "The picture is too large: 65000 x 65000 pixels"},
+        {"liar.jpg", "a JPEG header declaring 65000 x 65000",
+         "The picture is too large: 65000 x 65000 pixels"},
         {"empty.png", "a file of 0 bytes", "The file is empty"},
         {"cut.png", "a PNG cut off in its pixel data", "IDAT chunk cut short"},
         {"notes.bmp", "text under an image extension", "Unknown or wrong format"},
