@@ -260,19 +260,24 @@ void CBrowserWnd::ReplaceMenuButtons()
 
 // ---- Layout ----
 
+int CBrowserWnd::AddressBarRoom() const
+{
+    return ::IsWindow(m_addressBar.GetSafeHwnd()) ? (int)AddressBarHeight : 0;
+}
+
+int CBrowserWnd::ToolBarRoom()
+{
+    return ::IsWindow(m_toolBar.GetSafeHwnd()) ? (int)m_toolBar.CalcLayoutSize(FALSE, TRUE).cy : 0;
+}
+
 void CBrowserWnd::LayoutChildren(int cx, int cy)
 {
-    int top = 0;
-    if (::IsWindow(m_addressBar.GetSafeHwnd())) {
-        m_addressBar.MoveWindow(0, 0, cx, AddressBarHeight);
-        top = AddressBarHeight;
-    }
-    int toolHeight = 0;
-    if (::IsWindow(m_toolBar.GetSafeHwnd())) {
-        const CSize size = m_toolBar.CalcLayoutSize(FALSE, TRUE);
-        toolHeight = size.cy;
+    const int top = AddressBarRoom();
+    if (top > 0)
+        m_addressBar.MoveWindow(0, 0, cx, top);
+    const int toolHeight = ToolBarRoom();
+    if (toolHeight > 0)
         m_toolBar.SetWindowPos(nullptr, 0, top, cx, toolHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     if (::IsWindow(m_list.GetSafeHwnd()))
         m_list.MoveWindow(0, top + toolHeight, cx, cy - top - toolHeight);
 }
@@ -306,8 +311,11 @@ void CBrowserWnd::OnDestroy()
 
 void CBrowserWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
-    lpMMI->ptMinTrackSize.x = 300;
-    lpMMI->ptMinTrackSize.y = 100;
+    // The frame's docking layout keeps the view this much when it restores
+    // or drags its panes: the bars above the list take their own heights, so
+    // the list keeps its least height whatever they take.
+    lpMMI->ptMinTrackSize.x = MinWidth;
+    lpMMI->ptMinTrackSize.y = AddressBarRoom() + ToolBarRoom() + ListMinHeight;
 }
 
 // ---- Selection ----

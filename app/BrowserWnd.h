@@ -91,6 +91,9 @@ class CBrowserWnd : public CWnd
 public:
     enum { AddressBarId = 125, ToolBarId = 131, ListId = 108 };
     enum { AddressBarHeight = 30 };
+    // The least the window asks the frame to leave it: its width, and the
+    // height of the thumbnail list below its address bar and toolbar.
+    enum { MinWidth = 300, ListMinHeight = 100 };
 
     CBrowserWnd();
     ~CBrowserWnd() override;
@@ -216,6 +219,10 @@ protected:
     // Browse pane is registered.
     void SelectFolder(LPCSTR folder, BOOL record);
     void LayoutChildren(int cx, int cy);
+    // The heights of the address bar and of the toolbar above the list, 0
+    // for one not created.
+    int AddressBarRoom() const;
+    int ToolBarRoom();
     void InsertReportColumns();
     void ReplaceMenuButtons();
 
