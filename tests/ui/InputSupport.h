@@ -377,11 +377,12 @@ class PostedHandled
 public:
     static bool Wait(HWND window, DWORD timeoutMs = 30000)
     {
+        const bool own = ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
         const bool taken = WaitForMarker(
             window, timeoutMs, Watch, Taken,
             [window] { return ::PostMessageA(window, Marker(), 0, 0) != FALSE; },
             [](DWORD) { return true; });
-        if (taken && ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        if (taken && own)
             Pump(); // what the messages before left invalid
         return taken;
     }
