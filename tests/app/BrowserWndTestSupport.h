@@ -52,6 +52,30 @@ inline bool WriteText(const std::string& path, const std::string& text)
     return written == text.size();
 }
 
+// The text a file holds (its first 255 bytes), "<none>" when there is no
+// such file.
+inline std::string FileText(const std::string& path)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<none>";
+    char text[256] = "";
+    DWORD read = 0;
+    ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    ::CloseHandle(file);
+    return std::string(text, read);
+}
+
+// A dialog box (a message box, a question) that this process shows.
+inline bool IsShownDialogOfThisProcess(HWND window)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    char cls[32] = "";
+    ::GetClassNameA(window, cls, sizeof cls);
+    return pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && strcmp(cls, "#32770") == 0;
+}
+
 inline std::string ShotPath(const char* name)
 {
     const char* dir = getenv("ORVANE_SCREENSHOT_DIR");

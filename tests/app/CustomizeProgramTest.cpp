@@ -22,6 +22,7 @@
 #include "res/customize_keyboard_ids.h"
 #include "res/customize_menu_ids.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/CustomizeSheetSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
 
@@ -44,126 +45,18 @@ const UINT kStatusBarCommand = 59393;
 
 // ---- The sheet, read and driven from outside ----
 
-struct WindowSearch
-{
-    DWORD pid;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTitled(HWND window, LPARAM param)
-{
-    WindowSearch* s = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid == s->pid && ::IsWindowVisible(window) && Title(window) == s->title) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The program's visible top-level window with that title, once it shows.
-HWND WaitForWindow(const ProgramProcess& program, const char* title, DWORD timeoutMs = 10000)
-{
-    WindowSearch search{program.Id(), title, nullptr};
-    WaitUntil(
-        [&] {
-            ::EnumWindows(MatchTitled, (LPARAM)&search);
-            return search.found != nullptr;
-        },
-        timeoutMs);
-    return search.found;
-}
-
-// Item texts of a list box or combo box of the program (the system copies
-// these texts between processes itself).
-std::vector<std::string> ItemTexts(const ProgramProcess&, HWND control, bool combo)
-{
-    std::vector<std::string> texts;
-    const int count = (int)::SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        WCHAR text[256] = {};
-        ::SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, i, (LPARAM)text);
-        char narrow[256] = "";
-        ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
-        texts.push_back(narrow);
-    }
-    return texts;
-}
-
-int IndexOf(const std::vector<std::string>& texts, const std::string& wanted)
-{
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] == wanted)
-            return (int)i;
-    return -1;
-}
-
-// A list box row in screen coordinates.
-RECT ListRowRect(const ProgramProcess&, HWND list, int row)
-{
-    RECT r = {};
-    ::SendMessageA(list, LB_GETITEMRECT, row, (LPARAM)&r);
-    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-std::vector<std::string> TabTexts(const ProgramProcess& program, HWND tabs)
-{
-    struct TabItem
-    {
-        TCITEMA item;
-        char text[64];
-    };
-    std::vector<std::string> texts;
-    RemoteBlock block(program.Id());
-    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
-        TabItem in = {};
-        in.item.mask = TCIF_TEXT;
-        in.item.pszText = static_cast<char*>(block.Address()) + offsetof(TabItem, text);
-        in.item.cchTextMax = sizeof(in.text);
-        TabItem out = {};
-        block.Send(tabs, TCM_GETITEMA, i, in, &out);
-        texts.push_back(out.text);
-    }
-    return texts;
-}
-
-// Shows the page of that tab with a click on the tab.
-HWND ShowPage(const ProgramProcess& program, HWND sheet, const char* tab)
-{
-    HWND tabs = FindChild(sheet, 0, "SysTabControl32");
-    const int index = IndexOf(TabTexts(program, tabs), tab);
-    if (index < 0)
-        return nullptr;
-    RemoteBlock block(program.Id());
-    RECT r = {};
-    block.Send(tabs, TCM_GETITEMRECT, index, r, &r);
-    ::MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    Click(CentreOf(r));
-    HWND page = nullptr;
-    WaitUntil(
-        [&] {
-            page = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-            return page != nullptr && Title(page) == tab;
-        },
-        3000);
-    return page;
-}
-
 // Picks an entry of a drop-down list as a user does: a click opens it, a
 // click on the entry picks it.
 bool PickComboEntry(Program& program, HWND combo, const std::string& entry)
 {
-    const int index = IndexOf(ItemTexts(program, combo, true), entry);
+    const int index = IndexOfText(ComboBoxTexts(combo), entry);
     if (index < 0)
         return false;
     Click(CentreOf(ScreenRect(combo)));
     HWND dropped = nullptr;
     if (!WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; }, 3000))
         return false;
-    RECT row = ListRowRect(program, dropped, index);
+    RECT row = ListBoxRowRect(dropped, index);
     Click(CentreOf(row));
     return WaitUntil([&] { return (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0) == index; }, 2000);
 }
@@ -206,21 +99,10 @@ void ExpectNoTipOfAboutOver(const Program& program, HWND toolbar, const RECT& dr
     EXPECT_EQ(ShownTipOf(program).find("About"), std::string::npos) << "over the dropped button " << when;
 }
 
-// A drag with the left button, in steps a hand makes: out of the pressed
-// row first, then across, lingering over the target before letting go.
+// A hand's drag, with a moment after it for the program to take it in.
 void Drag(POINT from, POINT to)
 {
-    MoveTo(from);
-    ::Sleep(100);
-    SendOne(uitest::ButtonInput(TRUE));
-    const std::vector<POINT> steps = {{from.x + 3, from.y + 12}, {from.x + 8, from.y + 40},
-                                      {(from.x + to.x) / 2, (from.y + to.y) / 2}, to, {to.x + 1, to.y}};
-    for (POINT step : steps) {
-        ::Sleep(120);
-        SendOne(uitest::MouseMoveInput(CPoint(step.x, step.y)));
-    }
-    ::Sleep(240);
-    SendOne(uitest::ButtonInput(FALSE));
+    HandDrag(from, to);
     ::Sleep(400);
 }
 
@@ -434,11 +316,11 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         // The command comes as View > Toolbars > Customize... sends it (the
         // menus themselves are driven in MainFrameTest).
         ::PostMessageA(frame, WM_COMMAND, kCustomize, 0);
-        HWND sheet = WaitForWindow(program, "Customize");
+        HWND sheet = WaitForTitledWindow(program, "Customize");
         ASSERT_NE(sheet, nullptr) << "Customize did not open";
         HWND tabs = FindChild(sheet, 0, "SysTabControl32");
         ASSERT_NE(tabs, nullptr);
-        EXPECT_EQ(TabTexts(program, tabs),
+        EXPECT_EQ(SheetTabTexts(program, tabs),
                   (std::vector<std::string>{"Commands", "Toolbars", "Keyboard", "Menu", "Options"}));
         EXPECT_FALSE(::IsWindowEnabled(browser)) << "the browser window is disabled";
         for (int id : kPaneIds) {
@@ -459,22 +341,22 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         ASSERT_TRUE(WaitUntil([&] { return ScreenRect(sheet).top > placed.top + 100; }, 3000)) << "the sheet did not move";
 
         // Commands: "Select All" of "Edit" dragged onto the standard toolbar, after Up.
-        HWND commandsPage = ShowPage(program, sheet, "Commands");
+        HWND commandsPage = ShowSheetPage(program, sheet, "Commands");
         ASSERT_NE(commandsPage, nullptr);
         HWND categories = FindChild(commandsPage, IDC_UI_COMMAND_CATEGORIES);
         HWND commands = FindChild(commandsPage, IDC_UI_COMMAND_LIST);
         ASSERT_TRUE(categories && commands);
-        const std::vector<std::string> categoryNames = ItemTexts(program, categories, false);
-        const int edit = IndexOf(categoryNames, "Edit");
+        const std::vector<std::string> categoryNames = ListBoxTexts(categories);
+        const int edit = IndexOfText(categoryNames, "Edit");
         ASSERT_GE(edit, 0) << ::testing::PrintToString(categoryNames);
-        Click(CentreOf(ListRowRect(program, categories, edit)));
+        Click(CentreOf(ListBoxRowRect(categories, edit)));
         int selectAll = -1;
-        ASSERT_TRUE(WaitUntil([&] { return (selectAll = IndexOf(ItemTexts(program, commands, false), "Select All")) >= 0; },
+        ASSERT_TRUE(WaitUntil([&] { return (selectAll = IndexOfText(ListBoxTexts(commands), "Select All")) >= 0; },
                               3000));
         ::SendMessageA(commands, LB_SETTOPINDEX, selectAll, 0);
         const RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
         ASSERT_FALSE(::IsRectEmpty(&up));
-        Drag(CentreOf(ListRowRect(program, commands, selectAll)), POINT{up.right - 3, (up.top + up.bottom) / 2});
+        Drag(CentreOf(ListBoxRowRect(commands, selectAll)), POINT{up.right - 3, (up.top + up.bottom) / 2});
         RECT added = {};
         EXPECT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kSelectAll))); },
                               3000))
@@ -484,7 +366,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
 
         // "Copy" of "Edit" dragged into the open File menu, then "Default
         // Menu" reset: the File menu is the resource's again.
-        const int copy = IndexOf(ItemTexts(program, commands, false), "Copy");
+        const int copy = IndexOfText(ListBoxTexts(commands), "Copy");
         ASSERT_GE(copy, 0);
         ::SendMessageA(commands, LB_SETTOPINDEX, copy, 0);
         RemoteBlock block(program.Id());
@@ -498,11 +380,11 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         // windows above their owner, so the sheet is put back on top here.
         ::SetWindowPos(sheet, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::Sleep(300);
-        Drag(CentreOf(ListRowRect(program, commands, copy)),
+        Drag(CentreOf(ListBoxRowRect(commands, copy)),
              POINT{(fileTitle.left + fileTitle.right) / 2 + 10, fileTitle.bottom + 14});
         ::Sleep(300);
 
-        HWND menuPage = ShowPage(program, sheet, "Menu");
+        HWND menuPage = ShowSheetPage(program, sheet, "Menu");
         ASSERT_NE(menuPage, nullptr);
         Click(CentreOf(ScreenRect(FindChild(menuPage, IDC_UI_MENU_RESET))));
         HWND question = nullptr;
@@ -523,14 +405,14 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(shadows, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 2000));
 
         // Keyboard: Ctrl+Shift+B for "Status Bar" of "View".
-        HWND keyboardPage = ShowPage(program, sheet, "Keyboard");
+        HWND keyboardPage = ShowSheetPage(program, sheet, "Keyboard");
         ASSERT_NE(keyboardPage, nullptr);
         ASSERT_TRUE(PickComboEntry(program, FindChild(keyboardPage, IDC_UI_KEY_CATEGORY), "View"));
         HWND keyCommands = FindChild(keyboardPage, IDC_UI_KEY_COMMANDS);
         int statusRow = -1;
         ASSERT_TRUE(WaitUntil(
-            [&] { return (statusRow = IndexOf(ItemTexts(program, keyCommands, false), "Status Bar")) >= 0; }, 3000));
-        Click(CentreOf(ListRowRect(program, keyCommands, statusRow)));
+            [&] { return (statusRow = IndexOfText(ListBoxTexts(keyCommands), "Status Bar")) >= 0; }, 3000));
+        Click(CentreOf(ListBoxRowRect(keyCommands, statusRow)));
         HWND newKey = FindChild(keyboardPage, IDC_UI_KEY_NEW_KEY);
         Click(CentreOf(ScreenRect(newKey)));
         KeyEvent(VK_CONTROL, true);
@@ -542,20 +424,20 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(assign) != FALSE; }, 2000)) << "Assign stays disabled";
         Click(CentreOf(ScreenRect(assign)));
         EXPECT_TRUE(WaitUntil(
-            [&] { return ItemTexts(program, FindChild(keyboardPage, IDC_UI_KEY_CURRENT_KEYS), false).size() == 1; },
+            [&] { return ListBoxTexts(FindChild(keyboardPage, IDC_UI_KEY_CURRENT_KEYS)).size() == 1; },
             2000));
 
         // Toolbars: text labels for the standard toolbar.
-        HWND toolbarsPage = ShowPage(program, sheet, "Toolbars");
+        HWND toolbarsPage = ShowSheetPage(program, sheet, "Toolbars");
         ASSERT_NE(toolbarsPage, nullptr);
         HWND bars = FindChild(toolbarsPage, IDC_UI_TOOLBAR_LIST);
-        const std::vector<std::string> barNames = ItemTexts(program, bars, false);
-        const int standard = IndexOf(barNames, "Standard");
+        const std::vector<std::string> barNames = ListBoxTexts(bars);
+        const int standard = IndexOfText(barNames, "Standard");
         ASSERT_GE(standard, 0) << ::testing::PrintToString(barNames);
         // The browser window's own bar is listed by its name.
-        EXPECT_GE(IndexOf(barNames, "Folder View"), 0) << ::testing::PrintToString(barNames);
-        EXPECT_LT(IndexOf(barNames, "<Untitled>"), 0) << ::testing::PrintToString(barNames);
-        RECT row = ListRowRect(program, bars, standard);
+        EXPECT_GE(IndexOfText(barNames, "Folder View"), 0) << ::testing::PrintToString(barNames);
+        EXPECT_LT(IndexOfText(barNames, "<Untitled>"), 0) << ::testing::PrintToString(barNames);
+        RECT row = ListBoxRowRect(bars, standard);
         Click(POINT{row.left + 40, (row.top + row.bottom) / 2});
         HWND labels = FindChild(toolbarsPage, IDC_UI_TOOLBAR_TEXT_LABELS);
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(labels) != FALSE; }, 2000));
@@ -563,7 +445,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(labels, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 2000));
 
         // Options: large icons.
-        HWND optionsPage = ShowPage(program, sheet, "Options");
+        HWND optionsPage = ShowSheetPage(program, sheet, "Options");
         ASSERT_NE(optionsPage, nullptr);
         HWND large = FindChild(optionsPage, IDC_UI_OPT_LARGE_ICONS);
         Click(CentreOf(ScreenRect(large)));

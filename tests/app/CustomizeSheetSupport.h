@@ -46,20 +46,30 @@ inline HWND WaitForTitledWindow(const ProgramProcess& program, const char* title
     return search.found;
 }
 
-// Item texts of a list box of the program (the system copies these texts
-// between processes itself).
-inline std::vector<std::string> ListBoxTexts(HWND list)
+// Item texts of a list box or combo box of the program (the system copies
+// these texts between processes itself).
+inline std::vector<std::string> ItemTexts(HWND control, bool combo)
 {
     std::vector<std::string> texts;
-    const int count = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const int count = (int)::SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     for (int i = 0; i < count; ++i) {
         WCHAR text[256] = {};
-        ::SendMessageW(list, LB_GETTEXT, i, (LPARAM)text);
+        ::SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, i, (LPARAM)text);
         char narrow[256] = "";
         ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow), nullptr, nullptr);
         texts.push_back(narrow);
     }
     return texts;
+}
+
+inline std::vector<std::string> ListBoxTexts(HWND list)
+{
+    return ItemTexts(list, false);
+}
+
+inline std::vector<std::string> ComboBoxTexts(HWND combo)
+{
+    return ItemTexts(combo, true);
 }
 
 inline int IndexOfText(const std::vector<std::string>& texts, const std::string& wanted)
@@ -79,29 +89,36 @@ inline RECT ListBoxRowRect(HWND list, int row)
     return r;
 }
 
-// Shows the sheet's page of that tab with a click on the tab.
-inline HWND ShowSheetPage(const ProgramProcess& program, HWND sheet, const char* tab)
+// The texts of a tab control of the program, read through its memory.
+inline std::vector<std::string> SheetTabTexts(const ProgramProcess& program, HWND tabs)
 {
     struct TabItem
     {
         TCITEMA item;
         char text[64];
     };
-    HWND tabs = FindChild(sheet, 0, "SysTabControl32");
+    std::vector<std::string> texts;
     RemoteBlock block(program.Id());
-    int index = -1;
-    for (int i = 0; i < TabCtrl_GetItemCount(tabs) && index < 0; ++i) {
+    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
         TabItem in = {};
         in.item.mask = TCIF_TEXT;
         in.item.pszText = static_cast<char*>(block.Address()) + offsetof(TabItem, text);
         in.item.cchTextMax = sizeof(in.text);
         TabItem out = {};
         block.Send(tabs, TCM_GETITEMA, i, in, &out);
-        if (std::string(out.text) == tab)
-            index = i;
+        texts.push_back(out.text);
     }
+    return texts;
+}
+
+// Shows the sheet's page of that tab with a click on the tab.
+inline HWND ShowSheetPage(const ProgramProcess& program, HWND sheet, const char* tab)
+{
+    HWND tabs = FindChild(sheet, 0, "SysTabControl32");
+    const int index = IndexOfText(SheetTabTexts(program, tabs), tab);
     if (index < 0)
         return nullptr;
+    RemoteBlock block(program.Id());
     RECT r = {};
     block.Send(tabs, TCM_GETITEMRECT, index, r, &r);
     ::MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&r), 2);

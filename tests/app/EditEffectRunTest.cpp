@@ -86,23 +86,9 @@ DWORD WINAPI AnswerMessageBox(LPVOID param)
     return 0;
 }
 
-class EditEffectRunTest : public edittest::EditorFixture
+class EditEffectRunTest : public edittest::EffectRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        AppSettings().m_showProgress = 1;
-    }
-    void TearDown() override
-    {
-        // A test that stopped early leaves no worker held or hold armed.
-        ReleaseEffectRun();
-        if (view != nullptr)
-            view->SetModified(FALSE);
-        EditorFixture::TearDown();
-    }
-
     // The slots of a Gaussian blur at position 100: 100 x 0.06f is just
     // below 6, so the radius is 5.
     static void BlurParams()

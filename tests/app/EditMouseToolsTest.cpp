@@ -36,36 +36,6 @@ protected:
         ASSERT_EQ(width, view->GetImage().Width());
     }
 
-    CPoint ToScreen(CPoint client) const
-    {
-        view->ClientToScreen(&client);
-        return client;
-    }
-
-    // Press at a, move there in steps to b, release: a user's drag. The
-    // input comes from another thread, since the crop tracker holds this
-    // one in its own loop while the button is down.
-    void Drag(CPoint clientFrom, CPoint clientTo)
-    {
-        std::vector<INPUT> steps;
-        steps.push_back(MouseMoveInput(ToScreen(clientFrom)));
-        steps.push_back(ButtonInput(TRUE));
-        for (int i = 1; i <= 6; ++i)
-            steps.push_back(MouseMoveInput(ToScreen(CPoint(clientFrom.x + (clientTo.x - clientFrom.x) * i / 6,
-                                                           clientFrom.y + (clientTo.y - clientFrom.y) * i / 6))));
-        steps.push_back(ButtonInput(FALSE));
-        steps.push_back(Pause());
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-        ASSERT_NE(nullptr, player);
-        const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 20000);
-        if (!played)
-            ::WaitForSingleObject(player, INFINITE);
-        ::CloseHandle(player);
-        ASSERT_TRUE(played);
-        Pump(30);
-        ASSERT_TRUE(WaitForIdle());
-    }
-
     void ClickAt(CPoint client)
     {
         Click(ToScreen(client));

@@ -22,53 +22,9 @@ using namespace uitest;
 
 namespace {
 
-class EditSizeChangeTest : public EditorFixture
+class EditSizeChangeTest : public EffectRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        AppSettings().m_showProgress = 1;
-    }
-    void TearDown() override
-    {
-        // A test that stopped early leaves no worker held or hold armed.
-        ReleaseEffectRun();
-        if (view != nullptr)
-            view->SetModified(FALSE);
-        EditorFixture::TearDown();
-    }
-
-    CPoint ToScreen(CPoint client) const
-    {
-        view->ClientToScreen(&client);
-        return client;
-    }
-
-    // Press at a, move there in steps to b, release: a user's drag, played
-    // from another thread since the crop tracker holds this one in its own
-    // loop while the button is down.
-    void Drag(CPoint clientFrom, CPoint clientTo)
-    {
-        std::vector<INPUT> steps;
-        steps.push_back(MouseMoveInput(ToScreen(clientFrom)));
-        steps.push_back(ButtonInput(TRUE));
-        for (int i = 1; i <= 6; ++i)
-            steps.push_back(MouseMoveInput(ToScreen(CPoint(clientFrom.x + (clientTo.x - clientFrom.x) * i / 6,
-                                                           clientFrom.y + (clientTo.y - clientFrom.y) * i / 6))));
-        steps.push_back(ButtonInput(FALSE));
-        steps.push_back(Pause());
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-        ASSERT_NE(nullptr, player);
-        const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 20000);
-        if (!played)
-            ::WaitForSingleObject(player, INFINITE);
-        ::CloseHandle(player);
-        ASSERT_TRUE(played);
-        ASSERT_TRUE(InputTaken::Wait(view->GetSafeHwnd()));
-        ASSERT_TRUE(WaitForIdle());
-    }
-
     // A key the user presses, handled before this returns.
     void PressKey(WORD vk, WORD modifier = 0)
     {

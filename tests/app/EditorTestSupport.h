@@ -24,6 +24,7 @@
 #include "app/ViewerApp.h"
 #include "editor/EditFrameWnd.h"
 #include "editor/EditImageWnd.h"
+#include "editor/EffectWorker.h"
 #include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "res/app_ids.h"
@@ -256,10 +257,63 @@ protected:
         return centre;
     }
 
+    // A point of the view's client area on the screen.
+    CPoint ToScreen(CPoint client) const
+    {
+        view->ClientToScreen(&client);
+        return client;
+    }
+
+    // Press at a, move there in steps to b, release: a user's drag, played
+    // from another thread since a tracker (the crop's, a rubber band's)
+    // holds this one in its own loop while the button is down. Returns once
+    // the view has taken the input and the editor is idle.
+    void Drag(CPoint clientFrom, CPoint clientTo)
+    {
+        using namespace uitest;
+        std::vector<INPUT> steps;
+        steps.push_back(MouseMoveInput(ToScreen(clientFrom)));
+        steps.push_back(ButtonInput(TRUE));
+        for (int i = 1; i <= 6; ++i)
+            steps.push_back(MouseMoveInput(ToScreen(CPoint(clientFrom.x + (clientTo.x - clientFrom.x) * i / 6,
+                                                           clientFrom.y + (clientTo.y - clientFrom.y) * i / 6))));
+        steps.push_back(ButtonInput(FALSE));
+        steps.push_back(Pause());
+        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
+        ASSERT_NE(nullptr, player);
+        const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 20000);
+        if (!played)
+            ::WaitForSingleObject(player, INFINITE);
+        ::CloseHandle(player);
+        ASSERT_TRUE(played);
+        ASSERT_TRUE(InputTaken::Wait(view->GetSafeHwnd()));
+        ASSERT_TRUE(WaitForIdle());
+    }
+
     std::string folder;
     CEditFrameWnd* frame = nullptr;
     CEditImageWnd* view = nullptr;
     HWND frameWindow = nullptr;
+};
+
+// An editor whose effect runs show their progress, for tests that hold a
+// run at a known point: one that stopped early leaves no worker held or
+// hold armed, and no modified picture to ask about.
+class EffectRunFixture : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        AppSettings().m_showProgress = 1;
+    }
+    void TearDown() override
+    {
+        ReleaseEffectRun();
+        if (view != nullptr)
+            view->SetModified(FALSE);
+        EditorFixture::TearDown();
+    }
 };
 
 } // namespace edittest

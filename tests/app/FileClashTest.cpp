@@ -93,12 +93,7 @@ private:
     static BOOL CALLBACK FindNew(HWND wnd, LPARAM param)
     {
         DialogKeys* self = reinterpret_cast<DialogKeys*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(wnd, &pid);
-        char cls[32] = "";
-        ::GetClassNameA(wnd, cls, sizeof cls);
-        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(wnd) && strcmp(cls, "#32770") == 0 &&
-            !self->m_handled.count(wnd)) {
+        if (IsShownDialogOfThisProcess(wnd) && !self->m_handled.count(wnd)) {
             self->m_found = wnd;
             return FALSE;
         }
@@ -165,18 +160,6 @@ private:
     std::vector<ShownDialog> m_shown;
     HANDLE m_thread;
 };
-
-std::string Content(const std::string& path)
-{
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<none>";
-    char text[256] = "";
-    DWORD read = 0;
-    ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
-    ::CloseHandle(file);
-    return std::string(text, read);
-}
 
 class FileClashTest : public BrowserWndFixture
 {
@@ -258,9 +241,9 @@ TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
             EXPECT_NE(std::string::npos, errors[0].text.find(file.substr(file.rfind('\\') + 1))) << errors[0].text;
         }
         EXPECT_EQ(c.answer != 0, !keys.Titled("Confirm").empty());
-        EXPECT_EQ("moved or copied", Content(file)) << "the file stays where it was";
+        EXPECT_EQ("moved or copied", FileText(file)) << "the file stays where it was";
         if (!c.target)
-            EXPECT_EQ("was there", Content(target + file.substr(file.rfind('\\'))));
+            EXPECT_EQ("was there", FileText(target + file.substr(file.rfind('\\'))));
     }
 }
 
@@ -317,7 +300,7 @@ TEST_F(FileClashTest, PasteAsksAboutEachTakenName)
             const std::string& name = aboutFirst ? names[0] : names[1];
             asked.insert(name);
             const bool replaced = !cancelled && c.answers[i] == 'Y';
-            EXPECT_EQ((replaced ? "new " : "old ") + name, Content(target + "\\" + name)) << name;
+            EXPECT_EQ((replaced ? "new " : "old ") + name, FileText(target + "\\" + name)) << name;
             const bool moved = replaced && c.cutOrCopy == 'X';
             EXPECT_EQ(!moved, Exists(source + "\\" + name)) << name;
         }

@@ -219,11 +219,7 @@ private:
     static BOOL CALLBACK Visit(HWND wnd, LPARAM param)
     {
         DialogHand* self = reinterpret_cast<DialogHand*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(wnd, &pid);
-        char cls[32] = "";
-        ::GetClassNameA(wnd, cls, sizeof(cls));
-        if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(wnd) || strcmp(cls, "#32770") != 0)
+        if (!IsShownDialogOfThisProcess(wnd))
             return TRUE;
         if (self->m_answered.count(wnd))
             return TRUE;
@@ -831,17 +827,6 @@ protected:
         }
         return paths;
     }
-    static std::string Content(const std::string& path)
-    {
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return "<none>";
-        char text[256] = "";
-        DWORD read = 0;
-        ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
-        ::CloseHandle(file);
-        return std::string(text, read);
-    }
     static std::string Renamed(const std::string& path, const std::string& folder)
     {
         return folder + path.substr(path.rfind('\\'));
@@ -908,12 +893,12 @@ TEST_F(FileTransferTest, MoveToMovesEverySelectedFileAndAsksAboutTakenNames)
             EXPECT_EQ(!moved, Exists(files[i])) << files[i];
             EXPECT_EQ(moved ? "picture " + files[i].substr(files[i].rfind('\\') + 1)
                             : clash ? "was there" : "<none>",
-                      Content(Renamed(files[i], target)))
+                      FileText(Renamed(files[i], target)))
                 << files[i];
         }
         if (c.withFolder) {
             EXPECT_FALSE(Exists(sub));
-            EXPECT_EQ("inside", Content(target + "\\album\\inside.bmp"));
+            EXPECT_EQ("inside", FileText(target + "\\album\\inside.bmp"));
         }
     }
 }
@@ -1014,7 +999,7 @@ TEST_F(FileTransferTest, ACancelWithoutAQuestionIsShownAsAnError)
             EXPECT_FALSE(SawError(hand)) << c.what;
         }
     }
-    EXPECT_EQ("was there", Content(target + "\\a.bmp"));
+    EXPECT_EQ("was there", FileText(target + "\\a.bmp"));
 }
 
 // A file the shell says it moved but left where it was (open in another
@@ -1177,7 +1162,7 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         DialogHand hand;
         Paste(c.byMenu);
         for (const std::string& f : files)
-            EXPECT_TRUE(PumpUntil([&] { return Content(Renamed(f, target)) == "picture " + f.substr(f.rfind('\\') + 1); },
+            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + f.substr(f.rfind('\\') + 1); },
                                   5000))
                 << f;
         for (const std::string& f : files)

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "image/AppImage.h"
 #include "image/Image.h"
 
 namespace testutil {
@@ -379,6 +380,20 @@ bool WriteWithImageMagick(const RgbaImage& image, const std::string& options, co
     if (status != 0)
         return Fail(error, "ImageMagick cannot write " + target + ": " + output);
     return true;
+}
+
+void ExpectSavedExactly(CPxImage& image, const std::string& path, uint32_t type)
+{
+    ASSERT_TRUE(image.SaveToFile(path.c_str(), type)) << image.LastError();
+
+    CAppImage again;
+    ASSERT_TRUE(again.LoadFromFile(path.c_str(), type)) << again.LastError();
+    RgbaImage tool;
+    std::string error;
+    ASSERT_TRUE(ReadWithImageMagick(path, &tool, &error)) << error;
+    const RgbaImage expected = ToRgba(image);
+    EXPECT_EQ("", CompareRgba(expected, ToRgba(again), 0, false));
+    EXPECT_EQ("", CompareRgba(expected, tool, 0, false));
 }
 
 // ---- CPxImage <-> RGBA ----

@@ -73,6 +73,10 @@ bool WriteWithImageMagick(const RgbaImage& image, const std::string& options, co
 RgbaImage ToRgba(const CPxImage& image);
 // A 24-bit image of the pixels, with an alpha plane when any alpha is < 255.
 bool FromRgba(const RgbaImage& rgba, CPxImage* image);
+// Saves the image to `path` as `type` and expects both this library and
+// ImageMagick to read back exactly its pixels (gtest failures; a fatal one
+// when the file cannot be written or read at all).
+void ExpectSavedExactly(CPxImage& image, const std::string& path, uint32_t type);
 
 // A deterministic picture with distinct rows and columns (gradients and a few
 // sharp edges); alpha varies too when withAlpha is set.

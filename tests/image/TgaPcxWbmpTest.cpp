@@ -333,17 +333,7 @@ TEST(Pcx, TwoColourPictureKeepsItsColours)
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 9; ++x)
             image.WritePixelIndex(x, y, uint8_t((x + y) % 2));
-    const std::string file = dir.File("two.pcx");
-    ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_PCX)) << image.LastError();
-
-    CAppImage again;
-    ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_PCX)) << again.LastError();
-    RgbaImage tool;
-    std::string error;
-    ASSERT_TRUE(testutil::ReadWithImageMagick(file, &tool, &error)) << error;
-    const RgbaImage expected = testutil::ToRgba(image);
-    EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(again), 0, false));
-    EXPECT_EQ("", testutil::CompareRgba(expected, tool, 0, false));
+    ASSERT_NO_FATAL_FAILURE(testutil::ExpectSavedExactly(image, dir.File("two.pcx"), IMAGE_TYPE_PCX));
 }
 TEST(Pcx, PlanesOfOneBitCombineIntoIndices)
 {

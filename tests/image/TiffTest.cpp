@@ -560,17 +560,7 @@ TEST(TiffWrite, TwoColourPictureKeepsItsColours)
             for (int32_t x = 0; x < 9; ++x)
                 image.WritePixelIndex(x, y, uint8_t((x + 2 * y) % 3 == 0));
         image.SetFormatOption(c.compression, IMAGE_TYPE_TIF);
-        const std::string file = dir.File("two.tif");
-        ASSERT_TRUE(image.SaveToFile(file.c_str(), IMAGE_TYPE_TIF)) << image.LastError();
-
-        CAppImage again;
-        ASSERT_TRUE(again.LoadFromFile(file.c_str(), IMAGE_TYPE_TIF)) << again.LastError();
-        RgbaImage tool;
-        std::string error;
-        ASSERT_TRUE(testutil::ReadWithImageMagick(file, &tool, &error)) << error;
-        const RgbaImage expected = testutil::ToRgba(image);
-        EXPECT_EQ("", testutil::CompareRgba(expected, testutil::ToRgba(again), 0, false));
-        EXPECT_EQ("", testutil::CompareRgba(expected, tool, 0, false));
+        ASSERT_NO_FATAL_FAILURE(testutil::ExpectSavedExactly(image, dir.File("two.tif"), IMAGE_TYPE_TIF));
     }
 }
 

@@ -276,6 +276,38 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     return 0;
 }
 
+// The wait that InputTaken and PostedHandled share: hooks the thread of
+// `window` with `watch`, has `send` put a marker into that thread's queue
+// and waits until `count` (what `watch` has seen) moves on, pumping when
+// the thread is this one and sleeping otherwise. False when `send` failed,
+// or the marker was not taken within the time, or the window went first,
+// or `reachable` says the thread can no longer take the marker.
+template <class Send, class Reachable>
+inline bool WaitForMarker(HWND window, DWORD timeoutMs, HOOKPROC watch, LONG (*count)(), Send send,
+                          Reachable reachable)
+{
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    if (thread == 0)
+        return false;
+    const bool own = thread == ::GetCurrentThreadId();
+    HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, watch, nullptr, thread);
+    if (hook == nullptr)
+        return false;
+    const LONG before = count();
+    const bool sent = send();
+    const DWORD end = ::GetTickCount() + timeoutMs;
+    bool taken = false;
+    while (sent && !(taken = count() != before) && ::IsWindow(window) && reachable(thread) &&
+           (int)(::GetTickCount() - end) < 0) {
+        if (own)
+            Pump(2);
+        else
+            ::Sleep(5);
+    }
+    ::UnhookWindowsHookEx(hook);
+    return taken;
+}
+
 // Returns once the thread of `window` has taken every input event sent
 // before the call, so that what the events did can be read back: from
 // another thread (a player beside a modal loop) by waiting, from the
@@ -291,27 +323,14 @@ class InputTaken
 public:
     static bool Wait(HWND window, DWORD timeoutMs = 30000)
     {
-        const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-        if (thread == 0)
-            return false;
-        const bool own = thread == ::GetCurrentThreadId();
-        HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, thread);
-        if (hook == nullptr)
-            return false;
-        const LONG before = Released();
-        INPUT marker[] = {KeyInput(kMarker, TRUE), KeyInput(kMarker, FALSE)};
-        ::SendInput(2, marker, sizeof(INPUT));
-        const DWORD end = ::GetTickCount() + timeoutMs;
-        bool taken;
-        while (!(taken = Released() != before) && ::IsWindow(window) && HasKeyboardTarget(thread) &&
-               (int)(::GetTickCount() - end) < 0) {
-            if (own)
-                Pump(2);
-            else
-                ::Sleep(5);
-        }
-        ::UnhookWindowsHookEx(hook);
-        return taken;
+        return WaitForMarker(
+            window, timeoutMs, Watch, Released,
+            [] {
+                INPUT marker[] = {KeyInput(kMarker, TRUE), KeyInput(kMarker, FALSE)};
+                ::SendInput(2, marker, sizeof(INPUT));
+                return true;
+            },
+            HasKeyboardTarget);
     }
 
 private:
@@ -358,24 +377,11 @@ class PostedHandled
 public:
     static bool Wait(HWND window, DWORD timeoutMs = 30000)
     {
-        const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-        if (thread == 0)
-            return false;
-        const bool own = thread == ::GetCurrentThreadId();
-        HHOOK hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, thread);
-        if (hook == nullptr)
-            return false;
-        const LONG before = Taken();
-        const bool posted = ::PostMessageA(window, Marker(), 0, 0) != FALSE;
-        const DWORD end = ::GetTickCount() + timeoutMs;
-        bool taken = false;
-        while (posted && !(taken = Taken() != before) && ::IsWindow(window) && (int)(::GetTickCount() - end) < 0) {
-            if (own)
-                Pump(2);
-            else
-                ::Sleep(5);
-        }
-        ::UnhookWindowsHookEx(hook);
+        const bool own = ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
+        const bool taken = WaitForMarker(
+            window, timeoutMs, Watch, Taken,
+            [window] { return ::PostMessageA(window, Marker(), 0, 0) != FALSE; },
+            [](DWORD) { return true; });
         if (taken && own)
             Pump(); // what the messages before left invalid
         return taken;

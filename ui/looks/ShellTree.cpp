@@ -353,6 +353,16 @@ static int CALLBACK CompareShellItems(LPARAM lParam1, LPARAM lParam2, LPARAM lPa
     return (short)HRESULT_CODE(hr);
 }
 
+// Puts the children of `item` in the order the shell gives them in `folder`.
+static void SortShellChildren(CTreeCtrl& tree, HTREEITEM item, IShellFolder* folder)
+{
+    TVSORTCB sort = {};
+    sort.hParent = item;
+    sort.lpfnCompare = &CompareShellItems;
+    sort.lParam = reinterpret_cast<LPARAM>(folder);
+    tree.SortChildrenCB(&sort);
+}
+
 BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
 {
     CWaitCursor wait;
@@ -365,11 +375,7 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
     }
     EnumObjects(item, folder, data->absoluteList);
 
-    TVSORTCB sort = {};
-    sort.hParent = item;
-    sort.lpfnCompare = &CompareShellItems;
-    sort.lParam = reinterpret_cast<LPARAM>(folder);
-    SortChildrenCB(&sort);
+    SortShellChildren(*this, item, folder);
 
     ReleaseRedraw();
     folder->Release();
@@ -411,11 +417,7 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
             DeleteItem(child);
         child = next;
     }
-    TVSORTCB sort = {};
-    sort.hParent = item;
-    sort.lpfnCompare = &CompareShellItems;
-    sort.lParam = reinterpret_cast<LPARAM>(folder);
-    SortChildrenCB(&sort);
+    SortShellChildren(*this, item, folder);
     ReleaseRedraw();
     folder->Release();
 }
