@@ -100,8 +100,10 @@ protected:
         if (frame != nullptr && ::IsWindow(frame->GetSafeHwnd())) {
             if (Alive(ActivePopupMenu))
                 ActivePopupMenu->SendMessage(WM_CLOSE);
+            const HWND closed = frame->GetSafeHwnd();
             frame->SendMessage(WM_CLOSE);
-            Pump(50);
+            PumpUntil([&] { return !::IsWindow(closed); }, 10000);
+            Pump();
         }
         if (CWinApp* app = AfxGetApp())
             app->m_pMainWnd = nullptr;

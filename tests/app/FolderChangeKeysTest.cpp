@@ -76,7 +76,8 @@ protected:
             ActivePopupMenu->SendMessage(WM_CLOSE);
         if (::IsWindow(m_frame))
             ::SendMessageA(m_frame, WM_CLOSE, 0, 0);
-        Pump(50);
+        PumpUntil([&] { return !::IsWindow(m_frame); }, 10000);
+        Pump();
         RemoveTree(root);
         AfxDeleteTempMaps();
         RegistryFixture::TearDown();

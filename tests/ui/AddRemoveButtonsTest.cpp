@@ -327,7 +327,7 @@ TEST_F(AddRemoveButtonsTest, DropDownButtonOfTheResetStateIsNotOffered)
         EXPECT_NE(buttons->GetItem(i)->m_nID, (UINT)ID_T_ZOOM_IN) << "the drop-down button is offered";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    Pump(50);
+    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
     zoomBar.DestroyWindow();
 }
 
@@ -356,7 +356,7 @@ TEST_F(AddRemoveButtonsTest, AButtonWhoseCommandIsDisabledIsListedByWhetherItIsO
     EXPECT_TRUE(frame->commands.empty()) << "the entry ran its command";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    Pump(50);
+    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
 }
 
 } // namespace
