@@ -11,6 +11,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
+#include "tests/app/StoredLayoutSupport.h"
 
 using namespace apptest;
 
@@ -27,25 +28,6 @@ const int kThumbnailListId = 108;
 // The least height of the thumbnail list that still shows a row of
 // thumbnails with their names.
 const int kUsableListHeight = 100;
-
-// The registry as the toolkit stores a rectangle: four 32-bit little-endian
-// integers.
-bool WriteRect(const char* key, const char* name, const RECT& r)
-{
-    const int32_t values[4] = {(int32_t)r.left, (int32_t)r.top, (int32_t)r.right, (int32_t)r.bottom};
-    return ::RegSetKeyValueA(HKEY_CURRENT_USER, key, name, REG_BINARY, values, sizeof(values)) == ERROR_SUCCESS;
-}
-
-bool ReadRect(const char* key, const char* name, RECT* r)
-{
-    int32_t values[4] = {};
-    DWORD size = sizeof(values);
-    if (::RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_BINARY, nullptr, values, &size) != ERROR_SUCCESS ||
-        size != sizeof(values))
-        return false;
-    *r = RECT{values[0], values[1], values[2], values[3]};
-    return true;
-}
 
 std::string Text(const RECT& r)
 {
@@ -105,23 +87,10 @@ bool WaitForSettledLayout(HWND frame, Shown* shown)
     return settled;
 }
 
-class BasketLayoutTest : public ::testing::Test
+class BasketLayoutTest : public StoredLayoutFixture
 {
 protected:
-    void SetUp() override
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        folder = MakeTempFolder("orvane-basket-layout");
-        ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
-    }
-    void TearDown() override
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        RemoveTree(folder);
-    }
-
-    std::string folder;
+    BasketLayoutTest() : StoredLayoutFixture("orvane-basket-layout") {}
 };
 
 TEST_F(BasketLayoutTest, BasketStoredTallerThanTheWindowLeavesTheListItsRoomAndIsStoredAsShown)

@@ -18,6 +18,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/app/ProgramSession.h"
+#include "tests/app/StoredLayoutSupport.h"
 
 using namespace apptest;
 
@@ -36,28 +37,6 @@ const int kBasketPaneId = 32804;
 const int kBrowserWndId = 0xE900;
 const int kAddressBarId = 125;
 const int kThumbnailListId = 108;
-
-// ---- The registry as the toolkit stores a rectangle: four 32-bit
-// little-endian integers ----
-
-bool WriteRect(const std::string& key, const char* name, const RECT& r)
-{
-    const int32_t values[4] = {(int32_t)r.left, (int32_t)r.top, (int32_t)r.right, (int32_t)r.bottom};
-    return ::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), name, REG_BINARY, values, sizeof(values)) ==
-           ERROR_SUCCESS;
-}
-
-bool ReadRect(const std::string& key, const char* name, RECT* r)
-{
-    int32_t values[4] = {};
-    DWORD size = sizeof(values);
-    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_BINARY, nullptr, values, &size) !=
-            ERROR_SUCCESS ||
-        size != sizeof(values))
-        return false;
-    *r = RECT{values[0], values[1], values[2], values[3]};
-    return true;
-}
 
 bool WriteDword(const std::string& key, const char* name, DWORD value)
 {
@@ -176,23 +155,10 @@ std::vector<PlacementCase> DamagedPlacements()
     };
 }
 
-class DamagedLayoutProgramTest : public ::testing::Test
+class DamagedLayoutProgramTest : public StoredLayoutFixture
 {
 protected:
-    void SetUp() override
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        folder = MakeTempFolder("orvane-damaged");
-        ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
-    }
-    void TearDown() override
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        RemoveTree(folder);
-    }
-
-    std::string folder;
+    DamagedLayoutProgramTest() : StoredLayoutFixture("orvane-damaged") {}
 };
 
 TEST_F(DamagedLayoutProgramTest, BrowserComesUpReachableFromADamagedPlacementAndCloses)
