@@ -379,8 +379,10 @@ TEST_F(PrintJobTest, ContactSheetWithoutRoomPrintsNoSheet)
     dlg.m_rows = 200;  // 200 gaps of 0.1 inch are taller than the page
     dlg.m_toPage = 1;
     PrintDirect(dlg);
-    // The document is ended without a sheet.
-    ::Sleep(2000);
+    // The document is ended without a sheet. Wine's spooler copies a job to
+    // its port within EndDoc, in the caller's thread, and drops it within
+    // AbortDoc: once the job thread has ended, the job file holds all that
+    // the job will ever write to it.
     std::string bytes;
     ASSERT_TRUE(testprint::ReadWholeUnixFile(m_printer.JobPath(), bytes));
     testprint::PrintJobFile job;
@@ -456,7 +458,8 @@ TEST_F(PrintJobTest, CancelAfterASheetLeavesNoFileAndTheMainWindowOn)
     EXPECT_TRUE(::IsWindowEnabled(main.GetSafeHwnd()));
     EXPECT_EQ(1, g_printDone);
     EXPECT_EQ(nullptr, g_hPrintProgressWnd);
-    ::Sleep(1500);
+    // RunPrintJob returns once the job thread has ended, its AbortDoc (or
+    // EndDoc) returned: the spooler has dropped the job or written it.
     EXPECT_FALSE(m_printer.JobExists());
     // The job stopped early: the later images were never loaded.
     EXPECT_LT(PrintImageCacheCount(), kPages);
