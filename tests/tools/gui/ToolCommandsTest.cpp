@@ -20,6 +20,13 @@ class ToolCommandsTest : public ToolProgramTest
 {
 };
 
+// Whether the browser's list shows that row selected.
+bool RowSelected(HWND frame, int row)
+{
+    HWND list = FindDescendant(frame, kThumbnailListId);
+    return list != nullptr && (::SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
 // Keys in the thumbnail's context menu: Up reaches the last item first, so
 // five Ups reach "Rotate && Flip" (Property, Set Wallpaper, Print...,
 // &Extract Frames..., Rotate && Flip); Right opens it on its first item.
@@ -167,10 +174,20 @@ TEST_F(ToolCommandsTest, BrowserToolsOpenTheirWindowsOnlyWithSomethingToWorkOn)
             break;
         }
         if (c.caption == nullptr) {
-            ::Sleep(1500);
+            // A click on another thumbnail comes after the command in the
+            // program's input, so once the list shows that thumbnail
+            // selected the command has been handled (a menu left open by a
+            // disabled item is closed by the click, which goes on to the
+            // list). A window the command opened by mistake stays: a modal
+            // one even takes the click from the disabled frame.
+            const int later = RowOfName(program, frame, "b.tif");
+            ASSERT_GE(later, 0);
+            ASSERT_FALSE(RowSelected(frame, later)) << c.what;
+            Click(CentreOf(ThumbnailRect(program, frame, later)));
+            EXPECT_TRUE(WaitUntil([&] { return RowSelected(frame, later); }, kTimeoutMs))
+                << c.what << ": the click after the command never reached the list";
             EXPECT_TRUE(program.OtherWindows(frame).empty())
                 << c.what << ": opened " << ::testing::PrintToString(program.OtherWindows(frame));
-            Key(VK_ESCAPE);  // a menu left open by a disabled item
             continue;
         }
         HWND window = program.WaitForTitled(c.caption, frame, 10000);
