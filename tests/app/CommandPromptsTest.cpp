@@ -164,7 +164,7 @@ TEST_F(CommandPromptsProgramTest, ACopyButtonAddedToTheToolbarShowsItsTip)
     ASSERT_TRUE(WaitUntil([&] { return ScreenRect(sheet).top > placed.top; }, 3000));
     const RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
     ASSERT_FALSE(::IsRectEmpty(&up));
-    HandDrag(CentreOf(ListBoxRowRect(commands, copy)), POINT{up.right - 3, (up.top + up.bottom) / 2});
+    ASSERT_TRUE(HandDrag(CentreOf(ListBoxRowRect(commands, copy)), POINT{up.right - 3, (up.top + up.bottom) / 2}));
     RECT added = {};
     ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kCopy))); }, 3000))
         << "Copy is not on the toolbar";

@@ -99,13 +99,6 @@ void ExpectNoTipOfAboutOver(const Program& program, HWND toolbar, const RECT& dr
     EXPECT_EQ(ShownTipOf(program).find("About"), std::string::npos) << "over the dropped button " << when;
 }
 
-// A hand's drag, with a moment after it for the program to take it in.
-void Drag(POINT from, POINT to)
-{
-    HandDrag(from, to);
-    ::Sleep(400);
-}
-
 // ---- The registry export ----
 
 typedef std::vector<BYTE> Bytes;
@@ -330,15 +323,17 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         }
         EXPECT_TRUE(::IsWindowEnabled(toolbar));
         EXPECT_TRUE(::IsWindowEnabled(menuBar));
-        ::Sleep(500);
+        WaitForStillScreen(frame);
         SaveScreen(ScreenRect(frame), "CustomizeProgramTest_sheet.bmp");
 
         // The sheet opens over the bars: the user moves it down by its caption.
         const RECT placed = ScreenRect(sheet);
         const RECT frameRect = ScreenRect(frame);
-        Drag(POINT{placed.left + 60, placed.top + 8},
-             POINT{placed.left + 60 + (frameRect.right - placed.right) / 2, frameRect.bottom - (placed.bottom - placed.top) + 8});
-        ASSERT_TRUE(WaitUntil([&] { return ScreenRect(sheet).top > placed.top + 100; }, 3000)) << "the sheet did not move";
+        ASSERT_TRUE(HandDrag(POINT{placed.left + 60, placed.top + 8},
+                             POINT{placed.left + 60 + (frameRect.right - placed.right) / 2,
+                                   frameRect.bottom - (placed.bottom - placed.top) + 8},
+                             [&](HCURSOR) { return ScreenRect(sheet).top > placed.top + 100; }))
+            << "the sheet did not move";
 
         // Commands: "Select All" of "Edit" dragged onto the standard toolbar, after Up.
         HWND commandsPage = ShowSheetPage(program, sheet, "Commands");
@@ -356,7 +351,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         ::SendMessageA(commands, LB_SETTOPINDEX, selectAll, 0);
         const RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
         ASSERT_FALSE(::IsRectEmpty(&up));
-        Drag(CentreOf(ListBoxRowRect(commands, selectAll)), POINT{up.right - 3, (up.top + up.bottom) / 2});
+        ASSERT_TRUE(HandDrag(CentreOf(ListBoxRowRect(commands, selectAll)), POINT{up.right - 3, (up.top + up.bottom) / 2}));
         RECT added = {};
         EXPECT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kSelectAll))); },
                               3000))
@@ -373,16 +368,25 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         RECT fileTitle = {};
         block.Send(menuBar, TB_GETITEMRECT, 0, fileTitle, &fileTitle);
         ::MapWindowPoints(menuBar, nullptr, reinterpret_cast<POINT*>(&fileTitle), 2);
+        const std::vector<HWND> shown = program.Windows();
         Click(CentreOf(fileTitle));
-        ::Sleep(400);
+        HWND fileMenu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND w : program.Windows()) {
+                char cls[64] = "";
+                ::GetClassNameA(w, cls, sizeof(cls));
+                if (std::find(shown.begin(), shown.end(), w) == shown.end() && ::lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
+                    fileMenu = w;
+            }
+            return fileMenu != nullptr;
+        })) << "the File menu did not open";
         // Without a window manager on the test display the click on the
         // frame raises it over the sheet it owns; a desktop keeps owned
         // windows above their owner, so the sheet is put back on top here.
+        // (The system sends the move to the sheet's thread and waits.)
         ::SetWindowPos(sheet, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ::Sleep(300);
-        Drag(CentreOf(ListBoxRowRect(commands, copy)),
-             POINT{(fileTitle.left + fileTitle.right) / 2 + 10, fileTitle.bottom + 14});
-        ::Sleep(300);
+        ASSERT_TRUE(HandDrag(CentreOf(ListBoxRowRect(commands, copy)),
+                             POINT{(fileTitle.left + fileTitle.right) / 2 + 10, fileTitle.bottom + 14}));
 
         HWND menuPage = ShowSheetPage(program, sheet, "Menu");
         ASSERT_NE(menuPage, nullptr);
@@ -542,7 +546,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
     EXPECT_GE(selectButton.bottom - selectButton.top, 32) << "large icons with text labels";
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000));
     Click(CentreOf(ScreenRect(list)));
-    ::Sleep(300);
+    WaitForStillScreen(frame);
     SaveScreen(ScreenRect(frame), "CustomizeProgramTest_restart.bmp");
     ASSERT_TRUE(::IsWindowVisible(statusBar));
     KeyEvent(VK_CONTROL, true);

@@ -2,6 +2,8 @@
 // real clicks: its pages, list rows, drags and the tooltip on show.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 #include <commctrl.h>
 #include <stddef.h>
@@ -14,36 +16,19 @@
 
 namespace apptest {
 
-struct TitledWindowSearch
-{
-    DWORD pid;
-    const char* title;
-    HWND found;
-};
-
-inline BOOL CALLBACK MatchTitledWindow(HWND window, LPARAM param)
-{
-    TitledWindowSearch* s = reinterpret_cast<TitledWindowSearch*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid == s->pid && ::IsWindowVisible(window) && Title(window) == s->title) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The program's visible top-level window with that title, once it shows.
 inline HWND WaitForTitledWindow(const ProgramProcess& program, const char* title, DWORD timeoutMs = 10000)
 {
-    TitledWindowSearch search{program.Id(), title, nullptr};
+    HWND found = nullptr;
     WaitUntil(
         [&] {
-            ::EnumWindows(MatchTitledWindow, (LPARAM)&search);
-            return search.found != nullptr;
+            for (HWND window : program.Windows())
+                if (Title(window) == title)
+                    found = window;
+            return found != nullptr;
         },
         timeoutMs);
-    return search.found;
+    return found;
 }
 
 // Item texts of a list box or combo box of the program (the system copies
@@ -133,21 +118,64 @@ inline HWND ShowSheetPage(const ProgramProcess& program, HWND sheet, const char*
     return page;
 }
 
-// A drag with the left button, in steps a hand makes: out of the pressed
-// row first, then across, lingering over the target before letting go.
-inline void HandDrag(POINT from, POINT to)
+// The window holding the mouse capture in that thread, null when none.
+inline HWND CaptureOf(DWORD thread)
 {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    return ::GetGUIThreadInfo(thread, &gui) ? gui.hwndCapture : nullptr;
+}
+
+inline HCURSOR ShownCursor()
+{
+    CURSORINFO cursor = {};
+    cursor.cbSize = sizeof(cursor);
+    return ::GetCursorInfo(&cursor) ? cursor.hCursor : nullptr;
+}
+
+// A drag with the left button in the steps a hand makes, each sent once
+// the program has taken the one before: pressed until the program holds
+// the mouse; out of the pressed row and across to the target; there until
+// arrived() sees the program's feedback of the drag over it; let go until
+// the program has let the mouse go, the drop done. The drag loops read the
+// pointer and the button as they are when they take a step, so a step sent
+// before the last one was taken would be skipped or land after the drop.
+// arrived() is given the cursor shown before the last step, on the way.
+// False, with what went wrong, when the program did not follow.
+template <class Arrived>
+inline ::testing::AssertionResult HandDrag(POINT from, POINT to, Arrived arrived)
+{
+    const DWORD thread = ::GetWindowThreadProcessId(::WindowFromPoint(from), nullptr);
     MoveTo(from);
-    ::Sleep(100);
     SendOne(uitest::ButtonInput(TRUE));
+    if (!WaitUntil([&] { return CaptureOf(thread) != nullptr; }, kWindowTimeoutMs))
+        return ::testing::AssertionFailure() << "the press did not start a drag";
     const std::vector<POINT> steps = {{from.x + 3, from.y + 12}, {from.x + 8, from.y + 40},
-                                      {(from.x + to.x) / 2, (from.y + to.y) / 2}, to, {to.x + 1, to.y}};
+                                      {(from.x + to.x) / 2, (from.y + to.y) / 2}, to};
+    HCURSOR underway = nullptr;
     for (POINT step : steps) {
-        ::Sleep(120);
+        underway = ShownCursor();
         SendOne(uitest::MouseMoveInput(CPoint(step.x, step.y)));
+        // The drag's loop answers between two moves it takes.
+        const HWND capture = CaptureOf(thread);
+        if (capture == nullptr || !Answers(capture))
+            return ::testing::AssertionFailure() << "the drag ended on the way";
     }
-    ::Sleep(240);
+    if (!WaitUntil([&] { return arrived(underway); }, kWindowTimeoutMs))
+        return ::testing::AssertionFailure() << "no feedback of the drag over the target";
+    SendOne(uitest::MouseMoveInput(CPoint(to.x + 1, to.y)));
     SendOne(uitest::ButtonInput(FALSE));
+    if (!WaitUntil([&] { return CaptureOf(thread) == nullptr; }, kWindowTimeoutMs))
+        return ::testing::AssertionFailure() << "the release did not end the drag";
+    return ::testing::AssertionSuccess();
+}
+
+// A drag and drop of a command to a bar or a menu: the target's feedback is
+// the cursor the program shows once the target takes the drop, in place of
+// the one it shows over the start.
+inline ::testing::AssertionResult HandDrag(POINT from, POINT to)
+{
+    return HandDrag(from, to, [](HCURSOR underway) { return ShownCursor() != underway; });
 }
 
 // The program's tooltip windows that show, with their texts.
