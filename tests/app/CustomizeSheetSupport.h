@@ -156,9 +156,12 @@ inline ::testing::AssertionResult HandDrag(POINT from, POINT to, Arrived arrived
     for (POINT step : steps) {
         underway = ShownCursor();
         SendOne(uitest::MouseMoveInput(CPoint(step.x, step.y)));
-        // The drag's loop answers between two moves it takes.
-        const HWND capture = CaptureOf(thread);
-        if (capture == nullptr || !Answers(capture))
+        // The drag's loop answers between two moves it takes. The capture
+        // passes from the pressed control to the drag's loop, with a moment
+        // between when no window holds it.
+        HWND capture = nullptr;
+        if (!WaitUntil([&] { return (capture = CaptureOf(thread)) != nullptr; }, kWindowTimeoutMs) ||
+            !Answers(capture))
             return ::testing::AssertionFailure() << "the drag ended on the way";
     }
     if (!WaitUntil([&] { return arrived(underway); }, kWindowTimeoutMs))
