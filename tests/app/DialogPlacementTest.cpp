@@ -134,17 +134,7 @@ protected:
     // shows what it opened.
     HWND OpenFrame(ProgramProcess& program, bool editor)
     {
-        const std::string expected = editor ? folder + "\\a.bmp" : "Orvane - " + folder;
-        HWND frame = nullptr;
-        WaitUntil([&] {
-            if (program.HasEnded())
-                return true;
-            for (HWND window : program.Windows())
-                if (Title(window).find(expected) != std::string::npos)
-                    frame = window;
-            return frame != nullptr;
-        });
-        return frame;
+        return WaitForCaption(program, editor ? folder + "\\a.bmp" : "Orvane - " + folder);
     }
 
     std::string folder;

@@ -48,7 +48,8 @@ const size_t kStoredEscapeCloses = 28;
 
 // ---- Input as the hardware gives it ----
 
-// Pressed at `from`, moved in steps, released at `to`.
+// Pressed at `from`, moved in steps, released at `to`; what the drag did is
+// waited for by the caller.
 void Drag(POINT from, POINT to)
 {
     MoveTo(from);
@@ -60,7 +61,6 @@ void Drag(POINT from, POINT to)
         MoveTo(POINT{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5});
     in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendOne(in);
-    ::Sleep(300);
 }
 
 // ---- The program's windows ----
@@ -230,19 +230,10 @@ protected:
     // caption shows what it opened.
     HWND OpenFrame(Program& program, bool editor)
     {
-        const std::string expected = editor ? Picture() : "Orvane - " + folder;
-        HWND frame = nullptr;
-        WaitUntil([&] {
-            if (program.HasEnded())
-                return true;
-            for (HWND window : program.Windows())
-                if (Title(window).find(expected) != std::string::npos)
-                    frame = window;
-            return frame != nullptr;
-        });
+        HWND frame = WaitForCaption(program, editor ? Picture() : "Orvane - " + folder);
         if (frame != nullptr) {
             ::SetForegroundWindow(frame);
-            ::Sleep(300);
+            WaitUntil([&] { return ::GetForegroundWindow() == frame; });
         }
         return frame;
     }
@@ -418,9 +409,13 @@ TEST_F(FrameCommandsInputTest, BrowserOptionsChangeTheCaptionAndTheThumbnailsAnd
         else
             target.y += thumbnail.bottom + 20 - sheetRect.top;
         Drag(grip, target);
-        sheetRect = ScreenRect(sheet);
         RECT overlap = {};
-        ASSERT_FALSE(::IntersectRect(&overlap, &thumbnail, &sheetRect)) << "the sheet still covers the thumbnail";
+        ASSERT_TRUE(WaitUntil([&] {
+            sheetRect = ScreenRect(sheet);
+            return !::IntersectRect(&overlap, &thumbnail, &sheetRect);
+        })) << "the sheet still covers the thumbnail";
+        // What the sheet uncovered is painted anew before it is looked at.
+        ASSERT_TRUE(uitest::PumpUntilStill(thumbnail));
         const std::vector<DWORD> before = uitest::ReadPixels(nullptr, thumbnail.left, thumbnail.top,
                                                              thumbnail.right - thumbnail.left,
                                                              thumbnail.bottom - thumbnail.top);
@@ -515,7 +510,9 @@ TEST_F(FrameCommandsInputTest, SlideShowStartsFromTheToolbarButtonAndItsConfigur
     ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(button = ToolbarButtonRect(program, toolbar, kSlideShow))); },
                           5000));
     // The thumbnails are listed before a show has anything to play.
-    ::Sleep(1500);
+    HWND list = FindDescendant(frame, kThumbnailListId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 2; }));
 
     // The button itself, then its drop-down's "Configure..." and Play.
     for (bool throughOptions : {false, true}) {

@@ -129,6 +129,26 @@ inline HWND FindDescendant(HWND parent, int id)
     return search.found;
 }
 
+// The program's visible top-level window whose caption holds `part`, once
+// one shows (the last listed when several do); null when the program ended
+// first or none came within the time.
+inline HWND WaitForCaption(const ProgramProcess& program, const std::string& part,
+                           DWORD timeoutMs = 30000)
+{
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            if (program.HasEnded())
+                return true;
+            for (HWND window : program.Windows())
+                if (Title(window).find(part) != std::string::npos)
+                    found = window;
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
 // Memory lent in the program's address space, for the control messages
 // that carry pointers (not copied between processes).
 class RemoteBlock

@@ -198,18 +198,10 @@ protected:
     // to the front.
     static HWND OpenFrame(Program& program, const std::string& caption)
     {
-        HWND frame = nullptr;
-        WaitUntil([&] {
-            if (program.HasEnded())
-                return true;
-            for (HWND window : program.Windows())
-                if (Title(window).find(caption) != std::string::npos)
-                    frame = window;
-            return frame != nullptr;
-        });
+        HWND frame = WaitForCaption(program, caption);
         if (frame != nullptr) {
             ::SetForegroundWindow(frame);
-            ::Sleep(400);
+            WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
         }
         return frame;
     }
