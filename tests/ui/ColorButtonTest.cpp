@@ -142,8 +142,10 @@ public:
     HWND OpenByClick(CUIColorButton& button)
     {
         Click(Centre(button));
-        PumpUntil([&] { return button.GetPopup() != nullptr; }, 1000);
-        Pump(60);
+        // The press opens the popup; the release, taken after it, chooses
+        // nothing.
+        if (!InputTaken::Wait(button.GetSafeHwnd()))
+            return nullptr;
         return button.GetPopup() != nullptr ? button.GetPopup()->GetSafeHwnd() : nullptr;
     }
 
@@ -165,7 +167,9 @@ TEST_F(ColorButtonTest, APressOpensThePopupUnderTheButton)
     EXPECT_GE(window.top, button.bottom - 1);
     SaveScreenArea(dialog.GetSafeHwnd(), "ColorButton_popup.bmp");
     Button(FALSE);
-    Pump(80);
+    // The release taken, and what it posted handled.
+    ASSERT_TRUE(InputTaken::Wait(dialog.GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilPostedHandled(dialog.GetSafeHwnd()));
     EXPECT_TRUE(::IsWindow(popup)) << "a release over the button itself chooses nothing";
     EXPECT_TRUE(dialog.notes.empty());
     Key(VK_ESCAPE);
@@ -325,12 +329,14 @@ TEST_F(ColorButtonTest, MoreOpensTheColorsDialogAndItsCancelChangesNothing)
     ColorsWatch watch;
     HANDLE thread = ::CreateThread(nullptr, 0, &ColorsWatch::Run, &watch, 0, nullptr);
     Click(cell);
-    PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 8000);
+    PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 30000);
     ::CloseHandle(thread);
-    Pump(150);
+    // The dialog's Cancel has come back to the popup, which closes; what
+    // that posted is handled before anything is looked for.
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(popup); }, 30000)) << "the popup is gone after the dialog";
+    ASSERT_TRUE(PumpUntilPostedHandled(dialog.GetSafeHwnd()));
     EXPECT_TRUE(watch.seen) << "\"More...\" opens the toolkit's Colors dialog";
     EXPECT_EQ(nullptr, ::FindWindowA("#32770", "Colors"));
-    EXPECT_FALSE(::IsWindow(popup)) << "the popup is gone after the dialog";
     EXPECT_EQ(kStart, dialog.back.GetColor());
     EXPECT_TRUE(dialog.notes.empty());
 }
