@@ -100,13 +100,18 @@ TEST_F(FrameInputTest, ChosenCommandReachesTheFrameOnceAndClosesTheChain)
         CUIPopupMenu* target = popup;
         if (c.throughSubMenu) {
             MoveTo(ItemPoint(popup, (UINT)-1));
-            Pump((DWORD)delay + 200);
-            CUIToolbarMenuButton* entry = popup->GetHighlightedMenuItem();
-            ASSERT_TRUE(entry && Alive(entry->GetPopup())) << c.what << ": the sub-menu opened";
+            CUIToolbarMenuButton* entry = nullptr;
+            ASSERT_TRUE(PumpUntil(
+                [&] { return (entry = popup->GetHighlightedMenuItem()) != nullptr && Alive(entry->GetPopup()); },
+                (DWORD)delay + 30000))
+                << c.what << ": the sub-menu opened";
             target = entry->GetPopup();
         }
         Click(ItemPoint(target, c.command));
-        Pump(50);
+        // The click taken, and what the chosen entry posted handled: no
+        // second command comes after.
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd())) << c.what;
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd())) << c.what;
         EXPECT_EQ(frame->commands, std::vector<UINT>{c.command}) << c.what;
         EXPECT_FALSE(AnyPopupOpen()) << c.what << ": the chain closed";
         EXPECT_FALSE(Alive(popup)) << c.what;
@@ -284,6 +289,8 @@ TEST_F(FrameInputTest, AcceleratorRunsItsCommandButOnlyClosesAnOpenPopup)
     CUIPopupMenu* popup = OpenByClick(1);
     ASSERT_TRUE(Alive(popup));
     Chord(VK_CONTROL, 'S');
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(frame->commands.empty()) << "keys go to the open popup, not to the accelerator table";
     ASSERT_TRUE(Alive(popup));
 
@@ -293,7 +300,8 @@ TEST_F(FrameInputTest, AcceleratorRunsItsCommandButOnlyClosesAnOpenPopup)
     MSG msg = {frame->GetSafeHwnd(), WM_KEYDOWN, 'S', 0x001F0001, ::GetTickCount(), {0, 0}};
     EXPECT_TRUE(::TranslateAcceleratorA(frame->GetSafeHwnd(), frame->m_hAccelTable, &msg));
     KeyEvent(VK_CONTROL, FALSE);
-    Pump(40);
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(frame->commands.empty()) << "the accelerator's command did not run";
     EXPECT_FALSE(Alive(popup)) << "it closed the popup";
 }
