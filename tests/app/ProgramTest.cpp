@@ -210,14 +210,21 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     // about half its pixels covered.
     const POINT emptyPlace = {ScreenRect(listWnd).right - 20, ScreenRect(listWnd).bottom - 20};
     const POINT away = {ScreenRect(frame).right - 5, ScreenRect(frame).bottom - 5};
+    // Each box is read once the list has taken the clicks and the pointer's
+    // leaving, and has painted what they changed.
+    const auto settledBox = [&] {
+        const RECT box = list.ScreenRectOf(list.RowOf("b b.bmp"));
+        EXPECT_TRUE(WaitUntilStill(listWnd, [&] { return ScreenPixels(box); }));
+        return ScreenPixels(box);
+    };
     Click(emptyPlace);
     MoveTo(away);
-    ASSERT_TRUE(list.Selected().empty());
-    ::Sleep(300);
-    const std::vector<DWORD> plainBox = ScreenPixels(list.ScreenRectOf(list.RowOf("b b.bmp")));
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected().empty(); }));
+    const std::vector<DWORD> plainBox = settledBox();
 
     Click(CentreOf(list.ScreenRectOf(list.RowOf("b b.bmp"))));
-    ASSERT_EQ(list.Selected(), (std::vector<std::string>{"b b.bmp"}));
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"b b.bmp"}; }))
+        << ::testing::PrintToString(list.Selected());
     Chord(VK_CONTROL, 'X');
     WaitUntil([&] { return (drop = ReadFileDrop()).paths != copied; }, 5000);
     EXPECT_EQ(drop.paths, (std::vector<std::string>{folder + "\\b b.bmp"}));
@@ -227,8 +234,8 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
 
     Click(emptyPlace);
     MoveTo(away);
-    ::Sleep(300);
-    const std::vector<DWORD> cutBox = ScreenPixels(list.ScreenRectOf(list.RowOf("b b.bmp")));
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected().empty(); }));
+    const std::vector<DWORD> cutBox = settledBox();
     const int plainInk = CountColour(plainBox, picture), cutInk = CountColour(cutBox, picture);
     EXPECT_GT(plainInk, 5000) << "the thumbnail is not on the screen";
     EXPECT_LT(cutInk, plainInk * 3 / 4) << "the cut item is not dimmed";
