@@ -361,7 +361,9 @@ TEST_F(ContextMenuTest, MenuForAWindowAtMinusOneOpensInsideItsClientAreaAndSends
     if (const char* wait = getenv("ORVANE_SHOT_WAIT"))
         Pump((DWORD)atoi(wait));
     Click(ItemScreenPoint(popup, ID_UI_DELETE_BUTTON));
-    Pump(50);
+    // The click taken, and the command it posted handled.
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_FALSE(Alive(popup));
     ASSERT_EQ(frame->commands.size(), 1u) << "the child's first top-level ancestor gets the command";
     EXPECT_EQ(frame->commands[0], (UINT)ID_UI_DELETE_BUTTON);
@@ -421,7 +423,8 @@ TEST_F(ContextMenuTest, TrackingReturnsTheClickedItemWithoutSendingIt)
     EXPECT_EQ(manager.GetChosenCommand(), (UINT)kPrint);
     EXPECT_FALSE(manager.IsTracking());
     EXPECT_EQ(ActivePopupMenu, nullptr) << "the popup closed";
-    Pump(50);
+    // A command the choice posted would come before this.
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(frame->commands.empty()) << "a tracked choice is handed back, not sent";
     EXPECT_TRUE(::IsMenu(menu));
 
