@@ -598,7 +598,9 @@ TEST_F(FileOpsTest, RefusedNamesShowAMessageAndTouchNothing)
     // The same name: no file operation, no message.
     hand.Clear();
     EXPECT_EQ(0, browser.RenameItem(row, "a.bmp"));
-    Pump(300);
+    // Looked for once what the rename left queued has been handled and the
+    // hand has looked at the windows since.
+    EXPECT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
     EXPECT_TRUE(hand.Seen().empty());
 }
 

@@ -82,12 +82,23 @@ public:
         ::CloseHandle(m_thread);
     }
     int Seen() const { return m_seen; }
+    // Returns once the watch has looked at every window at least once since
+    // the call (a look begun before it may have missed a window that came
+    // after), pumping this thread's messages meanwhile; false when it did
+    // not within the time.
+    bool LookedAgain(DWORD timeoutMs = 30000)
+    {
+        const long after = m_looks.load() + 2;
+        return uitest::PumpUntil([&] { return m_looks.load() >= after; }, timeoutMs);
+    }
 
 private:
     static DWORD WINAPI Run(LPVOID param)
     {
         DialogWatch* self = static_cast<DialogWatch*>(param);
-        while (!self->m_stop) {
+        for (;; self->m_looks++) {
+            if (self->m_stop)
+                break;
             for (HWND window : OwnWindows()) {
                 char name[16] = "";
                 ::GetClassNameA(window, name, sizeof(name));
@@ -105,6 +116,7 @@ private:
     HANDLE m_thread = nullptr;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_seen{0};
+    std::atomic<long> m_looks{0};
 };
 
 struct PageCase
@@ -171,15 +183,22 @@ TEST(ShellBrowserHandler, WithoutAHandlerTheShellsFailureComesBackQuietly)
         {"Website", OpenWebsite, nullptr},
         {"Donate", OpenDonationPage, nullptr},
     };
+    // A window of this thread to post a marker to: what the command left
+    // queued for the thread is handled before it.
+    HWND marker = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, marker);
     for (const Case& c : cases) {
         DialogWatch watch;
         SetShellProgramPath(c.programPath);
         EXPECT_LE((INT_PTR)c.open(), 32) << c.command;
         SetShellProgramPath(nullptr);
-        uitest::Pump(200);
+        // Looked for once what the command left queued has been handled and
+        // the watch has looked at the windows since.
+        EXPECT_TRUE(uitest::PumpUntilPostedHandled(marker) && watch.LookedAgain()) << c.command;
         EXPECT_EQ(0, watch.Seen()) << c.command << ": a message box showed";
         EXPECT_TRUE(before == OwnWindows()) << c.command << ": a window showed";
     }
+    ::DestroyWindow(marker);
 }
 
 namespace {
