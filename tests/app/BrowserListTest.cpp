@@ -576,7 +576,7 @@ TEST_F(BrowserListTest, TheFocusFrameFollowsTheFocusedItemOutOfDetails)
         CRect third;
         ASSERT_TRUE(list.GetItemRect(2, &third, LVIR_LABEL));
         Click(ScreenCentre(list, third));
-        Pump(100);
+        ASSERT_TRUE(InputTaken::Wait(list.GetSafeHwnd())) << mode;
         ASSERT_EQ(2, list.GetNextItem(-1, LVNI_FOCUSED)) << mode;
         ASSERT_EQ(list.GetSafeHwnd(), ::GetFocus()) << mode;
 
@@ -609,7 +609,9 @@ TEST_F(BrowserListTest, TheThreeModesAndTheLoaderStartOnTheFirstSwitchToThumbnai
     EXPECT_EQ(LVS_REPORT, (int)(list.GetStyle() & LVS_TYPEMASK));
     EXPECT_EQ(CBrowserListCtrl::kModeDetails, list.GetViewMode());
     list.ShowFolder(folder.c_str());
-    Pump(200);
+    // A run the folder started, or posted for later, would be under way
+    // once what the showing left queued has been handled.
+    ASSERT_TRUE(PumpUntilPostedHandled(list.GetSafeHwnd()));
     EXPECT_FALSE(list.IsLoaderRunning());
     EXPECT_EQ(0, list.completed);
     Redraw();
@@ -641,7 +643,7 @@ TEST_F(BrowserListTest, TheThreeModesAndTheLoaderStartOnTheFirstSwitchToThumbnai
     list.SetViewMode(CBrowserListCtrl::kModeDetailThumbnails);
     EXPECT_EQ(LVS_REPORT, (int)(list.GetStyle() & LVS_TYPEMASK));
     EXPECT_EQ(CBrowserListCtrl::kModeDetailThumbnails, list.GetViewMode());
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPostedHandled(list.GetSafeHwnd()));
     EXPECT_EQ(1, list.completed);
     EXPECT_FALSE(list.IsLoaderRunning());
 
