@@ -153,8 +153,8 @@ TEST_F(TabGroupsTest, DocumentTabsFollowTitlesIconsClicksAndTheCloseButton)
     CRect button;
     close->GetWindowRect(&button);
     Click(button.CenterPoint());
-    Pump(100);
-    EXPECT_FALSE(::IsWindow(other)) << "the close button closed the active document";
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(other); }, 30000)) << "the close button closed the active document";
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(1, strip->TabCount());
 }
 
@@ -168,7 +168,8 @@ TEST_F(TabGroupsTest, LeavingDocumentTabsGivesTheSunkenEdgeBack)
 
     ASSERT_TRUE(ApplyLook(nullptr, LookCommandOffice2003));
     Area().SetDocumentTabsMode(TRUE, UIMDITabOptions());
-    Pump(30);
+    // The layout the switch posted is done.
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_FALSE(hasEdge()) << "a document without caption in tab mode: no sunken edge";
     CRect inner, client;
     docs[0]->GetClientRect(&inner);
@@ -181,7 +182,7 @@ TEST_F(TabGroupsTest, LeavingDocumentTabsGivesTheSunkenEdgeBack)
     EXPECT_FALSE(hasEdge()) << "nothing brings the edge back while tabs are shown";
 
     Area().SetDocumentTabsMode(FALSE, UIMDITabOptions());
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(hasEdge()) << "tab mode off gives the edge back";
     EXPECT_FALSE(Area().GetDocumentStrip()->IsWindowVisible()) << "and hides the strip";
 }
@@ -264,7 +265,7 @@ TEST_F(TabGroupsTest, DragsThatChangeNothing)
         EXPECT_EQ(c.docs, Area().GetTabGroups().front()->TabCount()) << c.what;
         EXPECT_EQ(rect, ScreenRect(Area().GetTabGroups().front())) << c.what;
         app.CloseAllDocuments(TRUE);
-        Pump(60);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd())) << c.what;
         EXPECT_TRUE(Area().GetTabGroups().empty()) << "closing every document removes the group: " << c.what;
     }
 }
@@ -384,7 +385,7 @@ TEST_F(TabGroupsTest, ThreeGroupsInBothLooks)
         EXPECT_EQ(2, first->TabCount());
         Screenshot(look == LookCommandBase ? "groups-base" : "groups-2003");
         app.CloseAllDocuments(TRUE);
-        Pump(60);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
         EXPECT_TRUE(Area().GetTabGroups().empty());
     }
 }
