@@ -372,7 +372,7 @@ protected:
         ASSERT_NE(frame->OpenDoc("C:\\b.img"), nullptr);
         CTestChildFrame* c = frame->OpenDoc("C:\\c.img");
         ASSERT_NE(c, nullptr);
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
         ASSERT_EQ(Client().GetTabGroups().size(), 1u);
         CUITabWnd* left = Client().GetTabGroups()[0];
         CRect rect;
@@ -382,13 +382,13 @@ protected:
         CUITabWnd* right = Client().InsertGroupBeside(left, rect, TRUE);
         ASSERT_NE(right, nullptr);
         Client().MoveTabToGroup(left, right, left->GetTabFromHwnd(c->GetSafeHwnd()));
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
         const COLORREF colors[] = {colorA, colorB};
         for (int i = 0; i < left->GetTabCount(); i++)
             left->SetTabBkColor(i, colors[i]);
         right->SetTabBkColor(0, colorC);
         frame->MDIActivate(c);
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     }
 
 };
@@ -399,7 +399,7 @@ TEST_F(MDIStateTest, TabsModeWithoutDocumentsStoresTheStripAndItsOptions)
     options.closeButton = 1;
     options.style = 3;
     Client().SetDocumentTabsMode(TRUE, options);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     ASSERT_TRUE(Save());
     const MDIClientAreaRecord record = StoredRecord();
     EXPECT_EQ(record.tabsMode, 1);
@@ -417,7 +417,7 @@ TEST_F(MDIStateTest, TabsModeWithoutDocumentsStoresTheStripAndItsOptions)
     // A new frame in plain mode takes the mode, the options and the strip's place.
     Restart();
     ASSERT_TRUE(LoadInto(frame));
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(Client().IsDocumentTabsMode());
     EXPECT_EQ(Client().GetTabOptions().location, 0);
     EXPECT_EQ(Client().GetTabOptions().tabIcons, 1);
@@ -447,7 +447,7 @@ TEST_F(MDIStateTest, GroupsComeBackWithTheirTabsColoursAndActiveGroup)
 
     Restart();
     ASSERT_TRUE(LoadInto(frame));
-    Pump(50);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(frame->reopenRequests, (std::vector<std::string>{"C:\\a.img", "C:\\b.img", "C:\\c.img"}));
     ASSERT_TRUE(Client().IsTabGroupsMode());
     ASSERT_EQ(Client().GetTabGroups().size(), 2u);
@@ -479,13 +479,13 @@ TEST_F(MDIStateTest, PlainWindowsComeBackWithPlacementsAndTheActiveOne)
     a->SetWindowPos(nullptr, 10, 20, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
     b->SetWindowPos(nullptr, 60, 70, 250, 180, SWP_NOZORDER | SWP_NOACTIVATE);
     frame->MDIActivate(a);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     // A document without a name is not stored.
     CTestChildFrame* untitled = frame->OpenDoc("C:\\u.img");
     ASSERT_NE(untitled, nullptr);
     untitled->GetActiveDocument()->SetPathName("", FALSE);
     frame->MDIActivate(a);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     ASSERT_TRUE(Save());
     const MDIClientAreaRecord record = StoredRecord();
     ASSERT_EQ(record.windows.size(), 2u) << Describe(record);
@@ -496,7 +496,7 @@ TEST_F(MDIStateTest, PlainWindowsComeBackWithPlacementsAndTheActiveOne)
 
     Restart();
     ASSERT_TRUE(LoadInto(frame));
-    Pump(50);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     const std::vector<CTestChildFrame*> children = frame->Children();
     ASSERT_EQ(children.size(), 2u);
     CMDIChildWnd* active = frame->MDIGetActive();
@@ -516,7 +516,7 @@ TEST_F(MDIStateTest, MaximisedWindowKeepsItsNeighboursMaximised)
     CTestChildFrame* b = frame->OpenDoc("C:\\b.img");
     ASSERT_TRUE(a != nullptr && b != nullptr);
     frame->MDIMaximize(b);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     ASSERT_TRUE(Save());
     const MDIClientAreaRecord record = StoredRecord();
     ASSERT_EQ(record.windows.size(), 2u);
@@ -524,7 +524,7 @@ TEST_F(MDIStateTest, MaximisedWindowKeepsItsNeighboursMaximised)
 
     Restart();
     ASSERT_TRUE(LoadInto(frame));
-    Pump(50);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     BOOL maximized = FALSE;
     CMDIChildWnd* active = frame->MDIGetActive(&maximized);
     ASSERT_NE(active, nullptr);
@@ -539,9 +539,9 @@ TEST_F(MDIStateTest, TheFramesOwnHookReopensNothingAndLeavesNoGroups)
     CDefaultHookFrame* next = new CDefaultHookFrame;
     Restart(next);
     ASSERT_NE(next->OpenDoc("C:\\open.img"), nullptr);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_TRUE(LoadInto(frame));
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(frame->reopenRequests.size(), 3u);
     EXPECT_TRUE(frame->Children().empty()) << "the open document was not closed";
     EXPECT_TRUE(Client().GetTabGroups().empty());
@@ -555,7 +555,7 @@ TEST_F(MDIStateTest, AColourGoesWithItsOwnTabWhenADocumentDoesNotReopen)
     Restart();
     frame->reopenable["C:\\a.img"] = false;
     ASSERT_TRUE(LoadInto(frame));
-    Pump(50);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     ASSERT_EQ(Client().GetTabGroups().size(), 2u);
     EXPECT_EQ(Tabs(Client().GetTabGroups()[0]), (std::vector<TabView>{{"b.img", RGB(0, 255, 0)}}))
         << "b's tab must keep b's colour, not a's";
@@ -575,7 +575,7 @@ TEST_F(MDIStateTest, ADamagedValueChangesNothing)
     options.location = 0;
     Client().SetTabGroupsMode(TRUE, options);
     ASSERT_NE(frame->OpenDoc("C:\\d.img"), nullptr);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     const std::vector<CTestChildFrame*> children = frame->Children();
     const std::vector<CUITabWnd*> groups = Client().GetTabGroups();
     const std::vector<TabView> firstTabs = Tabs(groups[0]);
