@@ -29,7 +29,8 @@ protected:
         CTestChildFrame* child = new CTestChildFrame;
         if (!child->Create(nullptr, title, style, rect, frame))
             return nullptr;
-        Pump(30);
+        if (!PumpUntilPostedHandled(frame->GetSafeHwnd()))
+            return nullptr;
         return child;
     }
 
@@ -77,13 +78,13 @@ TEST_F(MDIChildWndTest, SystemMenuRemovedAndAddedReturnsToItsPlace)
     ASSERT_TRUE(ClientHasEdge());
 
     child->ModifyStyle(WS_SYSMENU, 0);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(InClient(child->GetSafeHwnd(), TRUE), ClientArea()) << "tabbed look: it covers the client";
     EXPECT_FALSE(ClientHasEdge()) << "the sunken edge goes with the caption";
     EXPECT_EQ(child->normalRect, place);
 
     child->ModifyStyle(0, WS_SYSMENU);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(InClient(child->GetSafeHwnd(), FALSE), place);
     EXPECT_TRUE(ClientHasEdge());
 }
@@ -108,10 +109,10 @@ TEST_F(MDIChildWndTest, ActivationShowCommandFollowsSystemMenuAndTabGroups)
         CTestChildFrame* child = MakeChild(c.style & ~WS_VISIBLE, CRect(10, 10, 200, 150));
         ASSERT_NE(child, nullptr);
         child->ActivateFrame(c.showCommand);
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
         EXPECT_EQ(child->IsZoomed() != FALSE, c.maximized != FALSE);
         child->MDIDestroy();
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     }
     frame->GetClientArea().SetTabGroupsMode(FALSE, UIMDITabOptions());
 }
@@ -140,7 +141,7 @@ TEST_F(MDIChildWndTest, SizeMessageWhileClosingChangesNothing)
     ASSERT_NE(child, nullptr);
     frame->MDIRestore(child);
     child->SetWindowPos(nullptr, 0, 0, 300, 220, SWP_NOZORDER | SWP_NOMOVE);
-    Pump(30);
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     CView* view = child->GetActiveView();
     ASSERT_NE(view, nullptr);
     struct Case
@@ -157,7 +158,7 @@ TEST_F(MDIChildWndTest, SizeMessageWhileClosingChangesNothing)
         view->GetWindowRect(&before);
         width += 40;
         child->SetWindowPos(nullptr, 0, 0, width, 220, SWP_NOZORDER | SWP_NOMOVE);
-        Pump(20);
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
         CRect after;
         view->GetWindowRect(&after);
         EXPECT_EQ(after.Width() != before.Width(), c.viewFollows != FALSE) << before.Width() << " -> " << after.Width();
