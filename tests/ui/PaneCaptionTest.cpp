@@ -111,12 +111,12 @@ TEST_F(PaneCaptionTest, ACaptionDragFloatsThePaneOnlyPastTheDragDistance)
     Button(TRUE);
     EXPECT_TRUE(preview.IsDragArmed()) << "a press on the caption of a pane that may float arms a drag";
     MoveTo(CPoint(start.x + drag.cx, start.y + drag.cy));
-    Pump(50);
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
     EXPECT_FALSE(preview.IsFloating()) << "the pane tore off within the drag distance";
     EXPECT_EQ(preview.GetParent(), frame);
 
     MoveTo(CPoint(start.x + drag.cx + 60, start.y + 40));
-    Pump(50);
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
     EXPECT_TRUE(preview.IsFloating()) << "the pane stayed docked past the drag distance";
     EXPECT_FALSE(preview.IsDragArmed());
     Button(FALSE);
@@ -203,13 +203,13 @@ TEST_F(PaneCaptionTest, EscapeCancelsAnOutlineDrag)
     MoveTo(CPoint(start.x + 250, start.y + 120));
     KeyEvent(VK_ESCAPE, TRUE);
     KeyEvent(VK_ESCAPE, FALSE);
-    Pump(50);
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
     EXPECT_FALSE(browse.IsDragArmed()) << "Esc left the drag armed";
     EXPECT_FALSE(browse.IsDragging()) << "Esc left the drag running";
     EXPECT_NE(::GetCapture(), browse.GetSafeHwnd());
     Button(FALSE);
-    Pump(50);
-
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_FALSE(browse.IsFloating()) << "the cancelled drag still dropped the pane";
     EXPECT_EQ(InFrame(browse), before);
 }
