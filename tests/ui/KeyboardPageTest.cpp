@@ -206,7 +206,9 @@ protected:
         else
             Key(key);
         HoldCtrl(FALSE);
-        Pump(50);
+        // The chord taken, and the command it posted handled.
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     }
 
     CUIToolbarCustomize* sheet = nullptr;

@@ -214,8 +214,8 @@ TEST_F(MiniFrameWndTest, DraggingTheCaptionMovesTheFrame)
 TEST_F(MiniFrameWndTest, DoubleClickOnTheCaptionDocksThePaneBack)
 {
     DoubleClick(CaptionPoint());
-    Pump(100);
-    PumpMessages();
+    ASSERT_TRUE(uitest::InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(uitest::PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_FALSE(pane.IsFloating());
 }
 
