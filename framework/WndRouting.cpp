@@ -615,10 +615,48 @@ void CWnd::CancelToolTips(BOOL)
     pState->m_nLastHit = -1;
 }
 
+namespace {
+
+// Holds of the thread's tooltips; see CWnd::HoldToolTips.
+thread_local int t_toolTipHolds = 0;
+
+BOOL CALLBACK PopVisibleToolTip(HWND hWnd, LPARAM)
+{
+    char className[32] = "";
+    if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, className, sizeof(className)) > 0 &&
+        ::lstrcmpiA(className, TOOLTIPS_CLASSA) == 0)
+        ::SendMessageA(hWnd, TTM_POP, 0, 0);
+    return TRUE;
+}
+
+} // namespace
+
+void CWnd::HoldToolTips(BOOL bHold)
+{
+    if (!bHold)
+    {
+        if (t_toolTipHolds > 0)
+            --t_toolTipHolds;
+        return;
+    }
+    if (t_toolTipHolds++ > 0)
+        return;
+    // Tooltips are topmost windows. One left on screen stays in front of a
+    // window shown after it, and Wine's X11 driver then maps that window
+    // without raising it: a menu opened while a tip shows appears behind
+    // its own frame. The thread's shared tip loses its tool too, since a
+    // tip whose show delay is still running shows once it ends, hidden or
+    // not; every other tip of the thread is taken down.
+    CancelToolTips();
+    ::EnumThreadWindows(::GetCurrentThreadId(), PopVisibleToolTip, 0);
+}
+
+BOOL CWnd::AreToolTipsHeld() { return t_toolTipHolds > 0; }
+
 void CWnd::FilterToolTipMessage(MSG* pMsg)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    if (pState->m_hToolTip == nullptr)
+    if (pState->m_hToolTip == nullptr || t_toolTipHolds > 0)
         return;
     CPoint point = PointFromLParam(pMsg->lParam);
     if (pMsg->hwnd != m_hWnd)

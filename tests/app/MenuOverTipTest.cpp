@@ -1,0 +1,180 @@
+// Menus opened while a tooltip is on screen, in the real program driven
+// through its own message loop: a click on a thumbnail, the pointer resting
+// until the list's tip shows, then straight onto a menu title and a press
+// at once. What the user sees is read back from the screen: the menu's own
+// pixels, as they show when the menu is opened with no tip about.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProgramSession.h"
+
+using namespace apptest;
+
+namespace {
+
+const int kThumbnailListId = 108;
+const int kMenuBarId = 0xE806;
+const DWORD kTimeoutMs = 30000;
+
+// The program's visible top-level windows that are neither the frame nor a
+// tooltip: its open popup menus.
+std::vector<HWND> OpenMenus(const Program& program, HWND frame)
+{
+    std::vector<HWND> menus;
+    for (HWND window : program.Windows()) {
+        char cls[64] = "";
+        ::GetClassNameA(window, cls, sizeof(cls));
+        if (window != frame && ::lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0)
+            menus.push_back(window);
+    }
+    return menus;
+}
+
+// The inside of a menu, without the shadow along its right and bottom
+// edges (which shows what lies behind it).
+RECT MenuFace(HWND menu)
+{
+    RECT r = ScreenRect(menu);
+    r.left += 2;
+    r.top += 2;
+    r.right -= 10;
+    r.bottom -= 10;
+    return r;
+}
+
+// How the pointer reaches the title from the thumbnail, and how the button
+// goes down and up there.
+struct Approach
+{
+    const char* what;
+    bool restOnThumbnail;  // until the list's tip shows; else past the frame's corner first
+    DWORD holdMs;          // between press and release: 0 in the same instant
+};
+
+class MenuOverTipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+        folder = MakeTempFolder("orvane-menutip");
+        ASSERT_FALSE(folder.empty());
+        ASSERT_TRUE(WriteBmp(folder + "\\harbour.bmp", 160, 120, RGB(30, 90, 160)));
+        ASSERT_TRUE(WriteBmp(folder + "\\meadow.bmp", 160, 120, RGB(60, 150, 50)));
+        ASSERT_TRUE(WriteBmp(folder + "\\sunset.bmp", 120, 160, RGB(220, 120, 40)));
+    }
+    void TearDown() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+        RemoveTree(folder);
+    }
+
+    std::string folder;
+};
+
+// The pointer goes from a thumbnail straight onto "Edit" and presses at
+// once: the Edit menu shows, in front of the frame, as it does when the
+// pointer passed elsewhere first. (It used to stay behind the frame while
+// the list's tip was still up: "Edit" drew pressed and nothing opened.)
+TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpensItsMenu)
+{
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = program.WaitForFrame(folder);
+    ASSERT_NE(frame, nullptr);
+    ::SetForegroundWindow(frame);
+    HWND listWindow = FindChild(frame, kThumbnailListId, WC_LISTVIEWA);
+    HWND menuBar = FindChild(frame, kMenuBarId);
+    ASSERT_TRUE(listWindow && menuBar);
+    RemoteList list(listWindow, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, kTimeoutMs)) << "the thumbnails did not come";
+    ASSERT_GE(::SendMessageA(menuBar, TB_BUTTONCOUNT, 0, 0), 2);
+    // File, Edit, View, Tools, Help.
+    RECT title = {};
+    {
+        RemoteBlock block(program.Id());
+        block.Send(menuBar, TB_GETITEMRECT, 1, title, &title);
+        ::MapWindowPoints(menuBar, nullptr, reinterpret_cast<POINT*>(&title), 2);
+    }
+    const POINT onTitle = CentreOf(title);
+    const int row = list.RowOf("meadow.bmp");
+    ASSERT_GE(row, 0);
+    const POINT onThumbnail = CentreOf(list.ScreenRectOf(row));
+    RECT frameRect = ScreenRect(frame);
+    const POINT elsewhere{frameRect.right - 40, frameRect.bottom - 8};  // the status bar
+
+    const Approach approaches[] = {
+        {"past the status bar first (as a reference)", false, 0},
+        {"straight from the tip, pressed and released at once", true, 0},
+        {"straight from the tip, held a moment", true, 100},
+    };
+    std::vector<DWORD> reference;
+    for (const Approach& a : approaches) {
+        SCOPED_TRACE(a.what);
+        Click(onThumbnail);
+        ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"meadow.bmp"}; }, kTimeoutMs));
+        if (a.restOnThumbnail) {
+            // The rest the user took: until the list's tip is up.
+            ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass(TOOLTIPS_CLASSA) != nullptr; },
+                                  kTimeoutMs))
+                << "the list showed no tip";
+        } else {
+            MoveTo(elsewhere);
+            ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass(TOOLTIPS_CLASSA) == nullptr; },
+                                  kTimeoutMs));
+        }
+        // One move onto the title and the press, as one gesture.
+        if (a.holdMs == 0) {
+            INPUT gesture[] = {uitest::MouseMoveInput(CPoint(onTitle)), uitest::ButtonInput(TRUE),
+                               uitest::ButtonInput(FALSE)};
+            ::SendInput(3, gesture, sizeof(INPUT));
+        } else {
+            INPUT press[] = {uitest::MouseMoveInput(CPoint(onTitle)), uitest::ButtonInput(TRUE)};
+            ::SendInput(2, press, sizeof(INPUT));
+            ::Sleep(a.holdMs);
+            INPUT release = uitest::ButtonInput(FALSE);
+            ::SendInput(1, &release, sizeof(INPUT));
+        }
+        std::vector<HWND> menus;
+        ASSERT_TRUE(WaitUntil([&] { return (menus = OpenMenus(program, frame)).size() == 1; }, kTimeoutMs))
+            << "no menu opened";
+        const RECT face = MenuFace(menus[0]);
+        if (reference.empty()) {
+            // The reference: the menu once the screen holds still.
+            std::vector<DWORD> last;
+            ASSERT_TRUE(WaitUntil(
+                [&] {
+                    std::vector<DWORD> now = ScreenPixels(face);
+                    const bool still = now == last;
+                    last = std::move(now);
+                    return still;
+                },
+                kTimeoutMs));
+            reference = last;
+            ASSERT_GT(CountColour(reference, ::GetSysColor(COLOR_MENUTEXT)) +
+                          CountColour(reference, RGB(0, 0, 0)),
+                      0)
+                << "the reference shows no menu text";
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(face) == reference; }, 10000))
+                << "the Edit menu does not show on screen";
+            SaveScreen(frameRect, (std::string("MenuOverTipTest_") + (a.holdMs ? "held" : "at-once") + ".bmp").c_str());
+        }
+        // The menu closes as the user closes it, before the next approach.
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).empty(); }, kTimeoutMs));
+        Key(VK_ESCAPE);
+    }
+
+    ::SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs));
+    Chord(VK_MENU, VK_F4);
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+} // namespace
