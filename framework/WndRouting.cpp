@@ -620,12 +620,23 @@ namespace {
 // Holds of the thread's tooltips; see CWnd::HoldToolTips.
 thread_local int t_toolTipHolds = 0;
 
-BOOL CALLBACK PopVisibleToolTip(HWND hWnd, LPARAM)
+BOOL CALLBACK TakeDownToolTip(HWND hWnd, LPARAM)
 {
     char className[32] = "";
-    if (::IsWindowVisible(hWnd) && ::GetClassNameA(hWnd, className, sizeof(className)) > 0 &&
-        ::lstrcmpiA(className, TOOLTIPS_CLASSA) == 0)
-        ::SendMessageA(hWnd, TTM_POP, 0, 0);
+    if (::GetClassNameA(hWnd, className, sizeof(className)) == 0 || ::lstrcmpiA(className, TOOLTIPS_CLASSA) != 0)
+        return TRUE;
+    ::SendMessageA(hWnd, TTM_POP, 0, 0);
+    // Popping hides a tip on screen but not one whose show delay is still
+    // running (a press came just before it): that one shows when the delay
+    // ends, over the menu. A move over a window that is none of its tools
+    // (the tip itself) is the pointer gone from them all, which ends the
+    // delay too.
+    MSG away = {};
+    away.hwnd = hWnd;
+    away.message = WM_MOUSEMOVE;
+    away.time = ::GetMessageTime();
+    ::GetCursorPos(&away.pt);
+    ::SendMessageA(hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
     return TRUE;
 }
 
@@ -644,11 +655,9 @@ void CWnd::HoldToolTips(BOOL bHold)
     // Tooltips are topmost windows. One left on screen stays in front of a
     // window shown after it, and Wine's X11 driver then maps that window
     // without raising it: a menu opened while a tip shows appears behind
-    // its own frame. The thread's shared tip loses its tool too, since a
-    // tip whose show delay is still running shows once it ends, hidden or
-    // not; every other tip of the thread is taken down.
+    // its own frame. One that shows after the menu covers its first rows.
     CancelToolTips();
-    ::EnumThreadWindows(::GetCurrentThreadId(), PopVisibleToolTip, 0);
+    ::EnumThreadWindows(::GetCurrentThreadId(), TakeDownToolTip, 0);
 }
 
 BOOL CWnd::AreToolTipsHeld() { return t_toolTipHolds > 0; }

@@ -46,6 +46,52 @@ RECT MenuFace(HWND menu)
     return r;
 }
 
+// The program's visible tips, with where they are on screen.
+std::vector<RECT> ShownTips(Program& program)
+{
+    std::vector<RECT> tips;
+    for (HWND window : program.Windows()) {
+        char cls[64] = "";
+        ::GetClassNameA(window, cls, sizeof(cls));
+        if (::lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+            tips.push_back(ScreenRect(window));
+    }
+    return tips;
+}
+
+bool AnyOverlaps(const std::vector<RECT>& tips, const RECT& area)
+{
+    for (const RECT& tip : tips) {
+        RECT both = {};
+        if (::IntersectRect(&both, &tip, &area))
+            return true;
+    }
+    return false;
+}
+
+struct TextChildSearch
+{
+    const char* text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChildText(HWND window, LPARAM param)
+{
+    TextChildSearch* s = reinterpret_cast<TextChildSearch*>(param);
+    if (Title(window) == s->text) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindChildTitled(HWND parent, const char* text)
+{
+    TextChildSearch search{text, nullptr};
+    ::EnumChildWindows(parent, MatchChildText, (LPARAM)&search);
+    return search.found;
+}
+
 // How the pointer reaches the title from the thumbnail, and how the button
 // goes down and up there.
 struct Approach
@@ -169,6 +215,87 @@ TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpen
         Key(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).empty(); }, kTimeoutMs));
         Key(VK_ESCAPE);
+    }
+
+    ::SetForegroundWindow(frame);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs));
+    Chord(VK_MENU, VK_F4);
+    EXPECT_TRUE(program.WaitForEnd());
+}
+
+// The basket's Process button pressed before its tip has shown, and after:
+// the tip never covers the menu that opens under the button.
+TEST_F(MenuOverTipTest, ProcessTipDoesNotCoverItsOpenMenu)
+{
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = program.WaitForFrame(folder);
+    ASSERT_NE(frame, nullptr);
+    ::SetForegroundWindow(frame);
+    HWND listWindow = FindChild(frame, kThumbnailListId, WC_LISTVIEWA);
+    ASSERT_NE(listWindow, nullptr);
+    RemoteList list(listWindow, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, kTimeoutMs)) << "the thumbnails did not come";
+    // A picture in the basket, so that Process is enabled: the thumbnail's
+    // context menu, its second item (View / Edit..., Add to Basket).
+    const int row = list.RowOf("harbour.bmp");
+    ASSERT_GE(row, 0);
+    Click(CentreOf(list.ScreenRectOf(row)));
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"harbour.bmp"}; }, kTimeoutMs));
+    Click(CentreOf(list.ScreenRectOf(row)), true);
+    ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).size() == 1; }, kTimeoutMs));
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+    HWND process = FindChildTitled(frame, "&Process");
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, kTimeoutMs));
+    const POINT onProcess = CentreOf(ScreenRect(process));
+    const RECT frameRect = ScreenRect(frame);
+    const POINT away{(frameRect.left + frameRect.right) / 2, frameRect.top + 8};  // the caption
+
+    const struct
+    {
+        const char* what;
+        bool waitForTip;
+    } presses[] = {
+        {"pressed as the pointer arrives, before the tip shows", false},
+        {"pressed once the tip shows", true},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        MoveTo(away);
+        ASSERT_TRUE(WaitUntil([&] { return ShownTips(program).empty(); }, kTimeoutMs));
+        if (p.waitForTip) {
+            MoveTo(onProcess);
+            ASSERT_TRUE(WaitUntil([&] { return !ShownTips(program).empty(); }, kTimeoutMs)) << "Process shows no tip";
+            INPUT click[] = {uitest::ButtonInput(TRUE), uitest::ButtonInput(FALSE)};
+            ::SendInput(2, click, sizeof(INPUT));
+        } else {
+            INPUT gesture[] = {uitest::MouseMoveInput(CPoint(onProcess)), uitest::ButtonInput(TRUE),
+                               uitest::ButtonInput(FALSE)};
+            ::SendInput(3, gesture, sizeof(INPUT));
+        }
+        HWND menu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (menu = program.VisibleWindowOfClass("#32768")) != nullptr; }, kTimeoutMs))
+            << "Process opened no menu";
+        const RECT menuRect = ScreenRect(menu);
+        // The tip's own delay, as it answers; a tip on its way shows within
+        // it. For several times that long none covers the menu.
+        DWORD delay = 500;
+        for (HWND w : program.Windows()) {
+            char cls[64] = "";
+            ::GetClassNameA(w, cls, sizeof(cls));
+            if (::lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+                delay = (DWORD)::SendMessageA(w, TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+        }
+        EXPECT_FALSE(WaitUntil([&] { return AnyOverlaps(ShownTips(program), menuRect); }, 4 * delay + 500))
+            << "a tip covers the open menu";
+        SaveScreen(frameRect, (std::string("MenuOverTipTest_process-") + (p.waitForTip ? "after-tip" : "at-once") +
+                               ".bmp")
+                                  .c_str());
+        EXPECT_NE(program.VisibleWindowOfClass("#32768"), nullptr) << "the menu closed by itself";
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass("#32768") == nullptr; }, kTimeoutMs));
     }
 
     ::SetForegroundWindow(frame);
