@@ -191,21 +191,20 @@ TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpen
             << "no menu opened";
         const RECT face = MenuFace(menus[0]);
         if (reference.empty()) {
-            // The reference: the menu once the screen holds still.
+            // The reference: the menu once it shows its items and the
+            // screen has held still there for half a second.
             std::vector<DWORD> last;
+            int same = 0;
             ASSERT_TRUE(WaitUntil(
                 [&] {
                     std::vector<DWORD> now = ScreenPixels(face);
-                    const bool still = now == last;
+                    same = now == last ? same + 1 : 0;
                     last = std::move(now);
-                    return still;
+                    return same >= 5 && CountColour(last, ::GetSysColor(COLOR_MENUTEXT)) > 100;
                 },
-                kTimeoutMs));
+                kTimeoutMs, 100))
+                << "the menu opened the ordinary way does not come to rest with its items";
             reference = last;
-            ASSERT_GT(CountColour(reference, ::GetSysColor(COLOR_MENUTEXT)) +
-                          CountColour(reference, RGB(0, 0, 0)),
-                      0)
-                << "the reference shows no menu text";
         } else {
             EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(face) == reference; }, 10000))
                 << "the Edit menu does not show on screen";
@@ -243,12 +242,22 @@ TEST_F(MenuOverTipTest, ProcessTipDoesNotCoverItsOpenMenu)
     ASSERT_GE(row, 0);
     Click(CentreOf(list.ScreenRectOf(row)));
     ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"harbour.bmp"}; }, kTimeoutMs));
-    Click(CentreOf(list.ScreenRectOf(row)), true);
-    ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).size() == 1; }, kTimeoutMs));
-    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
     HWND process = FindChildTitled(frame, "&Process");
     ASSERT_NE(process, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, kTimeoutMs));
+    // Keys that came before the menu took the keyboard are lost: the menu
+    // is opened again until the picture is in.
+    bool added = false;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+        Click(CentreOf(list.ScreenRectOf(row)), true);
+        ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).size() == 1; }, kTimeoutMs));
+        Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+        added = WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 10000);
+        if (!added) {
+            Key(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).empty(); }, kTimeoutMs));
+        }
+    }
+    ASSERT_TRUE(added) << "the picture did not go into the basket";
     const POINT onProcess = CentreOf(ScreenRect(process));
     const RECT frameRect = ScreenRect(frame);
     const POINT away{(frameRect.left + frameRect.right) / 2, frameRect.top + 8};  // the caption
