@@ -396,6 +396,12 @@ public:
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
     void FilterToolTipMessage(MSG* pMsg);
     static void CancelToolTips(BOOL bKeys = FALSE);
+    // While held (calls nest), no tooltip of the calling thread shows: the
+    // first hold takes down every tip on screen and any the pointer is
+    // about to raise, and the windows' tips follow the pointer again once
+    // the last hold is let go. A menu holds them while it is open.
+    static void HoldToolTips(BOOL bHold);
+    static BOOL AreToolTipsHeld();
 
     // ---- Modal loop (dialogs, tracking) ----
     int RunModalLoop(DWORD dwFlags = 0);

@@ -615,10 +615,57 @@ void CWnd::CancelToolTips(BOOL)
     pState->m_nLastHit = -1;
 }
 
+namespace {
+
+// Holds of the thread's tooltips; see CWnd::HoldToolTips.
+thread_local int t_toolTipHolds = 0;
+
+BOOL CALLBACK TakeDownToolTip(HWND hWnd, LPARAM)
+{
+    char className[32] = "";
+    if (::GetClassNameA(hWnd, className, sizeof(className)) == 0 || ::lstrcmpiA(className, TOOLTIPS_CLASSA) != 0)
+        return TRUE;
+    ::SendMessageA(hWnd, TTM_POP, 0, 0);
+    // Popping hides a tip on screen but not one whose show delay is still
+    // running (a press came just before it): that one shows when the delay
+    // ends, over the menu. A move over a window that is none of its tools
+    // (the tip itself) is the pointer gone from them all, which ends the
+    // delay too.
+    MSG away = {};
+    away.hwnd = hWnd;
+    away.message = WM_MOUSEMOVE;
+    away.time = ::GetMessageTime();
+    ::GetCursorPos(&away.pt);
+    ::SendMessageA(hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+    return TRUE;
+}
+
+} // namespace
+
+void CWnd::HoldToolTips(BOOL bHold)
+{
+    if (!bHold)
+    {
+        if (t_toolTipHolds > 0)
+            --t_toolTipHolds;
+        return;
+    }
+    if (t_toolTipHolds++ > 0)
+        return;
+    // Tooltips are topmost windows. One left on screen stays in front of a
+    // window shown after it, and Wine's X11 driver then maps that window
+    // without raising it: a menu opened while a tip shows appears behind
+    // its own frame. One that shows after the menu covers its first rows.
+    CancelToolTips();
+    ::EnumThreadWindows(::GetCurrentThreadId(), TakeDownToolTip, 0);
+}
+
+BOOL CWnd::AreToolTipsHeld() { return t_toolTipHolds > 0; }
+
 void CWnd::FilterToolTipMessage(MSG* pMsg)
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
-    if (pState->m_hToolTip == nullptr)
+    if (pState->m_hToolTip == nullptr || t_toolTipHolds > 0)
         return;
     CPoint point = PointFromLParam(pMsg->lParam);
     if (pMsg->hwnd != m_hWnd)

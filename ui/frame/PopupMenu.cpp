@@ -306,6 +306,10 @@ BOOL CUIPopupMenu::CreateAndShow(CWnd* opener, int x, int y, HMENU menu, BOOL lo
     }
     m_creating = FALSE;
     m_destroyedFlag = nullptr;
+    // No tip shows over an open menu, nor stays in front of it when it
+    // shows (see CWnd::HoldToolTips): the list's, the bars', the buttons'.
+    m_holdsToolTips = TRUE;
+    CWnd::HoldToolTips(TRUE);
     if (CUIToolBar* opening = GetOpeningToolBar())
         opening->SuspendTooltip(TRUE);
 
@@ -499,6 +503,10 @@ void CUIPopupMenu::OnDestroy()
     const BOOL outermost = GetParentPopupMenu() == nullptr;
     if (opening && ::IsWindow(opening->GetSafeHwnd()))
         opening->SuspendTooltip(FALSE);
+    if (m_holdsToolTips) {
+        m_holdsToolTips = FALSE;
+        CWnd::HoldToolTips(FALSE);
+    }
     if (m_parentButton) {
         WriteBackEditedItems();
         CUIToolbarMenuButton* button = m_parentButton;

@@ -306,6 +306,7 @@ protected:
     BOOL m_savedRecentlyUsed;
     BOOL m_inRecalc;
     BOOL m_creating = FALSE;
+    BOOL m_holdsToolTips = FALSE;  // this menu holds the thread's tooltips back
     BOOL* m_destroyedFlag;
     int m_animationType = PopupAnimationNone;
     int m_columnMode = 2;

@@ -863,7 +863,7 @@ void CUIButton::OnEnable(BOOL bEnable)
 
 BOOL CUIButton::PreTranslateMessage(MSG* pMsg)
 {
-    if (tooltip.GetSafeHwnd() != nullptr &&
+    if (tooltip.GetSafeHwnd() != nullptr && !CWnd::AreToolTipsHeld() &&
         (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP))
         tooltip.RelayEvent(pMsg);
     if (pMsg->message != WM_KEYDOWN || pMsg->hwnd != m_hWnd)

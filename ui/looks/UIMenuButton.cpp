@@ -41,6 +41,9 @@ void CUIMenuButton::DropMenu()
     RedrawWindow();
 
     const HWND hWnd = m_hWnd;
+    // The button's own tip, maybe about to show, stays down while the menu
+    // is open: it would cover the menu's first row.
+    CWnd::HoldToolTips(TRUE);
     if (!plainTracking && g_contextMenuManager != nullptr) {
         chosenCommand = g_contextMenuManager->TrackMenu(menu, anchor.x, anchor.y, this);
         if (::IsWindow(hWnd))
@@ -49,6 +52,7 @@ void CUIMenuButton::DropMenu()
         chosenCommand = (UINT)::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, anchor.x,
                                                anchor.y, 0, hWnd, nullptr);
     }
+    CWnd::HoldToolTips(FALSE);
     if (!::IsWindow(hWnd))
         return;
     if (chosenCommand != 0)
