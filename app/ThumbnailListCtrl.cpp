@@ -1104,15 +1104,11 @@ static BOOL MayMoveItemsUnderPointer(UINT message)
 // Whether a key press waits in this thread's queue, and no mouse button:
 // a click is routed to the window under it when it is taken from the queue,
 // and a list held out of sight then would not get it.
-static bool MouseButtonQueued()
-{
-    return (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) != 0;
-}
-
 static bool OnlyKeyPressesQueued()
 {
     MSG next;
-    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) && !MouseButtonQueued();
+    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+           !(HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON);
 }
 
 void CThumbnailListCtrl::HoldKeyDrawing()
@@ -1121,7 +1117,6 @@ void CThumbnailListCtrl::HoldKeyDrawing()
         return;
     m_tipSubjectBeforeKeys = (m_nFlags & WF_TOOLTIPS) ? TipSubjectUnderPointer() : nullptr;
     m_keyDrawingHeld = TRUE;
-    m_keyDrawingSince = ::GetTickCount();
     SuspendRedraw(FALSE);
     // Wine's list view scrolls its window and paints the new row at once
     // (ScrollWindowEx and UpdateWindow) whenever the focus moves out of
@@ -1129,9 +1124,9 @@ void CThumbnailListCtrl::HoldKeyDrawing()
     // scrolled nor painted. The system's own WM_SETREDRAW takes the list out
     // of sight without hiding it: the screen keeps its pixels meanwhile.
     ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    // In case the keys went to another window, or the held key's release
-    // was lost: a timer comes only once nothing else is queued.
-    SetTimer(kKeyDrawingTimer, 100, nullptr);
+    // In case the keys went to another window: a timer comes only once
+    // nothing else is queued.
+    SetTimer(kKeyDrawingTimer, 50, nullptr);
 }
 
 void CThumbnailListCtrl::ReleaseKeyDrawing()
@@ -1165,24 +1160,15 @@ LRESULT CThumbnailListCtrl::RouteMessage(UINT message, WPARAM wParam, LPARAM lPa
         ReleaseKeyDrawing();
         return 0;
     }
-    // More key presses wait, or the key is held down and repeats: this one
-    // moves the selection unseen, and the list is drawn once, after the
-    // last (the tip too follows the pointer's item then).
-    // A key's repeat (its previous state down) comes from a key held down.
-    const bool repeat = message == WM_KEYDOWN && (lParam & (1 << 30)) != 0;
-    if (message == WM_KEYDOWN && !m_keyDrawingHeld && (OnlyKeyPressesQueued() || (repeat && !MouseButtonQueued())))
+    // More key presses wait: this one moves the selection unseen, and the
+    // list is drawn once, after the last (the tip too follows the pointer's
+    // item then).
+    if (message == WM_KEYDOWN && !m_keyDrawingHeld && OnlyKeyPressesQueued())
         HoldKeyDrawing();
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_keyDrawingHeld) {
+    if (message == WM_KEYDOWN && m_keyDrawingHeld) {
         const HWND self = m_hWnd;
         const LRESULT result = CCustomDrawListCtrl::WindowProc(message, wParam, lParam);
-        if (!::IsWindow(self) || CWnd::FromHandlePermanent(self) != this || OnlyKeyPressesQueued())
-            return result;
-        // A key held down repeats: the list waits for its next press, and
-        // shows how far the selection went every kKeyDrawingSpanMs.
-        if (message == WM_KEYDOWN && ::GetAsyncKeyState(static_cast<int>(wParam)) < 0 &&
-            ::GetTickCount() - m_keyDrawingSince < kKeyDrawingSpanMs)
-            SetTimer(kKeyDrawingTimer, 100, nullptr);
-        else
+        if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this && !OnlyKeyPressesQueued())
             ReleaseKeyDrawing();
         return result;
     }

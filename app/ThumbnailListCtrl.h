@@ -337,12 +337,9 @@ protected:
     BOOL m_redrawHeld;
     // Key presses come faster than the list can draw each step: the list
     // moves its selection without drawing while further key presses wait
-    // in the queue, or while the key is held down for its next repeat, and
-    // draws once when the last has been handled (and every
-    // kKeyDrawingSpanMs while a key is held).
-    enum { kKeyDrawingTimer = 0x4B44, kKeyDrawingSpanMs = 400 };
+    // in the queue, and draws once when the last has been handled.
+    enum { kKeyDrawingTimer = 0x4B44 };
     BOOL m_keyDrawingHeld = FALSE;
-    DWORD m_keyDrawingSince = 0;
     const ThumbnailItem* m_tipSubjectBeforeKeys = nullptr;
     void HoldKeyDrawing();
     void ReleaseKeyDrawing();
