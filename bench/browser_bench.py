@@ -153,7 +153,9 @@ class Program:
         return FIRST_ITEMS[self.name]
 
     menu_keys = 'alt+f'
+    select_click = ('click', '1')
     keys = False
+    title = None  # a pattern of the main window's title, read after the keys
 
 
 class GThumb(Program):
@@ -173,6 +175,9 @@ class GThumb(Program):
     # gThumb has no menu bar and no File menu; its main menu is a popover
     # drawn inside the window, which no X window shows.
     menu_keys = None
+    # A plain click on a thumbnail opens the picture in gThumb's viewer;
+    # with Ctrl held it selects it in the list.
+    select_click = ('keydown', 'ctrl', 'click', '1', 'keyup', 'ctrl')
 
 
 class Geeqie(Program):
@@ -197,6 +202,8 @@ class Geeqie(Program):
 
     def scrollbar(self):
         return SCROLLBARS['Geeqie']
+
+    title = 'Geeqie'
 
 
 
@@ -280,8 +287,8 @@ class OursSecondStart(Ours):
 # the first thumbnail of the list.
 FIRST_ITEMS = {
     'ours': (300, 200),
-    'gThumb': (100, 150),
-    'Geeqie': (60, 100),
+    'gThumb': (380, 180),
+    'Geeqie': (80, 240),
 }
 # Measured on screenshots of the three windows at 1280x1024 (the track is
 # where the scroll box can be; its top is where the box starts).
@@ -437,7 +444,7 @@ REPEAT_MS = 10
 MENU_TIMEOUT = 60
 # The longest wait for a folder to be loaded before the keys (a peer still
 # making thumbnails then is measured while it does; the notes say so).
-KEYS_LOAD_TIMEOUT = 240
+KEYS_LOAD_TIMEOUT = 420
 
 
 def main_thread_runtime_ms(pid):
@@ -492,11 +499,13 @@ def measure_keys(program, folder, files, measured_cores, other_cores, shots):
                 break
             time.sleep(0.2)
         result['loaded'] = now() - start
+        if dirs and count_files(dirs) < files:
+            result['unloaded'] = files - count_files(dirs)
         if proc.poll() is not None:
             raise RuntimeError('exited with %s' % proc.returncode)
         wait_screen_stable(display, other_cores, now() + 15)
         x, y = program.first_item()
-        xdo(display.name, other_cores, 'mousemove', str(x), str(y), 'click', '1')
+        xdo(display.name, other_cores, 'mousemove', str(x), str(y), *program.select_click)
         xdo(display.name, other_cores, 'mousemove', '2', str(SCREEN[1] - 3))
         wait_screen_stable(display, other_cores, now() + 10)
         display.screenshot(os.path.join(shots, '%s-keys-start.png' % tag))
@@ -537,6 +546,27 @@ def measure_keys(program, folder, files, measured_cores, other_cores, shots):
             result['menu'] = menu - last if menu else None
             display.screenshot(os.path.join(shots, '%s-keys-menu.png' % tag))
             xdo(display.name, other_cores, 'key', 'Escape', 'Escape')
+        else:
+            # No menu to ask: the time the screen stops changing after the
+            # last repeat (the selection has stopped moving), by the
+            # screenshot rule; it is known once the screen has been still
+            # for STABLE grabs.
+            grabs = []
+            while now() - last < MENU_TIMEOUT:
+                grabs.append((now(), display.grab(other_cores)))
+                i = stable_index(grabs, 0, None)
+                if i is not None:
+                    result['still'] = grabs[i][0] - last
+                    break
+                time.sleep(max(0.0, INTERVAL - (now() - grabs[-1][0])))
+            display.screenshot(os.path.join(shots, '%s-keys-menu.png' % tag))
+        if program.title:
+            # Where the selection ended, as the window's title tells it.
+            wait_screen_stable(display, other_cores, now() + 10)
+            names = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', program.title, 'getwindowname',
+                                    '%@'], env=dict(os.environ, DISPLAY=display.name), stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True).stdout.split('\n')
+            result['title'] = ' / '.join(n for n in names if n)
         if isinstance(program, Ours):
             events = read_events(program.log)
             downs = events.get('key-down', [])
@@ -591,12 +621,20 @@ def keys_row(name, files, label, r):
         notes.append('repeats sent every %.1f ms' % r['repeat_ms'])
     if r.get('loaded'):
         notes.append('keys from %.0f s after launch' % r['loaded'])
+    if r.get('unloaded'):
+        notes.append('%d thumbnails still to make then' % r['unloaded'])
     if r.get('error'):
         notes.append(r['error'])
+    if r.get('title'):
+        notes.append('window title then: %s' % r['title'])
     menu = r.get('menu')
+    if r.get('still') is not None:
+        menu = None
+        r = dict(r, menu_text='no menu; screen still %.2f s after' % r['still'])
     return '| %s | %d | %s | %s | %s | %s | %s | %s |' % (
         name, files, label, ms_stats(r.get('steps')), ms_stats(r.get('cpu')), ms_stats(r.get('runtime')),
-        ('%.2f s' % menu) if menu is not None else ('not open in %d s' % MENU_TIMEOUT if 'menu' in r else 'n/a'),
+        r['menu_text'] if 'menu_text' in r else ('%.2f s' % menu) if menu is not None else
+        ('not open in %d s' % MENU_TIMEOUT if 'menu' in r else 'n/a'),
         '; '.join(notes))
 
 
