@@ -65,6 +65,7 @@ CString ParentOfPath(const CString& path)
 
 static const UINT s_selChangedMessage = GetSelChangedMessage();
 static const UINT s_listAfreshMessage = CBrowserWnd::ListAfreshMessage();
+static const UINT s_selectionSettledMessage = CBrowserWnd::SelectionSettledMessage();
 
 BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_WM_CREATE()
@@ -134,6 +135,8 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_NOTIFY(LVN_BEGINLABELEDITA, ListId, OnBeginLabelEdit)
     ON_NOTIFY(LVN_ENDLABELEDITA, ListId, OnEndLabelEdit)
     ON_REGISTERED_MESSAGE(s_selChangedMessage, OnSelChanged)
+    ON_REGISTERED_MESSAGE(s_selectionSettledMessage, OnSelectionSettled)
+    ON_WM_TIMER()
     ON_MESSAGE(WM_WATCH_FOLDER, OnWatchFolder)
     ON_MESSAGE(WM_FOLDER_FILE_ADDED, OnFolderFileAdded)
     ON_MESSAGE(WM_FOLDER_FILE_MODIFIED, OnFolderFileModified)
@@ -325,9 +328,29 @@ std::vector<int> CBrowserWnd::GetSelectedIndices()
     std::vector<int> indices;
     if (!::IsWindow(m_list.GetSafeHwnd()))
         return indices;
+    // Wine's list view looks for the next selected item by asking every
+    // item after the start in turn, to the end of the list when there is
+    // none: the search stops at the count of selected items (which the list
+    // keeps), and a lone selection on the focused item, what a click or an
+    // arrow key leaves, is found without any search. The toolbar's state is
+    // asked of the selection whenever the program is idle.
+    const int count = ListView_GetSelectedCount(m_list.m_hWnd);
+    if (count <= 0)
+        return indices;
+    if (count == 1) {
+        const int focused = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_FOCUSED | LVNI_SELECTED);
+        if (focused >= 0) {
+            indices.push_back(focused);
+            return indices;
+        }
+    }
+    indices.reserve(static_cast<size_t>(count));
     for (int i = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED); i >= 0;
-         i = ListView_GetNextItem(m_list.m_hWnd, i, LVNI_SELECTED))
+         i = ListView_GetNextItem(m_list.m_hWnd, i, LVNI_SELECTED)) {
         indices.push_back(i);
+        if (static_cast<int>(indices.size()) >= count)
+            break;
+    }
     return indices;
 }
 

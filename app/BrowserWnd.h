@@ -105,6 +105,9 @@ public:
     // Posted to itself when changes were lost; the folder is listed again
     // when it comes.
     static UINT ListAfreshMessage();
+    // Posted to itself when the selection changed after a quiet moment;
+    // the panes follow the selection when it comes (FollowSelectionChange).
+    static UINT SelectionSettledMessage();
 
     static void SetHost(CBrowserHost* host);
     static CBrowserHost* GetHost();
@@ -245,6 +248,23 @@ protected:
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnSelChanged(WPARAM wParam, LPARAM lParam);
+    // ---- What follows a selection change ----
+    // The Preview pane and the status panes follow the selection once it
+    // has settled, not at every step of it: a held arrow key moves the
+    // selection faster than a picture decodes, and every decode done on the
+    // way would be a wait queued before the next key. A change by a key is
+    // followed when no key has come for kSelectionSettleMs; any other (a
+    // click, a command) as soon as the messages it came with are handled,
+    // unless key presses wait in the queue. A list left without items is
+    // followed at once (nothing to decode).
+    enum { kSelectionSettleMs = 150, kSelectionSettleTimer = 0x5E1 };
+    void FollowSelectionChange();
+    // Shows the selected file (or nothing) in the Preview pane and its
+    // facts in status panes 2 to 4; a selection of several items leaves
+    // them as they are.
+    void ShowSelectionFacts();
+    afx_msg LRESULT OnSelectionSettled(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnWatchFolder(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderFileAdded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderFileModified(WPARAM wParam, LPARAM lParam);
@@ -274,4 +294,7 @@ protected:
     CFolderMonitor m_monitor;
     CBrowserListCtrl m_list;
     CSlideShowWnd m_slideShow;
+    // FollowSelectionChange's state: its message is queued, its timer runs.
+    BOOL m_selectionSettledPosted = FALSE;
+    BOOL m_selectionSettleTimer = FALSE;
 };

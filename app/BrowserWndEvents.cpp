@@ -9,25 +9,109 @@
 void CBrowserWnd::OnItemChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 1;
-    CBrowserHost* host = GetHost();
-    if (!host || m_list.GetSelectedCount() > 1)
-        return;
-    const std::vector<int> selected = GetSelectedIndices();
-    const ThumbnailItem* item = selected.empty() ? nullptr : m_list.ItemOfRow(selected[0]);
-    if (item && !item->isFolder) {
-        const CString path = item->path;
-        host->ShowPreview(path);
-    } else {
-        host->ShowPreview(nullptr);
-    }
+    // Every change of an item (its selection, its focus, a rename of its
+    // file) may change what the panes show of the selection.
+    FollowSelectionChange();
 }
 
 LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
 {
-    CBrowserHost* host = GetHost();
-    if (!host || m_list.GetSelectedCount() > 1)
+    FollowSelectionChange();
+    return 0;
+}
+
+UINT CBrowserWnd::SelectionSettledMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneBrowserSelectionSettled");
+    return message;
+}
+
+namespace {
+
+// Whether a key press waits in this thread's queue: the selection may move
+// on. A key's release changes nothing.
+bool KeyPressQueued()
+{
+    MSG next;
+    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+           ::PeekMessageA(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD);
+}
+
+} // namespace
+
+void CBrowserWnd::FollowSelectionChange()
+{
+    if (!GetHost() || !::IsWindow(m_hWnd))
+        return;
+    if (!::IsWindow(m_list.GetSafeHwnd()) || m_list.GetItemCount() == 0) {
+        // The items went (another folder, the last file deleted): the panes
+        // let go of the file now, as the item count beside them changes.
+        if (m_selectionSettleTimer) {
+            KillTimer(kSelectionSettleTimer);
+            m_selectionSettleTimer = FALSE;
+        }
+        ShowSelectionFacts();
+        return;
+    }
+    if (m_list.IsTakingKey()) {
+        // A key's step: the timer starts again with each, and comes once the
+        // keys have stopped for its span.
+        SetTimer(kSelectionSettleTimer, kSelectionSettleMs, nullptr);
+        m_selectionSettleTimer = TRUE;
+        return;
+    }
+    if (m_selectionSettleTimer) {
+        KillTimer(kSelectionSettleTimer);
+        m_selectionSettleTimer = FALSE;
+    }
+    // The one message covers every notification of this change (a click
+    // takes the selection from one item and gives it and the focus to
+    // another).
+    if (!m_selectionSettledPosted && PostMessage(SelectionSettledMessage()))
+        m_selectionSettledPosted = TRUE;
+    else if (!m_selectionSettledPosted)
+        ShowSelectionFacts();
+}
+
+LRESULT CBrowserWnd::OnSelectionSettled(WPARAM, LPARAM)
+{
+    m_selectionSettledPosted = FALSE;
+    if (m_selectionSettleTimer)
         return 0;
-    const std::vector<int> selected = GetSelectedIndices();
+    if (KeyPressQueued()) {
+        SetTimer(kSelectionSettleTimer, kSelectionSettleMs, nullptr);
+        m_selectionSettleTimer = TRUE;
+        return 0;
+    }
+    ShowSelectionFacts();
+    return 0;
+}
+
+void CBrowserWnd::OnTimer(UINT_PTR id)
+{
+    if (id != kSelectionSettleTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    // A timer comes only when nothing else is queued; a held key's repeats
+    // restart it through their changes.
+    if (KeyPressQueued())
+        return;
+    KillTimer(kSelectionSettleTimer);
+    m_selectionSettleTimer = FALSE;
+    ShowSelectionFacts();
+}
+
+void CBrowserWnd::ShowSelectionFacts()
+{
+    CBrowserHost* host = GetHost();
+    if (!host || !::IsWindow(m_list.GetSafeHwnd()))
+        return;
+    // GetSelectedIndices finds a lone selection without walking the list.
+    const int count = m_list.GetSelectedCount();
+    if (count > 1)
+        return;
+    const std::vector<int> selected = count == 1 ? GetSelectedIndices() : std::vector<int>();
     const ThumbnailItem* item = selected.empty() ? nullptr : m_list.ItemOfRow(selected[0]);
     if (!item) {
         // Nothing selected (an empty folder, the selection moved or deleted
@@ -35,23 +119,22 @@ LRESULT CBrowserWnd::OnSelChanged(WPARAM, LPARAM)
         host->ShowPreview(nullptr);
         for (int pane = 2; pane <= 4; pane++)
             host->SetStatusText(pane, "");
-        return 0;
+        return;
     }
     if (item->isFolder) {
         if (!host->ShowPreview(nullptr))
-            return 0;
+            return;
         host->SetStatusText(2, "");
         host->SetStatusText(3, item->typeName);
         host->SetStatusText(4, "");
-        return 0;
+        return;
     }
     const CString path = item->path;
     if (!host->ShowPreview(path))
-        return 0;
+        return;
     host->SetStatusText(2, FormatStatusSize(item->fileSize));
     host->SetStatusText(3, FormatStatusImage(*item));
     host->SetStatusText(4, item->createdText);
-    return 0;
 }
 
 void CBrowserWnd::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)

@@ -885,6 +885,13 @@ void CThumbnailListCtrl::PreSubclassWindow()
 void CThumbnailListCtrl::OnDestroy()
 {
     m_deferredShow = FALSE;
+    m_keyDepth = 0;
+    if (m_keyDrawingHeld) {
+        m_keyDrawingHeld = FALSE;
+        KillTimer(kKeyDrawingTimer);
+        if (m_redrawLock > 0)
+            --m_redrawLock;
+    }
     // The queued release finds no window.
     if (m_redrawHeld) {
         m_redrawHeld = FALSE;
@@ -919,6 +926,7 @@ void CThumbnailListCtrl::FollowInactiveSelection()
 
 void CThumbnailListCtrl::OnKillFocus(CWnd* pNewWnd)
 {
+    ReleaseKeyDrawing();
     CCustomDrawListCtrl::OnKillFocus(pNewWnd);
     RecordInactiveSelection();
 }
@@ -1093,8 +1101,77 @@ static BOOL MayMoveItemsUnderPointer(UINT message)
     }
 }
 
+// Whether a key press waits in this thread's queue, and no mouse button:
+// a click is routed to the window under it when it is taken from the queue,
+// and a list held out of sight then would not get it.
+static bool OnlyKeyPressesQueued()
+{
+    MSG next;
+    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+           !(HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON);
+}
+
+void CThumbnailListCtrl::HoldKeyDrawing()
+{
+    if (m_keyDrawingHeld || !m_hWnd || !::IsWindowVisible(m_hWnd))
+        return;
+    m_tipSubjectBeforeKeys = (m_nFlags & WF_TOOLTIPS) ? TipSubjectUnderPointer() : nullptr;
+    m_keyDrawingHeld = TRUE;
+    SuspendRedraw(FALSE);
+    // Wine's list view scrolls its window and paints the new row at once
+    // (ScrollWindowEx and UpdateWindow) whenever the focus moves out of
+    // sight, redrawing off or not; a window out of sight is neither
+    // scrolled nor painted. The system's own WM_SETREDRAW takes the list out
+    // of sight without hiding it: the screen keeps its pixels meanwhile.
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    // In case the keys went to another window: a timer comes only once
+    // nothing else is queued.
+    SetTimer(kKeyDrawingTimer, 50, nullptr);
+}
+
+void CThumbnailListCtrl::ReleaseKeyDrawing()
+{
+    if (!m_keyDrawingHeld)
+        return;
+    m_keyDrawingHeld = FALSE;
+    KillTimer(kKeyDrawingTimer);
+    ::DefWindowProcA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    SuspendRedraw(TRUE);
+    if ((m_nFlags & WF_TOOLTIPS) && TipSubjectUnderPointer() != m_tipSubjectBeforeKeys)
+        FollowPointerWithTip();
+}
+
 LRESULT CThumbnailListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message != WM_KEYDOWN && message != WM_CHAR)
+        return RouteMessage(message, wParam, lParam);
+    const HWND self = m_hWnd;
+    ++m_keyDepth;
+    const LRESULT result = RouteMessage(message, wParam, lParam);
+    // A key may have run a command that closed the window.
+    if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this && m_keyDepth > 0)
+        --m_keyDepth;
+    return result;
+}
+
+LRESULT CThumbnailListCtrl::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kKeyDrawingTimer) {
+        ReleaseKeyDrawing();
+        return 0;
+    }
+    // More key presses wait: this one moves the selection unseen, and the
+    // list is drawn once, after the last (the tip too follows the pointer's
+    // item then).
+    if (message == WM_KEYDOWN && !m_keyDrawingHeld && OnlyKeyPressesQueued())
+        HoldKeyDrawing();
+    if (message == WM_KEYDOWN && m_keyDrawingHeld) {
+        const HWND self = m_hWnd;
+        const LRESULT result = CCustomDrawListCtrl::WindowProc(message, wParam, lParam);
+        if (::IsWindow(self) && CWnd::FromHandlePermanent(self) == this && !OnlyKeyPressesQueued())
+            ReleaseKeyDrawing();
+        return result;
+    }
     if (!MayMoveItemsUnderPointer(message) || !(m_nFlags & WF_TOOLTIPS))
         return CCustomDrawListCtrl::WindowProc(message, wParam, lParam);
     const HWND self = m_hWnd;

@@ -193,6 +193,9 @@ public:
     // Keys, scrolling and sorting bring another item under a pointer that
     // has not moved: the tip follows it (see FollowPointerWithTip).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Whether the list is handling a key (a press or its character): a
+    // change of the selection now comes from the keyboard.
+    BOOL IsTakingKey() const { return m_keyDepth > 0; }
     // The record whose tip the pointer would get now: null when the pointer
     // is off this list or over no item.
     const ThumbnailItem* TipSubjectUnderPointer() const;
@@ -332,6 +335,17 @@ protected:
     std::unordered_map<std::string, ThumbnailItem*> m_pathIndex;
     // HoldRedrawForQueuedMessages' release is queued.
     BOOL m_redrawHeld;
+    // Key presses come faster than the list can draw each step: the list
+    // moves its selection without drawing while further key presses wait
+    // in the queue, and draws once when the last has been handled.
+    enum { kKeyDrawingTimer = 0x4B44 };
+    BOOL m_keyDrawingHeld = FALSE;
+    const ThumbnailItem* m_tipSubjectBeforeKeys = nullptr;
+    void HoldKeyDrawing();
+    void ReleaseKeyDrawing();
+    int m_keyDepth = 0;
+    // WindowProc's work once the key depth is counted.
+    LRESULT RouteMessage(UINT message, WPARAM wParam, LPARAM lParam);
     CPxImage* m_decodingImage;
     // Bumped whenever list indices may now name other records (sort,
     // removal), so the loader re-checks a visible range it had finished.
