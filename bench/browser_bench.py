@@ -206,7 +206,6 @@ class Geeqie(Program):
     title = 'Geeqie'
 
 
-
 class Ours(Program):
     name = 'ours'
 
@@ -242,7 +241,6 @@ class Ours(Program):
 
     def scrollbar(self):
         return SCROLLBARS['ours']
-
 
 
 class OursSecondStart(Ours):
