@@ -1,5 +1,7 @@
-"""The top-level windows an X display shows, read with Xlib through ctypes:
-a poll every few milliseconds without starting a process each time."""
+"""The top-level windows an X display shows, and keys sent to it on a fixed
+schedule, with Xlib and XTest through ctypes (both come with xdotool): a
+poll every few milliseconds, or a key every 10, without starting a process
+each time as xdotool would (about 4 ms a key here)."""
 import ctypes
 import ctypes.util
 import time
