@@ -555,6 +555,7 @@ def measure_keys(program, folder, files, measured_cores, other_cores, shots):
                 i = stable_index(grabs, 0, None)
                 if i is not None:
                     result['still'] = grabs[i][0] - last
+                    result['grab_ms'] = (grabs[-1][0] - grabs[0][0]) * 1000.0 / (len(grabs) - 1)
                     break
                 time.sleep(max(0.0, INTERVAL - (now() - grabs[-1][0])))
             display.screenshot(os.path.join(shots, '%s-keys-menu.png' % tag))
@@ -623,6 +624,8 @@ def keys_row(name, files, label, r):
         notes.append('%d thumbnails still to make then' % r['unloaded'])
     if r.get('error'):
         notes.append(r['error'])
+    if r.get('grab_ms'):
+        notes.append('grabs every %.0f ms' % r['grab_ms'])
     if r.get('title'):
         notes.append('window title then: %s' % r['title'])
     menu = r.get('menu')
