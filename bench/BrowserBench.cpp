@@ -25,6 +25,16 @@
 //                                 thumbnail
 //   part-*-us                     with ORVANE_BENCH_PARTS only, see
 //                                 TimeListingParts
+// With ORVANE_BENCH_KEYS set, the keyboard's cost on the user-interface
+// thread (the driver presses the keys; see KeyStep):
+//   key-down <cpu us>             a Down key taken from the queue; the
+//                                 thread's CPU time so far
+//   key-idle <focused item>       the thread idle again after it (the queue
+//                                 empty and the idle work done)
+//   key-idle-cpu <cpu us>         the thread's CPU time then
+//   alt-f <focused item>          Alt+F taken from the queue: every Down
+//                                 before it has been handled
+//   alt-f-downs <count>           Down keys taken until then
 // The driver ends the process; nothing is saved.
 //
 //   wine64 orvane_browserbench.exe.so Z:\path\to\folder
@@ -132,10 +142,22 @@ LRESULT CALLBACK SeeSentMessages(int code, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The calling thread's CPU time, in microseconds.
+long ThreadCpuMicroseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long>(t.tv_sec) * 1000000L + t.tv_nsec / 1000;
+}
+
 class CBrowserBenchApp : public CViewerApp
 {
 public:
     BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnIdle(LONG count) override;
+
+    int FocusedItem();
 
     static void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD);
 
@@ -143,6 +165,11 @@ public:
     LONG m_watchedFirst = 0;
     bool m_visibleReported = false;
     bool m_allReported = false;
+    // ORVANE_BENCH_KEYS: a Down key seen and the thread not yet idle since.
+    bool m_keys = false;
+    bool m_keyPending = false;
+    long m_downs = 0;
+    UINT_PTR m_watchTimer = 0;
 };
 
 CBrowserBenchApp theApp;
@@ -195,8 +222,49 @@ BOOL CBrowserBenchApp::InitInstance()
     m_frame->ShowWindow(SW_SHOW);
     m_frame->UpdateWindow();
     LogEvent("shown");
-    ::SetTimer(nullptr, 0, 5, &CBrowserBenchApp::Watch);
+    m_keys = getenv("ORVANE_BENCH_KEYS") != nullptr;
+    m_watchTimer = ::SetTimer(nullptr, 0, 5, &CBrowserBenchApp::Watch);
     return TRUE;
+}
+
+int CBrowserBenchApp::FocusedItem()
+{
+    if (!m_frame || !::IsWindow(m_frame->GetSafeHwnd()))
+        return -1;
+    return m_frame->GetBrowserWindow().GetList().GetNextItem(-1, LVNI_FOCUSED);
+}
+
+// Keys are seen here as the message loop takes them from the queue, not by a
+// hook: a hook of the thread costs a Wine server round trip on every
+// message, which would weigh on what is measured. Keys taken by a modal loop
+// (an open menu) do not pass here; none of the measured ones is.
+BOOL CBrowserBenchApp::PreTranslateMessage(MSG* msg)
+{
+    if (m_keys) {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_DOWN) {
+            ++m_downs;
+            m_keyPending = true;
+            LogEvent("key-down", ThreadCpuMicroseconds());
+        } else if (msg->message == WM_SYSKEYDOWN && msg->wParam == 'F') {
+            LogEvent("alt-f", FocusedItem());
+            LogEvent("alt-f-downs", m_downs);
+        }
+    }
+    return CViewerApp::PreTranslateMessage(msg);
+}
+
+// The run loop calls this only with its queue empty (paints included), until
+// it answers that no idle work is left: the first such answer after a key is
+// where the thread has done everything the key started and would sleep.
+BOOL CBrowserBenchApp::OnIdle(LONG count)
+{
+    const BOOL more = CViewerApp::OnIdle(count);
+    if (!more && m_keyPending) {
+        m_keyPending = false;
+        LogEvent("key-idle", FocusedItem());
+        LogEvent("key-idle-cpu", ThreadCpuMicroseconds());
+    }
+    return more;
 }
 
 void CALLBACK CBrowserBenchApp::Watch(HWND, UINT, UINT_PTR, DWORD)
@@ -254,6 +322,12 @@ void CALLBACK CBrowserBenchApp::Watch(HWND, UINT, UINT_PTR, DWORD)
     if (ready >= 0) {
         app.m_allReported = true;
         LogEvent("all-ready", ready);
+        // The keys are measured after the loading: the watch would wake
+        // the thread every few milliseconds in the middle of a step.
+        if (app.m_keys && app.m_watchTimer) {
+            ::KillTimer(nullptr, app.m_watchTimer);
+            app.m_watchTimer = 0;
+        }
     }
 }
 

@@ -18,6 +18,7 @@ import tempfile
 import time
 
 import wineprefix
+import xwindows
 
 SCREEN = (1280, 1024)
 # Screenshot-until-stable rule: grab the root window every INTERVAL seconds;
@@ -146,6 +147,16 @@ class Program:
         """Whatever must run before the measured launch (nothing: a cold start)."""
         pass
 
+    # The keyboard's measure: where a click selects the first item (and
+    # gives its list the keyboard), and the keys that open the File menu.
+    def first_item(self):
+        return FIRST_ITEMS[self.name]
+
+    menu_keys = 'alt+f'
+    select_click = ('click', '1')
+    keys = False
+    title = None  # a pattern of the main window's title, read after the keys
+
 
 class GThumb(Program):
     name = 'gThumb'
@@ -160,6 +171,13 @@ class GThumb(Program):
 
     def scrollbar(self):
         return SCROLLBARS['gThumb']
+
+    # gThumb has no menu bar and no File menu; its main menu is a popover
+    # drawn inside the window, which no X window shows.
+    menu_keys = None
+    # A plain click on a thumbnail opens the picture in gThumb's viewer;
+    # with Ctrl held it selects it in the list.
+    select_click = ('keydown', 'ctrl', 'click', '1', 'keyup', 'ctrl')
 
 
 class Geeqie(Program):
@@ -185,6 +203,8 @@ class Geeqie(Program):
     def scrollbar(self):
         return SCROLLBARS['Geeqie']
 
+    title = 'Geeqie'
+
 
 class Ours(Program):
     name = 'ours'
@@ -209,6 +229,8 @@ class Ours(Program):
     def environment(self, home, display):
         env = dict(os.environ, DISPLAY=display, WINEPREFIX=self.clean_prefix, WINEDEBUG='-all',
                    ORVANE_BENCH_LOG=self.log, HOME=home)
+        if self.keys:
+            env['ORVANE_BENCH_KEYS'] = '1'
         return env
 
     def command(self, folder):
@@ -259,6 +281,13 @@ class OursSecondStart(Ours):
         self.folder = folder
 
 
+# Measured on screenshots of the three windows at 1280x1024: the middle of
+# the first thumbnail of the list.
+FIRST_ITEMS = {
+    'ours': (300, 200),
+    'gThumb': (380, 180),
+    'Geeqie': (80, 240),
+}
 # Measured on screenshots of the three windows at 1280x1024 (the track is
 # where the scroll box can be; its top is where the box starts).
 SCROLLBARS = {
@@ -403,6 +432,236 @@ def measure(program, folder, files, measured_cores, other_cores, shots):
     return result
 
 
+# The keyboard's measure (--keys): single Down keys, then a held key.
+KEY_STEPS = 30
+# The time each single step is given before the next: the thread's run time
+# is read over this window for every program alike.
+KEY_WINDOW = 0.5
+REPEATS = 100
+REPEAT_MS = 10
+MENU_TIMEOUT = 60
+# The longest wait for a folder to be loaded before the keys (a peer still
+# making thumbnails then is measured while it does; the notes say so).
+KEYS_LOAD_TIMEOUT = 420
+
+
+def main_thread_runtime_ms(pid):
+    """Run time of the process's main thread (the user-interface thread of
+    every measured program), from the scheduler, in milliseconds."""
+    try:
+        with open('/proc/%d/task/%d/schedstat' % (pid, pid)) as stat:
+            return int(stat.read().split()[0]) / 1e6
+    except (OSError, ValueError, IndexError):
+        return None
+
+
+def wait_screen_stable(display, cores, deadline):
+    grabs = []
+    while now() < deadline:
+        grabs.append((now(), display.grab(cores)))
+        if stable_index(grabs, 0, None) is not None:
+            return True
+        time.sleep(INTERVAL)
+    return False
+
+
+def xdo(display, cores, *args):
+    subprocess.run(['taskset', '-c', cores, 'xdotool'] + list(args), env=dict(os.environ, DISPLAY=display),
+                   check=False)
+
+
+def measure_keys(program, folder, files, measured_cores, other_cores, shots):
+    home = tempfile.mkdtemp(prefix='orvane-keybench-')
+    result = {'program': program.name}
+    display = Display(other_cores)
+    screen = None
+    proc = None
+    tag = '%s-%s' % (program.name, os.path.basename(folder))
+    try:
+        program.keys = True
+        program.prepare(home, folder)
+        subprocess.run('cat %s/* > /dev/null' % folder, shell=True, check=False)
+        xdo(display.name, other_cores, 'mousemove', '2', str(SCREEN[1] - 3))
+        env = program.environment(home, display.name)
+        program.start_session(env, measured_cores)
+        start = now()
+        proc = subprocess.Popen(['taskset', '-c', measured_cores] + program.command(folder), env=env, cwd=home,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The keys come once the folder is loaded (every thumbnail made, or
+        # the peers' cache full; at most TIMEOUT) and the screen is still.
+        dirs = program.thumbnail_dirs(home)
+        while now() - start < KEYS_LOAD_TIMEOUT and proc.poll() is None:
+            if dirs and count_files(dirs) >= files:
+                break
+            if not dirs and 'all-ready' in read_events(program.log):
+                break
+            time.sleep(0.2)
+        result['loaded'] = now() - start
+        if dirs and count_files(dirs) < files:
+            result['unloaded'] = files - count_files(dirs)
+        if proc.poll() is not None:
+            raise RuntimeError('exited with %s' % proc.returncode)
+        wait_screen_stable(display, other_cores, now() + 15)
+        x, y = program.first_item()
+        xdo(display.name, other_cores, 'mousemove', str(x), str(y), *program.select_click)
+        xdo(display.name, other_cores, 'mousemove', '2', str(SCREEN[1] - 3))
+        wait_screen_stable(display, other_cores, now() + 10)
+        display.screenshot(os.path.join(shots, '%s-keys-start.png' % tag))
+
+        # (a) Single steps: a Down key, then KEY_WINDOW of quiet.
+        pid = program.memory_pid(proc)
+        runtimes = []
+        for k in range(KEY_STEPS):
+            before, sent = main_thread_runtime_ms(pid), now()
+            xdo(display.name, other_cores, 'key', 'Down')
+            if isinstance(program, Ours):
+                while len(read_events(program.log).get('key-idle', [])) <= k and now() - sent < 10:
+                    time.sleep(0.005)
+            time.sleep(max(0.0, sent + KEY_WINDOW - now()))
+            after = main_thread_runtime_ms(pid)
+            if before is not None and after is not None:
+                runtimes.append(after - before)
+        result['runtime'] = runtimes
+        display.screenshot(os.path.join(shots, '%s-keys-steps.png' % tag))
+        time.sleep(1.0)
+
+        # (b) A held key: REPEATS Down keys REPEAT_MS apart, then the menu keys;
+        # the delay from the last Down until a new window (the menu) shows.
+        screen = xwindows.Screen(display.name)
+        shown = screen.shown()
+        sent = now()
+        last = xwindows.repeat_key(screen, xwindows.XK_DOWN, REPEATS, REPEAT_MS / 1000.0, now)
+        result['repeat_ms'] = (last - sent) * 1000.0 / (REPEATS - 1)
+        if program.menu_keys:
+            xdo(display.name, other_cores, 'key', program.menu_keys)
+            menu = None
+            while now() - last < MENU_TIMEOUT:
+                new = [w for w in screen.shown() if w not in shown]
+                if new:
+                    menu = now()
+                    break
+                time.sleep(0.002)
+            result['menu'] = menu - last if menu else None
+            display.screenshot(os.path.join(shots, '%s-keys-menu.png' % tag))
+            xdo(display.name, other_cores, 'key', 'Escape', 'Escape')
+        else:
+            # No menu to ask: the time the screen stops changing after the
+            # last repeat (the selection has stopped moving), by the
+            # screenshot rule; it is known once the screen has been still
+            # for STABLE grabs.
+            grabs = []
+            while now() - last < MENU_TIMEOUT:
+                grabs.append((now(), display.grab(other_cores)))
+                i = stable_index(grabs, 0, None)
+                if i is not None:
+                    result['still'] = grabs[i][0] - last
+                    result['grab_ms'] = (grabs[-1][0] - grabs[0][0]) * 1000.0 / (len(grabs) - 1)
+                    break
+                time.sleep(max(0.0, INTERVAL - (now() - grabs[-1][0])))
+            display.screenshot(os.path.join(shots, '%s-keys-menu.png' % tag))
+        if program.title:
+            # Where the selection ended, as the window's title tells it.
+            wait_screen_stable(display, other_cores, now() + 10)
+            names = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', program.title, 'getwindowname',
+                                    '%@'], env=dict(os.environ, DISPLAY=display.name), stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, text=True).stdout.split('\n')
+            result['title'] = ' / '.join(n for n in names if n)
+        if isinstance(program, Ours):
+            events = read_events(program.log)
+            downs = events.get('key-down', [])
+            idles = events.get('key-idle', [])
+            cpus = events.get('key-idle-cpu', [])
+            steps = [(idles[k][0] - downs[k][0]) * 1000.0 for k in range(min(KEY_STEPS, len(idles)))]
+            cpu = [(int(cpus[k][1]) - int(downs[k][1])) / 1000.0 for k in range(min(KEY_STEPS, len(cpus)))]
+            result['steps'] = steps
+            result['cpu'] = cpu
+            result['focused_steps'] = idles[KEY_STEPS - 1][1] if len(idles) >= KEY_STEPS else None
+            if 'alt-f' in events:
+                result['focused'] = events['alt-f'][-1][1]
+                result['downs'] = int(events['alt-f-downs'][-1][1]) - KEY_STEPS
+                result['menu_in_program'] = events['alt-f'][-1][0] - last
+            with open(os.path.join(shots, '%s-keys-events.txt' % tag), 'w') as out:
+                for name, items in sorted(events.items(), key=lambda kv: kv[1][0][0]):
+                    for t, value in items:
+                        out.write('%-14s %8.3f %s\n' % (name, t - start, value or ''))
+    except RuntimeError as error:
+        result['error'] = str(error)
+    finally:
+        program.keys = False
+        if screen:
+            screen.close()
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        if isinstance(program, Ours):
+            subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=program.clean_prefix),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        display.close()
+        shutil.rmtree(home, ignore_errors=True)
+    return result
+
+
+def ms_stats(values):
+    if not values:
+        return ''
+    ordered = sorted(values)
+    n = len(ordered)
+    median = ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2.0
+    return '%.1f / %.1f ms' % (median, ordered[-1])
+
+
+def keys_row(name, files, label, r):
+    notes = []
+    if r.get('focused') is not None:
+        notes.append('selection ended on item %s after %s of %d repeats seen' % (r['focused'], r.get('downs'), REPEATS))
+    if r.get('menu_in_program') is not None:
+        notes.append('Alt+F taken from the queue %.2f s after the last repeat' % r['menu_in_program'])
+    if r.get('repeat_ms'):
+        notes.append('repeats sent every %.1f ms' % r['repeat_ms'])
+    if r.get('loaded'):
+        notes.append('keys from %.0f s after launch' % r['loaded'])
+    if r.get('unloaded'):
+        notes.append('%d thumbnails still to make then' % r['unloaded'])
+    if r.get('error'):
+        notes.append(r['error'])
+    if r.get('grab_ms'):
+        notes.append('grabs every %.0f ms' % r['grab_ms'])
+    if r.get('title'):
+        notes.append('window title then: %s' % r['title'])
+    menu = r.get('menu')
+    if r.get('still') is not None:
+        menu = None
+        r = dict(r, menu_text='no menu; screen still %.2f s after' % r['still'])
+    return '| %s | %d | %s | %s | %s | %s | %s | %s |' % (
+        name, files, label, ms_stats(r.get('steps')), ms_stats(r.get('cpu')), ms_stats(r.get('runtime')),
+        r['menu_text'] if 'menu_text' in r else ('%.2f s' % menu) if menu is not None else
+        ('not open in %d s' % MENU_TIMEOUT if 'menu' in r else 'n/a'),
+        '; '.join(notes))
+
+
+def run_keys(args):
+    shots = os.path.join(args.build, 'browser-bench-shots')
+    os.makedirs(shots, exist_ok=True)
+    programs = {'ours': Ours(args.build, args.prefix), 'gThumb': GThumb(), 'Geeqie': Geeqie()}
+    rows = []
+    for name in args.folders.split(','):
+        folder = os.path.join(args.corpus, name)
+        files = sum(1 for n in os.listdir(folder) if not n.startswith('.'))
+        for pname in args.programs.split(','):
+            for run in range(args.runs):
+                r = measure_keys(programs[pname], folder, files, args.cores, args.other_cores, shots)
+                rows.append(keys_row(name, files, programs[pname].label or programs[pname].name, r))
+                print(rows[-1], flush=True)
+    header = ['| folder | files | program | step, key to idle (median / worst) | step, thread CPU to idle '
+              '| step, main thread run time in %.1f s | menu after the last of %d repeats | notes |'
+              % (KEY_WINDOW, REPEATS), '|---|---|---|---|---|---|---|---|']
+    text = '\n'.join(header + rows) + '\n'
+    if args.out:
+        with open(args.out, 'w') as out:
+            out.write(text)
+    print(text)
+
+
 def vips_floor(folder, cores):
     out = tempfile.mkdtemp(prefix='orvane-vips-')
     try:
@@ -432,10 +691,12 @@ def main():
     parser.add_argument('--other-cores', default='0-5')
     parser.add_argument('--runs', type=int, default=1)
     parser.add_argument('--out', default=None)
+    parser.add_argument('--keys', action='store_true',
+                        help='the keyboard measure instead of the loading one (folders photos1000,small20000)')
     args = parser.parse_args()
     args.build, args.corpus = (os.path.abspath(p) for p in (args.build, args.corpus))
     with wineprefix.fresh_wineprefix() as args.prefix:
-        return run(args)
+        return run_keys(args) if args.keys else run(args)
 
 
 def run(args):
