@@ -13,6 +13,7 @@
 IMPLEMENT_DYNAMIC(CSlideShowWnd, CWnd)
 
 const char* const CSlideShowWnd::kClassName = "Slider Show Window Class";
+void (*CSlideShowWnd::s_cursorTimerHook)(UINT) = nullptr;
 
 namespace {
 
@@ -130,7 +131,7 @@ int CSlideShowWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_thread = ::CreateThread(nullptr, 0, ThreadEntry, this, 0, &id);
     if (!m_thread)
         m_threadDone.store(1);
-    SetTimer(kCursorTimer, kCursorDelay, nullptr);
+    StartCursorTimer();
     return 0;
 }
 
@@ -138,8 +139,15 @@ void CSlideShowWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
     KillTimer(kCursorTimer);
     ::SetCursor(m_cursor);
-    SetTimer(kCursorTimer, kCursorDelay, nullptr);
+    StartCursorTimer();
     CWnd::OnMouseMove(nFlags, point);
+}
+
+void CSlideShowWnd::StartCursorTimer()
+{
+    SetTimer(kCursorTimer, kCursorDelay, nullptr);
+    if (s_cursorTimerHook)
+        s_cursorTimerHook(kCursorDelay);
 }
 
 void CSlideShowWnd::OnTimer(UINT_PTR nIDEvent)

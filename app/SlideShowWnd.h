@@ -38,6 +38,8 @@ public:
 
     // The time without mouse moves after which the cursor is hidden.
     enum { kCursorTimer = 799, kCursorDelay = 3000 };
+    // Test seam: told the period each time the cursor timer is started.
+    static void (*s_cursorTimerHook)(UINT elapse);
 
     std::atomic<uint8_t> m_threadDone;
     uint8_t m_fitToScreen;
@@ -62,6 +64,8 @@ protected:
 
 private:
     void CopySettings();
+    // (Re)starts the timer that hides the cursor after kCursorDelay ms.
+    void StartCursorTimer();
     static DWORD WINAPI ThreadEntry(LPVOID parameter);
     void DrawingThread();
     // Shows one file; false when it could not be loaded or the show stopped.

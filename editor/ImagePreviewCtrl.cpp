@@ -67,6 +67,7 @@ BOOL CImagePreviewCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT
 }
 
 void (*CImagePreviewCtrl::s_decoderEndHook)() = nullptr;
+void (*CImagePreviewCtrl::s_frameWaitHook)(HANDLE, DWORD) = nullptr;
 
 // ---- Loading ----
 
@@ -277,7 +278,10 @@ DWORD WINAPI CImagePreviewCtrl::AnimationThread(LPVOID param)
             ::InvalidateRect(hWnd, nullptr, TRUE);
             i = (i + 1) % count;
         }
-        ::WaitForSingleObject(self->m_wake, (DWORD)delay * 10);
+        if (s_frameWaitHook)
+            s_frameWaitHook(self->m_wake, (DWORD)delay * 10);
+        else
+            ::WaitForSingleObject(self->m_wake, (DWORD)delay * 10);
     }
     self->m_animating = 0;
     return 0;

@@ -86,6 +86,11 @@ public:
     // that a test can hold it there while the control waits for it.
     static void (*s_decoderEndHook)();
     static DWORD WINAPI AnimationThread(LPVOID control);
+    // Test seam: the animator's wait after showing a frame, given the event
+    // a stop sets and the frame's delay in milliseconds. It must return once
+    // that event is set, or a stop would wait for it forever. Null waits on
+    // the event for the delay.
+    static void (*s_frameWaitHook)(HANDLE wake, DWORD delayMs);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -183,23 +183,52 @@ TEST_F(EffectWorkerTest, AFinishedRunDeliversTheResultAndItsRowReports)
     EXPECT_TRUE(worker.Wait());
 }
 
+// Every row report the worker makes, in order; only the worker thread
+// appends, and the test reads while the worker is held or after it ended.
+std::vector<std::pair<int32_t, int32_t>> g_reportedRows;
+int32_t RecordingProgress(int32_t done, int32_t total)
+{
+    g_reportedRows.push_back(std::make_pair(done, total));
+    return EffectProgressCallback(done, total);
+}
+
+// A wait during a long run stops it at its next row: the worker is held at
+// a row report, the wait asks the stop and lets it go, and no row after the
+// held one is reported: only the run's end, (100, 100).
 TEST_F(EffectWorkerTest, WaitStopsALongRunAndServesItsLastMessage)
 {
     MakePicture(*work, 3000, 2000);
     shown->CopyFrom(*work, true, true, true);
-    work->m_progressProc = &EffectProgressCallback;
+    g_reportedRows.clear();
+    work->m_progressProc = &RecordingProgress;
+    work->m_progressStep = 1;
 
+    HoldEffectRunAt(10);
     EffectParams params = Params(134);  // radius 8: seconds of work
     ASSERT_TRUE(worker.Start(view, ID_EFFECT_GAUSSIAN_BLUR, params, &work, &shown));
     EffectParams second = Params(0);
     EXPECT_FALSE(worker.Start(view, ID_IMAGE_FLIP_HORZ, second, &work, &shown))
         << "a second run started beside the first";
-    PumpUntilFirstReport();
-    ASSERT_EQ(0, g_view.ends) << "the run ended before it could be stopped";
-
     const DWORD start = ::GetTickCount();
+    while (!IsEffectRunHeld() && g_view.ends == 0 && ::GetTickCount() - start < 60000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+    }
+    ASSERT_TRUE(IsEffectRunHeld()) << "the worker was not held";
+    ASSERT_EQ(0, g_view.ends) << "the run ended before it could be stopped";
+    const size_t heldAt = g_reportedRows.size();
+    const int32_t heldRow = g_reportedRows.back().first;
+
     EXPECT_TRUE(worker.Wait());
-    EXPECT_LT(::GetTickCount() - start, 3000u) << "the run did not stop at its next row";
+    std::string after;
+    for (size_t i = heldAt; i < g_reportedRows.size() && i < heldAt + 4; ++i)
+        after += " " + std::to_string(g_reportedRows[i].first) + "/" + std::to_string(g_reportedRows[i].second);
+    EXPECT_LE(g_reportedRows.size(), heldAt + 1)
+        << "the run did not stop at its next row; reports after row " << heldRow << ":" << after;
+    if (g_reportedRows.size() > heldAt)
+        EXPECT_EQ(std::make_pair(100, 100), g_reportedRows[heldAt]) << "a row after " << heldRow << " was reported";
 
     EXPECT_EQ(1, g_view.ends) << "the worker's last message was not served inside the wait";
     EXPECT_FALSE(worker.IsRunning());

@@ -578,18 +578,20 @@ TEST_F(FolderEvents, RemoveAllWhileAReadErrorIsDelivered)
     ASSERT_EQ(0u, threadMonitor.AddFolder(folder.path.c_str(), kBrowserFilter, sink, FALSE));
     ASSERT_EQ(0u, threadMonitor.AddFolder(failing.c_str(), kBrowserFilter, sink, FALSE));
     ASSERT_EQ(0, system((std::string("rm -rf ") + unixFolder).c_str()));
-    const DWORD end = ::GetTickCount() + 5000;
+    const DWORD end = ::GetTickCount() + 30000;
     while (!sink->inReadError && (int)(::GetTickCount() - end) < 0)
         ::Sleep(5);
     ASSERT_TRUE(sink->inReadError) << "no read error for the vanished folder";
 
+    // The stop must not wait on the delivery it interrupts: a stall, not a
+    // slow machine, would reach the bound.
     const DWORD start = ::GetTickCount();
     EXPECT_TRUE(threadMonitor.RemoveAll());
-    EXPECT_LT(::GetTickCount() - start, 3000u);
+    EXPECT_LT(::GetTickCount() - start, 30000u) << "the stop stalled";
     EXPECT_FALSE(threadMonitor.IsWatching(failing.c_str()));
     EXPECT_FALSE(threadMonitor.IsWatching(folder.path.c_str()));
     // The relay thread may still be finishing the read error's delivery.
-    const DWORD settle = ::GetTickCount() + 3000;
+    const DWORD settle = ::GetTickCount() + 30000;
     while (sink->GetMonitor() != nullptr && (int)(::GetTickCount() - settle) < 0)
         ::Sleep(5);
     EXPECT_EQ(nullptr, sink->GetMonitor());
@@ -608,7 +610,7 @@ TEST_F(FolderEvents, ReceiverThatThrowsDoesNotStopTheMonitor)
     // still be let go.
     const DWORD start = ::GetTickCount();
     EXPECT_TRUE(monitor.RemoveFolder(folder.path.c_str()));
-    EXPECT_LT(::GetTickCount() - start, 3000u);
+    EXPECT_LT(::GetTickCount() - start, 30000u) << "the stop stalled";
     EXPECT_TRUE(sink->Saw("stopped " + NameOf(folder.path)));
     EXPECT_EQ(0, sink->Release());
 }

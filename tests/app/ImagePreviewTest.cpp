@@ -8,6 +8,7 @@
 #include "tests/ui/UiTestSupport.h"
 
 #include <windows.h>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -370,69 +371,92 @@ TEST_F(ImagePreviewTest, LargeFilesAreDecodedReducedAndDrawnFittedInTheMargin)
 
 // The animator shows frame after frame in order, each for the file's delay
 // but never less than 150 ms; with animation off in the settings the frame
-// stays while the thread keeps running.
+// stays while the thread keeps running. The animator's wait is held by the
+// test: each wait records the delay asked for and ends when the test lets it,
+// so what is checked is the order and the delays, not how fast they pass.
 TEST_F(ImagePreviewTest, AnimatedGifSwitchesFramesAtItsDelay)
 {
+    static HANDLE step;
+    static std::atomic<int> waits;
+    static std::atomic<DWORD> delays[64];
+    step = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(step, nullptr);
     Open(200, 150);
+    struct HookScope
+    {
+        CImagePreviewCtrl& preview;
+        explicit HookScope(CImagePreviewCtrl& p) : preview(p)
+        {
+            CImagePreviewCtrl::s_frameWaitHook = [](HANDLE wake, DWORD delayMs) {
+                const int n = waits.load();
+                if (n < 64)
+                    delays[n] = delayMs;
+                waits = n + 1;
+                const HANDLE ends[2] = {step, wake};
+                ::WaitForMultipleObjects(2, ends, FALSE, 30000);
+            };
+        }
+        ~HookScope()
+        {
+            // The animator ends before the hook goes, so that no thread is
+            // left inside it.
+            preview.StopAnimation();
+            CImagePreviewCtrl::s_frameWaitHook = nullptr;
+            ::CloseHandle(step);
+        }
+    } hook(preview);
+    // The colour of the frame on the screen, as the index into kQuadrants.
+    auto shownFrame = [&]() {
+        preview.UpdateWindow();
+        const COLORREF c = ClientShot(preview).At(100, 75);
+        for (int q = 0; q < 3; ++q)
+            if (Near(kQuadrants[q], c, 10))
+                return q;
+        return -1;
+    };
+    // Lets the animator's current wait end and waits for its next one.
+    auto release = [&](int waitsSoFar) {
+        ::SetEvent(step);
+        return PumpUntil([&] { return waits.load() > waitsSoFar; }, 10000);
+    };
+
     struct Case {
         const char* file;
-        double expectedMs;
-    } cases[] = {{"delay20.gif", 200.0}, {"delay5.gif", 150.0}};
+        DWORD delayMs;
+    } cases[] = {{"delay20.gif", 200}, {"delay5.gif", 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        // The previous file's animator ends inside the load without waiting
+        // again, so the count starts with this file's.
+        waits = 0;
         preview.LoadImageFile(TestFiles().Win(c.file).c_str());
-        ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return waits.load() >= 1; }, 10000));
+        EXPECT_TRUE(preview.IsAnimating());
         EXPECT_EQ(3, preview.GetFrameCount());
 
-        // The first frames' colours, and when the shown frame changed.
-        std::vector<COLORREF> colours;
-        std::vector<DWORD> times;
-        const CAppImage* last = preview.GetShownImage();
-        const DWORD end = ::GetTickCount() + 1700;
-        while ((int)(::GetTickCount() - end) < 0) {
-            const CAppImage* shown = preview.GetShownImage();
-            if (shown != last) {
-                times.push_back(::GetTickCount());
-                last = shown;
-                if (colours.size() < 4) {
-                    preview.UpdateWindow();
-                    colours.push_back(ClientShot(preview).At(100, 75));
-                }
-            }
-            Pump(1);
-        }
-        ASSERT_GE(times.size(), 6u);
-        double sum = 0;
-        DWORD shortest = 0xFFFFFFFF;
-        for (size_t i = 1; i < times.size(); ++i) {
-            sum += times[i] - times[i - 1];
-            shortest = std::min(shortest, times[i] - times[i - 1]);
-        }
-        const double mean = sum / (double)(times.size() - 1);
-        EXPECT_GE(mean, c.expectedMs - 10);
-        EXPECT_LE(mean, c.expectedMs + 60);
-        EXPECT_GE(shortest, (DWORD)(c.expectedMs - 30));
-        // Frames in order: each colour follows the one before it.
-        ASSERT_GE(colours.size(), 4u);
-        for (size_t i = 1; i < colours.size(); ++i) {
-            int before = -1, now = -1;
-            for (int q = 0; q < 3; ++q) {
-                if (Near(kQuadrants[q], colours[i - 1], 10))
-                    before = q;
-                if (Near(kQuadrants[q], colours[i], 10))
-                    now = q;
-            }
-            ASSERT_GE(before, 0) << "a frame's colour on the screen";
-            ASSERT_GE(now, 0) << "a frame's colour on the screen";
-            EXPECT_EQ((before + 1) % 3, now);
+        // Seven frames: twice round and back to the first.
+        for (int n = 1; n <= 7; ++n) {
+            SCOPED_TRACE("frame " + std::to_string(n));
+            ASSERT_EQ(n, waits.load()) << "the animator went on without its wait ending";
+            EXPECT_EQ(c.delayMs, delays[n - 1].load());
+            EXPECT_EQ((n - 1) % 3, shownFrame());
+            ASSERT_TRUE(release(n));
         }
     }
 
+    // Animation off: the animator goes on waiting its delay, the frame stays.
     AppSettings().m_animatePreview = 0;
-    Pump(400);
+    const int before = waits.load();
+    ASSERT_TRUE(release(before));
     const CAppImage* held = preview.GetShownImage();
-    Pump(700);
-    EXPECT_EQ(held, preview.GetShownImage()) << "frames changed with animation off";
+    const int heldFrame = shownFrame();
+    ASSERT_GE(heldFrame, 0);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(release(before + n));
+        EXPECT_EQ(150u, delays[before + n].load());
+        EXPECT_EQ(held, preview.GetShownImage()) << "frames changed with animation off";
+        EXPECT_EQ(heldFrame, shownFrame());
+    }
     EXPECT_TRUE(preview.IsAnimating());
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <stdio.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,11 +279,24 @@ TEST(SlideWait, ReturnsAtOnceWhenStoppedOrZero)
     SlideWait(40);
     EXPECT_EQ(1, run.log.calls);
     EXPECT_EQ(0, run.log.callsAfterStop);
-    // Without an installed wait the time passes while stopped: none.
+    // Without an installed wait the time passes while stopped: none. A wait
+    // of some 24 days that still ends within the deadline returned at once.
     g_slideWaitProc.store(nullptr);
-    DWORD start = ::GetTickCount();
-    SlideWait(2000);
-    EXPECT_LT(::GetTickCount() - start, 100u);
+    struct Waiter
+    {
+        static DWORD WINAPI Run(LPVOID)
+        {
+            SlideWait(0x7FFFFFFF);
+            return 0;
+        }
+    };
+    HANDLE waiter = ::CreateThread(nullptr, 0, &Waiter::Run, nullptr, 0, nullptr);
+    ASSERT_NE(nullptr, waiter);
+    const DWORD waited = ::WaitForSingleObject(waiter, 30000);
+    EXPECT_EQ(WAIT_OBJECT_0, waited) << "the wait went on while stopped";
+    if (waited != WAIT_OBJECT_0)
+        ::TerminateThread(waiter, 1);
+    ::CloseHandle(waiter);
 }
 
 // ---- The window ----
@@ -345,6 +359,10 @@ TEST(SlideShowWindow, PlaysFullScreenAndEscapeEndsItMidTransition)
     SetShow(5, 1, 1, static_cast<COLORREF>(-1));
     CSlideShowWnd show;
     show.SetPaths(files.paths);
+    // A minute a step: the first picture's transition is still running when
+    // Escape comes, however slowly the test runs, and it would last far
+    // beyond the deadline below if Escape waited for it.
+    show.m_stepDelay = 60000;
     ASSERT_TRUE(show.Start());
     HWND window = show.GetSafeHwnd();
     CRect rect;
@@ -357,19 +375,36 @@ TEST(SlideShowWindow, PlaysFullScreenAndEscapeEndsItMidTransition)
 
     ::SetForegroundWindow(window);
     // Part of the first picture reaches the screen while its transition runs.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return LitPixels(window) > 0; }, 5000));
+    // Its first step may draw away from the middle row, so the whole screen
+    // is looked at.
+    const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+    auto anyLit = [&] {
+        for (DWORD p : uitest::ReadPixels(window, 0, 0, screenW, screenH))
+            if ((p & 0xFFFFFF) != 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(uitest::PumpUntil(anyLit, 30000));
     uitest::SaveScreenArea(window, "slideshow_midway.bmp");
     EXPECT_FALSE(show.IsThreadDone());
-    DWORD start = ::GetTickCount();
     uitest::Key(VK_ESCAPE);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 3000));
-    EXPECT_LT(::GetTickCount() - start, 1000u);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 30000));
     EXPECT_TRUE(show.IsThreadDone());
     EXPECT_EQ(1, g_slideStop.load());
 }
 
+// The cursor hides once the window's 3-second timer fires, and every move
+// shows it and starts the timer again. The periods asked for are recorded,
+// so that the check does not depend on when the timer's message comes.
 TEST(SlideShowWindow, CursorHidesAfterThreeSecondsAndReturnsOnAMove)
 {
+    static std::vector<UINT> periods;
+    periods.clear();
+    struct HookScope
+    {
+        HookScope() { CSlideShowWnd::s_cursorTimerHook = [](UINT elapse) { periods.push_back(elapse); }; }
+        ~HookScope() { CSlideShowWnd::s_cursorTimerHook = nullptr; }
+    } hook;
     ShowFolder files;
     SetShow(60, 1, 0, RGB(0, 0, 0));
     CSlideShowWnd show;
@@ -378,14 +413,19 @@ TEST(SlideShowWindow, CursorHidesAfterThreeSecondsAndReturnsOnAMove)
     ASSERT_TRUE(show.Start());
     HWND window = show.GetSafeHwnd();
     ::SetForegroundWindow(window);
+    ASSERT_FALSE(periods.empty()) << "the window started no timer";
+    // A move shows the cursor and starts the timer again.
     uitest::MoveTo(CPoint(310, 300));
-    uitest::Pump(2000);
-    EXPECT_NE(nullptr, ::GetCursor());
-    uitest::Pump(1600);
-    EXPECT_EQ(nullptr, ::GetCursor());
+    ASSERT_TRUE(uitest::PumpUntil([&] { return periods.size() >= 2; }, 30000)) << "a move started no timer";
+
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetCursor() == nullptr; }, 30000)) << "the cursor stayed";
+    const size_t started = periods.size();
     uitest::MoveTo(CPoint(330, 320));
-    uitest::Pump(200);
-    EXPECT_EQ(show.m_cursor, ::GetCursor());
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetCursor() == show.m_cursor && periods.size() > started; }, 30000))
+        << "a move did not bring the cursor back and start the timer again";
+    // Every start, also those of moves the window's appearance causes, asks
+    // for 3 seconds.
+    EXPECT_EQ(periods.size(), (size_t)std::count(periods.begin(), periods.end(), 3000u));
     ::SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_TRUE(show.IsThreadDone());

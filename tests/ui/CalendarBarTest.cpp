@@ -477,7 +477,7 @@ TEST_F(CalendarBarTest, NavigationButtonsAndADayOfTheNextMonthChangeTheMonth)
         CUIToolbarButton* item = c.index >= 0 ? static_cast<CUIToolbarButton*>(bar.NavigateButton(c.index))
                                               : static_cast<CUIToolbarButton*>(bar.DayCell(28));
         Click(At(item));
-        PumpUntil([&] { return Text(bar.GetDate()) == c.shown; }, 1500);
+        PumpUntil([&] { return Text(bar.GetDate()) == c.shown; }, 30000);
         EXPECT_EQ(c.shown, Text(bar.GetDate()));
         EXPECT_GT(frame->selChanges.size(), before) << "a month change is a selection change";
         Pump(::GetDoubleClickTime());
@@ -485,35 +485,86 @@ TEST_F(CalendarBarTest, NavigationButtonsAndADayOfTheNextMonthChangeTheMonth)
     EXPECT_EQ("2026-03-01", Text(bar.DayCell(0)->m_date)) << "March 2026 starts on a Sunday too";
 }
 
+// A held arrow moves a month on at each tick of the repeat timer, which
+// comes sooner each time; the release over the arrow is one more click and
+// ends the repeat, as moving off every item does. The test takes the bar's
+// messages itself: it counts the repeat ticks, and keeps back those that
+// would come between a move or a release and its handling, so that the
+// order of ticks and input is the one meant, whatever the machine's speed.
 TEST_F(CalendarBarTest, AHeldArrowRepeatsUntilReleased)
 {
     MakeBar(FALSE);
+    const HWND barWnd = bar.GetSafeHwnd();
+    int ticks = 0;
+    bool keepTicksBack = false;
+    LPARAM lastMove = -1;
+    int releases = 0;
+    auto pumpBar = [&](auto done) {
+        for (const DWORD start = ::GetTickCount(); !done(); ::Sleep(2)) {
+            if (::GetTickCount() - start > 30000)
+                return false;
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == barWnd && msg.message == WM_TIMER && msg.wParam == CUICalendarBar::repeatTimerId) {
+                    if (keepTicksBack)
+                        continue;
+                    ++ticks;
+                }
+                if (!AfxPreTranslateMessage(&msg)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageA(&msg);
+                }
+                if (msg.hwnd == barWnd && msg.message == WM_MOUSEMOVE)
+                    lastMove = msg.lParam;
+                if (msg.hwnd == barWnd && msg.message == WM_LBUTTONUP)
+                    ++releases;
+                if (done())
+                    return true;
+            }
+        }
+        return true;
+    };
+
     MoveTo(At(bar.NavigateButton(2)));
-    const DWORD start = ::GetTickCount();
-    Button(TRUE);
-    // Ticks at 500, 950 and 1350 ms: three months on while held.
-    PumpUntil([&] { return bar.GetDate().GetMonth() >= 5; }, 4000);
-    const DWORD held = ::GetTickCount() - start;
-    EXPECT_EQ(5, bar.GetDate().GetMonth());
-    EXPECT_GE(held, 1300u) << "not faster than the repeat allows";
-    EXPECT_LT(bar.GetRepeatInterval(), CUICalendarBar::repeatFirstInterval) << "the repeat sped up";
-    Button(FALSE);
-    const int released = bar.GetDate().GetMonth();
-    EXPECT_EQ(6, released) << "the release over the arrow is one more click";
-    Pump(700);
-    EXPECT_EQ(released, bar.GetDate().GetMonth()) << "the repeat stopped";
+    const int first = bar.GetDate().GetMonth();
+    Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(pumpBar([&] { return ::GetCapture() == barWnd; }));
+    int interval = bar.GetRepeatInterval();
+    EXPECT_EQ(CUICalendarBar::repeatFirstInterval, interval);
+    for (int tick = 1; tick <= 3; ++tick) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        ASSERT_TRUE(pumpBar([&] { return ticks >= tick; }));
+        EXPECT_EQ(first + tick, bar.GetDate().GetMonth()) << "a tick is a month on";
+        EXPECT_LT(bar.GetRepeatInterval(), interval) << "the repeat did not speed up";
+        interval = bar.GetRepeatInterval();
+    }
+    keepTicksBack = true;
+    Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
+    ASSERT_TRUE(pumpBar([&] { return releases == 1; }));
+    EXPECT_EQ(first + 4, bar.GetDate().GetMonth()) << "the release over the arrow is one more click";
+    EXPECT_FALSE(::KillTimer(barWnd, CUICalendarBar::repeatTimerId)) << "the repeat goes on";
     EXPECT_EQ(CUICalendarBar::repeatFirstInterval, bar.GetRepeatInterval());
 
     // Moving off every item while held stops it as well.
     Pump(::GetDoubleClickTime());
     MoveTo(At(bar.NavigateButton(2)));
-    Button(TRUE);
+    Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(pumpBar([&] { return ::GetCapture() == barWnd; }));
+    const int off = bar.GetDate().GetMonth();
     CRect client;
     bar.GetClientRect(&client);
-    MoveTo(ScreenCentre(bar, CRect(client.right - 3, client.bottom - 3, client.right - 1, client.bottom - 1)));
-    const int off = bar.GetDate().GetMonth();
-    Pump(800);
-    Button(FALSE);
+    const CPoint offPoint(client.right - 2, client.bottom - 2);
+    Send(MouseMoveInput(ScreenCentre(bar, CRect(offPoint, CSize(1, 1)))));
+    // The move is handled once the bar has seen the cursor there (to a pixel:
+    // the input's absolute coordinates are scaled).
+    ASSERT_TRUE(pumpBar([&] {
+        return lastMove != -1 && abs((short)LOWORD(lastMove) - offPoint.x) <= 1 &&
+               abs((short)HIWORD(lastMove) - offPoint.y) <= 1;
+    })) << "last move at " << (short)LOWORD(lastMove) << "," << (short)HIWORD(lastMove) << " for " << offPoint.x << ","
+        << offPoint.y;
+    EXPECT_FALSE(::KillTimer(barWnd, CUICalendarBar::repeatTimerId)) << "moving off left the repeat running";
+    Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
+    ASSERT_TRUE(pumpBar([&] { return releases == 2; }));
     EXPECT_EQ(off, bar.GetDate().GetMonth());
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakeTabWnd.h"
+#include "InputSupport.h"
 #include "LookTestSupport.h"
 #include "ThemeFake.h"
 #include "UiTestSupport.h"
@@ -1125,19 +1126,6 @@ TEST_P(Look2003Panes, SampleSheet)
 
 // ---- A live tab strip on the display ----
 
-void Pump(int milliseconds)
-{
-    const DWORD end = ::GetTickCount() + milliseconds;
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(5);
-    } while ((int)(::GetTickCount() - end) < 0);
-}
-
 // The strip's scroll button, at rest, shows the strip's gradient behind it:
 // the same colours, row by row, as the empty end of the strip.
 TEST(Look2003TabStrip, StripButtonsContinueTheStripGradient)
@@ -1165,8 +1153,10 @@ TEST(Look2003TabStrip, StripButtonsContinueTheStripGradient)
                                       (HMENU)(UINT_PTR)(1000 + i)));
         ASSERT_GE(strip.AppendTab(&pages[i], labels[i], -1, FALSE), 0);
     }
+    // What the strip posted to itself while it was laid out is handled; then
+    // the whole host, the strip's buttons with it, is painted at once.
+    ASSERT_TRUE(uitest::PumpUntilPostedHandled(host.GetSafeHwnd()));
     ::RedrawWindow(host.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(100);
 
     CUITabStripButton* button = strip.GetStripButton(UITAB_BUTTON_LEFT);
     ASSERT_NE(nullptr, button);

@@ -19,6 +19,8 @@ struct Observed
 {
     int leaves = 0;
     int ownTimerTicks = 0;
+    // Ticks of the emulation's timer: each looks at the cursor once.
+    int leaveTicks = 0;
 };
 
 // What reached the tracked window, counted by every pump of this file so that
@@ -35,21 +37,27 @@ void PumpAndCount()
             g_seen.leaves++;
         if (msg.hwnd == g_tracked && msg.message == WM_TIMER && g_ownTimer != 0 && msg.wParam == g_ownTimer)
             g_seen.ownTimerTicks++;
+        if (msg.hwnd == g_tracked && msg.message == WM_TIMER && msg.wParam == kMouseLeaveTimerId)
+            g_seen.leaveTicks++;
         ::DispatchMessageA(&msg);
     }
 }
 
-// What reached the tracked window from now on, for ms milliseconds.
-Observed Watch(DWORD ms)
+// Counts what reaches the tracked window until `done` holds; false only when
+// a deadline no working program reaches has passed.
+template <typename Done>
+bool PumpUntilSeen(Done done, DWORD ms = 20000)
 {
-    g_seen = Observed();
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(5))
+    for (DWORD start = ::GetTickCount(); !done(); ::Sleep(5)) {
+        if (::GetTickCount() - start > ms)
+            return false;
         PumpAndCount();
-    return g_seen;
+    }
+    return true;
 }
 
 // Moves the real cursor as the mouse would, to a screen point; what the move
-// brings is counted for the next Watch.
+// brings is counted from the move on.
 bool MoveCursorTo(int x, int y)
 {
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
@@ -61,24 +69,11 @@ bool MoveCursorTo(int x, int y)
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &input, sizeof(input));
     g_seen = Observed();
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 500; ::Sleep(5)) {
-        PumpAndCount();
+    return PumpUntilSeen([&] {
         POINT at;
         ::GetCursorPos(&at);
-        if (abs(at.x - x) <= 1 && abs(at.y - y) <= 1)
-            return true;
-    }
-    return false;
-}
-
-// Watch, keeping what the last move brought.
-Observed WatchAfterMove(DWORD ms)
-{
-    Observed seen = g_seen;
-    Observed later = Watch(ms);
-    seen.leaves += later.leaves;
-    seen.ownTimerTicks += later.ownTimerTicks;
-    return seen;
+        return abs(at.x - x) <= 1 && abs(at.y - y) <= 1;
+    });
 }
 
 TRACKMOUSEEVENT LeaveRequest(HWND window, DWORD size = 16, DWORD flags = TME_LEAVE)
@@ -172,17 +167,25 @@ TEST_F(MouseLeaveTest, LeaveArrivesOnceTheCursorIsNoLongerOverTheWindowItself)
         TRACKMOUSEEVENT request = LeaveRequest(tracked);
         const UINT_PTR id = EmulateTrackMouseLeave(&request);
         ASSERT_NE(id, 0u) << c.what;
-        EXPECT_EQ(Watch(250).leaves, 0) << c.what << ": nothing while the cursor is over the window";
+        // Two looks at the cursor over the window bring nothing.
+        g_seen = Observed();
+        ASSERT_TRUE(PumpUntilSeen([] { return g_seen.leaveTicks >= 2; })) << c.what << ": the timer does not tick";
+        EXPECT_EQ(g_seen.leaves, 0) << c.what << ": nothing while the cursor is over the window";
 
         ASSERT_TRUE(MoveCursorTo(c.to.x, c.to.y)) << c.what;
-        const DWORD moved = ::GetTickCount();
-        Observed seen = WatchAfterMove(400);
-        EXPECT_EQ(seen.leaves, c.leaves) << c.what;
+        // Every tick from here on sees the cursor where it went.
+        const int arrived = g_seen.leaveTicks;
         if (c.leaves == 0) {
+            ASSERT_TRUE(PumpUntilSeen([&] { return g_seen.leaveTicks >= arrived + 2; })) << c.what;
+            EXPECT_EQ(g_seen.leaves, 0) << c.what;
             EXPECT_TRUE(::KillTimer(tracked, id)) << c.what << ": tracking goes on";
         } else {
+            ASSERT_TRUE(PumpUntilSeen([] { return g_seen.leaves > 0; })) << c.what << ": no leave came";
+            EXPECT_LE(g_seen.leaveTicks - arrived, 1) << c.what << ": the leave waited past the first look";
             EXPECT_FALSE(::KillTimer(tracked, id)) << c.what << ": the timer stops once it has fired";
-            EXPECT_LT(::GetTickCount() - moved, 1000u) << c.what;
+            // With the timer gone, anything more would be queued already.
+            PumpAndCount();
+            EXPECT_EQ(g_seen.leaves, 1) << c.what;
         }
     }
 }
@@ -200,14 +203,17 @@ TEST_F(MouseLeaveTest, TimerIdLeavesTheWindowsOwnTimersAlone)
     EXPECT_NE(id, ownTimer);
     EXPECT_EQ(EmulateTrackMouseLeave(&request), id) << "a second request restarts the same timer";
 
-    Observed before = Watch(200);
-    EXPECT_GT(before.ownTimerTicks, 0) << "the window's own timer still runs";
-    EXPECT_EQ(before.leaves, 0);
+    g_seen = Observed();
+    ASSERT_TRUE(PumpUntilSeen([] { return g_seen.ownTimerTicks > 0 && g_seen.leaveTicks >= 2; }))
+        << "the window's own timer or the emulation's stopped";
+    EXPECT_EQ(g_seen.leaves, 0);
 
     ASSERT_TRUE(MoveCursorTo(100, 100));
-    Observed after = WatchAfterMove(400);
-    EXPECT_EQ(after.leaves, 1) << "the leave is not lost to the window's timer";
-    EXPECT_GT(after.ownTimerTicks, 0) << "the emulation stopped only its own timer";
+    ASSERT_TRUE(PumpUntilSeen([] { return g_seen.leaves > 0; })) << "the leave is lost to the window's timer";
+    g_seen.ownTimerTicks = 0;
+    ASSERT_TRUE(PumpUntilSeen([] { return g_seen.ownTimerTicks > 0; }))
+        << "the emulation stopped the window's own timer too";
+    EXPECT_EQ(g_seen.leaves, 1);
     EXPECT_TRUE(::KillTimer(tracked, ownTimer));
 }
 

@@ -165,16 +165,11 @@ protected:
         LPCSTR text = Bar().GetPaneText(index);
         return text ? text : "";
     }
-    // Waits up to ms for pane 0 to show text.
-    bool WaitForPrompt(const std::string& text, DWORD ms)
+    // Waits for pane 0 to show text; false only after a deadline that no
+    // working program reaches, however loaded the machine.
+    bool WaitForPrompt(const std::string& text)
     {
-        const DWORD end = ::GetTickCount() + ms;
-        do {
-            Pump(20);
-            if (PaneText(0) == text)
-                return true;
-        } while ((int)(::GetTickCount() - end) < 0);
-        return false;
+        return PumpUntil([&] { return PaneText(0) == text; }, 30000);
     }
 
     CUIWorkspace* workspace = nullptr;
@@ -326,9 +321,9 @@ TEST_F(StatusBarTest, PromptsOfHoveredItemsThenReady)
     CUIToolbarButton* item = frame->toolBar.GetButton(0);
     ASSERT_NE(item, nullptr);
     MoveTo(ScreenCentre(frame->toolBar, item->m_rect));
-    EXPECT_TRUE(WaitForPrompt("Create a new picture", 2000)) << PaneText(0);
+    EXPECT_TRUE(WaitForPrompt("Create a new picture")) << PaneText(0);
     MoveTo(CPoint(1000, 900));
-    EXPECT_TRUE(WaitForPrompt("Ready", 2000)) << PaneText(0);
+    EXPECT_TRUE(WaitForPrompt("Ready")) << PaneText(0);
 
     // A menu entry selected with the keyboard in a popup opened by a click.
     DWORD lastClick = 0;
@@ -337,10 +332,10 @@ TEST_F(StatusBarTest, PromptsOfHoveredItemsThenReady)
     Pump(100);
     Key(VK_DOWN);
     Key(VK_DOWN);
-    EXPECT_TRUE(WaitForPrompt("Open a picture", 2000)) << PaneText(0);
+    EXPECT_TRUE(WaitForPrompt("Open a picture")) << PaneText(0);
     // Choosing it brings the idle prompt back before the command runs.
     Key(VK_RETURN);
-    EXPECT_TRUE(WaitForPrompt("Ready", 2000)) << PaneText(0);
+    EXPECT_TRUE(WaitForPrompt("Ready")) << PaneText(0);
     EXPECT_EQ(frame->commands, std::vector<UINT>{ID_T_OPEN});
 }
 
@@ -386,7 +381,7 @@ TEST_F(StatusBarTest, ToolbarMenuEndsWithReadyAndTheFocusBack)
         MoveTo(ScreenCentre(*items, items->GetButton(items->FindCommandIndex(ID_T_NEW))->m_rect));
         Pump(300);
         MoveTo(open);
-        EXPECT_TRUE(WaitForPrompt("Open a picture", 2000)) << c.how << ": " << PaneText(0);
+        EXPECT_TRUE(WaitForPrompt("Open a picture")) << c.how << ": " << PaneText(0);
         switch (c.ending) {
         case Choose:
             Click(open);
@@ -398,16 +393,15 @@ TEST_F(StatusBarTest, ToolbarMenuEndsWithReadyAndTheFocusBack)
             Click(empty);
             break;
         }
-        Pump(50);
-        EXPECT_FALSE(Alive(popup)) << c.how;
+        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 30000)) << c.how;
         EXPECT_EQ(frame->commands, c.ending == Choose ? std::vector<UINT>{ID_T_OPEN} : std::vector<UINT>{}) << c.how;
-        EXPECT_TRUE(WaitForPrompt("Ready", 1000)) << c.how << ": " << PaneText(0);
+        EXPECT_TRUE(WaitForPrompt("Ready")) << c.how << ": " << PaneText(0);
         EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << c.how;
 
         MoveTo(ScreenCentre(bar, bar.GetButton(0)->m_rect));
-        EXPECT_TRUE(WaitForPrompt("Create a new picture", 2000)) << c.how << ": " << PaneText(0);
+        EXPECT_TRUE(WaitForPrompt("Create a new picture")) << c.how << ": " << PaneText(0);
         MoveTo(empty);
-        EXPECT_TRUE(WaitForPrompt("Ready", 2000)) << c.how << ": the pointer left the bar: " << PaneText(0);
+        EXPECT_TRUE(WaitForPrompt("Ready")) << c.how << ": the pointer left the bar: " << PaneText(0);
         EXPECT_EQ(bar.GetHotIndex(), -1) << c.how;
     }
     edit.DestroyWindow();
