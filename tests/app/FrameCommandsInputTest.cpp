@@ -268,23 +268,33 @@ struct MenuPath
 
 void OpenMenuItem(const Program& program, HWND frame, const MenuPath& path)
 {
+    // A menu still closing would be taken for the one this opens.
+    WaitUntil([&] { return PopupMenuOf(program) == nullptr; }, kTimeoutMs);
     ::SetForegroundWindow(frame);
     WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
     if (path.barKey == kThumbnailMenu) {
         const RECT thumbnail = ThumbnailRect(program, frame);
         Click(CentreOf(thumbnail));
         Click(CentreOf(thumbnail), true);
-        ::Sleep(300);
     } else if (path.barKey == kAutoPlayDropDown) {
         // The arrow at the button's right end.
         const RECT button = ToolbarButtonRect(program, FindDescendant(frame, kEditorToolBarId), kAutoPlay);
         Click(POINT{button.right - 4, (button.top + button.bottom) / 2});
-        ::Sleep(300);
     } else {
         Chord(VK_MENU, path.barKey);
     }
-    if (path.leftOnce)
+    HWND popup = WaitForPopupMenu(program);
+    if (popup == nullptr) {
+        ADD_FAILURE() << "the menu did not open (bar key " << path.barKey << ")";
+        return;
+    }
+    if (path.leftOnce) {
         Key(VK_LEFT);
+        if (WaitForPopupMenu(program, popup) == nullptr) {
+            ADD_FAILURE() << "Left did not open the menu on the left";
+            return;
+        }
+    }
     Keys(path.keys);
 }
 
@@ -638,7 +648,7 @@ TEST_F(FrameCommandsInputTest, EditPasteCopiesFilesAnotherProgramPutOnTheClipboa
     HWND frame = OpenFrame(program, false);
     ASSERT_NE(frame, nullptr);
     Chord(VK_MENU, 'E');
-    ::Sleep(400);
+    ASSERT_NE(WaitForPopupMenu(program), nullptr) << "Alt+E opened no menu";
     SaveScreenshot(frame, "browser-edit-menu");
     Key('P');
     const std::string pasted = folder + "\\c.bmp";

@@ -149,6 +149,38 @@ inline HWND WaitForCaption(const ProgramProcess& program, const std::string& par
     return found;
 }
 
+// The program's popup menu on the screen other than `other`, or null: a
+// captionless popup window of the toolkit's menu class, whose class style
+// is CS_SAVEBITS alone (tooltips have a class of their own).
+inline HWND PopupMenuOf(const ProgramProcess& program, HWND other = nullptr)
+{
+    for (HWND window : program.Windows()) {
+        char cls[64] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+        if (window != other && strncmp(cls, "Afx:", 4) == 0 && ::GetClassLongA(window, GCL_STYLE) == CS_SAVEBITS &&
+            (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION)
+            return window;
+    }
+    return nullptr;
+}
+
+// The popup menu once one other than `other` shows and `other` is gone
+// (Left or Right on the menu bar closes one menu and opens the next); null
+// when none came within the time. Keys for a menu go only once it shows:
+// sent sooner, they reach the frame before the menu is there to take them.
+inline HWND WaitForPopupMenu(const ProgramProcess& program, HWND other = nullptr, DWORD timeoutMs = 30000)
+{
+    HWND popup = nullptr;
+    WaitUntil(
+        [&] {
+            return program.HasEnded() || ((other == nullptr || !::IsWindowVisible(other)) &&
+                                          (popup = PopupMenuOf(program, other)) != nullptr);
+        },
+        timeoutMs);
+    return popup;
+}
+
 // Memory lent in the program's address space, for the control messages
 // that carry pointers (not copied between processes).
 class RemoteBlock

@@ -214,7 +214,7 @@ protected:
         const RECT thumbnail = ThumbnailRect(program, frame, row);
         Click(CentreOf(thumbnail));
         Click(CentreOf(thumbnail), true);
-        ::Sleep(300);
+        EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
 
     void ThumbnailMenu(const Program& program, HWND frame, const std::string& name)
@@ -237,7 +237,7 @@ protected:
         Key(VK_END);
         KeyEvent(VK_SHIFT, false);
         Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
-        ::Sleep(300);
+        EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
 
     // A click on the list's empty lower right corner clears the selection.
