@@ -400,8 +400,8 @@ uint64_t DibRowBytes(uint64_t width, uint32_t depth)
 // a time.
 class FileRows {
 public:
-    FileRows(TIFF* tif, uint32_t width, uint32_t height, uint64_t lineSize)
-        : m_tif(tif), m_tiled(TIFFIsTiled(tif) != 0), m_width(width), m_height(height)
+    FileRows(TIFF* tif, uint32_t width, uint32_t height, uint64_t lineSize, uint64_t* work)
+        : m_tif(tif), m_tiled(TIFFIsTiled(tif) != 0), m_width(width), m_height(height), m_work(work)
     {
         uint64_t bufferBytes;
         if (m_tiled) {
@@ -417,6 +417,7 @@ public:
             if (m_tileBytes > kPxMaxImageBytes || bufferBytes > kPxMaxImageBytes ||
                 m_tileRowBytes * m_bandRows > m_tileBytes)
                 throw "CPxImageTIF can't allocate memory";
+            *m_work += m_tileBytes;
             m_tile.reset(new (std::nothrow) uint8_t[size_t(m_tileBytes)]);
             if (!m_tile)
                 throw "CPxImageTIF can't allocate memory";
@@ -430,6 +431,7 @@ public:
         }
         if (m_stride < lineSize)
             throw "Corrupted TIFF file!";
+        *m_work += bufferBytes;
         m_buffer.reset(new (std::nothrow) uint8_t[size_t(bufferBytes)]);
         if (!m_buffer)
             throw "CPxImageTIF can't allocate memory";
@@ -440,6 +442,7 @@ public:
     const uint8_t* Row(uint32_t row)
     {
         if (!m_tiled) {
+            *m_work += m_stride;
             if (TIFFReadScanline(m_tif, m_buffer.get(), row, 0) < 0)
                 throw "Corrupted TIFF file!";
             return m_buffer.get();
@@ -449,6 +452,7 @@ public:
             const uint32_t rows = std::min(m_bandRows, m_height - m_bandTop);
             memset(m_buffer.get(), 0, size_t(m_bufferBytes));
             for (uint32_t x = 0, column = 0; x < m_width; x += m_tileWidth, ++column) {
+                *m_work += m_tileBytes;
                 if (TIFFReadTile(m_tif, m_tile.get(), x, m_bandTop, 0, 0) < 0)
                     throw "Corrupted tiled TIFF file!";
                 CopyTileToStrip(m_buffer.get() + size_t(column * m_tileRowBytes), m_tile.get(), rows,
@@ -470,6 +474,7 @@ private:
     uint64_t m_tileRowBytes = 0;
     uint64_t m_stride = 0;
     uint64_t m_bufferBytes = 0;
+    uint64_t* m_work;
     std::unique_ptr<uint8_t[]> m_buffer;
     std::unique_ptr<uint8_t[]> m_tile;
 };
@@ -540,6 +545,7 @@ private:
 
 void CPxImageTIF::DecodePage(CPxStream* stream)
 {
+    m_workBytes = 0;
     if (!stream)
         throw "Error encountered while opening TIFF file";
     m_tiff = TiffOpenStream(stream, "rm");
@@ -718,6 +724,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
     if (streamed) {
         if (!AllocateDib(static_cast<uint32_t>(reducedWidth), reducedHeight, 24, IMAGE_TYPE_TIF))
             throw LastError();
+        m_workBytes += DibSize();
         // Target rows a damaged file never reaches stay black.
         FillBits(0);
         if (alpha && !CreateAlpha())
@@ -744,6 +751,7 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
 
     if (!AllocateDib(width, static_cast<int32_t>(height), depth, IMAGE_TYPE_TIF))
         throw LastError();
+    m_workBytes += DibSize();
     // Rows a damaged file never reaches stay black rather than undefined.
     FillBits(0);
     if (alpha && !CreateAlpha())
@@ -803,6 +811,7 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
     if (band == 0 || band > height)
         band = height;
     band = static_cast<uint32_t>(std::min<uint64_t>(band, bandLimit));
+    m_workBytes += rowBytes * band;
     std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(width) * band]);
     if (!raster)
         throw "No space for raster buffer";
@@ -818,6 +827,7 @@ void CPxImageTIF::DecodeThroughRgba(uint32_t width, uint32_t height, uint16_t ex
         reader.image.row_offset = static_cast<int>(top);
         reader.image.col_offset = 0;
         memset(raster.get(), 0, size_t(width) * rows * 4);
+        m_workBytes += rowBytes * rows;
         if (!TIFFRGBAImageGet(&reader.image, raster.get(), width, rows))
             throw "Corrupted TIFF file";
         for (uint32_t k = 0; k < rows; ++k) {
@@ -937,6 +947,7 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
         throw "Corrupted TIFF file!";
     if (bandBytes * planes > kPxMaxImageBytes)
         throw "CPxImageTIF can't allocate memory";
+    m_workBytes += bandBytes * planes + (tiled ? uint64_t(tileBytes) : 0);
     std::unique_ptr<uint8_t[]> bandBuffer(new (std::nothrow) uint8_t[size_t(bandBytes * planes)]);
     std::unique_ptr<uint8_t[]> tileBuffer;
     if (tiled)
@@ -958,12 +969,14 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
             const uint16_t sample = static_cast<uint16_t>(plane);
             if (tiled) {
                 for (uint32_t x = 0, column = 0; x < width; x += tileWidth, ++column) {
+                    m_workBytes += uint64_t(tileBytes);
                     if (TIFFReadTile(tif, tileBuffer.get(), x, top, 0, sample) < 0)
                         throw "Corrupted tiled TIFF file!";
                     CopyTileToStrip(band + size_t(column * tileRowBytes), tileBuffer.get(), rows,
                                     size_t(tileRowBytes), size_t(stride - tileRowBytes), 0);
                 }
             } else {
+                m_workBytes += bandBytes;
                 if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, top, sample), band,
                                          static_cast<tmsize_t>(bandBytes)) < 0)
                     throw "Corrupted TIFF file!";
@@ -996,7 +1009,7 @@ void CPxImageTIF::DecodeRaw(const RawLayout& layout, uint32_t width, uint32_t he
 
 void CPxImageTIF::DecodeRowByRow(const RawLayout& layout, uint32_t width, uint32_t height, ShrinkFeed* feed)
 {
-    FileRows rows(m_tiff, width, height, layout.lineSize);
+    FileRows rows(m_tiff, width, height, layout.lineSize, &m_workBytes);
     // A converted row: indices packed as the depth packs them, or colours.
     const uint64_t convertedBytes = feed ? std::max<uint64_t>(layout.lineSize, uint64_t(width) * 3) : 0;
     if (convertedBytes > kPxMaxImageBytes)

@@ -29,6 +29,11 @@ public:
     // directory; false when a row cannot be written.
     bool WritePage(struct tiff* handle);
 
+    // Bytes of the last decode's own buffers and of the rows, strips, tiles
+    // and RGBA bands it asked libtiff for, each at its declared size: what a
+    // damaged file cost, which must stay 0 for a file refused at once.
+    uint64_t DecodeWorkBytes() const { return m_workBytes; }
+
     // libtiff's client data: the stream and where the TIFF starts in it, so
     // that a file embedded at any position of a stream reads and writes.
     struct StreamBinding {
@@ -67,6 +72,7 @@ private:
     StreamBinding m_binding;
     uint8_t m_multiPage;
     int32_t m_pageCount;
+    uint64_t m_workBytes = 0;
 };
 
 // Copies `rows` rows of a tile into a strip buffer; the gaps are the bytes

@@ -5,7 +5,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -787,14 +786,22 @@ TEST(TiffCrafted, ImpossibleSizesFailAtOnce)
         for (uint8_t scale : {0, 4}) {
             CPxImageTIF image;
             image.SetDecodeScale(scale);
-            const auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(DecodeBytes(c.file, &image)) << c.name << ", scale " << int(scale);
-            const auto elapsed =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             EXPECT_STREQ("Corrupted TIFF file", image.LastError()) << c.name << ", scale " << int(scale);
-            // Well under the seconds the declared sizes would cost.
-            EXPECT_LT(elapsed.count(), 1500) << c.name << ", scale " << int(scale);
+            // Refused before any buffer, row, strip or tile of the declared
+            // size: those cost seconds and hundreds of megabytes.
+            EXPECT_EQ(0u, image.DecodeWorkBytes()) << c.name << ", scale " << int(scale);
+            EXPECT_FALSE(image.HasPixels()) << c.name << ", scale " << int(scale);
         }
+    }
+    // The measure sees a decode's work: a sound file of this shape costs
+    // at least its picture.
+    const std::vector<uint8_t> sound = Basic(4, 4, 8, 1, 1).Build(std::vector<uint8_t>(16, 1));
+    for (uint8_t scale : {0, 4}) {
+        CPxImageTIF image;
+        image.SetDecodeScale(scale);
+        ASSERT_TRUE(DecodeBytes(sound, &image)) << image.LastError();
+        EXPECT_GE(image.DecodeWorkBytes(), 16u) << "scale " << int(scale);
     }
 }
 
