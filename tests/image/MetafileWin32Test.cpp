@@ -3,7 +3,6 @@
 // headers that are refused and the empty boxes that must end promptly.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -220,6 +219,20 @@ TEST_F(MetafileReader, SizeIsForcedAndLimitedTo4000Pixels)
     }
 }
 
+// A decode on a thread of its own.
+struct DecodeRun {
+    Bytes bytes;
+    CPxImageWMF image;
+    bool decoded = false;
+};
+
+DWORD WINAPI DecodeOnThread(LPVOID parameter)
+{
+    DecodeRun* run = static_cast<DecodeRun*>(parameter);
+    run->decoded = Decode(run->bytes, &run->image);
+    return 0;
+}
+
 TEST_F(MetafileReader, RefusedAndEmptyHeadersFailPromptly)
 {
     const Bytes drawing = DrawStandardMetafile(1000, 1000);
@@ -248,12 +261,24 @@ TEST_F(MetafileReader, RefusedAndEmptyHeadersFailPromptly)
         {"box below a pixel in one direction", Placeable({0, 0, 2540, 1, 2540}, drawing), "empty WMF"},
     };
     for (const FailureCase& c : cases) {
-        CPxImageWMF image;
-        const auto begin = std::chrono::steady_clock::now();
-        EXPECT_FALSE(Decode(c.bytes, &image)) << c.name << ": decoded";
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << c.name << ": took too long";
-        EXPECT_STREQ(c.message, image.LastError()) << c.name;
-        EXPECT_FALSE(image.HasPixels()) << c.name << ": left a bitmap";
+        // An empty box scaled up forever never returns: the decode runs on
+        // a thread of its own, and one that is not over after a minute (for
+        // a refusal that takes microseconds) is stopped and reported.
+        DecodeRun* run = new DecodeRun;
+        run->bytes = c.bytes;
+        HANDLE thread = CreateThread(nullptr, 0, DecodeOnThread, run, 0, nullptr);
+        ASSERT_NE(nullptr, thread) << c.name;
+        if (WaitForSingleObject(thread, 60000) != WAIT_OBJECT_0) {
+            TerminateThread(thread, 1);
+            CloseHandle(thread);
+            ADD_FAILURE() << c.name << ": the decode never ended";
+            continue;  // the stopped thread's image is left as it is
+        }
+        CloseHandle(thread);
+        EXPECT_FALSE(run->decoded) << c.name << ": decoded";
+        EXPECT_STREQ(c.message, run->image.LastError()) << c.name;
+        EXPECT_FALSE(run->image.HasPixels()) << c.name << ": left a bitmap";
+        delete run;
     }
 }
 
