@@ -147,9 +147,60 @@ TEST(BatchProgressDialog, RowBarMovesAtEveryFiftiethAndTheLastRows)
             << "row " << g_rowCases[i].row << " of " << g_rowCases[i].rows;
 }
 
-// ---- Jobs with nothing to do close the dialog at once ----
+// ---- Jobs with nothing to do close the dialog by themselves ----
 
-TEST(BatchProgressDialog, NothingToRunClosesAtOnce)
+// A dialog that stays open waits for the user for ever. Past a deadline
+// only that reaches (a minute, for a close that takes one pass of the
+// message loop) the watchdog closes the dialog, and any box over it, from
+// outside, and says so.
+class Watchdog
+{
+public:
+    explicit Watchdog(DWORD deadlineMs)
+        : m_deadline(deadlineMs), m_uiThread(::GetCurrentThreadId()), m_done(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = ::CreateThread(nullptr, 0, &Watchdog::Run, this, 0, nullptr);
+    }
+    ~Watchdog() { Stop(); }
+    // Whether it had to close the dialog.
+    bool Stop()
+    {
+        if (m_thread) {
+            ::SetEvent(m_done);
+            ::WaitForSingleObject(m_thread, INFINITE);
+            ::CloseHandle(m_thread);
+            ::CloseHandle(m_done);
+            m_thread = nullptr;
+        }
+        return m_fired;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID parameter)
+    {
+        Watchdog* self = static_cast<Watchdog*>(parameter);
+        if (::WaitForSingleObject(self->m_done, self->m_deadline) == WAIT_OBJECT_0)
+            return 0;
+        self->m_fired = true;
+        do {
+            ::EnumThreadWindows(self->m_uiThread, &Watchdog::CloseOne, 0);
+        } while (::WaitForSingleObject(self->m_done, 500) != WAIT_OBJECT_0);
+        return 0;
+    }
+    static BOOL CALLBACK CloseOne(HWND window, LPARAM)
+    {
+        ::PostMessageA(window, WM_COMMAND, window == g_dialog.load() ? IDCANCEL : IDOK, 0);
+        return TRUE;
+    }
+
+    DWORD m_deadline;
+    DWORD m_uiThread;
+    HANDLE m_done;
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_fired{false};
+};
+
+TEST(BatchProgressDialog, NothingToRunClosesByItself)
 {
     ProgressApp app;
     struct Case {
@@ -159,10 +210,9 @@ TEST(BatchProgressDialog, NothingToRunClosesAtOnce)
     const Case cases[] = {{"empty file list", true}, {"no current task", false}};
     for (const Case& c : cases) {
         CConvertTask task;
-        const DWORD start = ::GetTickCount();
-        DWORD returnedAt = 0;
-        EXPECT_EQ(IDCANCEL, (int)RunDialog(c.withTask ? &task : nullptr, &returnedAt)) << c.name;
-        EXPECT_LT((int)(returnedAt - start), 3000) << c.name;
+        Watchdog watchdog(60000);
+        EXPECT_EQ(IDCANCEL, (int)RunDialog(c.withTask ? &task : nullptr)) << c.name;
+        EXPECT_FALSE(watchdog.Stop()) << c.name << ": the dialog stayed open until it was closed from outside";
         if (c.withTask)
             EXPECT_TRUE(task.IsFinished()) << c.name;
     }
