@@ -1,5 +1,6 @@
 // Construction, buffer ownership and plain accessors of the image object.
 #include "image/Image.h"
+#include "image/RowObserver.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -241,8 +242,12 @@ int32_t CPxImage::ReportProgress(int32_t done, int32_t total)
     return 0;
 }
 
+std::atomic<ImageRowObserver> g_pxRowObserver(nullptr);
+
 void CPxImage::ReportRowProgress(int32_t row, int32_t rowCount)
 {
+    if (const ImageRowObserver observer = g_pxRowObserver.load(std::memory_order_relaxed))
+        observer(*this, row, rowCount);
     const int32_t step = m_progressStep > 0 ? m_progressStep : 1;
     if (row % step == 0 || row == rowCount - 1)
         ReportProgress(row, rowCount);

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <stdlib.h>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include "app/FolderEventSink.h"
 #include "app/ThumbnailListCtrl.h"
 #include "app/ViewerApp.h"
+#include "image/RowObserver.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace uitest;
@@ -729,30 +731,57 @@ TEST_F(ThumbnailListTest, SizeChangesRefitRegenerateOrAreIgnored)
     EXPECT_EQ(64, Named(list, "wide64x48.bmp")->thumbWidth);
 }
 
-TEST_F(ThumbnailListTest, ShowingAnotherFolderDuringALargeDecodeReturnsPromptly)
+// The decode of a picture of kHeldRows rows, held on the loader's thread at
+// kHoldRow until a stop reaches it (or a minute passes, which only a stop
+// that never reaches the decode lets happen), then the rows it still reads.
+const int32_t kHeldRows = 4000;
+const int32_t kHoldRow = 100;
+HANDLE g_holdReached = nullptr;
+std::atomic<bool> g_stopReachedDecode(false);
+std::atomic<int> g_rowsAfterStop(0);
+
+void HoldDecodeUntilStopped(const CPxImage& image, int32_t row, int32_t rowCount)
+{
+    if (rowCount != kHeldRows)
+        return;
+    if (row == kHoldRow) {
+        ::SetEvent(g_holdReached);
+        for (int waited = 0; !image.IsAborted() && waited < 60000; waited += 5)
+            ::Sleep(5);
+        g_stopReachedDecode = image.IsAborted();
+    } else if (row > kHoldRow) {
+        ++g_rowsAfterStop;
+    }
+}
+
+TEST_F(ThumbnailListTest, ShowingAnotherFolderDuringALargeDecodeAbortsIt)
 {
     // A 20-megapixel PNG: no scaled decode shortens it, so the stop has to
-    // abort the decode itself.
+    // abort the decode itself rather than wait for the rest of its rows.
     const std::string big = tree.Folder("big");
-    MakePicture(big + "\\huge.png", 5000, 4000, IMAGE_TYPE_PNG);
+    MakePicture(big + "\\huge.png", 5000, kHeldRows, IMAGE_TYPE_PNG);
     const std::string other = tree.Folder("other");
     CopyFixture("wide64x48.bmp", other);
 
-    DWORD start = ::GetTickCount();
-    {
-        CAppImage full;
-        full.SetDecodeScale(20);
-        ASSERT_TRUE(full.LoadFromFile((big + "\\huge.png").c_str(), IMAGE_TYPE_PNG));
-    }
-    const DWORD decodeMs = ::GetTickCount() - start;
+    g_holdReached = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_stopReachedDecode = false;
+    g_rowsAfterStop = 0;
+    g_pxRowObserver = &HoldDecodeUntilStopped;
+    struct Unhook {
+        ~Unhook()
+        {
+            g_pxRowObserver = nullptr;
+            ::CloseHandle(g_holdReached);
+            g_holdReached = nullptr;
+        }
+    } unhook;
 
     list.ShowFolder(big.c_str());
-    ASSERT_TRUE(PumpUntil([&] { return list.DecodingImage() != nullptr; }, 10000));
-    Pump(decodeMs / 10);
-    start = ::GetTickCount();
+    ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(g_holdReached, 0) == WAIT_OBJECT_0; }, 60000))
+        << "the decode never reached row " << kHoldRow;
     list.ShowFolder(other.c_str());
-    const DWORD switchMs = ::GetTickCount() - start;
-    EXPECT_LT(switchMs, decodeMs / 2 + 50) << "a full decode takes " << decodeMs << " ms";
+    EXPECT_TRUE(g_stopReachedDecode) << "the stop did not reach the running decode";
+    EXPECT_LE(g_rowsAfterStop.load(), 1) << "the decode went on after the stop";
     ASSERT_TRUE(WaitComplete(list, 2));
     ASSERT_EQ(1, list.ItemCount());
     EXPECT_EQ(1, list.ItemAt(0)->thumbReady);
