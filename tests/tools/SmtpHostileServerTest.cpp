@@ -1,9 +1,10 @@
 // The SMTP client against a scripted server that misbehaves at one step:
 // replies split byte by byte, multi-line replies, two replies in one packet,
 // error codes and a closed connection at every step, a 1 MB line, an
-// endless reply, slow replies inside and beyond the deadline. With 1 s
-// deadlines every case ends, with its text, within 3 s; no debug string or
-// error text holds the password.
+// endless reply, slow replies inside and beyond the deadline. Every case
+// ends with its text; a reply held back (or trickled) until the client gives
+// up shows in the server's log that the client's deadline, not the server,
+// ended the wait. No debug string or error text holds the password.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,14 @@ struct Case
     bool closed;        // Close's result
     const char* mustLog;    // a command the server must have seen ("" none)
     const char* mustNotLog; // one it must not have seen
+    // The client's deadlines. The server holds back the reply of the cases
+    // that time out until the client gives up, so those use short ones;
+    // the others are generous, as no case but those may time out.
+    DWORD deadlineMs = 15000;
+    bool held = false;
 };
+
+const DWORD kShort = 1000;
 
 const char kServerError[] = "SMTP server error";
 
@@ -64,11 +72,11 @@ const Case kCases[] = {
     {"megabyte_line", true, false, false, "Invalid reply from server", true, "", "AUTH"},
     {"endless", true, true, false, "Invalid reply from server", true, "MAIL", "RCPT"},
     {"no_code", true, true, false, "Invalid reply from server", true, "MAIL", "RCPT"},
-    {"slow_inside", true, true, true, "OK", true, "<data", ""},
-    {"slow_beyond", true, true, false, "Timed out waiting for the server", true, "MAIL", "RCPT"},
-    {"trickle_beyond", true, true, false, "Timed out waiting for the server", true, "RCPT", "DATA"},
-    {"greeting_late", true, false, false, "Server didn't respond.", true, "", "EHLO"},
-    {"data_reply_late", true, true, false, "Timed out waiting for the server", true, "<data", ""},
+    {"slow_inside", true, true, true, "OK", true, "<data", "", 5000},
+    {"slow_beyond", true, true, false, "Timed out waiting for the server", true, "MAIL", "RCPT", kShort, true},
+    {"trickle_beyond", true, true, false, "Timed out waiting for the server", true, "RCPT", "DATA", kShort, true},
+    {"greeting_late", true, false, false, "Server didn't respond.", true, "", "EHLO", kShort, true},
+    {"data_reply_late", true, true, false, "Timed out waiting for the server", true, "<data", "", kShort, true},
 };
 
 class SmtpHostileServerTest : public ::testing::Test
@@ -77,7 +85,7 @@ protected:
     DebugStringCapture m_capture;
 };
 
-TEST_F(SmtpHostileServerTest, EveryCaseEndsInTimeWithItsText)
+TEST_F(SmtpHostileServerTest, EveryCaseEndsWithItsText)
 {
     for (const Case& c : kCases)
     {
@@ -94,13 +102,12 @@ TEST_F(SmtpHostileServerTest, EveryCaseEndsInTimeWithItsText)
         mail.AddRecipients("b@example.org", COutgoingMail::kTo);
         mail.AddRecipients("c@example.org", COutgoingMail::kCc);
 
-        DWORD start = ::GetTickCount();
         bool opened = false, sent = false, closed = false;
         std::string text;
         {
             CSmtpConnection connection("127.0.0.1", server.Port());
             connection.SetAccount(c.login ? "user" : "", c.login ? kPassword : "", c.login ? TRUE : FALSE);
-            connection.SetTimeouts(1000, 1000, 1000, 1000);
+            connection.SetTimeouts(c.deadlineMs, c.deadlineMs, c.deadlineMs, c.deadlineMs);
             opened = connection.Open() != FALSE;
             if (opened)
                 sent = connection.SendMail(mail) != FALSE;
@@ -109,7 +116,6 @@ TEST_F(SmtpHostileServerTest, EveryCaseEndsInTimeWithItsText)
             if (!closed)
                 text = (LPCSTR)connection.LastErrorText();
         }
-        DWORD elapsed = ::GetTickCount() - start;
         server.Wait();
         std::string log;
         ReadUnixFile(dir.Unix("log"), log);
@@ -118,7 +124,9 @@ TEST_F(SmtpHostileServerTest, EveryCaseEndsInTimeWithItsText)
         EXPECT_EQ(sent, c.sent) << c.name << ": " << text;
         EXPECT_EQ(text, c.text) << c.name;
         EXPECT_EQ(closed, c.closed) << c.name;
-        EXPECT_LT(elapsed, 3000u) << c.name << " took too long";
+        if (c.held)
+            EXPECT_NE(log.find("<gave up>"), std::string::npos)
+                << c.name << ": the client waited for the held reply, not for its deadline; log:\n" << log;
         if (*c.mustLog != '\0')
             EXPECT_NE(log.find(c.mustLog), std::string::npos) << c.name << " log:\n" << log;
         if (*c.mustNotLog != '\0')

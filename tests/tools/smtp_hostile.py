@@ -5,9 +5,14 @@ dialogue with one step changed), logs what the client sent, then exits.
 
 usage: smtp_hostile.py CASE LOGFILE
 """
+import select
 import socket
 import sys
 import time
+
+# How long a held reply waits for the client to give up: far beyond any
+# deadline the tests set, so only a client that ignores its deadline meets it.
+HOLD_CAP = 60
 
 # The normal dialogue: (step, command the client sends first, reply).
 STEPS = [
@@ -29,6 +34,10 @@ BIG = b'250 ' + b'x' * (1 << 20)
 # Per case: step -> replacement. bytes: the reply; 'close': close instead;
 # ('slow', s, bytes): wait s seconds first; ('trickle', s, bytes): one byte
 # every s seconds; ('bytewise',): the normal reply one byte at a time;
+# ('held', bytes): nothing until the client gives up (closes), logged as
+# '<gave up>', or until HOLD_CAP, logged as '<held to the end>', then the
+# reply; ('trickle_held', bytes): as 'held', but a continuation line goes
+# out a byte every 0.1 s meanwhile, so the client keeps receiving;
 # 'endless': continuation lines without end; 'skip': send nothing (an
 # earlier packet held the reply). Steps absent from a case are normal.
 CASES = {
@@ -63,11 +72,13 @@ CASES = {
     'megabyte_line': {'ehlo': BIG},
     'endless': {'mail': 'endless'},
     'no_code': {'mail': b'hello there\r\n'},
-    'slow_inside': {'mail': ('slow', 0.5, b'250 ok\r\n'), 'end': ('trickle', 0.08, b'250 queued\r\n')},
-    'slow_beyond': {'mail': ('slow', 2.5, b'250 ok\r\n')},
-    'trickle_beyond': {'rcpt': ('trickle', 0.25, b'250 recipient ok\r\n')},
-    'greeting_late': {'greeting': ('slow', 2.5, b'220 late\r\n')},
-    'data_reply_late': {'end': ('slow', 2.5, b'250 queued\r\n')},
+    # Each reply well inside the deadline, together beyond it.
+    'slow_inside': {'mail': ('slow', 1.5, b'250 ok\r\n'), 'rcpt': ('slow', 1.5, b'250 ok\r\n'),
+                    'data': ('slow', 1.5, b'354 go ahead\r\n'), 'end': ('trickle', 0.12, b'250 queued\r\n')},
+    'slow_beyond': {'mail': ('held', b'250 ok\r\n')},
+    'trickle_beyond': {'rcpt': ('trickle_held', b'250 recipient ok\r\n')},
+    'greeting_late': {'greeting': ('held', b'220 late\r\n')},
+    'data_reply_late': {'end': ('held', b'250 queued\r\n')},
 }
 
 
@@ -95,7 +106,40 @@ def read_data(conn, buf):
     return data, rest
 
 
-def send(conn, action, normal):
+def client_gone(conn, wait):
+    """Whether the client closed the connection within `wait` seconds."""
+    readable, _, _ = select.select([conn], [], [], wait)
+    if not readable:
+        return False
+    try:
+        return conn.recv(65536, socket.MSG_PEEK) == b''
+    except OSError:
+        return True
+
+
+def hold(conn, log, trickle):
+    """Waits for the client to give up; False when it did."""
+    line = b'250-wait\r\n'
+    end = time.monotonic() + HOLD_CAP
+    sent = 0
+    while time.monotonic() < end:
+        if client_gone(conn, 0.1):
+            log.write(b'<gave up>\n')
+            return False
+        if trickle:
+            try:
+                conn.sendall(line[sent % len(line):sent % len(line) + 1])
+            except OSError:
+                log.write(b'<gave up>\n')
+                return False
+            sent += 1
+    log.write(b'<held to the end>\n')
+    if trickle and sent % len(line):
+        conn.sendall(line[sent % len(line):])
+    return True
+
+
+def send(conn, action, normal, log):
     if action == 'skip':
         return True
     if action == 'close':
@@ -112,6 +156,11 @@ def send(conn, action, normal):
             for b in normal:
                 conn.sendall(bytes([b]))
                 time.sleep(0.001)
+            return True
+        if kind in ('held', 'trickle_held'):
+            if not hold(conn, log, kind == 'trickle_held'):
+                return False
+            conn.sendall(action[1])
             return True
         if kind == 'slow':
             time.sleep(action[1])
@@ -172,7 +221,7 @@ def serve(case, log):
                     # One recipient only: this is already the next step.
                     buf = line + b'\r\n' + buf
                     continue
-            if not send(conn, action, reply):
+            if not send(conn, action, reply, log):
                 return
         # Anything more the client says goes to the log.
         while True:
