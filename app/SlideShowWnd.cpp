@@ -282,6 +282,7 @@ void CSlideShowWnd::DrawingThread()
         }
         if (!shown)
             SlideWait(std::max(m_delayMs, kEmptyPassWait));
+        ++m_passCount;
     }
 
     ::DeleteObject(background);

@@ -42,6 +42,9 @@ public:
     static void (*s_cursorTimerHook)(UINT elapse);
 
     std::atomic<uint8_t> m_threadDone;
+    // Passes the drawing thread has made over the paths; tests count them
+    // to see that a show with nothing to draw waits instead of spinning.
+    std::atomic<uint32_t> m_passCount{0};
     uint8_t m_fitToScreen;
     int32_t m_stepDelay;
     int32_t m_delayMs;

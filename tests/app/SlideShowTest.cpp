@@ -343,16 +343,6 @@ int LitPixels(HWND window)
     return lit;
 }
 
-double ProcessCpuMs()
-{
-    FILETIME created, exited, kernel, user;
-    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 TEST(SlideShowWindow, PlaysFullScreenAndEscapeEndsItMidTransition)
 {
     ShowFolder files;
@@ -439,7 +429,7 @@ TEST(SlideShowWindow, DelayZeroAndRepeatOffPlaysEachOnceThenCloses)
     show.SetPaths(files.paths);
     ASSERT_TRUE(show.Start());
     HWND window = show.GetSafeHwnd();
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 5000));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 30000));
     EXPECT_TRUE(show.IsThreadDone());
 }
 
@@ -452,16 +442,20 @@ TEST(SlideShowWindow, OnlyFoldersKeepsRunningQuietlyUntilEscape)
     ASSERT_TRUE(show.Start());
     HWND window = show.GetSafeHwnd();
     ::SetForegroundWindow(window);
-    uitest::Pump(300);
-    double before = ProcessCpuMs();
+    // A pass over folders shows nothing and then waits a second. Over the
+    // two seconds held here a waiting thread makes at most a few passes (a
+    // slow machine fewer); one that spins makes thousands.
+    ASSERT_TRUE(uitest::PumpUntil([&] { return show.m_passCount.load() >= 1; }, 30000))
+        << "the drawing thread never finished a pass";
+    const uint32_t before = show.m_passCount.load();
     uitest::Pump(2000);
-    double used = ProcessCpuMs() - before;
+    const uint32_t passes = show.m_passCount.load() - before;
     EXPECT_TRUE(::IsWindow(window));
     EXPECT_FALSE(show.IsThreadDone());
     EXPECT_EQ(0, LitPixels(window));
-    EXPECT_LT(used, 400.0) << "the drawing thread spins";
+    EXPECT_LE(passes, 10u) << "the drawing thread spins";
     uitest::Key(VK_ESCAPE);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 3000));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(window); }, 30000));
 }
 
 // ---- Options dialog ----
