@@ -23,31 +23,46 @@ using namespace dialogtest;
 
 namespace {
 
-// A gamma dialog that notes when each run of the view ends.
+// A gamma dialog that notes each run of the view that ends, each firing of
+// the deferred preview's timer, and what it answered for each scroll.
 class CountingGammaDlg : public CGammaDlg
 {
 public:
     explicit CountingGammaDlg(CWnd* view) : CGammaDlg(view) {}
     void OnEffectDone() override
     {
-        doneTimes.push_back(::GetTickCount());
         done.fetch_add(1);
         CGammaDlg::OnEffectDone();
     }
-    std::vector<DWORD> doneTimes;  // the test's thread only
+    bool DeferRefresh(int scrollCode) override
+    {
+        const bool deferred = CGammaDlg::DeferRefresh(scrollCode);
+        (scrollCode == SB_THUMBTRACK ? (deferred ? tracksDeferred : tracksAtOnce)
+                                     : (deferred ? othersDeferred : othersAtOnce))
+            .fetch_add(1);
+        return deferred;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == kRefreshTimer)
+            fires.fetch_add(1);
+        return CGammaDlg::WindowProc(message, wParam, lParam);
+    }
     std::atomic<int> done{0};
+    std::atomic<int> fires{0};
+    std::atomic<int> tracksDeferred{0}, tracksAtOnce{0}, othersDeferred{0}, othersAtOnce{0};
 };
 
 using EffectDialogPreviewTest = PhotoEditorFixture<240, 160>;
 
-TEST_F(EffectDialogPreviewTest, ADragPreviewsOnceHalfASecondAfterItsLastMovementAndATrackClickAtOnce)
+// Whatever the machine's speed: every thumb movement is left to the timer
+// and every preview of the drag comes from a firing of it, and a page step
+// previews with no firing between the click and its preview.
+TEST_F(EffectDialogPreviewTest, ADragPreviewsWhenItsTimerFiresAndATrackClickAtOnce)
 {
     CountingGammaDlg dialog(view);
-    DWORD lastMove = 0;
-    int doneSoonAfterLastMove = -1;
-    int doneAfterDrag = -1;
-    DWORD trackClick = 0;
-    int doneAfterTrackClick = -1;
+    int doneAfterDrag = -1, firesAfterDrag = -1;
+    int doneAfterTrackClick = -1, firesAfterTrackClick = -1;
     HelperThread helper([&] {
         const HWND dlg = WaitForEffectDialog();
         if (dlg == nullptr)
@@ -59,38 +74,39 @@ TEST_F(EffectDialogPreviewTest, ADragPreviewsOnceHalfASecondAfterItsLastMovement
         ::ClientToScreen(slider, &at);
         HelperMoveTo(at);
         HelperButton(true);
-        // Two seconds of dragging, a step every 100 ms.
+        // A drag of twenty steps, as a hand makes them.
         for (int step = 1; step <= 20; ++step) {
             HelperMoveTo(POINT{at.x + step * 3, at.y});
-            lastMove = ::GetTickCount();
             ::Sleep(100);
         }
-        ::Sleep(250);
-        doneSoonAfterLastMove = dialog.done.load();
         HelperButton(false);
-        ::Sleep(1200);
+        // The timer of the last movement fires and its preview ends.
+        WaitFor([&] { return dialog.done.load() >= 1 && dialog.done.load() <= dialog.fires.load(); }, 30000);
         doneAfterDrag = dialog.done.load();
+        firesAfterDrag = dialog.fires.load();
 
-        // A click on the track trackPoint right of the thumb: a page step.
+        // A click on the track right of the thumb: a page step.
         RECT channel;
         ::SendMessageA(slider, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
         POINT trackPoint = {channel.right - 4, (thumb.top + thumb.bottom) / 2};
         ::ClientToScreen(slider, &trackPoint);
-        trackClick = ::GetTickCount();
         HelperClick(trackPoint);
-        WaitFor([&] { return dialog.done.load() > doneAfterDrag; }, 3000);
+        WaitFor([&] { return dialog.done.load() > doneAfterDrag; }, 30000);
         doneAfterTrackClick = dialog.done.load();
+        firesAfterTrackClick = dialog.fires.load();
         HelperClickControl(dlg, IDCANCEL);
     });
     dialog.DoModal();
     helper.Join();
 
-    EXPECT_EQ(0, doneSoonAfterLastMove) << "no preview while the thumb moves, nor 250 ms after";
-    EXPECT_EQ(1, doneAfterDrag) << "the drag previews once";
-    ASSERT_GE(dialog.doneTimes.size(), 2u);
-    EXPECT_GE(dialog.doneTimes[0] - lastMove, 450u) << "the preview waits for the timer";
-    EXPECT_EQ(2, doneAfterTrackClick);
-    EXPECT_LT(dialog.doneTimes[1] - trackClick, 450u) << "a page step previews without the timer";
+    EXPECT_GT(dialog.tracksDeferred.load(), 0) << "the drag moved the thumb";
+    EXPECT_EQ(0, dialog.tracksAtOnce.load()) << "a thumb movement previewed at once";
+    EXPECT_GE(doneAfterDrag, 1) << "the drag never previewed";
+    EXPECT_LE(doneAfterDrag, firesAfterDrag) << "the drag previewed without the timer";
+    EXPECT_EQ(doneAfterDrag + 1, doneAfterTrackClick) << "the page step previews once";
+    EXPECT_EQ(firesAfterDrag, firesAfterTrackClick) << "the page step waited for the timer";
+    EXPECT_GT(dialog.othersAtOnce.load(), 0) << "the page step was not previewed at once";
+    EXPECT_EQ(0, dialog.othersDeferred.load());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(original, Pixels(view->GetImage())) << "Cancel shows the snapshot";
     EXPECT_FALSE(view->m_history.CanUndo());
