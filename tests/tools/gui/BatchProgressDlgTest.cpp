@@ -42,6 +42,9 @@ public:
 
 // The open dialog, for the workers and players of the tests.
 std::atomic<HWND> g_dialog(nullptr);
+// Escape key-ups the dialog's thread has taken: each comes after its
+// key-down was handled.
+std::atomic<int> g_escapeUps(0);
 
 class CTestProgressDlg : public CBatchProgressDlg
 {
@@ -50,6 +53,12 @@ public:
     {
         g_dialog = m_hWnd;
         return CBatchProgressDlg::StartJob();
+    }
+    BOOL PreTranslate(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYUP && pMsg->wParam == VK_ESCAPE)
+            ++g_escapeUps;
+        return CBatchProgressDlg::PreTranslate(pMsg);
     }
 };
 
@@ -282,19 +291,21 @@ TEST(BatchProgressDialog, ThreeFilesShowTheirCounterPathAndBar)
 
 std::atomic<DWORD> g_workerEndedAt(0);
 std::atomic<bool> g_stillOpenAfterKeys(false);
+std::atomic<bool> g_keysReached(false);
 std::atomic<bool> g_cancelSeen(false);
 
 // A job that runs until it is cancelled, then takes its time to wind up.
 void UntilCancelledWorker(CBatchTask* task)
 {
     task->BeginRun();
-    WaitFor([] { return g_dialog.load() != nullptr && ::IsWindowVisible(g_dialog); }, 10000);
+    WaitFor([] { return g_dialog.load() != nullptr && ::IsWindowVisible(g_dialog); }, 30000);
     const HWND dialog = g_dialog;
-    ::Sleep(300);
+    WaitFor([dialog] { return ::GetForegroundWindow() == dialog; }, 30000);
+    const int ups = g_escapeUps;
     PressKey(VK_RETURN);
-    ::Sleep(200);
     PressKey(VK_ESCAPE);
-    ::Sleep(400);
+    // Whatever Enter and Escape did is done once Escape's key-up has come.
+    g_keysReached = WaitFor([ups] { return g_escapeUps.load() > ups; }, 30000);
     g_stillOpenAfterKeys = ::IsWindow(dialog) && ::IsWindowVisible(dialog) && task->IsRunning();
     ClickControl(dialog, IDCANCEL);
     g_cancelSeen = WaitFor([task] { return !task->IsRunning(); }, 5000);
@@ -316,6 +327,7 @@ TEST(BatchProgressDialog, EnterAndEscapeAreSwallowedAndCancelWaitsForTheWorker)
     g_workerEndedAt = 0;
     DWORD returnedAt = 0;
     EXPECT_EQ(IDCANCEL, (int)RunDialog(&task, &returnedAt));
+    EXPECT_TRUE(g_keysReached) << "the keys never reached the dialog";
     EXPECT_TRUE(g_stillOpenAfterKeys) << "Enter or Escape closed the dialog or stopped the job";
     EXPECT_TRUE(g_cancelSeen) << "the Cancel button did not stop the job";
     EXPECT_TRUE(task.IsFinished());
