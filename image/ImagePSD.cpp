@@ -258,6 +258,7 @@ bool CPxImagePSD::ReadImageData(CPxStream* stream, std::vector<uint8_t>* planes,
         return false;
     }
 
+    m_workBytes += total;
     planes->assign(size_t(total), 0);
     uint8_t* out = planes->data();
     if (compression == 0) {
@@ -322,6 +323,7 @@ bool CPxImagePSD::Convert(const std::vector<uint8_t>& planes, const char** messa
         *message = nullptr;  // AllocateDib has said why
         return false;
     }
+    m_workBytes += DibSize();
 
     const size_t sampleBytes = size_t(m_file.depth / 8);
     const size_t pixels = size_t(width) * size_t(height);
@@ -401,6 +403,7 @@ bool CPxImagePSD::Convert(const std::vector<uint8_t>& planes, const char** messa
 bool CPxImagePSD::Decode(CPxStream* stream)
 {
     const char* message = nullptr;
+    m_workBytes = 0;
     try {
         if (!stream || !ReadHeader(stream)) throw "Not a PSD";
         m_header.biWidth = m_file.columns;

@@ -17,6 +17,10 @@ public:
 
     bool Decode(CPxStream* stream);
 
+    // Bytes of the planes and the picture the last decode allocated: what
+    // a damaged file cost, which must stay 0 for one refused at its header.
+    uint64_t DecodeWorkBytes() const { return m_workBytes; }
+
 private:
     // The file header's fields, big-endian in the file.
     struct Header {
@@ -51,6 +55,7 @@ private:
 
     Header m_file;
     Resources m_resources;
+    uint64_t m_workBytes = 0;
     std::vector<uint8_t> m_modeData;
 };
 

@@ -3,7 +3,6 @@
 // colour modes and the damaged or oversized files that must fail cleanly.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -381,13 +380,21 @@ TEST(PsdReader, OversizedHeadersFailWithoutAllocating)
         for (uint16_t compression = 0; compression < 2; ++compression) {
             p.compression = compression;
             CPxImagePSD image;
-            const auto begin = std::chrono::steady_clock::now();
             EXPECT_FALSE(DecodePsd(MakePsd(p), &image)) << c.name;
             EXPECT_STREQ(c.message, image.LastError()) << c.name << ", compression " << compression;
-            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1))
-                << c.name << ": took too long, as if the buffer had been allocated";
+            EXPECT_EQ(0u, image.DecodeWorkBytes()) << c.name << ", compression " << compression
+                                                   << ": planes or a picture of the declared size were allocated";
         }
     }
+    // The measure sees a decode's allocations: a sound 2 x 2 grey file
+    // costs at least its planes.
+    PsdParts sound;
+    sound.rows = 2;
+    sound.columns = 2;
+    sound.data = {1, 2, 3, 4};
+    CPxImagePSD image;
+    ASSERT_TRUE(DecodePsd(MakePsd(sound), &image)) << image.LastError();
+    EXPECT_GE(image.DecodeWorkBytes(), 4u);
 }
 
 TEST(PsdReader, DimensionsOnlyReadStopsAfterTheHeader)
