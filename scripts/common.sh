@@ -92,6 +92,26 @@ wine_services_automatic() {
     END { exit !found }' "$1/system.reg" 2>/dev/null
 }
 
+# Wine closes a desktop about two seconds after the last process using it
+# ends (its explorer.exe goes with it), and the next process to make a window
+# starts a new one. Tests run one after another, so each test's first window
+# used to start a desktop and each test's end to close it; a test starting
+# while the last one's desktop was closing could be left with no desktop to
+# make windows on, and every window it made failed. A console process that
+# waits on its input keeps the prefix's desktop open from the first window
+# made to the end of the run. Call after fresh_wineprefix; release_desktop
+# (or "wineserver -k") ends it.
+hold_desktop() {
+  local fifo=$WINEPREFIX/desktop-hold
+  mkfifo "$fifo" || return 1
+  /usr/lib/wine/wine64 cmd <"$fifo" >/dev/null 2>&1 &
+  exec {desktop_hold_fd}>"$fifo"
+}
+
+release_desktop() {
+  [ -n "${desktop_hold_fd:-}" ] && exec {desktop_hold_fd}>&- || true
+}
+
 # A fresh Wine prefix for this run's tests, with none of the host's printers.
 fresh_wineprefix() {
   export WINEPREFIX=$(mktemp -d /tmp/orvane-prefix.XXXXXX)

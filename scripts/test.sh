@@ -43,8 +43,10 @@ shard_jobs=$(( jobs / shards > 0 ? jobs / shards : 1 ))
 run_shard() {
   start_xvfb $((90 + 10 * $1)) || return 1
   fresh_wineprefix
+  hold_desktop
   (cd "$wine_build" && ctest --output-on-failure -j "$shard_jobs" -I "$1,,$shards")
   local rc=$?
+  release_desktop
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   stop_xvfb
