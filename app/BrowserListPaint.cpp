@@ -27,6 +27,30 @@ private:
     HGDIOBJ m_old;
 };
 
+// Selects a font for the life of the scope unless the DC already holds it.
+// The cells are painted with the font the custom draw selected for the
+// item; selecting it again is not free on Wine: every font selected into a
+// window's DC asks the X server's resource database for its smoothing.
+class ScopedFont
+{
+public:
+    ScopedFont(HDC dc, HGDIOBJ font)
+        : m_dc(dc), m_old(::GetCurrentObject(dc, OBJ_FONT) == font ? nullptr : ::SelectObject(dc, font))
+    {
+    }
+    ~ScopedFont()
+    {
+        if (m_old)
+            ::SelectObject(m_dc, m_old);
+    }
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
 // Deleters for unique_ptr: the Win32 functions' own pointers would lose
 // their calling convention as template arguments.
 struct DeleteDcFunctor
@@ -68,7 +92,7 @@ void CBrowserListCtrl::DrawLabel(CDC* pDC, int item, ThumbnailItem* record, cons
                                  const CRect& labelRect, bool selected, bool inactive)
 {
     HDC dc = pDC->GetSafeHdc();
-    ScopedSelect font(dc, m_labelFont.GetSafeHandle());
+    ScopedFont font(dc, m_labelFont.GetSafeHandle());
     const bool detail = m_detailThumbView != 0;
     const CString name = record->name;
 
@@ -226,7 +250,7 @@ BOOL CBrowserListCtrl::PaintItem(CDC* pDC, int item, UINT state, LPARAM lParam)
         }
     }
 
-    ScopedSelect font(dc, m_labelFont.GetSafeHandle());
+    ScopedFont font(dc, m_labelFont.GetSafeHandle());
     // A file whose header gave no size (an empty file, a text file under a
     // picture's name) has no dimensions to show: "0 x 0" would only cover
     // its icon.

@@ -815,24 +815,30 @@ void CThumbnailListCtrl::InvalidateLabelArea(int index)
     ThumbnailItem* item = ItemOfRow(index);
     CString text = item ? item->name : CString();
 
-    CClientDC dc(this);
-    CFont* font = GetFont();
-    CFont* old = font ? dc.SelectObject(font) : nullptr;
-    TEXTMETRICA metrics = {};
-    dc.GetTextMetrics(&metrics);
-    int perLine = metrics.tmAveCharWidth > 0 ? (bounds.Width() - 30) / metrics.tmAveCharWidth : 1;
-    if (perLine < 1)
-        perLine = 1;
-    CString broken;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (i > 0 && i % perLine == 0)
-            broken += '\n';
-        broken += text[i];
-    }
+    // Measured in a memory DC: the window's own would cost a round trip to
+    // the Wine server for its visible region, and the font selected into it
+    // a look-up in the X server's resource database, for every item whose
+    // state a key changes. The label's lines measure the same in either.
+    CDC dc;
     CRect measure(0, 0, 1, 0);
-    dc.DrawText(broken, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
-    if (old)
-        dc.SelectObject(old);
+    if (dc.CreateCompatibleDC(nullptr)) {
+        CFont* font = GetFont();
+        CFont* old = font ? dc.SelectObject(font) : nullptr;
+        TEXTMETRICA metrics = {};
+        dc.GetTextMetrics(&metrics);
+        int perLine = metrics.tmAveCharWidth > 0 ? (bounds.Width() - 30) / metrics.tmAveCharWidth : 1;
+        if (perLine < 1)
+            perLine = 1;
+        CString broken;
+        for (int i = 0; i < text.GetLength(); ++i) {
+            if (i > 0 && i % perLine == 0)
+                broken += '\n';
+            broken += text[i];
+        }
+        dc.DrawText(broken, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+        if (old)
+            dc.SelectObject(old);
+    }
     bounds.bottom += measure.Height();
     InvalidateRect(&bounds, TRUE);
 }

@@ -1,6 +1,7 @@
 #include "ui/frame/DrawHelper.h"
 
 #include <math.h>
+#include <string.h>
 
 #include "framework/Gdi.h"
 #include "ui/frame/GlobalUIData.h"
@@ -21,6 +22,23 @@ inline int Clamp255(int v)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
+// Each thread keeps the DIB section of its last copy for the next copy of
+// the same size. Wine maps the memory of every DIB section it makes and
+// unmaps it when it is deleted, and an unmapping stops every core to flush
+// its address cache: a list paints a shadow per thumbnail, all of one size,
+// and a fresh section each time was most of what a step of the selection
+// cost. Large areas are not kept, so the memory kept stays small.
+struct ScratchDib
+{
+    HBITMAP dib;
+    DWORD* bits;
+    int width;
+    int height;
+    bool lent;
+};
+thread_local ScratchDib t_scratchDib = {nullptr, nullptr, 0, 0, false};
+const int kScratchDibMaxPixels = 512 * 512;
+
 // A 32-bit bottom-up copy of an area of a DC: pixel (x, y) of the area is
 // at Row(y)[x]. Releases its DC and DIB on every path.
 class DibCopy
@@ -33,7 +51,7 @@ public:
         if (!m_dc)
             return;
         DWORD* bits = nullptr;
-        m_dib = CDrawHelper::CreateDib32(target->GetSafeHdc(), width, height, &bits);
+        Borrow(target->GetSafeHdc(), &bits);
         if (!m_dib || !bits)
             return;
         m_old = ::SelectObject(m_dc, m_dib);
@@ -45,7 +63,9 @@ public:
     {
         if (m_old)
             ::SelectObject(m_dc, m_old);
-        if (m_dib)
+        if (m_borrowed)
+            t_scratchDib.lent = false;
+        else if (m_dib)
             ::DeleteObject(m_dib);
         if (m_dc)
             ::DeleteDC(m_dc);
@@ -64,12 +84,50 @@ public:
     }
 
 private:
+    // Sets m_dib: the thread's kept section when it is free (of this size,
+    // or made anew at this size), else one of the copy's own. A kept
+    // section is cleared first, as a new one comes: the copy reads back
+    // nothing where the target has no pixels.
+    void Borrow(HDC target, DWORD** bits)
+    {
+        *bits = nullptr;
+        ScratchDib& scratch = t_scratchDib;
+        const bool keep = !scratch.lent && m_width > 0 && m_height > 0 &&
+                          (long long)m_width * m_height <= kScratchDibMaxPixels;
+        if (!keep) {
+            m_dib = CDrawHelper::CreateDib32(target, m_width, m_height, bits);
+            return;
+        }
+        if (!scratch.dib || scratch.width != m_width || scratch.height != m_height) {
+            if (scratch.dib)
+                ::DeleteObject(scratch.dib);
+            scratch.bits = nullptr;
+            scratch.dib = CDrawHelper::CreateDib32(target, m_width, m_height, &scratch.bits);
+            if (!scratch.dib || !scratch.bits) {
+                if (scratch.dib)
+                    ::DeleteObject(scratch.dib);
+                scratch = ScratchDib{nullptr, nullptr, 0, 0, false};
+                return;
+            }
+            scratch.width = m_width;
+            scratch.height = m_height;
+        } else {
+            ::GdiFlush();
+            memset(scratch.bits, 0, (size_t)m_width * (size_t)m_height * sizeof(DWORD));
+        }
+        scratch.lent = true;
+        m_borrowed = true;
+        m_dib = scratch.dib;
+        *bits = scratch.bits;
+    }
+
     CDC* m_target;
     int m_x, m_y, m_width, m_height;
     HDC m_dc = nullptr;
     HBITMAP m_dib = nullptr;
     HGDIOBJ m_old = nullptr;
     DWORD* m_bits = nullptr;
+    bool m_borrowed = false;
 };
 
 void FillWithColor(CDC* dc, const CRect& rect, COLORREF color)
