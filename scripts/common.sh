@@ -92,15 +92,17 @@ wine_services_automatic() {
     END { exit !found }' "$1/system.reg" 2>/dev/null
 }
 
-# Wine closes a desktop about two seconds after the last process using it
-# ends (its explorer.exe goes with it), and the next process to make a window
-# starts a new one. Tests run one after another, so each test's first window
-# used to start a desktop and each test's end to close it; a test starting
-# while the last one's desktop was closing could be left with no desktop to
-# make windows on, and every window it made failed. A console process that
-# waits on its input keeps the prefix's desktop open from the first window
-# made to the end of the run. Call after fresh_wineprefix; release_desktop
-# (or "wineserver -k") ends it.
+# Wine closes a desktop a moment after the last process using it ends (its
+# explorer.exe goes with it), and the next process to make a window starts
+# a new one. Tests run one after another, so each test's end closed the
+# desktop and the next test's first window started it again, with the next
+# test starting just as the old desktop closed. On a loaded machine a test
+# now and then had every window it made refused from its first one on; the
+# desktop's close and restart is the one thing between two tests that could
+# do that. A console process waiting on its input keeps the prefix's desktop
+# open from the first window made to the end of the run, which also spares
+# each test the desktop's restart. Call after fresh_wineprefix;
+# release_desktop (or "wineserver -k") ends it.
 hold_desktop() {
   local fifo=$WINEPREFIX/desktop-hold
   mkfifo "$fifo" || return 1
