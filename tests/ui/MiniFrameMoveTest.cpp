@@ -630,6 +630,35 @@ TEST_F(SmartMoveTest, ScreenshotOfADragWithTheMarkersAndTheHighlightUp)
 
 // ---- Torn-off bar placement ----
 
+// The user's moves after a tear-off, played once the placement holds the
+// mouse and has put the cursor on the frame's top centre: a move played
+// before that would be taken back by the placement's own SetCursorPos.
+struct TearOffInput
+{
+    std::vector<INPUT> steps;
+    DWORD thread;
+    HWND bar;
+    POINT grip;
+};
+
+DWORD WINAPI PlayOnceTracking(LPVOID param)
+{
+    TearOffInput* input = static_cast<TearOffInput*>(param);
+    const DWORD deadline = ::GetTickCount() + 30000;
+    for (;;) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        POINT cursor = {};
+        if (::GetGUIThreadInfo(input->thread, &info) && info.hwndCapture == input->bar && ::GetCursorPos(&cursor) &&
+            cursor.x == input->grip.x && cursor.y == input->grip.y)
+            break;
+        if ((LONG)(::GetTickCount() - deadline) > 0)
+            break;  // the test sees the frame unmoved
+        ::Sleep(5);
+    }
+    return PlayInput(&input->steps);
+}
+
 TEST_F(MiniFrameMoveTest, TheTornOffBarFollowsTheCursorUntilAClickAndRightClickOrEscDiscardsIt)
 {
     struct Case
@@ -662,13 +691,17 @@ TEST_F(MiniFrameMoveTest, TheTornOffBarFollowsTheCursorUntilAClickAndRightClickO
         CWnd popup;
         ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, "Static", "menu", WS_POPUP | WS_VISIBLE,
                                    CRect(600, 100, 700, 200), nullptr, 0));
-        std::vector<INPUT> steps = {MouseMoveInput(CPoint(start.CenterPoint().x + 40, start.top + 5 + 30)),
-                                    MouseMoveInput(CPoint(start.CenterPoint().x + 80, start.top + 5 + 60))};
+        TearOffInput input;
+        input.steps = {MouseMoveInput(CPoint(start.CenterPoint().x + 40, start.top + 5 + 30)),
+                       MouseMoveInput(CPoint(start.CenterPoint().x + 80, start.top + 5 + 60))};
         for (const INPUT& in : c.end)
-            steps.push_back(in);
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
+            input.steps.push_back(in);
+        input.thread = ::GetCurrentThreadId();
+        input.bar = hBar;
+        input.grip = {start.left + start.Width() / 2, start.top + 5};
+        HANDLE player = ::CreateThread(nullptr, 0, PlayOnceTracking, &input, 0, nullptr);
         const BOOL result = mini->TrackTearOffPlacement(&popup);
-        ::WaitForSingleObject(player, 5000);
+        ::WaitForSingleObject(player, 60000);
         ::CloseHandle(player);
         PumpMessages();
 
