@@ -98,7 +98,7 @@ wine_services_automatic() {
 # desktop and the next test's first window started it again, with the next
 # test starting just as the old desktop closed. On a loaded machine a test
 # now and then had every window it made refused from its first one on; the
-# desktop's close and restart is the one thing between two tests that could
+# desktop's close and restart is the likeliest thing between two tests to
 # do that. A console process waiting on its input keeps the prefix's desktop
 # open from the first window made to the end of the run, which also spares
 # each test the desktop's restart. Call after fresh_wineprefix;
