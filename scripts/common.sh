@@ -99,15 +99,19 @@ wine_services_automatic() {
 # test starting just as the old desktop closed. On a loaded machine a test
 # now and then had every window it made refused from its first one on; the
 # desktop's close and restart is the likeliest thing between two tests to
-# do that. A console process waiting on its input keeps the prefix's desktop
-# open from the first window made to the end of the run, which also spares
-# each test the desktop's restart. Call after fresh_wineprefix;
-# release_desktop (or "wineserver -k") ends it.
+# do that. Here a console process waiting on its input keeps the prefix's
+# desktop open to the end of the run, which also spares each test the
+# desktop's restart, and rundll32 (which makes a hidden window) starts the
+# desktop now, with no output attached: a desktop that the first test
+# started would keep that test's output pipe open to the end of the run,
+# and ctest would wait for the finished test until its timeout. Call after
+# fresh_wineprefix; release_desktop (or "wineserver -k") ends it.
 hold_desktop() {
   local fifo=$WINEPREFIX/desktop-hold
   mkfifo "$fifo" || return 1
   /usr/lib/wine/wine64 cmd <"$fifo" >/dev/null 2>&1 &
   exec {desktop_hold_fd}>"$fifo"
+  /usr/lib/wine/wine64 rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 {desktop_hold_fd}>&-
 }
 
 release_desktop() {
