@@ -147,6 +147,10 @@ class Program:
         """Whatever must run before the measured launch (nothing: a cold start)."""
         pass
 
+    def end_session(self):
+        """Whatever must end after a measured run, the program once stopped."""
+        pass
+
     # The keyboard's measure: where a click selects the first item (and
     # gives its list the keyboard), and the keys that open the File menu.
     def first_item(self):
@@ -239,6 +243,11 @@ class Ours(Program):
     def thumbnail_dirs(self, home):
         return []
 
+    def end_session(self):
+        # Ends the session with every process of the prefix.
+        subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=self.clean_prefix),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
     def scrollbar(self):
         return SCROLLBARS['ours']
 
@@ -279,6 +288,14 @@ class OursSecondStart(Ours):
     def prepare(self, home, folder):
         super().prepare(home, folder)
         self.folder = folder
+
+    def end_session(self):
+        # The Wine server's end took the keeper's process with it.
+        super().end_session()
+        if self.keeper:
+            self.keeper.stdin.close()
+            self.keeper.wait()
+            self.keeper = None
 
 
 # Measured on screenshots of the three windows at 1280x1024: the middle of
@@ -417,16 +434,7 @@ def measure(program, folder, files, measured_cores, other_cores, shots):
         if proc and proc.poll() is None:
             proc.kill()
             proc.wait()
-        if isinstance(program, Ours):
-            # Ends the session with every process of the prefix, the first
-            # start's keeper among them.
-            subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=program.clean_prefix),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            keeper = getattr(program, 'keeper', None)
-            if keeper:
-                keeper.stdin.close()
-                keeper.wait()
-                program.keeper = None
+        program.end_session()
         display.close()
         shutil.rmtree(home, ignore_errors=True)
     return result
@@ -593,9 +601,7 @@ def measure_keys(program, folder, files, measured_cores, other_cores, shots):
         if proc and proc.poll() is None:
             proc.kill()
             proc.wait()
-        if isinstance(program, Ours):
-            subprocess.run(['/usr/lib/wine/wineserver', '-k'], env=dict(os.environ, WINEPREFIX=program.clean_prefix),
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program.end_session()
         display.close()
         shutil.rmtree(home, ignore_errors=True)
     return result
