@@ -1,0 +1,130 @@
+// Paths as users type or paste them, turned into the drive paths that the
+// file functions and the shell take.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <string>
+
+#include "framework/TypedPath.h"
+
+namespace {
+
+// A folder of this test's own under the temporary folder, with a marker
+// file, so that a result can be checked to name it.
+class TypedPathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        ASSERT_NE(::GetTempPathA(sizeof(temp), temp), 0u);
+        char full[MAX_PATH];
+        ASSERT_NE(::GetLongPathNameA(temp, full, sizeof(full)), 0u);
+        m_folder = std::string(full) + "orvane typed " + std::to_string(::GetCurrentProcessId());
+        ASSERT_TRUE(::CreateDirectoryA(m_folder.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryA((m_folder + "\\sub").c_str(), nullptr));
+        HANDLE marker = ::CreateFileA((m_folder + "\\marker").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(marker, INVALID_HANDLE_VALUE);
+        ::CloseHandle(marker);
+    }
+    void TearDown() override
+    {
+        ::DeleteFileA((m_folder + "\\marker").c_str());
+        ::RemoveDirectoryA((m_folder + "\\sub").c_str());
+        ::RemoveDirectoryA(m_folder.c_str());
+    }
+
+    // The host's own path of the folder ("/tmp/..."), as a Linux user
+    // writes it.
+    std::string HostPath() const
+    {
+        typedef char*(CDECL * ToUnixName)(LPCWSTR);
+        const ToUnixName toUnix =
+            (ToUnixName)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+        if (toUnix == nullptr)
+            return std::string();
+        WCHAR wide[MAX_PATH];
+        ::MultiByteToWideChar(CP_ACP, 0, m_folder.c_str(), -1, wide, MAX_PATH);
+        char* hostPath = toUnix(wide);
+        std::string result = hostPath != nullptr ? hostPath : "";
+        ::HeapFree(::GetProcessHeap(), 0, hostPath);
+        return result;
+    }
+
+    static std::string Slashed(std::string path)
+    {
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        return path;
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(TypedPathTest, EveryFormOfAFolderGivesItsDrivePath)
+{
+    const std::string host = HostPath();
+    ASSERT_FALSE(host.empty()) << "the host path of " << m_folder << " is not known";
+    const std::string cases[] = {
+        m_folder,
+        m_folder + "\\",
+        "  " + m_folder + " \t",
+        "\"" + m_folder + "\"",
+        " \"" + m_folder + "\\\" ",
+        Slashed(m_folder),
+        Slashed(m_folder) + "/",
+        m_folder + "\\sub\\..",
+        m_folder + "\\.\\sub\\..\\\\",
+        host,
+        host + "/",
+        "  " + host + "/sub/../ ",
+    };
+    for (const std::string& typed : cases) {
+        const CString path = AfxTypedPath(typed.c_str());
+        const std::string got = (LPCSTR)path;
+        EXPECT_EQ(got.find('/'), std::string::npos) << "[" << typed << "] gave " << got;
+        ASSERT_GE(got.size(), 3u) << "[" << typed << "] gave " << got;
+        EXPECT_EQ(got.substr(1, 2), ":\\") << "[" << typed << "] gave " << got;
+        EXPECT_NE(got.back(), '\\') << "[" << typed << "] gave " << got;
+        EXPECT_NE(::GetFileAttributesA((got + "\\marker").c_str()), INVALID_FILE_ATTRIBUTES)
+            << "[" << typed << "] gave " << got << ", which is not the folder";
+    }
+}
+
+TEST_F(TypedPathTest, RootsKeepTheirSeparatorAndBlankTextNamesNothing)
+{
+    const struct
+    {
+        const char* typed;
+        const char* path;
+    } cases[] = {
+        {"C:\\", "C:\\"},
+        {"C:/", "C:\\"},
+        {" C:\\\\ ", "C:\\"},
+        {"C:\\windows\\..\\", "C:\\"},
+        {"", ""},
+        {"   ", ""},
+        {"\"\"", ""},
+        {"\" \"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ((LPCSTR)AfxTypedPath(c.typed), c.path) << "[" << c.typed << "]";
+    EXPECT_STREQ((LPCSTR)AfxTypedPath(nullptr), "");
+}
+
+TEST_F(TypedPathTest, AHostPathOfNothingStillGivesADrivePath)
+{
+    // What is not there is reported by whoever looks: the path itself must
+    // already be one the shell takes.
+    const std::string missing = HostPath() + "/not here/either";
+    const std::string got = (LPCSTR)AfxTypedPath(missing.c_str());
+    EXPECT_EQ(got.find('/'), std::string::npos) << got;
+    EXPECT_EQ(got.substr(1, 2), ":\\") << got;
+    const std::string tail = "\\not here\\either";
+    ASSERT_GT(got.size(), tail.size()) << got;
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << got;
+}
+
+} // namespace
