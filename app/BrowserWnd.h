@@ -191,6 +191,10 @@ public:
     int TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move, LPCSTR progressTitle);
     // Asks for the target folder, then copies or moves the selection there.
     void CopyOrMoveToChosenFolder(BOOL move);
+    // Deletes the selection (to the recycle bin, or for good) once the user
+    // agrees, and names every file left in place that the user did not
+    // decline. 0 when all that was to be done is done, ERROR_CANCELLED when
+    // the user declined, else an error code.
     int DeleteSelected(BOOL permanent);
     // Renames the item at a list index to a new label text; the shell's
     // result, 0 when nothing was to be done, -1 when the name was refused.
@@ -212,9 +216,21 @@ public:
                          LPCSTR progressTitle);
 
 protected:
+    // Files left undone, and the shell's reason for them (0: none given).
+    struct FailedFiles
+    {
+        int code;
+        std::vector<CString> paths;
+    };
     // One error box (with the error icon) naming the files left undone
     // after what, and the shell's reason when code is not 0.
     void ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left);
+    // The same for files left undone for different reasons, each group
+    // followed by its reason.
+    void ShowOperationFailure(const CString& what, const std::vector<FailedFiles>& failures);
+    // Asks whether to delete the files (to the recycle bin or for good);
+    // IDYES or IDNO.
+    int AskDelete(const std::vector<CString>& paths, BOOL permanent);
     // Asks whether the file of a clash replaces the one of its name, saying
     // how many more questions follow; IDYES, IDNO (leave it out) or IDCANCEL.
     int AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more);

@@ -5,6 +5,7 @@
 #include "app/PathFitting.h"
 
 #include <shellapi.h>
+#include <algorithm>
 #include <cstring>
 
 #include "app/FileClipboard.h"
@@ -69,22 +70,92 @@ std::vector<CString> TargetsOf(UINT func, FILEOP_FLAGS flags, const std::vector<
 
 // Whether the shell could put a question to the user in this operation:
 // with its confirmations on, before a delete or over a name taken in the
-// target. Asked before the operation, while the targets are as they were.
+// target; told not to confirm but to warn, before deleting for good a file
+// it could not recycle. Asked before the operation, while the targets are
+// as they were.
 bool ShellMayAsk(UINT func, FILEOP_FLAGS flags, const std::vector<CString>& targets)
 {
+    if (func == FO_DELETE)
+        return !(flags & FOF_NOCONFIRMATION) || ((flags & FOF_ALLOWUNDO) && (flags & FOF_WANTNUKEWARNING));
     if (flags & FOF_NOCONFIRMATION)
         return false;
-    if (func == FO_DELETE)
-        return true;
     for (const CString& target : targets)
         if (Exists(target))
             return true;
     return false;
 }
 
+// What a source was before a copy: a copied file carries its size and last
+// write time over.
+struct FileStamp
+{
+    enum Kind
+    {
+        Missing,
+        Folder,
+        File
+    } kind = Missing;
+    ULONGLONG size = 0;
+    ULONGLONG written = 0; // 100 ns units
+};
+
+FileStamp StampOf(const CString& path)
+{
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return stamp;
+    stamp.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileStamp::Folder : FileStamp::File;
+    stamp.size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    stamp.written = ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return stamp;
+}
+
+bool SameContents(const CString& first, const CString& second)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE a = ::CreateFileA(first, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE b = ::CreateFileA(second, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    bool same = a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE;
+    std::vector<char> bufferA(1 << 16), bufferB(1 << 16);
+    while (same) {
+        DWORD readA = 0, readB = 0;
+        same = ::ReadFile(a, bufferA.data(), (DWORD)bufferA.size(), &readA, nullptr) &&
+               ::ReadFile(b, bufferB.data(), (DWORD)bufferB.size(), &readB, nullptr) && readA == readB &&
+               memcmp(bufferA.data(), bufferB.data(), readA) == 0;
+        if (readA == 0)
+            break;
+    }
+    if (a != INVALID_HANDLE_VALUE)
+        ::CloseHandle(a);
+    if (b != INVALID_HANDLE_VALUE)
+        ::CloseHandle(b);
+    return same;
+}
+
+// Whether a copy's target now holds the source: a name taken before the
+// copy is still there when the shell refused to replace it, so being there
+// is not enough. The target must have the source's size and last write
+// time, or, where the file system did not keep the time as it was (FAT
+// keeps 2 s steps), the source's contents. A target that was the source's
+// twin already passes: it holds what the user asked for.
+bool IsCopyOf(const FileStamp& source, const CString& sourcePath, const CString& target)
+{
+    if (source.kind == FileStamp::Missing)
+        return false;
+    const FileStamp copy = StampOf(target);
+    if (source.kind == FileStamp::Folder || copy.kind != FileStamp::File)
+        return copy.kind == source.kind;
+    if (copy.size != source.size)
+        return false;
+    return copy.written == source.written || SameContents(sourcePath, target);
+}
+
 // The sources the operation left undone: still there after a delete, a
-// move or a rename, or not arrived at their targets.
-std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, const std::vector<CString>& targets)
+// move or a rename, or not arrived at their targets. A copy's sources were
+// stamped before it.
+std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, const std::vector<CString>& targets,
+                                const std::vector<FileStamp>& stamps)
 {
     std::vector<CString> left;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -92,7 +163,9 @@ std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, 
         // A rename that changes only the case finds its source under the new name.
         const bool sameName = !target.IsEmpty() && target.CompareNoCase(sources[i]) == 0;
         const bool stayed = func != FO_COPY && !sameName && Exists(sources[i]);
-        const bool arrived = func == FO_DELETE || target.IsEmpty() || Exists(target);
+        bool arrived = func == FO_DELETE || target.IsEmpty();
+        if (!arrived)
+            arrived = func == FO_COPY && i < stamps.size() ? IsCopyOf(stamps[i], sources[i], target) : Exists(target);
         if (stayed || !arrived)
             left.push_back(sources[i]);
     }
@@ -261,23 +334,30 @@ ShellOutcome RunShellOperation(HWND owner, UINT func, const std::vector<char>& f
     op.pTo = to.empty() ? nullptr : to.data();
     op.fFlags = flags;
     op.lpszProgressTitle = progressTitle;
+    std::vector<FileStamp> stamps;
+    if (func == FO_COPY)
+        for (const CString& source : sources)
+            stamps.push_back(StampOf(source));
     ShellOutcome outcome;
     outcome.result = ::SHFileOperationA(&op);
     // What Wine 8's shell answers, tried case by case: the user's No or
     // Cancel to its overwrite question gives ERROR_CANCELLED with the
     // aborted flag, and so does a refusal it never asks about (a copy into
-    // a folder it may not create files in, several files moved into one
-    // folder, a target folder that is missing). Other refusals give 0 and
-    // leave the files where they were (a move into such a folder, a source
-    // open elsewhere); a No to a delete gives 0 with the aborted flag. So
-    // the answer alone does not tell the user's stop from a refusal: a stop
-    // is the user's only where the shell could have asked, and otherwise
-    // what stayed behind is looked at.
+    // a folder it may not create files in, a copy onto a file open
+    // elsewhere, which also leaves the files after it uncopied, several
+    // files moved into one folder, a target folder that is missing). Other
+    // refusals give 0 and leave the files where they were (a move into
+    // such a folder, a source open elsewhere, a delete in a folder that
+    // keeps its files). A No to a delete, or to deleting for good a file
+    // it could not recycle, gives 0 with the aborted flag. So the answer
+    // alone does not tell the user's stop from a refusal: a stop is the
+    // user's only where the shell could have asked, and otherwise what
+    // stayed behind is looked at.
     const bool stopped = outcome.result == ERROR_CANCELLED || outcome.result == 0x75 /* DE_OPCANCELLED */ ||
                          op.fAnyOperationsAborted;
     outcome.usersStop = stopped && mayAsk;
     if (!outcome.usersStop)
-        outcome.left = LeftUndone(func, sources, targets);
+        outcome.left = LeftUndone(func, sources, targets, stamps);
     return outcome;
 }
 
@@ -309,18 +389,26 @@ int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, cons
 
 void CBrowserWnd::ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left)
 {
+    ShowOperationFailure(what, {{code, left}});
+}
+
+void CBrowserWnd::ShowOperationFailure(const CString& what, const std::vector<FailedFiles>& failures)
+{
     CString message;
-    if (!left.empty()) {
-        std::vector<CString> names;
-        for (const CString& path : left)
-            names.push_back(NameOfPath(WithoutTrailingBackslashes(path)));
-        message = what + ":\n\n" + NameLines(names);
+    for (const FailedFiles& failure : failures) {
+        if (!failure.paths.empty()) {
+            std::vector<CString> names;
+            for (const CString& path : failure.paths)
+                names.push_back(NameOfPath(WithoutTrailingBackslashes(path)));
+            message += (message.IsEmpty() ? what + ":\n\n" : CString("\n")) + NameLines(names);
+        }
+        if (failure.code != 0) {
+            if (!message.IsEmpty())
+                message += "\n";
+            message += ReasonOf(failure.code) + "\n";
+        }
     }
-    if (code != 0) {
-        if (!message.IsEmpty())
-            message += "\n";
-        message += ReasonOf(code);
-    }
+    message.TrimRight();
     ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
 }
 
@@ -442,14 +530,60 @@ int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CStrin
     return code != 0 ? code : ERROR_GEN_FAILURE;
 }
 
+int CBrowserWnd::AskDelete(const std::vector<CString>& paths, BOOL permanent)
+{
+    const CString first = WithoutTrailingBackslashes(paths[0]);
+    const DWORD attributes = ::GetFileAttributesA(first);
+    const bool oneFolder =
+        paths.size() == 1 && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    CString message;
+    if (paths.size() == 1)
+        message.Format(permanent ? "Are you sure you want to delete \"%s\" for good?"
+                                 : "Are you sure you want to send \"%s\" to the Recycle Bin?",
+                       (LPCSTR)NameOfPath(first));
+    else
+        message.Format(permanent ? "Are you sure you want to delete these %d items for good?"
+                                 : "Are you sure you want to send these %d items to the Recycle Bin?",
+                       (int)paths.size());
+    return ::MessageBoxA(m_hWnd, message, oneFolder ? "Confirm folder deletion" : "Confirm file deletion",
+                         MB_YESNO | MB_ICONWARNING);
+}
+
 int CBrowserWnd::DeleteSelected(BOOL permanent)
 {
     const std::vector<CString> paths = GetSelectedPaths();
     if (paths.empty())
         return 0;
+    // The question is asked here and each file goes in an operation of its
+    // own, as the shell tells nothing of each file of a list: Wine's shell
+    // ends a delete at the first file it cannot delete, and at a No to its
+    // question whether to delete for good a file it could not recycle,
+    // leaving the files after it untried, and a stop of a list does not say
+    // which file the user declined. That question stays the shell's, the
+    // only one it may still ask.
+    if (AskDelete(paths, permanent) != IDYES)
+        return ERROR_CANCELLED;
     CWaitCursor wait;
-    return RunFileOperation(FO_DELETE, BuildFileList(paths), std::vector<char>(), permanent ? 0 : FOF_ALLOWUNDO,
-                            "Delete files...");
+    const FILEOP_FLAGS flags = FOF_NOCONFIRMATION | (permanent ? 0 : FOF_ALLOWUNDO | FOF_WANTNUKEWARNING);
+    std::vector<FailedFiles> failures;
+    for (const CString& path : paths) {
+        const ShellOutcome outcome =
+            RunShellOperation(m_hWnd, FO_DELETE, BuildFileList({path}), std::vector<char>(), flags, "Delete files...");
+        // A stop here is the user's No to deleting this file for good.
+        if (outcome.usersStop || outcome.left.empty())
+            continue;
+        const int code = IsFailure(outcome.result) ? outcome.result : 0;
+        auto same = std::find_if(failures.begin(), failures.end(),
+                                 [code](const FailedFiles& failure) { return failure.code == code; });
+        if (same == failures.end())
+            failures.push_back({code, {path}});
+        else
+            same->paths.push_back(path);
+    }
+    if (failures.empty())
+        return 0;
+    ShowOperationFailure("These could not be deleted", failures);
+    return failures[0].code != 0 ? failures[0].code : ERROR_GEN_FAILURE;
 }
 
 int CBrowserWnd::RenameItem(int index, LPCSTR newText)

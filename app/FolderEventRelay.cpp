@@ -57,7 +57,7 @@ void DeliverRelayedEvent(FolderEvent* pEvent)
     delete pEvent;
 }
 
-BOOL WaitPumpingMessages(HANDLE hEvent)
+BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
 {
     // Only what other threads send or post, timers and paints are handled
     // here: input waits its turn in the thread's own loop. A click or a key
@@ -67,13 +67,19 @@ BOOL WaitPumpingMessages(HANDLE hEvent)
     // close it asked for would tear down the windows under that change.
     const DWORD wakeMask = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
     const UINT taken = PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
+    const DWORD start = ::GetTickCount();
     for (;;) {
+        DWORD wait = 5000;
+        if (timeoutMs != INFINITE) {
+            const DWORD passed = ::GetTickCount() - start;
+            wait = passed < timeoutMs ? timeoutMs - passed : 0;
+        }
         // With MWMO_INPUTAVAILABLE the wait also ends for messages that an
         // earlier peek has already seen; without it a message posted just
         // before the wait would sleep until the next one. Input left in the
         // queue is not in the mask, so it does not end the wait over and
         // over.
-        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hEvent, 5000, wakeMask, MWMO_INPUTAVAILABLE);
+        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hEvent, wait, wakeMask, MWMO_INPUTAVAILABLE);
         if (result == WAIT_OBJECT_0)
             return TRUE;
         if (result == WAIT_FAILED)
@@ -96,6 +102,8 @@ BOOL WaitPumpingMessages(HANDLE hEvent)
         // non-empty, so the next wait would not block.
         if (quitPending && ::WaitForSingleObject(hEvent, 10) == WAIT_OBJECT_0)
             return TRUE;
+        if (timeoutMs != INFINITE && ::GetTickCount() - start >= timeoutMs)
+            return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
     }
 }
 

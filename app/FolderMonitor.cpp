@@ -93,7 +93,8 @@ MonitoredFolder::MonitoredFolder(CFolderMonitor* pMonitor, LPCSTR pszPath, DWORD
                                  CFolderEventSink* pSink, BOOL bWatchSubtree, LPCSTR pszInclude, LPCSTR pszExclude,
                                  HANDLE hDir)
     : poster(nullptr), hDirectory(hDir), notifyFilter(dwNotifyFilter), watchSubtree(bWatchSubtree), path(pszPath),
-      bytesReturned(0), overlapped(), lastError(0), done(nullptr), pendingOp(0), sink(pSink), readOffset(0)
+      bytesReturned(0), overlapped(), lastError(0), done(nullptr), pendingOp(0), sink(pSink), readOffset(0), refs(1),
+      startAwaited(0)
 {
     memset(buffer, 0, sizeof(buffer));
     ::InitializeCriticalSection(&lock);
@@ -108,21 +109,101 @@ MonitoredFolder::MonitoredFolder(CFolderMonitor* pMonitor, LPCSTR pszPath, DWORD
 
 MonitoredFolder::~MonitoredFolder()
 {
-    // Events still queued keep the poster but reach no sink.
-    poster->DetachSink();
-    sink->Release();
+    if (sink != nullptr) {
+        poster->DetachSink();
+        sink->Release();
+    }
     if (hDirectory != INVALID_HANDLE_VALUE)
         ::CloseHandle(hDirectory);
+    // Events still queued keep the poster but reach no sink.
     poster->Release();
     if (done != nullptr)
         ::CloseHandle(done);
     ::DeleteCriticalSection(&lock);
 }
 
+void MonitoredFolder::AddRef()
+{
+    ::InterlockedIncrement(&refs);
+}
+
+void MonitoredFolder::Release()
+{
+    if (::InterlockedDecrement(&refs) == 0)
+        delete this;
+}
+
+void MonitoredFolder::LetGo()
+{
+    poster->DetachSink();
+    sink->Release();
+    sink = nullptr;
+    Release();
+}
+
+// ---- Worker state -----------------------------------------------------------
+
+struct CFolderMonitor::Worker
+{
+    explicit Worker(CFolderMonitor* pMonitor, HANDLE hPort) : port(hPort), monitor(pMonitor)
+    {
+        ::InitializeCriticalSection(&lock);
+    }
+    ~Worker() { ::DeleteCriticalSection(&lock); }
+
+    void Release()
+    {
+        if (::InterlockedDecrement(&refs) == 0)
+            delete this;
+    }
+    // The monitor stops waiting: nothing of it is touched any more.
+    void Detach()
+    {
+        ::EnterCriticalSection(&lock);
+        monitor = nullptr;
+        ::LeaveCriticalSection(&lock);
+        Release();
+    }
+    // A packet or a read of the record is to come from the port.
+    void Expect(MonitoredFolder* pFolder)
+    {
+        pFolder->AddRef();
+        ::InterlockedIncrement(&pending);
+    }
+    // One came and has been handled.
+    void Handled(MonitoredFolder* pFolder)
+    {
+        pFolder->Release();
+        ::InterlockedDecrement(&pending);
+    }
+
+    void Loop();
+    void HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeued, DWORD dwDequeueError);
+    void GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError);
+    // Checks that the folders with a pending read still exist.
+    void CheckArmedFolders();
+    void Disarm(MonitoredFolder* pFolder);
+    // Issues the read into the buffer behind readOffset; under the record's lock.
+    BOOL IssueRead(MonitoredFolder* pFolder);
+
+    HANDLE port; // closed by the worker when it ends
+    // The watches with a read pending; a watch leaves it before the worker
+    // lets its record go.
+    std::vector<MonitoredFolder*> armed;
+    // Packets and reads still to come from the port: after the end packet
+    // the worker goes on until none is left.
+    volatile LONG pending = 0;
+    volatile LONG refs = 2; // the monitor's and the worker's
+    CRITICAL_SECTION lock;  // monitor
+    CFolderMonitor* monitor;
+};
+
 // ---- Monitor ----------------------------------------------------------------
 
+void (*CFolderMonitor::s_workerPacketHook)(int op) = nullptr;
+
 CFolderMonitor::CFolderMonitor(BOOL bRelayOnWindow, int nPosterFlags)
-    : m_hPort(nullptr), m_hWorker(nullptr), m_workerId(0), m_pWorker(nullptr), m_relayOnWindow(bRelayOnWindow),
+    : m_hPort(nullptr), m_hWorker(nullptr), m_workerId(0), m_worker(nullptr), m_relayOnWindow(bRelayOnWindow),
       m_posterFlags(nPosterFlags != 0 ? nPosterFlags : FEP_MATCH_FILE_NAME)
 {
     ::InitializeCriticalSection(&m_lock);
@@ -169,34 +250,46 @@ DWORD CFolderMonitor::AddFolder(LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEve
     if (hPort == nullptr) {
         const DWORD dwError = ::GetLastError();
         ::LeaveCriticalSection(&m_lock);
-        delete pFolder;
+        pFolder->LetGo();
         return fail(dwError);
     }
     m_hPort = hPort;
-    if (m_pWorker == nullptr) {
-        CWinThread* pThread = AfxBeginThread(WorkerProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (m_worker == nullptr) {
+        Worker* pWorker = new Worker(this, m_hPort);
+        CWinThread* pThread = AfxBeginThread(WorkerProc, pWorker, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
         if (pThread == nullptr) {
             const DWORD dwError = ::GetLastError();
+            delete pWorker;
             ::LeaveCriticalSection(&m_lock);
-            delete pFolder;
+            pFolder->LetGo();
             return fail(dwError != 0 ? dwError : ERROR_MAX_THRDS_REACHED);
         }
-        // RemoveAll waits on the handle, so the thread object must not go
-        // away with the thread.
-        pThread->m_bAutoDelete = FALSE;
-        m_pWorker = pThread;
-        m_hWorker = pThread->m_hThread;
+        // The thread's object deletes itself when the thread ends (RemoveAll
+        // may stop waiting for it): the monitor waits on a handle of its own.
+        HANDLE hWorker = nullptr;
+        if (!::DuplicateHandle(::GetCurrentProcess(), pThread->m_hThread, ::GetCurrentProcess(), &hWorker,
+                               SYNCHRONIZE, FALSE, 0)) {
+            const DWORD dwError = ::GetLastError();
+            // A worker that cannot be waited for is let go at once with the
+            // port, which no watch uses yet, and ends by itself.
+            m_hPort = nullptr;
+            ::PostQueuedCompletionStatus(hPort, 0, 0, nullptr);
+            pThread->ResumeThread();
+            pWorker->Detach();
+            ::LeaveCriticalSection(&m_lock);
+            pFolder->LetGo();
+            return fail(dwError != 0 ? dwError : ERROR_MAX_THRDS_REACHED);
+        }
+        m_worker = pWorker;
+        m_hWorker = hWorker;
         m_workerId = pThread->m_nThreadID;
         pThread->ResumeThread();
     }
     ::LeaveCriticalSection(&m_lock);
 
-    const DWORD dwError = StartWatch(pFolder);
-    if (dwError != 0) {
-        delete pFolder;
-        return fail(dwError);
-    }
-
+    // Listed before it starts: the start's wait dispatches messages, and a
+    // handler may remove the watch (or every watch) meanwhile. The record is
+    // held across the wait.
     pSink->AttachMonitor(this);
     ::EnterCriticalSection(&m_lock);
     bool placed = false;
@@ -209,9 +302,28 @@ DWORD CFolderMonitor::AddFolder(LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEve
     }
     if (!placed)
         m_folders.push_back(pFolder);
+    pFolder->AddRef();
     ::LeaveCriticalSection(&m_lock);
-    ::SetLastError(0);
-    return 0;
+
+    const DWORD dwError = StartWatch(pFolder);
+    if (dwError != 0) {
+        // No read was issued: the record needs no stop.
+        bool listed = false;
+        ::EnterCriticalSection(&m_lock);
+        for (MonitoredFolder*& slot : m_folders) {
+            if (slot == pFolder) {
+                slot = nullptr;
+                listed = true;
+            }
+        }
+        ::LeaveCriticalSection(&m_lock);
+        if (listed) {
+            pSink->DetachMonitor();
+            pFolder->LetGo();
+        }
+    }
+    pFolder->Release();
+    return fail(dwError);
 }
 
 BOOL CFolderMonitor::RemoveFolder(LPCSTR pszPath)
@@ -273,7 +385,7 @@ void CFolderMonitor::RemoveFailedFolder(CFolderEventPoster* pPoster)
     // The worker posted the read error as its last use of the record and
     // left no read behind, so no stop request is needed.
     pFailed->sink->DetachMonitor();
-    delete pFailed;
+    pFailed->LetGo();
 }
 
 BOOL CFolderMonitor::IsWatching(LPCSTR pszPath)
@@ -295,7 +407,7 @@ BOOL CFolderMonitor::IsWatching(LPCSTR pszPath)
 BOOL CFolderMonitor::IsWorkerRunning()
 {
     ::EnterCriticalSection(&m_lock);
-    const BOOL bRunning = m_pWorker != nullptr;
+    const BOOL bRunning = m_worker != nullptr;
     ::LeaveCriticalSection(&m_lock);
     return bRunning;
 }
@@ -303,7 +415,7 @@ BOOL CFolderMonitor::IsWorkerRunning()
 BOOL CFolderMonitor::RemoveAll()
 {
     ::EnterCriticalSection(&m_lock);
-    if (m_pWorker == nullptr) {
+    if (m_worker == nullptr) {
         ::LeaveCriticalSection(&m_lock);
         return FALSE;
     }
@@ -324,18 +436,22 @@ BOOL CFolderMonitor::RemoveAll()
         EndWatches(removed);
         ::EnterCriticalSection(&m_lock);
     }
-    CWinThread* pWorker = m_pWorker;
+    Worker* pWorker = m_worker;
+    HANDLE hWorker = m_hWorker;
     HANDLE hPort = m_hPort;
-    m_pWorker = nullptr;
+    m_worker = nullptr;
     m_hWorker = nullptr;
     m_workerId = 0;
     m_hPort = nullptr;
     ::LeaveCriticalSection(&m_lock);
 
+    // The worker closes the port once nothing is left to come from it.
     ::PostQueuedCompletionStatus(hPort, 0, 0, nullptr);
-    ::WaitForSingleObject(pWorker->m_hThread, INFINITE);
-    delete pWorker;
-    ::CloseHandle(hPort);
+    // The worker waits for nobody, so this wait needs no messages. One that
+    // does not end in time is let go: it ends by itself, with what it has.
+    ::WaitForSingleObject(hWorker, kWorkerWaitMs);
+    pWorker->Detach();
+    ::CloseHandle(hWorker);
     return TRUE;
 }
 
@@ -344,24 +460,40 @@ void CFolderMonitor::EndWatches(const std::vector<MonitoredFolder*>& folders)
     for (MonitoredFolder* pFolder : folders) {
         StopWatch(pFolder);
         pFolder->sink->DetachMonitor();
-        delete pFolder;
+        pFolder->LetGo();
     }
 }
 
 // ---- Requests to the worker ---------------------------------------------
 
+DWORD CFolderMonitor::PostRequest(MonitoredFolder* pFolder)
+{
+    m_worker->Expect(pFolder);
+    if (::PostQueuedCompletionStatus(m_hPort, 4, (ULONG_PTR)pFolder, &pFolder->overlapped))
+        return 0;
+    const DWORD dwError = ::GetLastError();
+    m_worker->Handled(pFolder);
+    return dwError != 0 ? dwError : ERROR_INVALID_HANDLE;
+}
+
 DWORD CFolderMonitor::StartWatch(MonitoredFolder* pFolder)
 {
     ::EnterCriticalSection(&pFolder->lock);
     pFolder->pendingOp = WATCH_OP_START;
-    const BOOL bPosted = ::PostQueuedCompletionStatus(m_hPort, 4, (ULONG_PTR)pFolder, &pFolder->overlapped);
-    const DWORD dwPostError = bPosted ? 0 : ::GetLastError();
+    pFolder->startAwaited = 1;
+    const DWORD dwPostError = PostRequest(pFolder);
     ::LeaveCriticalSection(&pFolder->lock);
-    if (!bPosted)
-        return dwPostError != 0 ? dwPostError : ERROR_INVALID_HANDLE;
-    // Nothing is dispatched here: the worker reaches the packet without help
-    // from any other thread.
-    while (::WaitForSingleObject(pFolder->done, 10000) == WAIT_TIMEOUT) {
+    if (dwPostError != 0)
+        return dwPostError;
+    // The worker needs no help from this thread, but may be held up by
+    // another folder: messages are handled meanwhile, and the wait has a
+    // bound. Past it, the watch counts as added; the worker starts it when
+    // it comes to the request, or gives it up as after a failed read.
+    if (!WaitPumpingMessages(pFolder->done, kWorkerWaitMs)) {
+        if (::InterlockedExchange(&pFolder->startAwaited, 0) != 0)
+            return 0;
+        // The worker has the result and sets the event next.
+        WaitPumpingMessages(pFolder->done, kWorkerWaitMs);
     }
     ::ResetEvent(pFolder->done);
     return pFolder->lastError;
@@ -377,7 +509,7 @@ void CFolderMonitor::StopWatch(MonitoredFolder* pFolder)
         pFolder->pendingOp = WATCH_OP_STOPPING;
     } else {
         pFolder->pendingOp = WATCH_OP_STOP_REQUESTED;
-        bPosted = ::PostQueuedCompletionStatus(m_hPort, 4, (ULONG_PTR)pFolder, &pFolder->overlapped);
+        bPosted = PostRequest(pFolder) == 0;
     }
     ::LeaveCriticalSection(&pFolder->lock);
     if (!bPosted)
@@ -385,8 +517,11 @@ void CFolderMonitor::StopWatch(MonitoredFolder* pFolder)
     // The watch-stopped event may have to be delivered by this thread's own
     // relay window: both waits dispatch this thread's messages. The worker
     // itself never waits for a delivery, so a watch started meanwhile (by a
-    // handler of an event delivered here) is served at once.
-    WaitPumpingMessages(pFolder->done);
+    // handler of an event delivered here) is served at once. A worker that
+    // does not come to the stop in time ends the watch when it does; its
+    // events reach no sink by then.
+    if (!WaitPumpingMessages(pFolder->done, kWorkerWaitMs))
+        return;
     ::ResetEvent(pFolder->done);
     pFolder->poster->WaitForStoppedDelivery();
 }
@@ -395,44 +530,61 @@ void CFolderMonitor::StopWatch(MonitoredFolder* pFolder)
 
 UINT CFolderMonitor::WorkerProc(LPVOID pParam)
 {
-    static_cast<CFolderMonitor*>(pParam)->WorkerLoop();
+    Worker* pWorker = static_cast<Worker*>(pParam);
+    pWorker->Loop();
+    pWorker->Release();
     return 0;
 }
 
-BOOL CFolderMonitor::IssueRead(MonitoredFolder* pFolder)
+BOOL CFolderMonitor::Worker::IssueRead(MonitoredFolder* pFolder)
 {
     memset(&pFolder->overlapped, 0, sizeof(pFolder->overlapped));
     pFolder->bytesReturned = 0;
-    return ::ReadDirectoryChangesW(pFolder->hDirectory, pFolder->buffer + pFolder->readOffset,
-                                   kChangeBufferSize - pFolder->readOffset, pFolder->watchSubtree,
-                                   pFolder->notifyFilter, nullptr, &pFolder->overlapped, nullptr);
+    Expect(pFolder);
+    if (::ReadDirectoryChangesW(pFolder->hDirectory, pFolder->buffer + pFolder->readOffset,
+                                kChangeBufferSize - pFolder->readOffset, pFolder->watchSubtree, pFolder->notifyFilter,
+                                nullptr, &pFolder->overlapped, nullptr))
+        return TRUE;
+    const DWORD dwError = ::GetLastError();
+    Handled(pFolder);
+    ::SetLastError(dwError);
+    return FALSE;
 }
 
-void CFolderMonitor::WorkerLoop()
+void CFolderMonitor::Worker::Loop()
 {
-    OnWorkerStart();
-    for (;;) {
+    ::EnterCriticalSection(&lock);
+    if (monitor != nullptr)
+        monitor->OnWorkerStart();
+    ::LeaveCriticalSection(&lock);
+    bool ending = false;
+    while (!ending || pending != 0) {
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* pOverlapped = nullptr;
-        const BOOL bOk = ::GetQueuedCompletionStatus(m_hPort, &bytes, &key, &pOverlapped, kVanishCheckMs);
+        const BOOL bOk = ::GetQueuedCompletionStatus(port, &bytes, &key, &pOverlapped, kVanishCheckMs);
         const DWORD dwDequeueError = bOk ? 0 : ::GetLastError();
         if (!bOk && pOverlapped == nullptr && dwDequeueError == WAIT_TIMEOUT) {
             CheckArmedFolders();
             continue;
         }
-        if (key == 0)
-            break;
         MonitoredFolder* pFolder = reinterpret_cast<MonitoredFolder*>(key);
+        if (s_workerPacketHook != nullptr)
+            s_workerPacketHook(pFolder != nullptr ? pFolder->pendingOp : 0);
+        if (pFolder == nullptr) {
+            ending = true;
+            continue;
+        }
 
         ::EnterCriticalSection(&pFolder->lock);
         const int op = pFolder->pendingOp;
         switch (op) {
-        case WATCH_OP_START:
-            if (IssueRead(pFolder)) {
+        case WATCH_OP_START: {
+            const BOOL bIssued = IssueRead(pFolder);
+            if (bIssued) {
                 pFolder->pendingOp = WATCH_OP_READ_PENDING;
                 pFolder->lastError = 0;
-                m_armed.push_back(pFolder);
+                armed.push_back(pFolder);
             } else {
                 pFolder->lastError = ::GetLastError();
                 if (pFolder->lastError == 0)
@@ -440,8 +592,12 @@ void CFolderMonitor::WorkerLoop()
             }
             ::LeaveCriticalSection(&pFolder->lock);
             pFolder->poster->OnWatchStarted(pFolder->lastError, pFolder->path);
-            ::SetEvent(pFolder->done);
+            if (::InterlockedExchange(&pFolder->startAwaited, 0) != 0)
+                ::SetEvent(pFolder->done);
+            else if (!bIssued)
+                GiveUpWatch(pFolder, pFolder->lastError); // listed by a caller that went on
             break;
+        }
         case WATCH_OP_STOP_REQUESTED:
             Disarm(pFolder);
             if (pFolder->hDirectory == INVALID_HANDLE_VALUE) {
@@ -483,12 +639,17 @@ void CFolderMonitor::WorkerLoop()
             ::LeaveCriticalSection(&pFolder->lock);
             break;
         }
+        Handled(pFolder);
     }
-    m_armed.clear();
-    OnWorkerEnd();
+    armed.clear();
+    ::CloseHandle(port);
+    ::EnterCriticalSection(&lock);
+    if (monitor != nullptr)
+        monitor->OnWorkerEnd();
+    ::LeaveCriticalSection(&lock);
 }
 
-void CFolderMonitor::HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeued, DWORD dwDequeueError)
+void CFolderMonitor::Worker::HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeued, DWORD dwDequeueError)
 {
     // The system reports a change buffer that overflowed as a completion of
     // 0 bytes (some as ERROR_NOTIFY_ENUM_DIR): the changes are lost and the
@@ -550,15 +711,15 @@ void CFolderMonitor::HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeu
     GiveUpWatch(pFolder, dwError != 0 ? dwError : ERROR_INVALID_FUNCTION);
 }
 
-void CFolderMonitor::Disarm(MonitoredFolder* pFolder)
+void CFolderMonitor::Worker::Disarm(MonitoredFolder* pFolder)
 {
-    m_armed.erase(std::remove(m_armed.begin(), m_armed.end(), pFolder), m_armed.end());
+    armed.erase(std::remove(armed.begin(), armed.end(), pFolder), armed.end());
 }
 
-void CFolderMonitor::CheckArmedFolders()
+void CFolderMonitor::Worker::CheckArmedFolders()
 {
     std::vector<MonitoredFolder*> vanished;
-    for (MonitoredFolder* pFolder : m_armed) {
+    for (MonitoredFolder* pFolder : armed) {
         if (!IsExistingFolder(pFolder->path))
             vanished.push_back(pFolder);
     }
@@ -574,7 +735,7 @@ void CFolderMonitor::CheckArmedFolders()
     }
 }
 
-void CFolderMonitor::GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError)
+void CFolderMonitor::Worker::GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError)
 {
     Disarm(pFolder);
     const int priority = ::GetThreadPriority(::GetCurrentThread());
@@ -583,7 +744,8 @@ void CFolderMonitor::GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError)
     CFolderEventPoster* pPoster = pFolder->poster;
     pPoster->AddRef();
     ::EnterCriticalSection(&pFolder->lock);
-    if (pFolder->pendingOp == WATCH_OP_READ_PENDING) {
+    // A start that failed after its caller went on ends as a failed read.
+    if (pFolder->pendingOp == WATCH_OP_READ_PENDING || pFolder->pendingOp == WATCH_OP_START) {
         pFolder->lastError = 0;
         if (pFolder->hDirectory != INVALID_HANDLE_VALUE) {
             ::CloseHandle(pFolder->hDirectory);
@@ -592,7 +754,7 @@ void CFolderMonitor::GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError)
         pFolder->pendingOp = WATCH_OP_FAILED;
         ::LeaveCriticalSection(&pFolder->lock);
         // The last use of the record here: once the event is delivered, the
-        // receiving thread deletes it.
+        // receiving thread lets it go.
         try {
             pPoster->OnReadError(dwError, folder);
         } catch (...) {

@@ -6,9 +6,15 @@
 // thread, the one whose relay window delivers the events. Only the worker
 // issues, re-issues or cancels reads on a directory handle; requests reach it
 // as completion packets. The worker never waits for another thread (it only
-// queues events), so a caller may wait for it without dispatching messages;
-// a stop's caller waits for the watch's last event to be delivered. A watch whose read fails is given up by the worker
-// and removed by the caller's thread when its read-error event arrives.
+// queues events). A caller waits for it only so long (kWorkerWaitMs), and
+// dispatches its thread's messages meanwhile: a worker held up (a folder on a
+// network that does not answer) must not hold the program up. What the
+// caller stopped waiting for the worker finishes alone: a record lives while
+// the caller holds it or the port still has a packet or a read of it to hand
+// over, and a worker that RemoveAll stopped waiting for ends by itself once
+// nothing is left to come. A stop's caller waits for the watch's last event
+// to be delivered. A watch whose read fails is given up by the worker and
+// removed by the caller's thread when its read-error event arrives.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +25,11 @@
 
 class CFolderEventSink;
 class CFolderEventPoster;
-class CWinThread;
 
 const DWORD kChangeBufferSize = 4096;
+// How long a caller waits for the worker to handle a start or a stop, and
+// for its end.
+const DWORD kWorkerWaitMs = 5000;
 
 // One change read from a change buffer; kind as FolderEvent's (1 added,
 // 2 removed, 3 modified, 4 renamed).
@@ -79,6 +87,13 @@ struct MonitoredFolder
     MonitoredFolder(const MonitoredFolder&) = delete;
     MonitoredFolder& operator=(const MonitoredFolder&) = delete;
 
+    void AddRef();
+    void Release();
+    // On the caller's thread, once it is done with the record: its events
+    // reach no sink any more, its sink reference is given back there (not on
+    // the worker), and the caller's own reference is released.
+    void LetGo();
+
     CFolderEventPoster* poster; // one reference, released at the end
     HANDLE hDirectory;
     DWORD notifyFilter;
@@ -91,8 +106,15 @@ struct MonitoredFolder
     CRITICAL_SECTION lock; // pendingOp
     HANDLE done;           // manual reset: a start or stop request was handled
     int pendingOp;
-    CFolderEventSink* sink; // one reference
+    CFolderEventSink* sink; // one reference, until LetGo
     DWORD readOffset;       // where the pending read writes (behind a kept record)
+    // The caller's, and one for each packet or read of the record that the
+    // port has still to hand over (its buffer and block must outlive them).
+    volatile LONG refs;
+    // 1 while the caller waits for the start's result; whoever clears it
+    // first decides: the worker hands the result over, or the caller went
+    // on without it and the worker gives up a watch that cannot start.
+    volatile LONG startAwaited;
 };
 
 class CFolderMonitor
@@ -120,36 +142,38 @@ public:
 
     BOOL IsWorkerRunning();
 
+    // Test seam: called by the worker with each packet it takes from the
+    // port, before it handles it, with what the packet means (WATCH_OP_*;
+    // 0 for the end), so that a test can hold the worker there. Null:
+    // nothing.
+    static void (*s_workerPacketHook)(int op);
+
 protected:
+    // Called on the worker when it starts and when it ends; the end only
+    // while RemoveAll still waits for it.
     virtual void OnWorkerStart() {}
     virtual void OnWorkerEnd() {}
 
 private:
     friend struct MonitoredFolder; // its poster takes the relay kind and flags
+    // What the worker works with, its own: it outlives the monitor when
+    // RemoveAll stops waiting for the worker.
+    struct Worker;
 
     static UINT WorkerProc(LPVOID pParam);
-    void WorkerLoop();
-    void HandleReadCompletion(MonitoredFolder* pFolder, BOOL bDequeued, DWORD dwDequeueError);
-    void GiveUpWatch(MonitoredFolder* pFolder, DWORD dwError);
-    // Checks that the folders with a pending read still exist.
-    void CheckArmedFolders();
-    void Disarm(MonitoredFolder* pFolder);
-    // Issues the read into the buffer behind readOffset; under the record's lock.
-    BOOL IssueRead(MonitoredFolder* pFolder);
 
     DWORD StartWatch(MonitoredFolder* pFolder);
     void StopWatch(MonitoredFolder* pFolder);
-    // Stops, detaches and deletes records already taken out of m_folders.
+    // Posts a start or stop request; under the record's lock.
+    DWORD PostRequest(MonitoredFolder* pFolder);
+    // Stops, detaches and lets go records already taken out of m_folders.
     void EndWatches(const std::vector<MonitoredFolder*>& folders);
 
     HANDLE m_hPort;
-    HANDLE m_hWorker;
+    HANDLE m_hWorker; // a handle of the monitor's own: the thread's object deletes itself
     DWORD m_workerId;
-    CWinThread* m_pWorker; // not auto-deleting, so m_hWorker outlives the thread
+    Worker* m_worker;
     std::vector<MonitoredFolder*> m_folders;
-    // The worker's own list of watches with a read pending; a watch leaves it
-    // before the worker lets anyone delete the record.
-    std::vector<MonitoredFolder*> m_armed;
     CRITICAL_SECTION m_lock;
     BOOL m_relayOnWindow;
     int m_posterFlags;

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,48 @@ inline std::string ShotPath(const char* name)
 inline bool Exists(const std::string& path)
 {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The Unix path of a folder under Wine's drive for the Unix root.
+inline std::string UnixPath(const std::string& windowsPath)
+{
+    char full[MAX_PATH] = "";
+    ::GetFullPathNameA(windowsPath.c_str(), sizeof(full), full, nullptr);
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    WCHAR wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH);
+    ToUnix toUnix =
+        reinterpret_cast<ToUnix>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+    if (!toUnix)
+        return full;
+    char* unixName = toUnix(wide);
+    std::string result = unixName ? unixName : full;
+    ::HeapFree(::GetProcessHeap(), 0, unixName);
+    return result;
+}
+
+// Gives the shell a recycle bin of the test process's own: $XDG_DATA_HOME/
+// Trash under a temporary folder, removed when the process ends. The shell
+// looks the recycle bin up once per process, so one folder serves every
+// test of it. Returns the folder's Windows path.
+inline std::string OwnRecycleBin()
+{
+    static struct Home
+    {
+        Home()
+        {
+            char temp[MAX_PATH] = "";
+            ::GetTempPathA(sizeof temp, temp);
+            path = std::string(temp) + "orvane-trash-" + std::to_string(::GetCurrentProcessId());
+            ::CreateDirectoryA(path.c_str(), nullptr);
+        }
+        ~Home() { RemoveTree(path); }
+        std::string path;
+    } home;
+    const std::string unixRoot = UnixPath(home.path);
+    setenv("XDG_DATA_HOME", unixRoot.c_str(), 1);
+    ::SetEnvironmentVariableA("XDG_DATA_HOME", unixRoot.c_str());
+    return home.path;
 }
 
 // Records what the browser window asks of its frame.

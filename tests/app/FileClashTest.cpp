@@ -1,7 +1,8 @@
-// Copies and moves into a folder as the user meets them: the questions
-// about names taken there, answered key by key on the dialog, and a folder
-// that refuses the files. What the user reads back: the boxes shown (their
-// titles, texts and icons) and the files on disk.
+// Copies, moves and deletes as the user meets them: the questions about
+// names taken in the target and about deleting, answered key by key on the
+// dialog, and a folder or files that the system refuses to change. What
+// the user reads back: the boxes shown (their titles, texts and icons) and
+// the files on disk.
 #include "tests/app/BrowserWndTestSupport.h"
 
 #include <atomic>
@@ -174,6 +175,24 @@ protected:
         Click(RowCentreOnScreen(row));
         PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000);
     }
+    // Clicks the first file, then selects every file with Ctrl+A.
+    void SelectAllWithKeys(const std::string& first, size_t count)
+    {
+        ClickNewly(RowOf(first));
+        Chord(VK_CONTROL, 'A');
+        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == count; }, 5000));
+    }
+    // New files in source, old ones of the same names in target; source
+    // shown, every file selected.
+    void ShowNewOverOld(const std::string& source, const std::string& target, const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            ASSERT_TRUE(WriteText(source + "\\" + name, "new " + name));
+            ASSERT_TRUE(WriteText(target + "\\" + name, "old " + name));
+        }
+        ASSERT_TRUE(ShowAndWait(source));
+        SelectAllWithKeys(source + "\\" + names[0], names.size());
+    }
     void ClickEmpty()
     {
         CRect client;
@@ -208,7 +227,7 @@ TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
         {"Copy To a refusing folder", ID_EDIT_COPY_TO, kRefusingFolder, 0, true},
         {"Move To, Cancel for the taken name", ID_EDIT_MOVE_TO, nullptr, VK_ESCAPE, false},
         {"Copy To, No for the taken name", ID_EDIT_COPY_TO, nullptr, 'N', false},
-        {"Delete, No to the shell's question", ID_EDIT_DELETE_FILES, nullptr, 'N', false},
+        {"Delete, No to the question", ID_EDIT_DELETE_FILES, nullptr, 'N', false},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -247,6 +266,154 @@ TEST_F(FileClashTest, ARefusalIsAnErrorAndTheUsersCancelIsNot)
     }
 }
 
+// A file another program holds open without sharing: the system will not
+// replace it, recycle it or delete it while the handle is open.
+class HeldOpen
+{
+public:
+    explicit HeldOpen(const std::string& path)
+    {
+        // The browser's thumbnail loader may have it open for a moment.
+        PumpUntil(
+            [&] {
+                m_handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                return m_handle != INVALID_HANDLE_VALUE;
+            },
+            30000);
+    }
+    ~HeldOpen()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    bool IsHeld() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+std::string Described(DialogKeys& keys)
+{
+    std::string shown;
+    for (const ShownDialog& d : keys.Shown())
+        shown += d.title + " [" + d.icon + "]: " + d.text + "; ";
+    return shown;
+}
+
+// Copy To onto names taken in the target, both replaces answered Yes,
+// where another program holds one of the old files open: the system
+// refuses to replace it (and Wine's shell then copies nothing after it).
+// One error names each file that did not arrive; the target folder shows
+// which old files are still there.
+TEST_F(FileClashTest, ACopyOntoTakenNamesNamesEachFileNotReplaced)
+{
+    const std::vector<std::string> names = {"first.bmp", "second.bmp"};
+    struct Case
+    {
+        const char* what;
+        const char* held;
+        std::set<std::string> notCopied;
+    };
+    const Case cases[] = {
+        {"the first old file held", "first.bmp", {"first.bmp", "second.bmp"}},
+        {"the second old file held", "second.bmp", {"second.bmp"}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("copied" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("kept" + std::to_string(serial)).c_str());
+        ASSERT_NO_FATAL_FAILURE(ShowNewOverOld(source, target, names));
+        std::vector<ShownDialog> errors;
+        {
+            HeldOpen held(target + "\\" + c.held);
+            ASSERT_TRUE(held.IsHeld());
+            DialogKeys keys({'Y', 'Y'});
+            browser.CopyOrMoveTo(target.c_str(), FALSE);
+            EXPECT_EQ(2u, keys.Titled("Confirm").size()) << Described(keys);
+            errors = keys.Titled("Error");
+            ASSERT_EQ(1u, errors.size()) << Described(keys);
+        }
+        EXPECT_EQ("error", errors[0].icon);
+        for (const std::string& name : names) {
+            const bool copied = c.notCopied.count(name) == 0;
+            EXPECT_EQ(!copied, errors[0].text.find(name) != std::string::npos) << name << ": " << errors[0].text;
+            EXPECT_EQ((copied ? "new " : "old ") + name, FileText(target + "\\" + name));
+        }
+    }
+}
+
+// Delete (the list's key, with Shift for good) of files in a folder where
+// another program holds some open: one error names each file the system
+// kept, with the system's reason, and none that the user declined. A No to
+// deleting for good a file that cannot be recycled leaves that file alone;
+// the files after it are still asked about, recycled or deleted.
+TEST_F(FileClashTest, DeleteNamesEachFileKeptThatTheUserDidNotDecline)
+{
+    const std::string trash = OwnRecycleBin();
+    const std::vector<std::string> names = {"first.bmp", "second.bmp", "third.bmp"};
+    struct Case
+    {
+        const char* what;
+        bool forGood;                  // Shift+Delete
+        std::vector<std::string> held; // open in another program
+        std::vector<WORD> answers;     // to the questions, in turn
+        std::set<std::string> named;   // in the error
+    };
+    const Case cases[] = {
+        {"to the recycle bin, No to deleting the first for good", false, {"first.bmp", "second.bmp"}, {'Y', 'N', 'Y'},
+         {"second.bmp"}},
+        {"for good", true, {"first.bmp"}, {'Y'}, {"first.bmp"}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Folder(("deleted" + std::to_string(++serial)).c_str());
+        for (const std::string& name : names)
+            ASSERT_TRUE(WriteText(folder + "\\" + name, name));
+        ASSERT_TRUE(ShowAndWait(folder));
+        ASSERT_NO_FATAL_FAILURE(SelectAllWithKeys(folder + "\\" + names[0], names.size()));
+        std::vector<ShownDialog> errors;
+        {
+            std::vector<std::unique_ptr<HeldOpen>> held;
+            for (const std::string& name : c.held) {
+                held.emplace_back(new HeldOpen(folder + "\\" + name));
+                ASSERT_TRUE(held.back()->IsHeld()) << name;
+            }
+            DialogKeys keys(c.answers);
+            // Delete is an extended key: without the flag its scan code is
+            // the keypad's Del, which NumLock turns into the decimal point.
+            INPUT press[4] = {KeyInput(VK_SHIFT, TRUE), KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE),
+                              KeyInput(VK_SHIFT, FALSE)};
+            press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+            press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+            if (c.forGood)
+                ::SendInput(4, press, sizeof(INPUT));
+            else
+                ::SendInput(2, press + 1, sizeof(INPUT));
+            // The key's handler has run once the files it deleted are gone
+            // from the list and every box it showed has been answered; the
+            // error box comes last.
+            ASSERT_TRUE(PumpUntil([&] { return keys.Titled("Confirm").size() == c.answers.size() &&
+                                               !keys.Titled("Error").empty() && keys.AllAnswered(); },
+                                  30000))
+                << Described(keys);
+            errors = keys.Titled("Error");
+            ASSERT_EQ(1u, errors.size()) << Described(keys);
+        }
+        EXPECT_EQ("error", errors[0].icon);
+        EXPECT_NE(std::string::npos, errors[0].text.find("(error 32)")) << "the reason: " << errors[0].text;
+        const std::set<std::string> kept(c.held.begin(), c.held.end());
+        for (const std::string& name : names) {
+            EXPECT_EQ(c.named.count(name) != 0, errors[0].text.find(name) != std::string::npos)
+                << name << ": " << errors[0].text;
+            EXPECT_EQ(kept.count(name) != 0, Exists(folder + "\\" + name)) << name;
+            if (!c.forGood)
+                EXPECT_EQ(kept.count(name) == 0, Exists(trash + "\\Trash\\files\\" + name)) << name << " recycled";
+        }
+    }
+}
+
 // Files copied or cut with the list's keys, pasted with Ctrl+V into a
 // folder where both names are taken: each name is asked about on its own,
 // and each file is replaced or kept by its own answer; Cancel at any point
@@ -271,14 +438,7 @@ TEST_F(FileClashTest, PasteAsksAboutEachTakenName)
         const std::string source = Folder(("from" + std::to_string(++serial)).c_str());
         const std::string target = Folder(("to" + std::to_string(serial)).c_str());
         const std::vector<std::string> names = {"first.bmp", "second.bmp"};
-        for (const std::string& name : names) {
-            ASSERT_TRUE(WriteText(source + "\\" + name, "new " + name));
-            ASSERT_TRUE(WriteText(target + "\\" + name, "old " + name));
-        }
-        ASSERT_TRUE(ShowAndWait(source));
-        ClickNewly(RowOf(source + "\\" + names[0]));
-        Chord(VK_CONTROL, 'A');
-        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 2; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(ShowNewOverOld(source, target, names));
         Chord(VK_CONTROL, c.cutOrCopy);
         ASSERT_TRUE(ShowAndWait(target));
         ClickEmpty();

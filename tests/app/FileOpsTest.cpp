@@ -356,14 +356,10 @@ protected:
     void SetUp() override
     {
         BrowserWndFixture::SetUp();
-        // The recycle bin is $XDG_DATA_HOME/Trash. The shell looks it up once
-        // per process: one folder serves every test and is emptied for each.
-        trashHome = TrashHome();
+        // One recycle bin serves every test and is emptied for each.
+        trashHome = OwnRecycleBin();
         for (const char* part : {"\\Trash\\files", "\\Trash\\info"})
             EmptyFolder(trashHome + part);
-        const std::string unixRoot = UnixPath(trashHome);
-        setenv("XDG_DATA_HOME", unixRoot.c_str(), 1);
-        ::SetEnvironmentVariableA("XDG_DATA_HOME", unixRoot.c_str());
         folder = Folder("files");
         ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 200, 150, RGB(220, 30, 30)));
         ASSERT_TRUE(MakeSolid(folder + "\\b.bmp", 40, 30, RGB(30, 30, 220)));
@@ -371,22 +367,6 @@ protected:
         ASSERT_TRUE(ShowAndWait(folder));
     }
 
-    static std::string TrashHome()
-    {
-        static struct Home
-        {
-            Home()
-            {
-                char temp[MAX_PATH] = "";
-                ::GetTempPathA(sizeof temp, temp);
-                path = std::string(temp) + "orvane-trash-" + std::to_string(::GetCurrentProcessId());
-                ::CreateDirectoryA(path.c_str(), nullptr);
-            }
-            ~Home() { RemoveTree(path); }
-            std::string path;
-        } home;
-        return home.path;
-    }
     static void EmptyFolder(const std::string& folder)
     {
         WIN32_FIND_DATAA entry;
@@ -398,24 +378,6 @@ protected:
                 ::DeleteFileA((folder + "\\" + entry.cFileName).c_str());
         } while (::FindNextFileA(search, &entry));
         ::FindClose(search);
-    }
-
-    // The Unix path of a folder under Wine's drive for the Unix root.
-    static std::string UnixPath(const std::string& windowsPath)
-    {
-        char full[MAX_PATH] = "";
-        ::GetFullPathNameA(windowsPath.c_str(), sizeof(full), full, nullptr);
-        typedef char*(CDECL * ToUnix)(LPCWSTR);
-        WCHAR wide[MAX_PATH];
-        ::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH);
-        ToUnix toUnix = reinterpret_cast<ToUnix>(
-            ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
-        if (!toUnix)
-            return full;
-        char* unixName = toUnix(wide);
-        std::string result = unixName ? unixName : full;
-        ::HeapFree(::GetProcessHeap(), 0, unixName);
-        return result;
     }
 
     std::vector<int> Rows(std::initializer_list<const char*> names)
