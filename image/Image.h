@@ -210,7 +210,9 @@ public:
     // As LoadFromFile, from the stream's position on.
     bool LoadFromStream(CPxStream* stream, uint32_t type);
     // Writes a temporary file next to the target and replaces the target only
-    // when the encoder succeeded.
+    // when the encoder succeeded. A target that cannot be opened fails
+    // without a message; a write or the final replace that fails says
+    // "Can't write file: " and the system's words for the reason.
     bool SaveToFile(const char* path, uint32_t type);
 #ifdef PX_WIN32
     // A null module means the program's own.
@@ -395,6 +397,8 @@ private:
     // After any whole-block copy: the copied `bits` and `ghostOf` belong to
     // the other image.
     void ResetBlockPointers();
+    // LastError for a save stopped by the errno value `error`.
+    void SetWriteFailure(int error);
 };
 
 #endif

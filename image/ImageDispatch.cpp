@@ -3,6 +3,7 @@
 // encodes from a codec that borrows the caller's buffers.
 #include "image/Image.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -523,6 +524,18 @@ bool CPxImage::LoadFromStream(CPxStream* stream, uint32_t type)
     return false;
 }
 
+void CPxImage::SetWriteFailure(int error)
+{
+    // The system's words for what stopped the write (a full disk, a folder
+    // in the way of the name): the same file can fail for either.
+    std::string text = "Can't write file";
+    if (error != 0) {
+        text += ": ";
+        text += std::strerror(error);
+    }
+    SetLastError(text.c_str());
+}
+
 bool CPxImage::SaveToFile(const char* path, uint32_t type)
 {
     // Refused before anything is created, so the target is never touched.
@@ -530,6 +543,8 @@ bool CPxImage::SaveToFile(const char* path, uint32_t type)
         SetLastError(kUnknownEncode);
         return false;
     }
+    // A target that cannot be opened fails without a message: the caller
+    // knows best how to name what is wrong with its path.
     std::string target;
     if (!PxNativePath(path, &target) || !PxResolveLinks(&target))
         return false;
@@ -541,15 +556,19 @@ bool CPxImage::SaveToFile(const char* path, uint32_t type)
     FILE* file = PxCreateTempFileNear(target, &temporary);
     if (!file)
         return false;
+    errno = 0;
     bool saved = WriteStdioFile(file, type);
     const bool writeFailed = ferror(file) != 0;
+    const int writeError = errno;
     const bool closeFailed = fclose(file) != 0;
-    if (saved && (writeFailed || closeFailed)) {
-        SetLastError("Can't write file");
+    const int closeError = errno;
+    // An encoder that gave up on a failed write may have said nothing.
+    if ((saved || !*LastError()) && (writeFailed || closeFailed)) {
+        SetWriteFailure(closeFailed ? closeError : writeError);
         saved = false;
     }
     if (saved && !PxReplaceFile(temporary, target)) {
-        SetLastError("Can't write file");
+        SetWriteFailure(errno);
         saved = false;
     }
     if (!saved)

@@ -156,13 +156,50 @@ void CBatchTask::Cancel()
         m_image->m_abort = 1;
 }
 
-void CBatchTask::WaitForWorker()
+void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& filter)
 {
-    if (!m_thread)
-        return;
-    ::WaitForSingleObject(m_thread, INFINITE);
-    ::CloseHandle(m_thread);
-    m_thread = nullptr;
+    // The wait has no bound, since what the thread reads must outlive it,
+    // but this thread's windows go on answering and painting all the while,
+    // and a send of the worker's to them is served here.
+    bool quit = false;
+    int quitCode = 0;
+    for (;;) {
+        // What is queued already first: the wait below wakes only for what
+        // comes after.
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Kept for the loop that owns it, once the thread is gone.
+                quit = true;
+                quitCode = static_cast<int>(msg.wParam);
+                continue;
+            }
+            if (filter && filter(&msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        // A wait inside a message handled above may have closed it.
+        if (*thread == nullptr)
+            break;
+        const DWORD result = ::MsgWaitForMultipleObjects(1, thread, FALSE, INFINITE, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED)
+            break;
+    }
+    if (*thread != nullptr) {
+        ::CloseHandle(*thread);
+        *thread = nullptr;
+    }
+    if (quit)
+        ::PostQuitMessage(quitCode);
+}
+
+void CBatchTask::WaitForWorker(const std::function<bool(MSG*)>& filter)
+{
+    // Until the thread itself has ended, not merely reported its end: its
+    // last steps may still wait (on a network folder, on the loader).
+    if (m_thread)
+        WaitForThreadDispatching(&m_thread, filter);
 }
 
 void CBatchTask::StopWorker()

@@ -7,7 +7,9 @@
 // The user-interface thread starts it with StartWorker, may call Cancel at
 // any time, polls IsFinished (or the callbacks tell it), and must call
 // WaitForWorker before it deletes the task; the destructor cancels and waits
-// for a worker that is still running.
+// for a worker that is still running. Both waits go on dispatching the
+// waiting thread's messages, so that a worker held up (a stuck network
+// folder) cannot freeze the windows of that thread.
 #pragma once
 
 // The standard library's min and max, not windows.h's macros.
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,18 @@ bool CreateFolderPath(const char* path);
 // in it: true when a job can write there; otherwise *reason has the
 // system's words for what stopped it.
 bool CheckOutputFolder(const char* path, CString* reason);
+// Why no file can be written at path (a file's full path), as things are
+// now: its folder missing or taking no files, or the name held by a folder
+// or a file that may not be replaced; true with the system's words in
+// *reason, false when nothing found refuses it. Makes nothing.
+bool WhyFileCannotBeWritten(const char* path, CString* reason);
+
+// Waits until *thread has ended, then closes it and clears *thread,
+// dispatching the calling thread's messages meanwhile; `filter`, when given,
+// sees each message first and returns true for one it handled. A WM_QUIT
+// that comes meanwhile is posted again afterwards. Returns at once when
+// *thread is null, or once a wait inside a dispatched message cleared it.
+void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& filter = nullptr);
 
 class CBatchTask
 {
@@ -82,11 +97,10 @@ public:
     // working on, under the task's lock so that the image cannot die
     // meanwhile. Safe from any thread, before, during and after the run.
     void Cancel();
-    // Waits until the worker thread has ended and closes its handle. It
-    // pumps no messages: while callbacks may still send to the calling
-    // thread's windows, pump until IsFinished first (nothing the worker does
-    // after setting m_finished waits on anyone).
-    void WaitForWorker();
+    // Waits until the worker thread has ended and closes its handle,
+    // through WaitForThreadDispatching (the callbacks send to the calling
+    // thread's windows).
+    void WaitForWorker(const std::function<bool(MSG*)>& filter = nullptr);
     // Cancel, then WaitForWorker: what a kind's destructor calls before its
     // own data (which the worker reads) goes away.
     void StopWorker();

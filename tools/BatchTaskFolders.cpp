@@ -1,5 +1,6 @@
-// The output page's folder helpers: whether a folder exists, and creating a
-// folder with every missing level above it.
+// The output page's folder helpers: whether a folder exists, creating a
+// folder with every missing level above it, and whether a job can write
+// there.
 #include "tools/BatchTask.h"
 
 #include <cstring>
@@ -70,8 +71,13 @@ bool FolderExists(const char* path)
     return false;
 }
 
-bool CreateFolderPath(const char* path)
+namespace {
+
+// CreateFolderPath; *error gets the system's code for the level that could
+// not be made (ERROR_PATH_NOT_FOUND when none said more).
+bool MakeFolderLevels(const char* path, DWORD* error)
 {
+    *error = ERROR_PATH_NOT_FOUND;
     if (!path || !*path)
         return false;
     std::vector<std::string> levels{path};
@@ -84,16 +90,34 @@ bool CreateFolderPath(const char* path)
         levels.insert(levels.begin(), s);
         i = LastBackslash(s);
     }
-    if (i < 0 && !EndsWithColon(s))
+    if (i < 0 && !EndsWithColon(s)) {
+        // Nothing is made for a path that names no place of its own (a
+        // relative name): the file functions would read it against the
+        // current folder.
+        *error = ERROR_BAD_PATHNAME;
         return false;
-    for (const std::string& level : levels)
-        ::CreateDirectoryA(level.c_str(), nullptr);
+    }
+    for (const std::string& level : levels) {
+        if (!::CreateDirectoryA(level.c_str(), nullptr)) {
+            const DWORD levelError = ::GetLastError();
+            if (levelError != ERROR_ALREADY_EXISTS)
+                *error = levelError;
+        }
+    }
     // A level that could not be made (a missing drive, a file in the way)
     // leaves the path missing: the answer is what the disk holds now.
     std::string check = path;
     while (check.size() > 3 && check.back() == '\\' && LastBackslash(check) == static_cast<int>(check.size()) - 1)
         check.pop_back();
     return FolderExists(check.c_str());
+}
+
+}  // namespace
+
+bool CreateFolderPath(const char* path)
+{
+    DWORD error;
+    return MakeFolderLevels(path, &error);
 }
 
 namespace {
@@ -115,6 +139,37 @@ CString SystemMessage(DWORD error)
     return message;
 }
 
+// Makes a file, with a byte in it, in the existing folder and removes it:
+// ERROR_SUCCESS when that went, else the system's code for what refused.
+// A folder can exist and still refuse new files (read-only media, no
+// rights, a full disk). Not GetTempFileName: Wine's answers a name even
+// when the file could not be made.
+DWORD ProbeFolderForFiles(std::string folder)
+{
+    if (folder.empty() || folder.back() != '\\' || LastBackslash(folder) != static_cast<int>(folder.size()) - 1)
+        folder += '\\';
+    DWORD error = ERROR_FILE_EXISTS;
+    for (unsigned attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+        char name[64];
+        wsprintfA(name, "~orv%lx-%u.tmp", static_cast<unsigned long>(::GetCurrentProcessId()), attempt);
+        HANDLE probe = ::CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            error = ::GetLastError();
+            if (error == ERROR_ALREADY_EXISTS)
+                error = ERROR_FILE_EXISTS;
+            continue;
+        }
+        DWORD written = 0;
+        const BOOL wrote = ::WriteFile(probe, "o", 1, &written, nullptr) && written == 1;
+        error = wrote ? ERROR_SUCCESS : ::GetLastError();
+        ::CloseHandle(probe);
+        if (!wrote && error == ERROR_SUCCESS)
+            error = ERROR_WRITE_FAULT;
+    }
+    return error;
+}
+
 }  // namespace
 
 bool CheckOutputFolder(const char* path, CString* reason)
@@ -124,26 +179,41 @@ bool CheckOutputFolder(const char* path, CString* reason)
             *reason = "No folder was given";
         return false;
     }
-    if (!CreateFolderPath(path)) {
-        // The level that could not be made says why once more.
-        ::SetLastError(ERROR_SUCCESS);
-        ::CreateDirectoryA(path, nullptr);
-        DWORD error = ::GetLastError();
-        if (error == ERROR_SUCCESS || error == ERROR_ALREADY_EXISTS)
-            error = ERROR_PATH_NOT_FOUND;
-        if (reason)
-            *reason = SystemMessage(error);
+    DWORD error;
+    if (MakeFolderLevels(path, &error))
+        error = ProbeFolderForFiles(path);
+    if (error == ERROR_SUCCESS)
+        return true;
+    if (reason)
+        *reason = SystemMessage(error);
+    return false;
+}
+
+bool WhyFileCannotBeWritten(const char* path, CString* reason)
+{
+    const std::string file = path ? path : "";
+    const int slash = LastBackslash(file);
+    if (slash <= 0)
         return false;
+    // Only what is there now is looked at: nothing is made on the way.
+    std::string folder = file.substr(0, static_cast<size_t>(slash));
+    if (EndsWithColon(folder))
+        folder += '\\';
+    DWORD error = FolderExists(folder.c_str()) ? ProbeFolderForFiles(folder) : ERROR_PATH_NOT_FOUND;
+    if (error == ERROR_SUCCESS) {
+        // The folder takes files: the name itself may be what refuses (a
+        // file that may not be replaced, a folder of that name).
+        if (::GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
+        HANDLE existing = ::CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (existing != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(existing);
+            return false;
+        }
+        error = ::GetLastError();
     }
-    // A folder can exist and still refuse new files (read-only media, no
-    // rights, a full disk): a real file made and removed tells.
-    char probe[MAX_PATH * 2];
-    if (::GetTempFileNameA(path, "orv", 0, probe) == 0) {
-        const DWORD error = ::GetLastError();
-        if (reason)
-            *reason = SystemMessage(error);
-        return false;
-    }
-    ::DeleteFileA(probe);
+    if (reason)
+        *reason = SystemMessage(error);
     return true;
 }

@@ -26,27 +26,24 @@ const char* ReasonOf(const CAppImage& image, const char* fallback)
     return text && *text ? text : fallback;
 }
 
-// The library's reason, else the folder's: it may have become unwritable
-// since the job started (a drive removed, the disk full).
-CString SaveFailureReason(const CAppImage& image, const CString& output)
+}  // namespace
+
+CString SaveFailureReason(const CAppImage& image, const char* output)
 {
     const char* text = image.LastError();
     if (text && *text)
         return text;
-    std::string folder = static_cast<LPCSTR>(output);
-    const size_t slash = folder.find_last_of('\\');
-    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    // The library says nothing of a target it could not open: what refuses
+    // it now (the folder gone or taking no files since the job started, the
+    // name held) is what refused the save.
+    CString reason = kSaveNoReason;
     CString why;
-    if (!folder.empty() && !CheckOutputFolder(folder.c_str(), &why)) {
-        CString reason = kSaveNoReason;
+    if (WhyFileCannotBeWritten(output, &why)) {
         reason += ": ";
         reason += why;
-        return reason;
     }
-    return kSaveNoReason;
+    return reason;
 }
-
-}  // namespace
 
 int32_t BatchDecodeScale(const CBatchTask& task, bool kindAllows, const char* path, int32_t saveType,
                          int32_t* fullWidth, int32_t* fullHeight)

@@ -61,6 +61,10 @@ bool PrepareDepthFor(CAppImage& image, int32_t saveType);
 int32_t BatchDecodeScale(const CBatchTask& task, bool kindAllows, const char* path, int32_t saveType,
                          int32_t* fullWidth, int32_t* fullHeight);
 
+// Why the save of `image` to `output` failed: the library's reason, else
+// the system's words for what refuses the path now.
+CString SaveFailureReason(const CAppImage& image, const char* output);
+
 // The key under which two spellings of one path compare equal: the full
 // path, folded to lower case by the ANSI code page.
 std::string BatchPathKey(const std::string& path);

@@ -75,7 +75,7 @@ void InPlaceTransformWorker(CBatchTask* task)
             if (!transformed)
                 task->RecordFailure(path, path, ReasonOf(*image, "The image could not be transformed"));
             else if (!image->SaveToFile(path, type))
-                task->RecordFailure(path, path, ReasonOf(*image, "The file could not be written"));
+                task->RecordFailure(path, path, SaveFailureReason(*image, path));
         }
         ++counter;
         task->NotifyFileProgress(counter, total, path);

@@ -2,8 +2,9 @@
 // numbering and progress of every kind (with a file that cannot be decoded),
 // the records of failed loads, failed saves and taken output names, the
 // overwrite mode keeping the input's format, depths for JPEG and GIF, the
-// resize sizes and the fit-in-box canvas, the folder helpers, and a cancel
-// at random points that always ends with the worker joined.
+// resize sizes and the fit-in-box canvas, the folder helpers and the check
+// of an output folder, a cancel at random points that always ends with the
+// worker joined, and a task deleted while its worker's thread is held.
 #include "tools/AutoLevelsTask.h"
 #include "tools/BatchTask.h"
 #include "tools/ConvertTask.h"
@@ -14,6 +15,9 @@
 #include "tests/tools/BatchTestSupport.h"
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -75,6 +79,18 @@ void SetOutput(CBatchTask& task, const ScratchDir& dir, const std::string& folde
     task.m_outputType = type;
     task.m_resize = 0;
     task.m_jpegQuality = 90;
+}
+
+// The system's text for a Win32 error code, as a refusal names it.
+std::string SystemText(DWORD error)
+{
+    char text[512] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr);
+    std::string result = text;
+    while (!result.empty() && isspace(static_cast<unsigned char>(result.back())))
+        result.pop_back();
+    return result;
 }
 
 // Runs the job on its own worker thread, as the progress dialog does.
@@ -285,21 +301,44 @@ TEST_F(BatchFiles, OverwriteKeepsTheInputsFormat)
     EXPECT_TRUE(ListFolder(dir.Unix("out")).empty());
 }
 
-TEST_F(BatchFiles, FailedSavesAreRecordedWithTheLibrarysReason)
+// Each save that fails says what the system said stopped it, whatever the
+// folder: the same words for every file would not tell a missing folder
+// from one without rights.
+TEST_F(BatchFiles, FailedSavesAreRecordedWithTheSystemsReason)
 {
-    CConvertTask task;
-    task.m_files.AddTail(dir.Win("in/one.png").c_str());
-    // A folder that does not exist: every save fails.
-    SetOutput(task, dir, "missing/deeper", 0, 3);
-    ProgressLog log;
-    Attach(task, log);
-    RunJob(task);
-    ASSERT_EQ(1u, task.Failures().size());
-    EXPECT_STREQ(dir.Win("missing/deeper/one.jpg").c_str(), task.Failures()[0].output);
-    EXPECT_FALSE(task.Failures()[0].reason.IsEmpty());
-    // The file was loaded: its progress is still reported.
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 1}};
-    EXPECT_EQ(expected, log.calls);
+    MakeFolder(dir.Unix("taken/one.jpg"));
+    const struct {
+        const char* name;
+        std::string folder;  // the job's output folder, Windows form
+        std::string output;
+        std::string says;  // the system's words for what stopped the write
+    } cases[] = {
+        {"a folder that does not exist", dir.Win("missing/deeper"), dir.Win("missing/deeper/one.jpg"),
+         SystemText(ERROR_PATH_NOT_FOUND)},
+        // The kernel's own folders take no new files, whoever asks.
+        {"a folder that refuses new files", "Z:\\sys\\kernel", "Z:\\sys\\kernel\\one.jpg",
+         SystemText(ERROR_ACCESS_DENIED)},
+        {"the output name taken by a folder", dir.Win("taken"), dir.Win("taken/one.jpg"), strerror(EISDIR)},
+    };
+    ASSERT_TRUE(IsDirectory("/sys/kernel")) << "the kernel's folders are not where Linux keeps them";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConvertTask task;
+        task.m_files.AddTail(dir.Win("in/one.png").c_str());
+        SetOutput(task, dir, "", 0, 3);
+        task.m_outputFolder = c.folder.c_str();
+        ProgressLog log;
+        Attach(task, log);
+        RunJob(task);
+        ASSERT_EQ(1u, task.Failures().size());
+        EXPECT_STREQ(c.output.c_str(), task.Failures()[0].output);
+        const std::string reason = (LPCSTR)task.Failures()[0].reason;
+        EXPECT_NE(std::string::npos, reason.find(c.says)) << reason;
+        // The file was loaded: its progress is still reported.
+        const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 1}};
+        EXPECT_EQ(expected, log.calls);
+    }
+    EXPECT_FALSE(Exists(dir.Unix("missing"))) << "the job made the folder it was refused";
 }
 
 TEST_F(BatchFiles, DepthFollowsTheOutputFormat)
@@ -438,6 +477,58 @@ TEST(BatchFolders, FolderExistsAndCreateFolderPath)
             EXPECT_TRUE(IsDirectory(c.made)) << c.made;
     }
     EXPECT_FALSE(Exists("abc"));
+}
+
+// The check a job's output folder passes before the job starts: made when
+// missing, and refused, with the system's reason, when no file can go into
+// it; nothing is left behind, and nothing is made where it was refused.
+TEST(BatchFolders, CheckOutputFolderMakesTheFolderOrSaysWhyNoFileCanGoThere)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    MakeFolder(dir.Unix("have"));
+    FILE* file = fopen(dir.Unix("plain").c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fclose(file);
+    ASSERT_TRUE(IsDirectory("/sys/kernel")) << "the kernel's folders are not where Linux keeps them";
+    const std::string relative = "orvane-relative-" + std::to_string(::GetCurrentProcessId());
+
+    const struct {
+        std::string path;
+        bool writable;
+        std::string reason;     // the whole reason when refused, "" for any
+        std::string unixPath;   // the folder on disk, "" when none is to be looked at
+    } cases[] = {
+        {dir.Win("have"), true, "", dir.Unix("have")},
+        {dir.Win("new\\deeper"), true, "", dir.Unix("new/deeper")},
+        {"Z:\\", true, "", ""},
+        // A folder of the kernel's: there, and no file can be made in it.
+        {"Z:\\sys\\kernel", false, SystemText(ERROR_ACCESS_DENIED), ""},
+        {"Z:\\sys\\orvane-output", false, SystemText(ERROR_ACCESS_DENIED), "/sys/orvane-output"},
+        {dir.Win("plain\\under"), false, "", dir.Unix("plain/under")},
+        {"Q:\\output", false, "", ""},
+        // A relative name would be read against the current folder.
+        {relative, false, "", relative},
+        {"", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + c.path + "]");
+        CString reason;
+        EXPECT_EQ(c.writable, CheckOutputFolder(c.path.c_str(), &reason)) << (LPCSTR)reason;
+        if (c.writable) {
+            if (!c.unixPath.empty()) {
+                EXPECT_TRUE(IsDirectory(c.unixPath));
+                EXPECT_TRUE(ListFolder(c.unixPath).empty()) << "the check left a file behind";
+            }
+            continue;
+        }
+        EXPECT_FALSE(reason.IsEmpty());
+        if (!c.reason.empty())
+            EXPECT_EQ(c.reason, (LPCSTR)reason);
+        if (!c.unixPath.empty())
+            EXPECT_FALSE(Exists(c.unixPath)) << "made although refused";
+    }
+    rmdir(relative.c_str());
 }
 
 // ---- Cancel ----
@@ -613,6 +704,85 @@ TEST(BatchCancel, DeletingARunningTaskStopsItsWorkerFirst)
         Sleep(run % 5);
         delete task;  // must cancel and join before the items go
     }
+}
+
+// A worker that has reported its end but whose thread goes on, held (as
+// by a network folder that does not answer, or a loader that does not let
+// the thread end) until the test lets it go.
+HANDLE g_releaseWorker = nullptr;
+std::atomic<int> g_heldStage{0};
+
+void HeldWorker(CBatchTask* task)
+{
+    task->BeginRun();
+    task->EndRun();
+    // Nothing of the task is touched from here on.
+    g_heldStage = 1;
+    ::WaitForSingleObject(g_releaseWorker, INFINITE);
+    g_heldStage = 2;
+}
+
+struct HeldProbe {
+    HWND window;
+    DWORD deleter;
+    std::atomic<bool> deleting{false};
+    bool answered = false;
+    std::string text;
+    bool heldWhileAnswering = false;
+};
+
+DWORD WINAPI ProbeWhileHeld(LPVOID parameter)
+{
+    HeldProbe* probe = static_cast<HeldProbe*>(parameter);
+    const DWORD end = ::GetTickCount() + 30000;
+    while ((!probe->deleting || g_heldStage != 1) && static_cast<int>(::GetTickCount() - end) < 0)
+        ::Sleep(5);
+    // A thread whose windows answer serves this within moments; one stuck
+    // in a wait that handles no messages never does.
+    char text[64] = "";
+    DWORD_PTR length = 0;
+    probe->answered = ::SendMessageTimeoutA(probe->window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                                            SMTO_NORMAL, 10000, &length) != 0;
+    probe->text = text;
+    probe->heldWhileAnswering = g_heldStage == 1;
+    // The program is closed meanwhile.
+    ::PostThreadMessageA(probe->deleter, WM_QUIT, 7, 0);
+    ::SetEvent(g_releaseWorker);
+    return 0;
+}
+
+TEST(BatchCancel, DeletingATaskWhoseWorkerIsHeldKeepsItsThreadsWindowsAnswering)
+{
+    g_releaseWorker = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, g_releaseWorker);
+    g_heldStage = 0;
+    HeldProbe probe;
+    probe.window = ::CreateWindowA("STATIC", "still answering", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, probe.window);
+    probe.deleter = ::GetCurrentThreadId();
+    HANDLE prober = ::CreateThread(nullptr, 0, &ProbeWhileHeld, &probe, 0, nullptr);
+    ASSERT_NE(nullptr, prober);
+
+    CConvertTask* task = new CConvertTask;
+    task->m_workerProc = &HeldWorker;
+    ASSERT_TRUE(task->StartWorker());
+    probe.deleting = true;
+    delete task;
+    const int stageAfterDelete = g_heldStage;
+
+    ::WaitForSingleObject(prober, INFINITE);
+    ::CloseHandle(prober);
+    EXPECT_TRUE(probe.answered) << "the deleting thread's window did not answer while the worker was held";
+    EXPECT_EQ("still answering", probe.text);
+    EXPECT_TRUE(probe.heldWhileAnswering);
+    EXPECT_EQ(2, stageAfterDelete) << "the delete returned while the worker's thread went on";
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && quit.wParam == 7)
+        << "the quit that came during the wait was lost";
+    ::DestroyWindow(probe.window);
+    ::CloseHandle(g_releaseWorker);
+    g_releaseWorker = nullptr;
 }
 
 TEST(BatchCancel, CancelBeforeTheWorkerStartsIsNotLost)

@@ -81,24 +81,9 @@ BOOL CBatchProgressDlg::StartJob()
 
 void CBatchProgressDlg::WaitForJob(CBatchTask* task)
 {
-    // The callbacks send to this thread's windows: keep dispatching until
-    // the worker's last touch of the task, then join its thread.
-    while (!task->IsFinished()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // Kept for the loop that owns it, after the worker.
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (!PreTranslate(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-        }
-    }
-    task->WaitForWorker();
+    // The callbacks send to this thread's windows: the wait dispatches them,
+    // and the dialog's keys, until the worker's thread has ended.
+    task->WaitForWorker([this](MSG* msg) { return PreTranslate(msg) != FALSE; });
     m_started = false;
 }
 

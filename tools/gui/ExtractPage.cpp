@@ -232,22 +232,10 @@ void CExtractPage::StopThumbnails()
             m_image->m_abort = 1;
         ::LeaveCriticalSection(&m_imageLock);
     }
-    // The thread sends to this thread's windows until it has finished.
-    while (!m_finished) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    ::WaitForSingleObject(m_thread, INFINITE);
-    ::CloseHandle(m_thread);
-    m_thread = nullptr;
+    // The thread sends to this thread's windows until it has finished, and
+    // its very end may still wait (on a network folder, on the loader):
+    // nothing here stops answering meanwhile.
+    WaitForThreadDispatching(&m_thread);
 }
 
 void CExtractPage::OnDestroy()

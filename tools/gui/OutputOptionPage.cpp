@@ -4,6 +4,7 @@
 
 #include "framework/App.h"
 #include "framework/PropertySheet.h"
+#include "framework/TypedPath.h"
 #include "image/ImageType.h"
 #include "res/batch_pages_ids.h"
 #include "tools/BatchTask.h"
@@ -27,6 +28,19 @@ CString ControlText(CWnd* page, int id)
     if (CWnd* control = page->GetDlgItem(id))
         control->GetWindowText(text);
     return text;
+}
+
+// Whether the typed folder is a full path (a drive, a share, a host path
+// or the current drive's root) rather than a name read against whatever
+// the program's current folder is.
+bool NamesItsOwnPlace(const CString& typed)
+{
+    const char* text = typed;
+    while (*text == ' ' || *text == '\t' || *text == '"')
+        ++text;
+    if (*text == '\\' || *text == '/')
+        return true;
+    return ::IsCharAlphaA(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
 }
 
 }  // namespace
@@ -246,18 +260,22 @@ BOOL COutputOptionPage::FinishWizard()
             edit->SetFocus();
         return FALSE;
     }
+    // Made, checked, stored and written to in one form, whatever form was
+    // typed: the file functions take a host path, or forward slashes that
+    // the folder's levels would not be split at.
+    const CString folder = AfxTypedPath(m_folder);
+    if (!NamesItsOwnPlace(m_folder) || folder.IsEmpty())
+        return RefuseFolder("The output folder must be a full path:\n" + m_folder +
+                            "\n\nFor example: C:\\Pictures or /home/me/pictures");
+    m_folder = folder;
+    if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
+        edit->SetWindowText(m_folder);
     SaveSettings();
     // Checked before the job starts, so that it does not try every file
     // only to fail at each one for the same reason.
     CString reason;
-    if (!CheckOutputFolder(m_folder, &reason)) {
-        CString text;
-        text.Format("The output folder cannot be written:\n%s\n\n%s", (LPCSTR)m_folder, (LPCSTR)reason);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
-            edit->SetFocus();
-        return FALSE;
-    }
+    if (!CheckOutputFolder(m_folder, &reason))
+        return RefuseFolder("The output folder cannot be written:\n" + m_folder + "\n\n" + reason);
     if (CBatchTask* task = g_pCurrentTask) {
         task->m_nameMode = m_overwrite ? 3 : m_nameMode;
         task->m_numberWidth = m_numberWidth;
@@ -267,4 +285,12 @@ BOOL COutputOptionPage::FinishWizard()
         progress.DoModal();
     }
     return TRUE;
+}
+
+BOOL COutputOptionPage::RefuseFolder(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
+        edit->SetFocus();
+    return FALSE;
 }

@@ -1,7 +1,8 @@
 // The last page of every batch wizard: the output folder, how the output
 // files are named, and whether they replace the input files. Finish stores
-// the choices, makes sure the folder exists, writes the naming into the
-// current task and runs the job under the batch progress dialog.
+// the choices, makes sure the folder exists and takes files, writes the
+// naming into the current task and runs the job under the batch progress
+// dialog.
 #pragma once
 
 #include "framework/Controls.h"
@@ -52,6 +53,8 @@ protected:
     void EnableNamingControls();
     // True when the wizard extracts frames (its first page is the extract page).
     bool IsFrameWizard() const;
+    // Says `text` and keeps the wizard here with the folder box focused.
+    BOOL RefuseFolder(const CString& text);
 
     CEdit m_exampleEdit;
     CEdit m_prefixEdit;

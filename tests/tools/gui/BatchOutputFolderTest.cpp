@@ -1,14 +1,24 @@
-// The output page's Finish with a folder no job could write into, typed as
-// the user types it: the page says which folder and why before any file is
-// tried, keeps the user there with the folder box to mend, and runs nothing.
+// The output page's Finish with the folder typed as the user types it: a
+// folder in any form the system takes is made, checked and written to as
+// one path; one no job could write into is refused with its name and the
+// system's reason before any file is tried, the user kept there with the
+// folder box to mend; files that fail during the job are reported with the
+// system's reason; and a job whose thread is held at its end leaves the
+// windows answering.
 #include "BatchPageTestSupport.h"
 
+#include <ctype.h>
+#include <errno.h>
 #include <string.h>
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "res/batch_pages_ids.h"
+#include "res/batch_progress_ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
+#include "tests/tools/BatchTestSupport.h"
 #include "tools/ConvertTask.h"
 #include "tools/CurrentTask.h"
 #include "tools/gui/OutputOptionPage.h"
@@ -38,6 +48,18 @@ protected:
     std::string m_temp;
 };
 
+// The system's text for a Win32 error code, as a refusal gives it.
+std::string SystemText(DWORD error)
+{
+    char text[512] = "";
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr);
+    std::string result = text;
+    while (!result.empty() && isspace(static_cast<unsigned char>(result.back())))
+        result.pop_back();
+    return result;
+}
+
 TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheReason)
 {
     const std::string input = m_temp + "\\in.bmp";
@@ -46,12 +68,28 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
     // not even an administrator, on any host.
     const std::string file = m_temp + "\\notes.txt";
     ASSERT_TRUE(apptest::WriteBmp(file, 2, 2, RGB(0, 0, 0)));
+    // The kernel's own folders: there, and no one can put a file in them.
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA("Z:\\sys\\kernel"))
+        << "the kernel's folders are not where Linux keeps them";
+    char current[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(sizeof current, current);
+    const std::string relative = std::string(current) + "\\orvane-relative-output";
     const struct {
         const char* name;
-        std::string folder;
+        std::string typed;
+        std::string named;  // the folder as the message names it
+        std::string says;   // what the message must say besides, "" for a reason of any words
+        std::string notMade;
     } cases[] = {
-        {"a file in the way", file + "\\out"},
-        {"a file in the way, two levels down", file + "\\out\\deeper"},
+        {"a file in the way", file + "\\out", file + "\\out", "", ""},
+        {"a file in the way, two levels down", file + "\\out\\deeper", file + "\\out\\deeper", "", ""},
+        {"a folder that takes no files", "Z:\\sys\\kernel", "Z:\\sys\\kernel", SystemText(ERROR_ACCESS_DENIED), ""},
+        {"a folder that takes no files, typed as the host names it", " /sys/kernel/ ", "Z:\\sys\\kernel",
+         SystemText(ERROR_ACCESS_DENIED), ""},
+        {"a folder that cannot be made", "/sys/orvane-output", "Z:\\sys\\orvane-output",
+         SystemText(ERROR_ACCESS_DENIED), "Z:\\sys\\orvane-output"},
+        // Read against whatever the program's current folder is.
+        {"a relative name", "orvane-relative-output", "orvane-relative-output", "full path", relative},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +101,7 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
         bool focusBack = false, stayed = false;
         COutputOptionPage page;
         RunWizard({&page}, [&](HWND sheet) {
-            SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), c.folder.c_str());
+            SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), c.typed.c_str());
             ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
             HWND box = WaitForMessageBox(sheet, 200);
             if (box == nullptr)
@@ -80,18 +118,86 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
                 10000);
             stayed = ::IsWindow(sheet) && ::IsWindowVisible(sheet) && PageIndex(sheet) == 0;
         });
-        EXPECT_NE(std::string::npos, message.find(c.folder)) << "the folder is not named: " << message;
-        // The system's reason follows the folder's name.
-        const size_t after = message.find(c.folder);
-        EXPECT_TRUE(after != std::string::npos &&
-                    message.find_first_not_of(" \r\n", after + c.folder.size()) != std::string::npos)
-            << "no reason: " << message;
+        const size_t after = message.find(c.named);
+        EXPECT_NE(std::string::npos, after) << "the folder is not named: " << message;
+        if (c.says.empty()) {
+            // The system's reason follows the folder's name.
+            EXPECT_TRUE(after != std::string::npos &&
+                        message.find_first_not_of(" \r\n", after + c.named.size()) != std::string::npos)
+                << "no reason: " << message;
+        } else {
+            EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+        }
+        if (!c.notMade.empty())
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(c.notMade.c_str())) << "made although refused";
         EXPECT_TRUE(focusBack);
         EXPECT_TRUE(stayed);
         EXPECT_STREQ("", task.m_outputFolder) << "the job was given the folder";
         EXPECT_TRUE(task.Failures().empty()) << "the job tried the files";
         g_pCurrentTask = nullptr;
     }
+    ::RemoveDirectoryA(relative.c_str());
+}
+
+// Every form the system takes for a folder, typed into the box: the folder
+// is made once, where the path says, the job writes into it, and no message
+// says otherwise. The folders are the test's own, on the host's side, so
+// that the host's own path of each is known.
+TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
+{
+    batchtest::ScratchDir scratch;
+    ASSERT_TRUE(scratch.Ok());
+    const std::string input = m_temp + "\\in.bmp";
+    ASSERT_TRUE(apptest::WriteBmp(input, 8, 6, RGB(10, 200, 30)));
+    std::string slashed = scratch.Win("slashed/out");
+    for (char& ch : slashed)
+        if (ch == '\\')
+            ch = '/';
+    batchtest::MakeFolder(scratch.Unix("there"));
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string folder;  // the folder meant, under the scratch folder
+    } cases[] = {
+        {"the host's own path", scratch.Unix("host/out"), "host/out"},
+        {"the host's own path with a trailing slash", scratch.Unix("host trailing/out/"), "host trailing/out"},
+        {"forward slashes", slashed + "/", "slashed/out"},
+        {"blanks around it and a trailing separator", "  " + scratch.Win("blank/out") + "\\  ", "blank/out"},
+        {"in quotes", "\"" + scratch.Win("quoted out") + "\"", "quoted out"},
+        {"a folder already there, as the host names it", scratch.Unix("there"), "there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConvertTask task;
+        task.m_files.AddTail(input.c_str());
+        task.m_outputType = 1;
+        g_pCurrentTask = &task;
+        std::string message;
+        bool closed = false;
+        COutputOptionPage page;
+        RunWizard({&page}, [&](HWND sheet) {
+            SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), c.typed.c_str());
+            ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
+            // The job runs and the wizard closes, or a box says why not.
+            HWND box = nullptr;
+            WaitFor([&] { return !::IsWindow(sheet) || (box = FindMessageBox(&message)) != nullptr; }, 60000);
+            closed = !::IsWindow(sheet);
+            if (box != nullptr)
+                Key(VK_RETURN);
+        });
+        EXPECT_EQ("", message);
+        EXPECT_TRUE(closed) << "the wizard stayed open";
+        const std::string drivePath = scratch.Win(c.folder);
+        EXPECT_EQ(0, lstrcmpiA(drivePath.c_str(), task.m_outputFolder)) << "the job got " << (LPCSTR)task.m_outputFolder;
+        EXPECT_TRUE(task.Failures().empty());
+        // The output, and nothing else, in the folder the path names.
+        EXPECT_EQ(std::vector<std::string>{"in.bmp"}, batchtest::ListFolder(scratch.Unix(c.folder)));
+        g_pCurrentTask = nullptr;
+    }
+    // Nothing beside them: no folder made under another reading of a path,
+    // no file whose name holds a separator.
+    EXPECT_EQ((std::vector<std::string>{"blank", "host", "host trailing", "quoted out", "slashed", "there"}),
+              batchtest::ListFolder(scratch.Path()));
 }
 
 // The report box of a finished job on the sheet's thread: captioned with
@@ -174,6 +280,8 @@ TEST_F(BatchOutputFolder, FilesThatCannotBeWrittenAreReportedWithTheReasonAndThe
         const std::string rest = report.substr(at + name.size() + 3, end == std::string::npos ? std::string::npos : end - at - name.size() - 3);
         EXPECT_NE(std::string::npos, rest.find("\\" + name + ")")) << "no target: " << rest;
         EXPECT_NE(0u, rest.find(" (")) << "no reason: " << rest;
+        // The system's words: a folder has the output's name.
+        EXPECT_NE(std::string::npos, rest.find(strerror(EISDIR))) << "not the system's reason: " << rest;
     }
     EXPECT_GE(listed, 3) << report;
     EXPECT_NE(std::string::npos, report.find("and " + std::to_string(kFiles - listed) + " more")) << report;
@@ -184,6 +292,85 @@ TEST_F(BatchOutputFolder, FilesThatCannotBeWrittenAreReportedWithTheReasonAndThe
     EXPECT_LE(boxRect.bottom, work.bottom) << "the report is taller than the screen";
     for (int i = 0; i < kFiles; ++i)
         ::RemoveDirectoryA((out + "\\picture" + std::to_string(i) + ".bmp").c_str());
+}
+
+// The worker of a convert job that, its job done and reported, is held
+// before its thread ends (as a network folder that does not answer, or the
+// loader, may hold a thread's last steps) until the test lets it go.
+HANDLE g_releaseWorker = nullptr;
+std::atomic<bool> g_workerHeld(false);
+
+void ConvertThenHold(CBatchTask* task)
+{
+    ConvertWorker(task);
+    g_workerHeld = true;
+    ::WaitForSingleObject(g_releaseWorker, INFINITE);
+}
+
+// The progress dialog: the sheet thread's window that holds the counter
+// (shown or not yet: a job this short may end before it first shows).
+HWND FindProgressDialog(HWND sheet)
+{
+    struct Search {
+        HWND found;
+        static BOOL CALLBACK Find(HWND w, LPARAM param)
+        {
+            if (::GetDlgItem(w, IDC_BATCH_COUNTER) != nullptr) {
+                reinterpret_cast<Search*>(param)->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } search{nullptr};
+    ::EnumThreadWindows(::GetWindowThreadProcessId(sheet, nullptr), Search::Find, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(BatchOutputFolder, AJobWhoseThreadIsHeldAfterItsEndLeavesTheWindowsAnswering)
+{
+    const std::string input = m_temp + "\\in.bmp";
+    ASSERT_TRUE(apptest::WriteBmp(input, 8, 6, RGB(10, 200, 30)));
+    const std::string out = m_temp + "\\held";
+    g_releaseWorker = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, g_releaseWorker);
+    g_workerHeld = false;
+    CConvertTask task;
+    task.m_workerProc = &ConvertThenHold;
+    task.m_files.AddTail(input.c_str());
+    task.m_outputType = 1;
+    g_pCurrentTask = &task;
+    bool held = false, answered = false, closed = false;
+    std::string counter;
+    std::string message;
+    COutputOptionPage page;
+    RunWizard({&page}, [&](HWND sheet) {
+        SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), out.c_str());
+        ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
+        held = WaitFor([&] { return g_workerHeld.load(); }, 60000);
+        // What the progress dialog shows, asked of its thread as any window
+        // asks: a thread stuck in a wait that handles no messages never
+        // answers, one that goes on dispatching does at once.
+        HWND progress = FindProgressDialog(sheet);
+        char text[64] = "";
+        DWORD_PTR length = 0;
+        answered = progress != nullptr &&
+                   ::SendMessageTimeoutA(::GetDlgItem(progress, IDC_BATCH_COUNTER), WM_GETTEXT, sizeof text,
+                                         reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, &length) != 0 &&
+                   ::SendMessageTimeoutA(sheet, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &length) != 0;
+        counter = text;
+        ::SetEvent(g_releaseWorker);
+        WaitFor([&] { return !::IsWindow(sheet) || FindMessageBox(&message) != nullptr; }, 60000);
+        closed = !::IsWindow(sheet);
+    });
+    EXPECT_TRUE(held) << "the job did not end";
+    EXPECT_TRUE(answered) << "the windows did not answer while the worker's thread was held";
+    EXPECT_EQ("1 / 1", counter);
+    EXPECT_TRUE(closed) << "the wizard did not close once the worker had ended";
+    EXPECT_EQ("", message);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((out + "\\in.bmp").c_str())) << "the job wrote nothing";
+    g_pCurrentTask = nullptr;
+    ::CloseHandle(g_releaseWorker);
+    g_releaseWorker = nullptr;
 }
 
 }  // namespace
