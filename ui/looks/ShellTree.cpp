@@ -397,12 +397,13 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
         Expand(item, TVE_EXPAND);
         return;
     }
-    // Its children stay as they are, with their own children and whatever
-    // is selected below them; the folder's children it lacks are added.
-    std::set<HTREEITEM> held;
+    // The children still there stay as they are, with their own children
+    // and whatever is selected below them; the folder's children it lacks
+    // are added, and those gone from the folder are dropped.
+    std::vector<HTREEITEM> held;
     std::set<std::string> heldNames;
     for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
-        held.insert(child);
+        held.push_back(child);
         heldNames.insert((LPCSTR)GetItemText(child));
     }
     const ShellItemData* data = GetShellItemData(item);
@@ -410,12 +411,35 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
     if (data == nullptr || FAILED(BindShellItemFolder(data, &folder)))
         return;
     HoldRedraw();
-    EnumObjects(item, folder, data->absoluteList);
+    const std::set<HTREEITEM> heldSet(held.begin(), held.end());
+    std::set<std::string> listedNames;
+    const HRESULT listed = EnumObjects(item, folder, data->absoluteList);
     for (HTREEITEM child = GetChildItem(item); child != nullptr;) {
         const HTREEITEM next = GetNextSiblingItem(child);
-        if (held.count(child) == 0 && heldNames.count((LPCSTR)GetItemText(child)) != 0)
-            DeleteItem(child);
+        if (heldSet.count(child) == 0) {
+            const CString name = GetItemText(child);
+            listedNames.insert((LPCSTR)name);
+            if (heldNames.count((LPCSTR)name) != 0)
+                DeleteItem(child);
+        }
         child = next;
+    }
+    // A folder that could not be listed says nothing of its children. One
+    // holding the selection stays: dropped, it would move the selection
+    // (and the folder shown) from under the user.
+    const HTREEITEM selected = GetSelectedItem();
+    if (listed == S_OK) {
+        for (HTREEITEM child : held)
+            if (listedNames.count((LPCSTR)GetItemText(child)) == 0 && child != selected &&
+                (selected == nullptr || !IsBelow(selected, child)))
+                DeleteItem(child);
+    }
+    if (GetChildItem(item) == nullptr) {
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tvi.hItem = item;
+        tvi.cChildren = 0;
+        SetItem(&tvi);
     }
     SortShellChildren(*this, item, folder);
     ReleaseRedraw();
@@ -734,6 +758,27 @@ BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
         return TRUE;
     path.Empty();
     return FALSE;
+}
+
+BOOL CUIShellTree::IsFolderGone(HTREEITEM item, CString* path)
+{
+    if (path != nullptr)
+        path->Empty();
+    const ShellItemData* data = item != nullptr ? GetShellItemData(item) : nullptr;
+    // The item's list names the folder by itself: the path comes without
+    // the folder being there.
+    char buffer[MAX_PATH] = "";
+    if (data == nullptr || data->absoluteList == nullptr || !::SHGetPathFromIDListA(data->absoluteList, buffer) ||
+        buffer[0] == '\0')
+        return FALSE;
+    if (::GetFileAttributesA(buffer) != INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return FALSE;
+    if (path != nullptr)
+        *path = buffer;
+    return TRUE;
 }
 
 BOOL CUIShellTree::IsPathTooLong(HTREEITEM item, CString* path)
