@@ -100,7 +100,12 @@ struct BoxAnswer
         INPUT click[] = {MouseMoveInput(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)),
                          ButtonInput(TRUE), ButtonInput(FALSE)};
         ::SendInput(3, click, sizeof(INPUT));
-        return apptest::WaitUntil([&] { return !::IsWindow(box); }, kDeadline) ? 0 : 2;
+        if (apptest::WaitUntil([&] { return !::IsWindow(box); }, kDeadline))
+            return 0;
+        // The click missed (the button off the screen): closed all the same,
+        // so that the test goes on to say so.
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return 2;
     }
 };
 
@@ -691,7 +696,9 @@ TEST_F(BrowserFolderChange, AThousandsOfCharactersLongPathGivesABoxThatFitsTheSc
     answer.clickOk = true;
     answer.Start();
     Key(VK_RETURN);
-    ASSERT_TRUE(answer.Answered()) << "no message box, or its OK button did not close it";
+    const bool closed = answer.Answered();
+    ASSERT_NE(0, answer.box.bottom) << "no message box";
+    EXPECT_TRUE(closed) << "a click on the box's OK button did not close it";
 
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     const RECT& box = answer.box;
