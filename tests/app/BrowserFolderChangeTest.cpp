@@ -724,16 +724,19 @@ TEST_F(BrowserFolderChange, APasteOverAFileShowsTheNewFileInItsItem)
     ASSERT_TRUE(browsertest::MakeSolid(Sub("From\\pic.bmp"), 64, 48, RGB(220, 20, 20)));
     ASSERT_TRUE(browsertest::MakeSolid(Sub("To\\pic.bmp"), 32, 24, RGB(20, 20, 220)));
     Open(Sub("From"));
-    UnexpectedBoxGuard noBox;
-    ClickRow(RowOf(Sub("From\\pic.bmp")));
-    Chord(VK_CONTROL, 'C');
-    frame->SelectFolder(Sub("To").c_str(), TRUE);
-    ASSERT_TRUE(Showing(Sub("To")));
-    ASSERT_TRUE(ThumbnailsMade());
-    const int row = RowOf(Sub("To\\pic.bmp"));
-    ASSERT_GE(row, 0);
-    ClickRow(row);
-    ASSERT_TRUE(PumpUntil([&] { return PaneText(3) == "32x24x24 bmp"; }, kDeadline)) << PaneText(3);
+    int row = -1;
+    {
+        UnexpectedBoxGuard noBox;
+        ClickRow(RowOf(Sub("From\\pic.bmp")));
+        Chord(VK_CONTROL, 'C');
+        frame->SelectFolder(Sub("To").c_str(), TRUE);
+        ASSERT_TRUE(Showing(Sub("To")));
+        ASSERT_TRUE(ThumbnailsMade());
+        row = RowOf(Sub("To\\pic.bmp"));
+        ASSERT_GE(row, 0);
+        ClickRow(row);
+        ASSERT_TRUE(PumpUntil([&] { return PaneText(3) == "32x24x24 bmp"; }, kDeadline)) << PaneText(3);
+    }
     ASSERT_EQ("32 x 24 x 24", Column(row, 3));
     const std::string oldSize = Column(row, 1);
 
@@ -744,6 +747,7 @@ TEST_F(BrowserFolderChange, APasteOverAFileShowsTheNewFileInItsItem)
         ASSERT_TRUE(replace.Answered()) << "the replacement was not asked about";
         EXPECT_NE(std::string::npos, replace.text.find("already in")) << replace.text;
     }
+    UnexpectedBoxGuard noBox;
     ASSERT_TRUE(PumpUntil([&] { return browsertest::FileText(Sub("To\\pic.bmp")).size() > 2; }, kDeadline));
     const int now = RowOf(Sub("To\\pic.bmp"));
     ASSERT_GE(now, 0);

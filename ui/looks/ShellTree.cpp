@@ -434,13 +434,7 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
                 (selected == nullptr || !IsBelow(selected, child)))
                 DeleteItem(child);
     }
-    if (GetChildItem(item) == nullptr) {
-        TVITEMA tvi = {};
-        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
-        tvi.hItem = item;
-        tvi.cChildren = 0;
-        SetItem(&tvi);
-    }
+    DropButtonIfChildless(item);
     SortShellChildren(*this, item, folder);
     ReleaseRedraw();
     folder->Release();
@@ -508,13 +502,7 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
             break;
         }
         ExpandFolderItem(item);
-        if (GetChildItem(item) == nullptr) {
-            TVITEMA tvi = {};
-            tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
-            tvi.hItem = item;
-            tvi.cChildren = 0;
-            SetItem(&tvi);
-        }
+        DropButtonIfChildless(item);
         break;
     default:
         break;
@@ -529,6 +517,17 @@ void CUIShellTree::CollapseAndForget(HTREEITEM item)
     if (selected != nullptr && IsBelow(selected, item))
         SelectItem(item);
     Expand(item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+}
+
+void CUIShellTree::DropButtonIfChildless(HTREEITEM item)
+{
+    if (GetChildItem(item) != nullptr)
+        return;
+    TVITEMA tvi = {};
+    tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    tvi.hItem = item;
+    tvi.cChildren = 0;
+    SetItem(&tvi);
 }
 
 BOOL CUIShellTree::IsBelow(HTREEITEM item, HTREEITEM ancestor) const

@@ -140,6 +140,8 @@ protected:
     BOOL OnSelectionChanged(const NMTREEVIEWA* info);
     void CollapseAndForget(HTREEITEM item);
     BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
+    // An item left without children loses its expand button.
+    void DropButtonIfChildless(HTREEITEM item);
     void FreeAllItemData(HTREEITEM first);
     void TrackShellMenu(HTREEITEM item, CPoint screen);
     // Redraw off until the matching release: a walk through several levels,
