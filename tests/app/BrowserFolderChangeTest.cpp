@@ -96,6 +96,7 @@ struct BoxAnswer
             ::PostMessageA(box, WM_COMMAND, self->answer, 0);
             return 0;
         }
+        SaveScreenArea(::GetDesktopWindow(), Shots() + "/folderchange-box.bmp");
         const RECT& ok = self->okButton;
         INPUT click[] = {MouseMoveInput(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)),
                          ButtonInput(TRUE), ButtonInput(FALSE)};
