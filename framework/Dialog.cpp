@@ -237,9 +237,9 @@ void CDialog::DoDataExchange(CDataExchange*)
 {
 }
 
-BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*))
+BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*), BOOL bQuiet)
 {
-    CDataExchange dx(pWnd, bSaveAndValidate);
+    CDataExchange dx(pWnd, bSaveAndValidate, bQuiet);
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     HWND hWndOldLockout = pState->m_hLockoutNotifyWindow;
     pState->m_hLockoutNotifyWindow = pWnd->m_hWnd;
@@ -273,9 +273,9 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 
 // ---- CDataExchange -----------------------------------------------------
 
-CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, BOOL bQuiet)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr),
-      m_bEditLastControl(FALSE)
+      m_bEditLastControl(FALSE), m_bQuiet(bQuiet)
 {
 }
 
@@ -301,13 +301,27 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl != nullptr)
+    if (m_bSaveAndValidate && !m_bQuiet && m_hWndLastControl != nullptr)
     {
         ::SetFocus(m_hWndLastControl);
         if (m_bEditLastControl)
             ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
+}
+
+void CDataExchange::Refuse(UINT nIDPrompt)
+{
+    if (!m_bQuiet)
+        AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION);
+    Fail();
+}
+
+void CDataExchange::Refuse(LPCSTR prompt, UINT nIDHelp)
+{
+    if (!m_bQuiet)
+        AfxMessageBox(prompt, MB_ICONEXCLAMATION, nIDHelp);
+    Fail();
 }
 
 // ---- DDX ---------------------------------------------------------------
@@ -321,12 +335,6 @@ CString ControlText(HWND hWndCtrl)
     ::GetWindowTextA(hWndCtrl, str.GetBuffer(nLen + 1), nLen + 1);
     str.ReleaseBuffer();
     return str;
-}
-
-void Complain(CDataExchange* pDX, UINT nIDPrompt)
-{
-    AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION);
-    pDX->Fail();
 }
 
 // Whole text, surrounding blanks allowed, nothing else after the number.
@@ -392,7 +400,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     }
     long long parsed = 0;
     if (!ParseSigned(Trimmed(hWndCtrl), parsed) || parsed < INT_MIN || parsed > INT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_INT);
+        pDX->Refuse(AFX_IDP_PARSE_INT);
     value = (int)parsed;
 }
 
@@ -410,7 +418,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
     long long parsed = 0;
     // strtoull would wrap "-1" round to a huge value.
     if (str.Find('-') >= 0 || !ParseSigned(str, parsed) || parsed < 0 || parsed > (long long)UINT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_UINT);
+        pDX->Refuse(AFX_IDP_PARSE_UINT);
     value = (UINT)parsed;
 }
 
@@ -424,7 +432,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
     }
     double parsed = 0;
     if (!ParseReal(Trimmed(hWndCtrl), parsed) || std::fabs(parsed) > FLT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_REAL);
+        pDX->Refuse(AFX_IDP_PARSE_REAL);
     value = (float)parsed;
 }
 
@@ -438,7 +446,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
     }
     double parsed = 0;
     if (!ParseReal(Trimmed(hWndCtrl), parsed))
-        Complain(pDX, AFX_IDP_PARSE_REAL);
+        pDX->Refuse(AFX_IDP_PARSE_REAL);
     value = parsed;
 }
 
@@ -596,8 +604,7 @@ void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, UINT nIDPrompt)
         return;
     CString strPrompt;
     AfxFormatString2(strPrompt, nIDPrompt, FormatNumber(minVal), FormatNumber(maxVal));
-    AfxMessageBox(strPrompt, MB_ICONEXCLAMATION, nIDPrompt);
-    pDX->Fail();
+    pDX->Refuse(strPrompt, nIDPrompt);
 }
 
 } // namespace
@@ -635,6 +642,5 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
         return;
     CString strPrompt;
     AfxFormatString1(strPrompt, AFX_IDP_PARSE_STRING_SIZE, FormatNumber(nChars));
-    AfxMessageBox(strPrompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
-    pDX->Fail();
+    pDX->Refuse(strPrompt, AFX_IDP_PARSE_STRING_SIZE);
 }
