@@ -76,13 +76,18 @@ CRect CurrentWorkAreaNear(CPoint point)
     return NearestWorkArea(point, monitors, DesktopWorkArea());
 }
 
-BOOL IsUsableStoredRect(const CRect& rect)
+BOOL IsStoredWindowRect(const CRect& rect)
 {
     for (long long coordinate : {rect.left, rect.top, rect.right, rect.bottom}) {
         if (coordinate < kCoordinateMin || coordinate > kCoordinateMax)
             return FALSE;
     }
-    return rect.right > rect.left && rect.bottom > rect.top;
+    return rect.right >= rect.left && rect.bottom >= rect.top;
+}
+
+BOOL IsUsableStoredRect(const CRect& rect)
+{
+    return IsStoredWindowRect(rect) && rect.right > rect.left && rect.bottom > rect.top;
 }
 
 CRect FitRectOnWorkArea(const CRect& rect, const CRect& workArea)
