@@ -261,12 +261,12 @@ BOOL ReadStoredBarPlacement(CUIRegistry& registry, StoredBarPlacement& stored)
         !registry.ReadDword("MRUWidth", stored.mruWidth) || !registry.ReadDword("PinState", stored.pinState))
         return FALSE;
     stored.alignment = (DWORD)alignment;
-    // What a saved bar has: a floating frame's place, a docked window's
-    // rectangle (empty for a bar never shown), one side of the frame, a row
-    // of a dock bar (no frame has as many bars as a stored table entries),
-    // a length in the window system's range, and flags.
-    return IsUsableStoredRect(stored.floatRect) && IsStoredWindowRect(stored.dockedRect) &&
-           IsSide(stored.alignment) && stored.rowIndex >= 0 &&
+    // What a saved bar has: a docked window's rectangle (empty for a bar
+    // never shown), one side of the frame, a row of a dock bar (no frame
+    // has as many bars as a stored table entries), a length in the window
+    // system's range, and flags. A floating place from another screen or
+    // no screen at all is brought on this one where the bar floats.
+    return IsStoredWindowRect(stored.dockedRect) && IsSide(stored.alignment) && stored.rowIndex >= 0 &&
            stored.rowIndex < (int)CUIRegistry::maxStoredEntries && IsFlag(stored.floating) &&
            stored.mruWidth >= 0 && stored.mruWidth <= 0x7FFF && IsFlag(stored.pinState);
 }
