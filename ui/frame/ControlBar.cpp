@@ -261,12 +261,13 @@ BOOL ReadStoredBarPlacement(CUIRegistry& registry, StoredBarPlacement& stored)
         !registry.ReadDword("MRUWidth", stored.mruWidth) || !registry.ReadDword("PinState", stored.pinState))
         return FALSE;
     stored.alignment = (DWORD)alignment;
-    // What a saved bar has: a docked window's rectangle (empty for a bar
-    // never shown), one side of the frame, a row of a dock bar (no frame
-    // has as many bars as a stored table entries), a length in the window
-    // system's range, and flags. A floating place from another screen or
-    // no screen at all is brought on this one where the bar floats.
-    return IsStoredWindowRect(stored.dockedRect) && IsSide(stored.alignment) && stored.rowIndex >= 0 &&
+    // What a saved bar has: one side of the frame, a row of a dock bar (no
+    // frame has as many bars as a stored table entries), a length in the
+    // window system's range, and flags. The rectangles are only read whole
+    // here: a floating place from another screen or none is brought on this
+    // one where the bar floats, and the caller leaves a docked rectangle no
+    // window can have.
+    return IsSide(stored.alignment) && stored.rowIndex >= 0 &&
            stored.rowIndex < (int)CUIRegistry::maxStoredEntries && IsFlag(stored.floating) &&
            stored.mruWidth >= 0 && stored.mruWidth <= 0x7FFF && IsFlag(stored.pinState);
 }
@@ -483,8 +484,9 @@ BOOL CUIControlBar::LoadState(LPCSTR profileName, int index, UINT id)
         return FALSE;
     controlId = stored.id;
     recentPlacement.recentFloatRect = stored.floatRect;
-    // A bar never shown stored a docked rectangle with no size: it keeps
-    // the one it was created with.
+    // A docked rectangle no window can have (damaged data, or none of a
+    // bar never shown) is not taken: the bar keeps the one it was created
+    // with.
     if (IsUsableStoredRect(stored.dockedRect)) {
         loadedDockedRect = stored.dockedRect;
         recentPlacement.recentDockedRect = stored.dockedRect;

@@ -76,18 +76,13 @@ CRect CurrentWorkAreaNear(CPoint point)
     return NearestWorkArea(point, monitors, DesktopWorkArea());
 }
 
-BOOL IsStoredWindowRect(const CRect& rect)
+BOOL IsUsableStoredRect(const CRect& rect)
 {
     for (long long coordinate : {rect.left, rect.top, rect.right, rect.bottom}) {
         if (coordinate < kCoordinateMin || coordinate > kCoordinateMax)
             return FALSE;
     }
-    return rect.right >= rect.left && rect.bottom >= rect.top;
-}
-
-BOOL IsUsableStoredRect(const CRect& rect)
-{
-    return IsStoredWindowRect(rect) && rect.right > rect.left && rect.bottom > rect.top;
+    return rect.right > rect.left && rect.bottom > rect.top;
 }
 
 CRect FitRectOnWorkArea(const CRect& rect, const CRect& workArea)

@@ -25,11 +25,8 @@ CRect NearestWorkArea(CPoint point, const std::vector<MonitorArea>& monitors, co
 // without monitor information.
 CRect CurrentWorkAreaNear(CPoint point);
 
-// Whether a stored rectangle can be a window's at all, though perhaps one
-// with no size: every coordinate in the window system's 16-bit range and
-// neither extent negative.
-BOOL IsStoredWindowRect(const CRect& rect);
-// The same with both extents positive.
+// Whether a stored rectangle can be a window's at all: both extents
+// positive and every coordinate in the window system's 16-bit range.
 BOOL IsUsableStoredRect(const CRect& rect);
 
 // What of a window must lie inside the work area for the user to grab it:
