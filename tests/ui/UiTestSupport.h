@@ -91,7 +91,8 @@ inline void DeleteTree(const std::string& keyPath)
 }
 
 // Every value below a key, recursively: "subkey\name" -> type and bytes.
-inline void Snapshot(HKEY parent, const std::string& path, const std::string& prefix, std::map<std::string, RawValue>& out)
+inline void Snapshot(HKEY parent, const std::string& path, const std::string& prefix,
+                     std::map<std::string, RawValue>& out)
 {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
