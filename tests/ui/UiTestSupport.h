@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <string.h>
 #include <algorithm>
+#include <map>
 #include <stdio.h>
 #include <string>
 #include <utility>
@@ -87,6 +88,29 @@ inline DWORD CountValues(const std::string& keyPath)
 inline void DeleteTree(const std::string& keyPath)
 {
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath.c_str());
+}
+
+// Every value below a key, recursively: "subkey\name" -> type and bytes.
+inline void Snapshot(HKEY parent, const std::string& path, const std::string& prefix,
+                     std::map<std::string, RawValue>& out)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    char name[512];
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof(name);
+        if (::RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        out[prefix + name] = ReadRaw(path, name);
+    }
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof(name);
+        if (::RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        Snapshot(parent, path + "\\" + name, prefix + name + "\\", out);
+    }
+    ::RegCloseKey(key);
 }
 
 inline std::string Hex(const Bytes& b)
