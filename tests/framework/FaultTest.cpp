@@ -52,6 +52,17 @@ int CountOf(const std::string& text, const std::string& part)
 
 const char kHeadline[] = "OrvaneFaultProgram met an internal fault and must close.";
 
+// Runs the failing program on the scenario, without the message box and
+// from an empty log, to its end; its exit code, or STILL_ACTIVE when it did
+// not start or did not end within the time.
+DWORD RunToEnd(const char* scenario)
+{
+    ::DeleteFileA(LogPath().c_str());
+    apptest::ScopedVariable noBox("ORVANE_NO_FAULT_BOX", "1");
+    apptest::ProgramProcess run(scenario, HelperPath());
+    return run.Started() && run.WaitForEnd() ? run.ExitCode() : STILL_ACTIVE;
+}
+
 struct EndCase
 {
     const char* scenario;
@@ -79,12 +90,7 @@ TEST(FaultEnd, AFaultEndsTheProgramWithOneReport)
           "in the user-interface thread, handling message 0x8000"}},
     };
     for (const EndCase& c : cases) {
-        ::DeleteFileA(LogPath().c_str());
-        apptest::ScopedVariable noBox("ORVANE_NO_FAULT_BOX", "1");
-        apptest::ProgramProcess run(c.scenario, HelperPath());
-        ASSERT_TRUE(run.Started()) << HelperPath();
-        ASSERT_TRUE(run.WaitForEnd()) << c.scenario << ": the program still runs";
-        EXPECT_EQ(run.ExitCode(), c.code) << c.scenario;
+        EXPECT_EQ(RunToEnd(c.scenario), c.code) << c.scenario << " (" << HelperPath() << ")";
         const std::string log = ReadLog();
         EXPECT_EQ(CountOf(log, kHeadline), 1) << c.scenario << ": the log holds\n" << log;
         for (const char* part : c.parts)
@@ -104,12 +110,7 @@ TEST(FaultEnd, WhatThePlatformHandlesOrTheFrameworkCatchesLeavesTheProgramRunnin
         {"memory", 43},
     };
     for (const auto& c : cases) {
-        ::DeleteFileA(LogPath().c_str());
-        apptest::ScopedVariable noBox("ORVANE_NO_FAULT_BOX", "1");
-        apptest::ProgramProcess run(c.scenario, HelperPath());
-        ASSERT_TRUE(run.Started()) << HelperPath();
-        ASSERT_TRUE(run.WaitForEnd()) << c.scenario << ": the program did not quit";
-        EXPECT_EQ(run.ExitCode(), c.code) << c.scenario;
+        EXPECT_EQ(RunToEnd(c.scenario), c.code) << c.scenario << " (" << HelperPath() << ")";
         EXPECT_EQ(ReadLog(), "") << c.scenario << ": a fault was reported";
     }
 }
