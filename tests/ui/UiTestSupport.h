@@ -293,13 +293,14 @@ inline HWND CreateTopmostParent(const char* className, WNDPROC proc, int x, int 
                              nullptr, wc.hInstance, nullptr);
 }
 
-// A visible message box of this process other than `except`, with its text
-// (null when there is none).
-inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
+// A visible message box of the process (this one unless named) other than
+// `except`, with its text (null when there is none).
+inline HWND FindMessageBox(std::string* text, HWND except = nullptr, DWORD pid = ::GetCurrentProcessId())
 {
     struct Search
     {
         HWND except;
+        DWORD pid;
         HWND box;
         static BOOL CALLBACK Match(HWND window, LPARAM param)
         {
@@ -310,7 +311,7 @@ inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
             ::GetClassNameA(window, cls, sizeof cls);
             // The box's text is its static 0xFFFF; a property sheet holds
             // dialogs of its own.
-            if (window != s->except && pid == ::GetCurrentProcessId() && strcmp(cls, "#32770") == 0 &&
+            if (window != s->except && pid == s->pid && strcmp(cls, "#32770") == 0 &&
                 ::IsWindowVisible(window) && ::GetDlgItem(window, 0xFFFF) != nullptr &&
                 ::FindWindowExA(window, nullptr, "#32770", nullptr) == nullptr) {
                 s->box = window;
@@ -318,10 +319,10 @@ inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
             }
             return TRUE;
         }
-    } search{except, nullptr};
+    } search{except, pid, nullptr};
     ::EnumWindows(Search::Match, (LPARAM)&search);
     if (search.box != nullptr && text != nullptr) {
-        char buffer[512] = "";
+        char buffer[1024] = "";
         ::GetDlgItemTextA(search.box, 0xFFFF, buffer, sizeof buffer);
         *text = buffer;
     }
