@@ -164,14 +164,54 @@ protected:
         return box != nullptr && !text->empty() ? box : nullptr;
     }
 
-    // Enter on the box, once it holds the keyboard.
-    static bool Answer(HWND box)
+    // A key on the window, once it holds the keyboard; whether the window
+    // went then.
+    static bool KeyClosing(HWND window, WORD key)
     {
-        ::SetForegroundWindow(box);
-        if (!WaitUntil([&] { return ::GetForegroundWindow() == box; }))
+        ::SetForegroundWindow(window);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == window; }))
             return false;
-        Key(VK_RETURN);
-        return WaitUntil([&] { return !::IsWindow(box); });
+        Key(key);
+        return WaitUntil([&] { return !::IsWindow(window); });
+    }
+
+    // The refusal of the name typed into `dialog`: the message that comes
+    // while the dialog stays open, answered with Enter, the name still in
+    // the dialog to be shortened, then the dialog cancelled with Escape.
+    // The message's text, "" when none came; false in *answering when the
+    // program stopped answering.
+    std::string TakeRefusal(const Program& program, HWND editor, HWND dialog, const std::string& typed,
+                            bool* answering)
+    {
+        std::string text;
+        HWND box = WaitForMessageBox(program, &text);
+        EXPECT_NE(nullptr, box) << "no message while the dialog was open";
+        if (box != nullptr) {
+            EXPECT_TRUE(::IsWindowVisible(dialog)) << "the dialog closed under the message";
+            EXPECT_TRUE(KeyClosing(box, VK_RETURN));
+        }
+        *answering = Answers(editor);
+        if (*answering && ::IsWindow(dialog)) {
+            EXPECT_EQ(typed, FieldText(NameField(dialog))) << "the typed name is gone";
+            EXPECT_TRUE(KeyClosing(dialog, VK_ESCAPE));
+        }
+        return text;
+    }
+
+    // The name typed into the dialog taken: the dialog closes with no
+    // message and the editor shows `shown`. False when the program stopped
+    // answering.
+    bool TakeName(const Program& program, HWND editor, WORD item, const char* caption, const std::string& typed,
+                  const std::string& shown)
+    {
+        HWND dialog = TypeIntoFileDialog(program, editor, item, caption, typed);
+        EXPECT_NE(nullptr, dialog) << "no " << caption << " dialog";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || program.HasEnded(); })) << "the dialog stays";
+        if (!Answers(editor))
+            return false;
+        EXPECT_EQ(nullptr, DialogOf(program, "Orvane")) << "a message came";
+        EXPECT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + shown; })) << Title(editor);
+        return true;
     }
 
     // A name in the scratch folder whose full path has `length` characters,
@@ -211,24 +251,12 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
         SCOPED_TRACE(c.what);
         HWND dialog = TypeIntoFileDialog(program, editor, 'A', "Save As", c.name);
         ASSERT_NE(nullptr, dialog) << "no Save As dialog";
-        std::string text;
-        HWND box = WaitForMessageBox(program, &text);
-        EXPECT_NE(nullptr, box) << "no message while the dialog was open";
+        bool answering = false;
+        const std::string text = TakeRefusal(program, editor, dialog, c.name, &answering);
+        ASSERT_TRUE(answering) << "the program no longer answers";
         EXPECT_NE(std::string::npos, text.find("too long")) << text;
         EXPECT_NE(std::string::npos, text.find(std::to_string(c.length) + " characters")) << text;
         EXPECT_NE(std::string::npos, text.find("259")) << text;
-        if (box != nullptr) {
-            EXPECT_TRUE(::IsWindowVisible(dialog)) << "the dialog closed under the message";
-            EXPECT_TRUE(Answer(box));
-        }
-        ASSERT_TRUE(Answers(editor)) << "the program no longer answers";
-        if (::IsWindow(dialog)) {
-            EXPECT_EQ(c.name, FieldText(NameField(dialog))) << "the typed name is kept to be shortened";
-            ::SetForegroundWindow(dialog);
-            WaitUntil([&] { return ::GetForegroundWindow() == dialog; });
-            Key(VK_ESCAPE);
-            EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
-        }
         EXPECT_EQ(std::vector<std::string>{"pic.bmp"}, FolderEntries(m_root)) << "a file was written";
         EXPECT_EQ("Orvane Editor - " + m_root + "\\pic.bmp", Title(editor));
     }
@@ -252,12 +280,7 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
     };
     for (const auto& c : written) {
         SCOPED_TRACE(c.what);
-        HWND dialog = TypeIntoFileDialog(program, editor, 'A', "Save As", c.typed);
-        ASSERT_NE(nullptr, dialog) << "no Save As dialog";
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || program.HasEnded(); })) << "the dialog stays";
-        ASSERT_TRUE(Answers(editor)) << "the program no longer answers";
-        EXPECT_EQ(nullptr, DialogOf(program, "Orvane")) << "a message came";
-        EXPECT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + c.saved; })) << Title(editor);
+        ASSERT_TRUE(TakeName(program, editor, 'A', "Save As", c.typed, c.saved)) << "the program no longer answers";
         EXPECT_TRUE(HoldsGreyPicture(c.saved)) << "not written with the edit: " << c.saved;
     }
     EXPECT_FALSE(HoldsGreyPicture(m_root + "\\pic.bmp")) << "the picture itself was written";
@@ -279,42 +302,20 @@ TEST_F(FileNameProgramTest, OpenTakesEveryFormOfAPathAndRefusesOneTooLong)
         const std::string path = m_root + "\\" + NameOfLength(300, 'o', ".bmp");
         HWND dialog = TypeIntoFileDialog(program, editor, 'O', "Open", path);
         ASSERT_NE(nullptr, dialog) << "no Open dialog";
-        std::string text;
-        HWND box = WaitForMessageBox(program, &text);
-        EXPECT_NE(nullptr, box) << "no message while the dialog was open";
+        bool answering = false;
+        const std::string text = TakeRefusal(program, editor, dialog, path, &answering);
+        ASSERT_TRUE(answering) << "the program no longer answers";
         EXPECT_NE(std::string::npos, text.find("too long")) << text;
         EXPECT_NE(std::string::npos, text.find("300 characters")) << text;
-        if (box != nullptr) {
-            EXPECT_TRUE(::IsWindowVisible(dialog));
-            EXPECT_TRUE(Answer(box));
-        }
-        ASSERT_TRUE(Answers(editor)) << "the program no longer answers";
-        if (::IsWindow(dialog)) {
-            ::SetForegroundWindow(dialog);
-            WaitUntil([&] { return ::GetForegroundWindow() == dialog; });
-            Key(VK_ESCAPE);
-            EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
-        }
         EXPECT_EQ("Orvane Editor - " + m_root + "\\pic.bmp", Title(editor));
     }
 
-    const struct
-    {
-        const char* what;
-        std::string typed;
-        std::string opened;
-    } forms[] = {
-        {"a host path", m_host + "/sub/host.bmp", m_root + "\\sub\\host.bmp"},
-        {"forward slashes after the drive", " Z:" + m_host + "/sub/slashed.bmp ", m_root + "\\sub\\slashed.bmp"},
-    };
-    for (const auto& c : forms) {
-        SCOPED_TRACE(c.what);
-        HWND dialog = TypeIntoFileDialog(program, editor, 'O', "Open", c.typed);
-        ASSERT_NE(nullptr, dialog) << "no Open dialog";
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || program.HasEnded(); })) << "the dialog stays";
-        ASSERT_TRUE(Answers(editor)) << "the program no longer answers";
-        EXPECT_EQ(nullptr, DialogOf(program, "Orvane")) << "a message came";
-        EXPECT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + c.opened; })) << Title(editor);
+    // A host path, and forward slashes after the drive between blanks.
+    for (const std::string& name : {"host.bmp", "slashed.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string typed = name == "host.bmp" ? m_host + "/sub/" + name : " Z:" + m_host + "/sub/" + name + " ";
+        ASSERT_TRUE(TakeName(program, editor, 'O', "Open", typed, m_root + "\\sub\\" + name))
+            << "the program no longer answers";
     }
     EXPECT_TRUE(CloseWithAltF4(program, editor));
 }

@@ -466,16 +466,19 @@ std::vector<std::string> SortedItems(const RemoteList& list)
     return items;
 }
 
-// Types into the address field over what it holds, then Enter.
-void TypeIntoAddressField(HWND field, const std::string& text)
+// Types into the address field over what it holds, then Enter; false when
+// the field did not take the keyboard.
+bool TypeIntoAddressField(HWND field, const std::string& text)
 {
-    Click(CentreOf(ScreenRect(field)));
+    if (!ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }))
+        return false;
     Key(VK_END);
     KeyEvent(VK_SHIFT, true);
     Key(VK_HOME);
     KeyEvent(VK_SHIFT, false);
     Type(text);
     Key(VK_RETURN);
+    return true;
 }
 
 // The text a control of the program holds, asked of it (the window's own
@@ -836,14 +839,7 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }))
-            << "the address field did not take the keyboard";
-        Key(VK_END);
-        KeyEvent(VK_SHIFT, true);
-        Key(VK_HOME);
-        KeyEvent(VK_SHIFT, false);
-        Type(c.typed);
-        Key(VK_RETURN);
+        ASSERT_TRUE(TypeIntoAddressField(field, c.typed)) << "the address field did not take the keyboard";
         if (c.message != nullptr) {
             std::string typed = c.typed;
             typed.erase(0, typed.find_first_not_of(' '));
