@@ -136,7 +136,13 @@ protected:
             field = dialog != nullptr ? NameField(dialog) : nullptr;
             return field != nullptr || program.HasEnded();
         });
-        if (field == nullptr || !WaitUntil([&] { return HasKeyboard(field); }))
+        // Keys go once the dialog has put the name it offers (Save As
+        // offers the picture's) into its name box and holds the keyboard:
+        // sent sooner, they land around that name.
+        const bool offers = item == 'A';
+        if (field == nullptr ||
+            !WaitUntil([&] { return HasKeyboard(field) && (!offers || !FieldText(field).empty()); }) ||
+            !WaitUntilStill(dialog, [&] { return FieldText(field); }))
             return nullptr;
         Key(VK_END);
         KeyEvent(VK_SHIFT, true);
