@@ -211,6 +211,39 @@ TEST(MimeTextTest, HeaderText)
     EXPECT_EQ(DecodeWords(value, "shift_jis", 9), japanese);
 }
 
+// UTF-8 subjects: "Subject: " leaves 39 bytes for the first word, 45 for
+// each after it; a character that would end past a word's bytes starts the
+// next word, each word decoding on its own.
+TEST(MimeTextTest, Utf8WordsHoldWholeCharacters)
+{
+    const std::string camera = "\xF0\x9F\x93\xB7", sun = "\xE6\x97\xA5", u = "\xC3\xBC";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"4 bytes over the first split", std::string(37, 'a') + camera + "b", {std::string(37, 'a'), camera + "b"}},
+        {"4 bytes one over the first split", std::string(36, 'a') + camera, {std::string(36, 'a'), camera}},
+        {"4 bytes ending at the first split", std::string(35, 'a') + camera + "bb",
+         {std::string(35, 'a') + camera, "bb"}},
+        {"4 bytes over the second split", std::string(39, 'a') + std::string(43, 'b') + camera,
+         {std::string(39, 'a'), std::string(43, 'b'), camera}},
+        {"only 4-byte characters", Repeat(camera, 20), {Repeat(camera, 9), Repeat(camera, 11)}},
+        {"3 bytes over the first split", std::string(37, 'a') + sun, {std::string(37, 'a'), sun}},
+        {"2 bytes over the first split", std::string(38, 'a') + u, {std::string(38, 'a'), u}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string value = EncodeHeaderText(c.text, "utf-8", 9, Utf8CharacterLength);
+        std::vector<std::string> words;
+        for (const std::string& line : Lines(value))
+            words.push_back(DecodeWords(line.substr(line[0] == ' ' ? 1 : 0), "utf-8", 0));
+        EXPECT_EQ(words, c.words) << c.name << "\n" << value;
+        EXPECT_EQ(DecodeWords(value, "utf-8", 9), c.text) << c.name;
+    }
+}
+
 TEST(MimeTextTest, DisplayNames)
 {
     struct Case
