@@ -2,6 +2,7 @@
 #include "app/BrowserWnd.h"
 
 #include "framework/App.h"
+#include "framework/Utf8Text.h"
 #include "image/ImageType.h"
 
 // ---- List notifications ----
@@ -197,7 +198,10 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // a selection that comes after the list's own.
     char label[MAX_PATH * 2] = "";
     ::GetWindowTextA(edit, label, sizeof label);
-    ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
+    // The edit counts its positions in UTF-16 code units, the name's part
+    // here is in bytes: three a Japanese letter.
+    const int part = RenamedPartLength(label, item->isFolder != 0);
+    ::PostMessageA(edit, EM_SETSEL, 0, (LPARAM)Utf8Utf16Length(label, (size_t)part));
     if (!::GetPropA(edit, kLabelEditProc)) {
         ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrA(edit, GWLP_WNDPROC)));
         ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));

@@ -145,10 +145,10 @@ bool CThumbnailListCtrl::IsLiveItem(const ThumbnailItem* item) const
 
 std::string CThumbnailListCtrl::PathKey(LPCSTR path)
 {
-    std::string key = path ? path : "";
-    if (!key.empty())
-        ::CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-    return key;
+    // Whole letters folded as the system folds them.
+    CString key(path ? path : "");
+    key.MakeLower();
+    return std::string(static_cast<LPCSTR>(key), static_cast<size_t>(key.GetLength()));
 }
 
 int CThumbnailListCtrl::AppendItem(ThumbnailItem* item)

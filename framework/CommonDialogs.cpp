@@ -2,6 +2,7 @@
 #include "framework/CommonDialogs.h"
 #include "framework/App.h"
 #include "framework/Gdi.h"
+#include "framework/Utf8Text.h"
 
 #include <cstring>
 
@@ -20,18 +21,6 @@ HWND OwnerFor(CWnd* pParentWnd)
     return hWnd;
 }
 
-void CopyBounded(char* pDest, size_t nDest, LPCSTR pszSource)
-{
-    if (nDest == 0)
-        return;
-    size_t nLen = pszSource != nullptr ? strlen(pszSource) : 0;
-    if (nLen >= nDest)
-        nLen = nDest - 1;
-    if (nLen != 0)
-        memcpy(pDest, pszSource, nLen);
-    pDest[nLen] = '\0';
-}
-
 } // namespace
 
 // ---- CFileDialog -------------------------------------------------------
@@ -44,17 +33,20 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     m_szFileTitle[0] = '\0';
     m_ofn = OPENFILENAMEA();
     m_ofn.lStructSize = sizeof(m_ofn);
+    // The last byte stays a terminator whatever the dialog writes.
+    m_szFileName[sizeof(m_szFileName) - 1] = '\0';
+    m_szFileTitle[sizeof(m_szFileTitle) - 1] = '\0';
     m_ofn.lpstrFile = m_szFileName;
-    m_ofn.nMaxFile = sizeof(m_szFileName);
+    m_ofn.nMaxFile = sizeof(m_szFileName) - 1;
     m_ofn.lpstrFileTitle = m_szFileTitle;
-    m_ofn.nMaxFileTitle = sizeof(m_szFileTitle);
+    m_ofn.nMaxFileTitle = sizeof(m_szFileTitle) - 1;
     m_ofn.Flags = dwFlags | OFN_EXPLORER;
     if (lpszDefExt != nullptr)
     {
         m_strDefExt = lpszDefExt;
         m_ofn.lpstrDefExt = m_strDefExt;
     }
-    CopyBounded(m_szFileName, sizeof(m_szFileName), lpszFileName);
+    Utf8CopyCut(m_szFileName, sizeof(m_szFileName), lpszFileName);
     if (lpszFilter != nullptr)
     {
         m_strFilter = MakeFilter(lpszFilter);

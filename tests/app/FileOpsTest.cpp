@@ -121,6 +121,18 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
     const CString dir = "C:\\p\\";
     const std::string fits(MAX_PATH - 1 - dir.GetLength(), 'n');
     const std::string tooLong(MAX_PATH - dir.GetLength(), 'n');
+    // Counted as the system counts a path's characters: a Japanese letter
+    // is one (of three bytes), an emoji two (of four bytes).
+    const auto repeated = [](const char* letter, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += letter;
+        return text;
+    };
+    const std::string japaneseFits = repeated("東", MAX_PATH - 1 - dir.GetLength());
+    const std::string japaneseTooLong = repeated("東", MAX_PATH - dir.GetLength());
+    const std::string emojiFits = repeated("📷", (MAX_PATH - 1 - dir.GetLength()) / 2);
+    const std::string emojiTooLong = emojiFits + "📷";
     struct Case
     {
         const char* text;
@@ -131,6 +143,8 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
         {"sub/b.jpg", true}, {"a:b.jpg", true},      {"a?.jpg", true}, {"a*.jpg", true},
         {"a<b>.jpg", true}, {"a|b.jpg", true},       {"a\"b.jpg", true}, {"tab\t.jpg", true},
         {fits.c_str(), false}, {tooLong.c_str(), true},
+        {japaneseFits.c_str(), false}, {japaneseTooLong.c_str(), true},
+        {emojiFits.c_str(), false}, {emojiTooLong.c_str(), true},
     };
     for (const Case& c : cases) {
         const CString reason = CheckNewName(dir, c.text);
@@ -878,11 +892,18 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         const char* what;
         std::string folder;  // below the test's folder in the drive's root
         bool shortened;
+        const char* start;   // how a shortened path begins
+        const char* end;     // and ends
     };
     const std::string longName(50, 'n');
+    // Letters of three bytes each: taken out whole, never cut in two.
+    const std::string japanese = "東京の写真東京の写真東京の写真東京の写真";
     const Case cases[] = {
-        {"short", "t", false},
-        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true},
+        {"short", "t", false, nullptr, nullptr},
+        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true,
+         "C:\\orvane-replace", "nnn4\""},
+        {"Japanese", japanese + "1\\" + japanese + "2\\" + japanese + "3\\" + japanese + "4", true, "C:\\",
+         "の写真4\""},
     };
     // The targets lie in a folder of the drive's root, whose path has the
     // same length on every machine (the temporary folder's has not).
@@ -921,9 +942,10 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         EXPECT_EQ(!c.shortened, whole) << question;
         if (c.shortened) {
             EXPECT_NE(question.find("..."), std::string::npos) << question;
-            EXPECT_NE(question.find("\"C:\\orvane-replace"), std::string::npos) << "the path's start shows: " << question;
-            EXPECT_NE(question.find("nnn4\""), std::string::npos) << "the path's end shows: " << question;
+            EXPECT_NE(question.find(std::string("\"") + c.start), std::string::npos) << "the path's start shows: " << question;
+            EXPECT_NE(question.find(c.end), std::string::npos) << "the path's end shows: " << question;
         }
+        EXPECT_EQ(question.find("\xEF\xBF\xBD"), std::string::npos) << "a letter cut in two: " << question;
     }
     RemoveTree(base);
 }
@@ -1204,6 +1226,10 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
         {"photo.jpg", false, "new.jpg"},
         {"holiday.2024.jpg", false, "new.jpg"},
         {"album.v2", true, "new"},
+        // Letters of more than one byte: the selection counts characters.
+        {"東京の写真.jpg", false, "new.jpg"},
+        {"Fotos 📷.jpg", false, "new.jpg"},
+        {"Ελλάδα.2024.jpg", false, "new.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1234,6 +1260,39 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
             ::DeleteFileA(renamed.c_str());
         ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 5000));
     }
+}
+
+// A rename in a folder of long Japanese names, whose path has more bytes
+// than MAX_PATH (three a letter) but far fewer characters: the new name is
+// taken, not refused as making the path too long.
+TEST_F(FileOpsTest, ARenameInAFolderOfFewCharactersButManyBytesIsTaken)
+{
+    std::string name; // 40 characters, 120 bytes
+    for (int i = 0; i < 8; ++i)
+        name += "東京の写真";
+    const std::string deep = folder + "\\" + name + "\\" + name;
+    ASSERT_TRUE(::CreateDirectoryA((folder + "\\" + name).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));
+    ASSERT_GT(deep.size(), (size_t)MAX_PATH);
+    ASSERT_LT(folder.size() + 2 * 41 + 8, (size_t)MAX_PATH) << "characters";
+    const std::string path = deep + "\\a.bmp";
+    ASSERT_TRUE(MakeSolid(path, 40, 30, RGB(30, 30, 220)));
+    ASSERT_TRUE(ShowAndWait(deep));
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000));
+
+    DialogHand hand;
+    ClickNewly(RowOf(path));
+    ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000));
+    Key(VK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr; }, 5000));
+    for (char ch : std::string("NEW"))
+        Key((WORD)ch);
+    Key(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return Exists(deep + "\\new.bmp"); }, 30000)) << "not renamed";
+    EXPECT_FALSE(Exists(path));
+    ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
+    for (const std::string& seen : hand.Seen())
+        ADD_FAILURE() << "a message came up: " << seen;
 }
 
 } // namespace
