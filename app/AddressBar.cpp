@@ -335,7 +335,9 @@ void CAddressBar::OnEndEditW(NMHDR* header, LRESULT* result)
     WCHAR wide[CBEMAXSTRLEN + 1];
     memcpy(wide, edit->szText, sizeof(WCHAR) * CBEMAXSTRLEN);
     wide[CBEMAXSTRLEN] = 0;
-    char text[CBEMAXSTRLEN * 2 + 1];
+    // Up to four bytes a character in UTF-8: a buffer too small for the
+    // whole text gets none of it.
+    char text[CBEMAXSTRLEN * 4 + 1];
     const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)sizeof(text), nullptr, nullptr);
     if (n <= 0)
         text[0] = '\0';

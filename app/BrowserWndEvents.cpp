@@ -196,7 +196,7 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // The list selects the whole label after this notice; what the user
     // types replaces the name and keeps the extension, as in the shell, by
     // a selection that comes after the list's own.
-    char label[MAX_PATH * 2] = "";
+    char label[MAX_PATH * 4] = ""; // a name of MAX_PATH characters of up to four bytes
     ::GetWindowTextA(edit, label, sizeof label);
     // The edit counts its positions in UTF-16 code units, the name's part
     // here is in bytes: three a Japanese letter.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 struct NameSample
 {
@@ -25,3 +26,13 @@ const NameSample kNameSamples[] = {
     {"Chinese", "北京图片", 4, 4},
     {"Emoji", "Fotos 📷", 7, 8},
 };
+
+// A name of 40 Japanese letters, 120 bytes in UTF-8: a path of two of them
+// has more bytes than MAX_PATH in far fewer characters.
+inline std::string LongJapaneseName()
+{
+    std::string name;
+    for (int i = 0; i < 8; ++i)
+        name += "東京の写真";
+    return name;
+}

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "app/AddressBar.h"
+#include "app/PathAccess.h"
+#include "app/PathFitting.h"
+#include "tests/NameSamples.h"
 #include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "tests/app/LongPathSupport.h"
@@ -57,6 +60,57 @@ std::vector<std::string> Reversed(std::vector<std::string> v)
 // The rules and the bytes run natively (tests/app-core); here, what the
 // list wrappers add: entries carried both ways, a wide entry in the process
 // code page, the dropped tail, the existence probe.
+// Whether the text is UTF-8 throughout: no letter cut in two.
+bool WholeLetters(const CString& text)
+{
+    return text.IsEmpty() ||
+           ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, text.GetLength(), nullptr, 0) > 0;
+}
+
+// Long paths of each script shortened for the status bar (to a width, "..."
+// in the middle) and for a message box (in lines): each shortened text is
+// whole letters, its start and end those of the path, and the lines of so
+// many letters, not bytes.
+TEST(ShortenedPaths, LettersOfEveryScriptStayWhole)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    for (const NameSample& sample : kNameSamples) {
+        SCOPED_TRACE(sample.language);
+        std::string path = "C:";
+        for (int i = 0; i < 8; ++i)
+            path += std::string("\\") + sample.name + sample.name;
+        for (int width : {60, 97, 150, 211}) {
+            const CString fitted = FitPathToWidth(dc, path.c_str(), width);
+            EXPECT_TRUE(WholeLetters(fitted)) << (LPCSTR)fitted << " in " << width;
+            ASSERT_NE(-1, fitted.Find("...")) << (LPCSTR)fitted;
+            const std::string text = (LPCSTR)fitted;
+            const std::string head = text.substr(0, text.find("...")), tail = text.substr(text.find("...") + 3);
+            EXPECT_EQ(0u, path.find(head)) << text;
+            EXPECT_EQ(path.size() - tail.size(), path.rfind(tail)) << text;
+        }
+        for (int width : {5, 11, 40}) {
+            const CString wrapped = WrappedPath(path.c_str(), width);
+            EXPECT_TRUE(WholeLetters(wrapped)) << (LPCSTR)wrapped;
+            const std::string text = (LPCSTR)wrapped;
+            for (size_t at = 0; at <= text.size();) {
+                const size_t end = std::min(text.find('\n', at), text.size());
+                const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, (int)(end - at), nullptr, 0);
+                std::vector<WCHAR> wide((size_t)units + 1, 0);
+                ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, (int)(end - at), wide.data(), units);
+                // Characters: a surrogate pair is one.
+                int letters = 0;
+                for (int i = 0; i < units; ++i)
+                    letters += !(wide[i] >= 0xDC00 && wide[i] <= 0xDFFF);
+                EXPECT_LE(letters, width) << text.substr(at, end - at);
+                at = end + 1;
+            }
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+}
+
 TEST(AddressHistory, TheListFunctionsCarryTheEntries)
 {
     CStringList history;
@@ -318,13 +372,18 @@ protected:
     // Empties the edit field, clicks into it and types the text.
     void TypeIntoEdit(const std::string& text)
     {
+        ASSERT_NO_FATAL_FAILURE(ClickIntoEmptyEdit());
+        TypeText(text);
+    }
+
+    void ClickIntoEmptyEdit()
+    {
         HWND edit = m_bar->GetCombo().GetEditCtrl();
         ::SetWindowTextA(edit, "");
         CRect r;
         ::GetWindowRect(edit, &r);
         Click(r.CenterPoint());
         ASSERT_EQ(edit, ::GetFocus());
-        TypeText(text);
     }
 
     // Empties the edit field, clicks into it and pastes the text (as
@@ -333,11 +392,7 @@ protected:
     void PasteIntoEdit(const std::string& text)
     {
         HWND edit = m_bar->GetCombo().GetEditCtrl();
-        ::SetWindowTextA(edit, "");
-        CRect r;
-        ::GetWindowRect(edit, &r);
-        Click(r.CenterPoint());
-        ASSERT_EQ(edit, ::GetFocus());
+        ASSERT_NO_FATAL_FAILURE(ClickIntoEmptyEdit());
         const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
         HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(WCHAR) * (size_t)units);
         ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, static_cast<WCHAR*>(::GlobalLock(block)), units);
@@ -528,9 +583,7 @@ TEST_F(AddressBarWindow, PathsAreCountedInCharactersNotBytes)
 {
     longpath::ScratchFolder scratch("orvane-address-names");
     ASSERT_TRUE(scratch.Made());
-    std::string name; // 40 characters, 120 bytes
-    for (int i = 0; i < 8; ++i)
-        name += "東京の写真";
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
     const std::string fits = scratch.Path() + "\\" + name + "\\" + name + "\\北京图片";
     // Its names begin with a letter of one byte: the message's lines, of so
     // many characters, would break inside a Japanese letter if they counted

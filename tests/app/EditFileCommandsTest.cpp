@@ -28,6 +28,7 @@
 #include "res/editor_ids.h"
 #include "tests/app/FakeTwainManager.h"
 #include "tests/app/UnopenableFiles.h"
+#include "tests/NameSamples.h"
 
 using namespace edittest;
 using namespace uitest;
@@ -559,9 +560,7 @@ TEST_F(EditFileCommandsTest, SaveAsWritesTheTypeOfEachWritableExtension)
 // written there under the name typed, and shown.
 TEST_F(EditFileCommandsTest, SaveAsIntoAFolderOfFewCharactersButManyBytes)
 {
-    std::string name; // 40 characters, 120 bytes
-    for (int i = 0; i < 8; ++i)
-        name += "東京の写真";
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
     const std::string deep = folder + "\\" + name + "\\" + name;
     ASSERT_TRUE(::CreateDirectoryA((folder + "\\" + name).c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));

@@ -7,6 +7,7 @@
 // helper thread that records what they said.
 #include "tests/app/BrowserWndTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "app/FileClipboard.h"
+#include "tests/NameSamples.h"
 #include "tests/app/ContextMenuHand.h"
 #include "ui/frame/ContextMenuManager.h"
 
@@ -1262,34 +1264,90 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
     }
 }
 
-// A rename in a folder of long Japanese names, whose path has more bytes
-// than MAX_PATH (three a letter) but far fewer characters: the new name is
-// taken, not refused as making the path too long.
-TEST_F(FileOpsTest, ARenameInAFolderOfFewCharactersButManyBytesIsTaken)
+// A folder and a picture named in each script, in a folder whose path has
+// more bytes than MAX_PATH (three a Japanese letter) but far fewer
+// characters: the list shows every name as it is, the pictures' thumbnails
+// with them, and F2 renames a picture to each name.
+TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
 {
-    std::string name; // 40 characters, 120 bytes
-    for (int i = 0; i < 8; ++i)
-        name += "東京の写真";
-    const std::string deep = folder + "\\" + name + "\\" + name;
-    ASSERT_TRUE(::CreateDirectoryA((folder + "\\" + name).c_str(), nullptr));
+    const std::string japanese = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string outer = folder + "\\" + japanese;
+    const std::string deep = outer + "\\" + japanese;
+    ASSERT_TRUE(::CreateDirectoryA(outer.c_str(), nullptr));
     ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));
     ASSERT_GT(deep.size(), (size_t)MAX_PATH);
-    ASSERT_LT(folder.size() + 2 * 41 + 8, (size_t)MAX_PATH) << "characters";
-    const std::string path = deep + "\\a.bmp";
-    ASSERT_TRUE(MakeSolid(path, 40, 30, RGB(30, 30, 220)));
+    const COLORREF colour = RGB(30, 160, 90);
+    // A name too long for its cell: the sample over and over.
+    const auto longName = [](const char* sample) {
+        std::string name;
+        while (name.size() < 40)
+            name += sample;
+        return name + ".bmp";
+    };
+    std::vector<std::string> names;
+    for (const NameSample& sample : kNameSamples) {
+        ASSERT_TRUE(::CreateDirectoryA((deep + "\\" + sample.name).c_str(), nullptr)) << sample.language;
+        ASSERT_TRUE(MakeSolid(deep + "\\" + longName(sample.name), 60, 45, colour)) << sample.language;
+        names.push_back(sample.name);
+        names.push_back(longName(sample.name));
+    }
     ASSERT_TRUE(ShowAndWait(deep));
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000));
+    CBrowserListCtrl& list = browser.GetList();
 
+    // Each item's text as the list gives it to whoever asks.
+    const auto itemText = [&](int row) {
+        char text[1024] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(list.m_hWnd, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
+        return std::string(text);
+    };
+    std::set<std::string> shown;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        shown.insert(itemText(row));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), shown);
+    for (const NameSample& sample : kNameSamples) {
+        SCOPED_TRACE(sample.language);
+        const int row = RowOf(deep + "\\" + longName(sample.name));
+        ASSERT_GE(row, 0);
+        list.EnsureVisible(row, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
+        CRect icon;
+        ListView_GetItemRect(list.m_hWnd, row, &icon, LVIR_ICON);
+        const std::vector<DWORD> pixels = ReadPixels(list.m_hWnd, icon.left, icon.top, icon.Width(), icon.Height());
+        const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; }), 500)
+            << "no thumbnail";
+    }
+    list.EnsureVisible(0, FALSE);
+    Pump(100);
+    SaveScreenArea(host.GetSafeHwnd(), ShotPath("FileOpsTest_names.bmp"));
+
+    // F2, the new name set in the label's field, Enter.
     DialogHand hand;
-    ClickNewly(RowOf(path));
-    ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000));
-    Key(VK_F2);
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr; }, 5000));
-    for (char ch : std::string("NEW"))
-        Key((WORD)ch);
-    Key(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(deep + "\\new.bmp"); }, 30000)) << "not renamed";
-    EXPECT_FALSE(Exists(path));
+    for (const NameSample& sample : kNameSamples) {
+        SCOPED_TRACE(sample.language);
+        const std::string path = deep + "\\r.bmp";
+        ASSERT_TRUE(MakeSolid(path, 40, 30, colour));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
+        list.EnsureVisible(RowOf(path), FALSE);
+        ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
+        ClickNewly(RowOf(path));
+        ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 5000));
+        Key(VK_F2);
+        HWND edit = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
+        const std::string wanted = std::string(sample.name) + ".bmp";
+        ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)wanted.c_str());
+        Key(VK_RETURN);
+        const std::string renamed = deep + "\\" + wanted;
+        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 30000)) << "not renamed to " << wanted;
+        EXPECT_FALSE(Exists(path));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 30000));
+        EXPECT_EQ(wanted, itemText(RowOf(renamed)));
+    }
     ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
     for (const std::string& seen : hand.Seen())
         ADD_FAILURE() << "a message came up: " << seen;

@@ -7,6 +7,7 @@
 #define WINE_MOUNTMGR_EXTENSIONS
 #include "InputSupport.h"
 #include "UiTestSupport.h"
+#include "tests/NameSamples.h"
 
 #include <commctrl.h>
 #include <ctype.h>
@@ -949,9 +950,7 @@ TEST_F(ShellTreeTest, RelatedListFollowsTheTreeAndLeadsIt)
 // more characters than the shell gives is too long.
 TEST_F(ShellTreeTest, PathsAreCountedInCharactersNotBytes)
 {
-    std::string name; // 40 characters, 120 bytes
-    for (int i = 0; i < 8; ++i)
-        name += "東京の写真";
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
     const std::string parent = s_drive->Path("Names") + "\\" + name + "\\" + name;
     const std::string deeper = parent + "\\" + name + "\\" + name + "\\" + name + "\\" + name;
     const struct

@@ -85,9 +85,12 @@ HRESULT BindShellItemFolder(const ShellItemData* data, IShellFolder** folder)
 
 BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name)
 {
-    SHFILEINFOA info = {};
+    // Asked in UTF-16: the ANSI form converts into MAX_PATH bytes, which a
+    // name of far fewer characters fills in UTF-8 (three bytes a Japanese
+    // letter), and then comes back cut or empty.
+    SHFILEINFOW info = {};
     if (absoluteList == nullptr ||
-        ::SHGetFileInfoA(reinterpret_cast<LPCSTR>(absoluteList), 0, &info, sizeof(info),
+        ::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absoluteList), 0, &info, sizeof(info),
                          SHGFI_PIDL | SHGFI_DISPLAYNAME) == 0) {
         name.Empty();
         return FALSE;
@@ -685,13 +688,13 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
     return found;
 }
 
-// Whether the path parses to the item of that list.
 // A path's length as the shell counts it: UTF-16 code units, not bytes.
 static int PathLength(const CString& path)
 {
     return (int)Utf8Utf16Length(path, (size_t)path.GetLength());
 }
 
+// Whether the path parses to the item of that list.
 static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
 {
     LPITEMIDLIST parsed = nullptr;
