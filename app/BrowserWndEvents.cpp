@@ -2,6 +2,7 @@
 #include "app/BrowserWnd.h"
 
 #include "framework/App.h"
+#include "framework/Utf8Text.h"
 #include "image/ImageType.h"
 
 // ---- List notifications ----
@@ -195,9 +196,12 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // The list selects the whole label after this notice; what the user
     // types replaces the name and keeps the extension, as in the shell, by
     // a selection that comes after the list's own.
-    char label[MAX_PATH * 2] = "";
+    char label[MAX_PATH * 4] = ""; // a name of MAX_PATH characters of up to four bytes
     ::GetWindowTextA(edit, label, sizeof label);
-    ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
+    // The edit counts its positions in UTF-16 code units, the name's part
+    // here is in bytes: three a Japanese letter.
+    const int part = RenamedPartLength(label, item->isFolder != 0);
+    ::PostMessageA(edit, EM_SETSEL, 0, (LPARAM)Utf8Utf16Length(label, (size_t)part));
     if (!::GetPropA(edit, kLabelEditProc)) {
         ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrA(edit, GWLP_WNDPROC)));
         ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));

@@ -12,6 +12,7 @@
 #include "app/FolderEventSink.h"
 #include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
+#include "framework/Utf8Text.h"
 
 int32_t g_thumbWidth = 120;
 int32_t g_thumbHeight = 90;
@@ -145,10 +146,10 @@ bool CThumbnailListCtrl::IsLiveItem(const ThumbnailItem* item) const
 
 std::string CThumbnailListCtrl::PathKey(LPCSTR path)
 {
-    std::string key = path ? path : "";
-    if (!key.empty())
-        ::CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-    return key;
+    // Whole letters folded as the system folds them.
+    CString key(path ? path : "");
+    key.MakeLower();
+    return std::string(static_cast<LPCSTR>(key), static_cast<size_t>(key.GetLength()));
 }
 
 int CThumbnailListCtrl::AppendItem(ThumbnailItem* item)
@@ -1047,7 +1048,8 @@ BOOL CThumbnailListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
         item = ItemOfRow(info->item.iItem);
     if (!item)
         return FALSE;
-    lstrcpynA(info->item.pszText, item->name, info->item.cchTextMax);
+    // Whole characters only: a name's letter takes up to four bytes.
+    Utf8CopyCut(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), item->name);
     return TRUE;
 }
 

@@ -1,7 +1,11 @@
 #include "framework/Gdi.h"
 #include "framework/App.h"
 #include "framework/HandleMap.h"
+#include "framework/Utf8Text.h"
 #include "framework/Wnd.h"
+
+#include <string.h>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -114,7 +118,8 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
 {
     LOGFONTA lf = {};
     lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, lpszFaceName != nullptr ? lpszFaceName : "", LF_FACESIZE);
+    // Whole characters: a face's name may have letters of up to four bytes.
+    Utf8CopyCut(lf.lfFaceName, LF_FACESIZE, lpszFaceName);
     HDC hDC = pDC != nullptr ? pDC->m_hAttribDC : ::GetDC(nullptr);
     // Tenths of a point to logical units: device pixels per inch, then to the
     // DC's mapping.
@@ -263,6 +268,72 @@ CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
 {
     return CPalette::FromHandle(::SelectPalette(m_hDC, (HPALETTE)pPalette->GetSafeHandle(), bForceBackground));
 }
+
+// ---- Text ----------------------------------------------------------------
+
+namespace {
+
+// The text in UTF-16 when the process code page is UTF-8 and the text has
+// letters beyond ASCII: Wine converts an ANSI text call's text with the
+// code page of the font's character set, which a UTF-8 process does not
+// have. A symbol font's bytes are glyphs, and stay as they are.
+bool WideText(HDC dc, LPCSTR text, int count, std::vector<WCHAR>& wide)
+{
+    if (text == nullptr || ::GetACP() != CP_UTF8 || ::GetTextCharset(dc) == SYMBOL_CHARSET)
+        return false;
+    const int length = count < 0 ? (int)strlen(text) : count;
+    bool plain = true;
+    for (int i = 0; i < length && plain; ++i)
+        plain = (unsigned char)text[i] < 0x80;
+    if (plain)
+        return false;
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+    wide.assign((size_t)units + 1, 0);
+    if (units > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), units);
+    wide.resize((size_t)units);
+    return true;
+}
+
+} // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
+{
+    std::vector<WCHAR> wide;
+    if (WideText(m_hDC, lpszString, nCount, wide))
+        return ::TextOutW(m_hDC, x, y, wide.data(), (int)wide.size());
+    return ::TextOutA(m_hDC, x, y, lpszString, nCount);
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
+{
+    // Widths given a byte each stay with the bytes.
+    std::vector<WCHAR> wide;
+    if (lpDxWidths == nullptr && WideText(m_hDC, lpszString, (int)nCount, wide))
+        return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, wide.data(), (UINT)wide.size(), nullptr);
+    return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
+}
+
+int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
+{
+    // DT_MODIFYSTRING writes into the caller's bytes.
+    std::vector<WCHAR> wide;
+    if (!(nFormat & DT_MODIFYSTRING) && WideText(m_hDC, lpszString, nCount, wide))
+        return ::DrawTextW(m_hDC, wide.data(), (int)wide.size(), lpRect, nFormat);
+    return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
+}
+
+CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
+{
+    SIZE size = {};
+    std::vector<WCHAR> wide;
+    if (WideText(m_hDC, lpszString, nCount, wide))
+        ::GetTextExtentPoint32W(m_hDC, wide.data(), (int)wide.size(), &size);
+    else
+        ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size);
+    return size;
+}
+
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {

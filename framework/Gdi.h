@@ -419,27 +419,19 @@ public:
         return ::ExtFloodFill(m_hDC, x, y, crColor, nFillType);
     }
 
-    // Text.
-    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
-    BOOL TextOut(int x, int y, const CString& str) { return ::TextOutA(m_hDC, x, y, str, str.GetLength()); }
-    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
-    {
-        return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
-    }
-    int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
-    {
-        return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
-    }
+    // Text. Text in the process code page is drawn and measured as its
+    // characters: Wine's ANSI text calls convert with the code page of the
+    // font's character set (Windows-1252 for most fonts), not the process
+    // one, and so drew a UTF-8 name's letters as "Ã¼".
+    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
+    BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths);
+    int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     {
-        return ::DrawTextA(m_hDC, str, str.GetLength(), lpRect, nFormat);
+        return DrawText(str, str.GetLength(), lpRect, nFormat);
     }
-    CSize GetTextExtent(LPCSTR lpszString, int nCount) const
-    {
-        SIZE size = {};
-        ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size);
-        return size;
-    }
+    CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
     BOOL GetTextMetrics(LPTEXTMETRICA lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }

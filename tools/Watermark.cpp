@@ -7,6 +7,7 @@
 #include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "image/TextStamp.h"
+#include "framework/Utf8Text.h"
 
 static_assert(sizeof(PxLogFont) == sizeof(LOGFONTA), "the stamp's font record is a LOGFONTA");
 
@@ -14,6 +15,10 @@ size_t CopyStampText(const char* text, char* out, size_t outSize, UINT codePage)
 {
     if (!out || outSize == 0)
         return 0;
+    // UTF-8, the program's code page: a character takes up to four bytes,
+    // none of which IsDBCSLeadByteEx knows.
+    if ((codePage == CP_ACP ? ::GetACP() : codePage) == CP_UTF8)
+        return Utf8CopyCut(out, outSize, text);
     size_t length = 0;
     if (text) {
         const size_t room = outSize - 1;

@@ -7,6 +7,7 @@
 // helper thread that records what they said.
 #include "tests/app/BrowserWndTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "app/FileClipboard.h"
+#include "tests/NameSamples.h"
 #include "tests/app/ContextMenuHand.h"
 #include "ui/frame/ContextMenuManager.h"
 
@@ -121,6 +123,18 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
     const CString dir = "C:\\p\\";
     const std::string fits(MAX_PATH - 1 - dir.GetLength(), 'n');
     const std::string tooLong(MAX_PATH - dir.GetLength(), 'n');
+    // Counted as the system counts a path's characters: a Japanese letter
+    // is one (of three bytes), an emoji two (of four bytes).
+    const auto repeated = [](const char* letter, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += letter;
+        return text;
+    };
+    const std::string japaneseFits = repeated("東", MAX_PATH - 1 - dir.GetLength());
+    const std::string japaneseTooLong = repeated("東", MAX_PATH - dir.GetLength());
+    const std::string emojiFits = repeated("📷", (MAX_PATH - 1 - dir.GetLength()) / 2);
+    const std::string emojiTooLong = emojiFits + "📷";
     struct Case
     {
         const char* text;
@@ -131,6 +145,8 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
         {"sub/b.jpg", true}, {"a:b.jpg", true},      {"a?.jpg", true}, {"a*.jpg", true},
         {"a<b>.jpg", true}, {"a|b.jpg", true},       {"a\"b.jpg", true}, {"tab\t.jpg", true},
         {fits.c_str(), false}, {tooLong.c_str(), true},
+        {japaneseFits.c_str(), false}, {japaneseTooLong.c_str(), true},
+        {emojiFits.c_str(), false}, {emojiTooLong.c_str(), true},
     };
     for (const Case& c : cases) {
         const CString reason = CheckNewName(dir, c.text);
@@ -878,11 +894,18 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         const char* what;
         std::string folder;  // below the test's folder in the drive's root
         bool shortened;
+        const char* start;   // how a shortened path begins
+        const char* end;     // and ends
     };
     const std::string longName(50, 'n');
+    // Letters of three bytes each: taken out whole, never cut in two.
+    const std::string japanese = "東京の写真東京の写真東京の写真東京の写真";
     const Case cases[] = {
-        {"short", "t", false},
-        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true},
+        {"short", "t", false, nullptr, nullptr},
+        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true,
+         "C:\\orvane-replace", "nnn4\""},
+        {"Japanese", japanese + "1\\" + japanese + "2\\" + japanese + "3\\" + japanese + "4", true, "C:\\",
+         "の写真4\""},
     };
     // The targets lie in a folder of the drive's root, whose path has the
     // same length on every machine (the temporary folder's has not).
@@ -921,9 +944,10 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         EXPECT_EQ(!c.shortened, whole) << question;
         if (c.shortened) {
             EXPECT_NE(question.find("..."), std::string::npos) << question;
-            EXPECT_NE(question.find("\"C:\\orvane-replace"), std::string::npos) << "the path's start shows: " << question;
-            EXPECT_NE(question.find("nnn4\""), std::string::npos) << "the path's end shows: " << question;
+            EXPECT_NE(question.find(std::string("\"") + c.start), std::string::npos) << "the path's start shows: " << question;
+            EXPECT_NE(question.find(c.end), std::string::npos) << "the path's end shows: " << question;
         }
+        EXPECT_EQ(question.find("\xEF\xBF\xBD"), std::string::npos) << "a letter cut in two: " << question;
     }
     RemoveTree(base);
 }
@@ -1204,6 +1228,10 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
         {"photo.jpg", false, "new.jpg"},
         {"holiday.2024.jpg", false, "new.jpg"},
         {"album.v2", true, "new"},
+        // Letters of more than one byte: the selection counts characters.
+        {"東京の写真.jpg", false, "new.jpg"},
+        {"Fotos 📷.jpg", false, "new.jpg"},
+        {"Ελλάδα.2024.jpg", false, "new.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1234,6 +1262,95 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
             ::DeleteFileA(renamed.c_str());
         ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 5000));
     }
+}
+
+// A folder and a picture named in each script, in a folder whose path has
+// more bytes than MAX_PATH (three a Japanese letter) but far fewer
+// characters: the list shows every name as it is, the pictures' thumbnails
+// with them, and F2 renames a picture to each name.
+TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
+{
+    const std::string japanese = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string outer = folder + "\\" + japanese;
+    const std::string deep = outer + "\\" + japanese;
+    ASSERT_TRUE(::CreateDirectoryA(outer.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));
+    ASSERT_GT(deep.size(), (size_t)MAX_PATH);
+    const COLORREF colour = RGB(30, 160, 90);
+    // A name too long for its cell: the sample over and over.
+    const auto longName = [](const char* sample) {
+        std::string name;
+        while (name.size() < 40)
+            name += sample;
+        return name + ".bmp";
+    };
+    std::vector<std::string> names;
+    for (const NameSample& sample : kNameSamples) {
+        ASSERT_TRUE(::CreateDirectoryA((deep + "\\" + sample.name).c_str(), nullptr)) << sample.language;
+        ASSERT_TRUE(MakeSolid(deep + "\\" + longName(sample.name), 60, 45, colour)) << sample.language;
+        names.push_back(sample.name);
+        names.push_back(longName(sample.name));
+    }
+    ASSERT_TRUE(ShowAndWait(deep));
+    CBrowserListCtrl& list = browser.GetList();
+
+    // Each item's text as the list gives it to whoever asks.
+    const auto itemText = [&](int row) {
+        char text[1024] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(list.m_hWnd, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
+        return std::string(text);
+    };
+    std::set<std::string> shown;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        shown.insert(itemText(row));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), shown);
+    for (const NameSample& sample : kNameSamples) {
+        SCOPED_TRACE(sample.language);
+        const int row = RowOf(deep + "\\" + longName(sample.name));
+        ASSERT_GE(row, 0);
+        list.EnsureVisible(row, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
+        CRect icon;
+        ListView_GetItemRect(list.m_hWnd, row, &icon, LVIR_ICON);
+        const std::vector<DWORD> pixels = ReadPixels(list.m_hWnd, icon.left, icon.top, icon.Width(), icon.Height());
+        const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; }), 500)
+            << "no thumbnail";
+    }
+    list.EnsureVisible(0, FALSE);
+    Pump(100);
+    SaveScreenArea(host.GetSafeHwnd(), ShotPath("FileOpsTest_names.bmp"));
+
+    // F2, the new name set in the label's field, Enter.
+    DialogHand hand;
+    for (const NameSample& sample : kNameSamples) {
+        SCOPED_TRACE(sample.language);
+        const std::string path = deep + "\\r.bmp";
+        ASSERT_TRUE(MakeSolid(path, 40, 30, colour));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
+        list.EnsureVisible(RowOf(path), FALSE);
+        ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
+        ClickNewly(RowOf(path));
+        ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 5000));
+        Key(VK_F2);
+        HWND edit = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
+        const std::string wanted = std::string(sample.name) + ".bmp";
+        ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)wanted.c_str());
+        Key(VK_RETURN);
+        const std::string renamed = deep + "\\" + wanted;
+        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 30000)) << "not renamed to " << wanted;
+        EXPECT_FALSE(Exists(path));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 30000));
+        EXPECT_EQ(wanted, itemText(RowOf(renamed)));
+    }
+    ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
+    for (const std::string& seen : hand.Seen())
+        ADD_FAILURE() << "a message came up: " << seen;
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
+#include "tests/NameSamples.h"
 
 #include <stdio.h>
+#include <string.h>
+#include <vector>
 #include <string>
 
 namespace {
@@ -208,6 +211,50 @@ TEST(GdiTest, WindowDCsAreReleasedAndPaintDCsEndThePaint)
     }
     EXPECT_FALSE(wnd.GetUpdateRect(&update)) << "the paint DC did not validate the window";
     wnd.DestroyWindow();
+}
+
+// Names in the process code page, UTF-8 (the program's manifest, linked
+// into this test too), in a font of the default character set, as the
+// thumbnails' captions are: drawn and measured as the same text in UTF-16
+// is, not as its bytes in another code page ("ZÃ¼rich").
+TEST(GdiTest, TextInTheProcessCodePageIsDrawnAndMeasuredAsItsLetters)
+{
+    ASSERT_EQ(CP_UTF8, ::GetACP()) << "the test runs with the program's manifest";
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, "Tahoma"));
+    const int cx = 400, cy = 24;
+    std::vector<std::string> texts = {"Zürich.jpg"};
+    for (const NameSample& sample : kNameSamples)
+        texts.push_back(std::string(sample.name) + ".jpg");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0);
+        std::vector<WCHAR> wide((size_t)units + 1, 0);
+        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), (int)text.size(), wide.data(), units);
+        CCanvas framework(cx, cy), system(cx, cy), framework2(cx, cy), system2(cx, cy);
+        for (CCanvas* canvas : {&framework, &system, &framework2, &system2})
+            canvas->m_dc.SelectObject(&font);
+
+        SIZE expected = {};
+        ::GetTextExtentPoint32W(system.m_dc.GetSafeHdc(), wide.data(), units, &expected);
+        EXPECT_EQ(expected.cx, framework.m_dc.GetTextExtent(text.c_str(), (int)text.size()).cx);
+
+        CRect area(0, 0, cx, cy);
+        framework.m_dc.DrawText(CString(text.c_str()), &area, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        ::DrawTextW(system.m_dc.GetSafeHdc(), wide.data(), units, &area, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        framework2.m_dc.TextOut(0, 0, CString(text.c_str()));
+        ::TextOutW(system2.m_dc.GetSafeHdc(), 0, 0, wide.data(), units);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < cy; ++y) {
+            const std::string drawn = system.Row(y, 0, cx);
+            differing += drawn != framework.Row(y, 0, cx);
+            differing += system2.Row(y, 0, cx) != framework2.Row(y, 0, cx);
+            inked += drawn.find_first_not_of('W') != std::string::npos;
+        }
+        EXPECT_GT(inked, 0) << "nothing drawn";
+        EXPECT_EQ(0, differing) << "rows drawn otherwise than the letters";
+    }
 }
 
 } // namespace
