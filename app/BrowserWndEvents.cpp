@@ -33,8 +33,8 @@ namespace {
 bool KeyPressQueued()
 {
     MSG next;
-    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
-           ::PeekMessageA(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD);
+    return ::PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+           ::PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD);
 }
 
 } // namespace
@@ -163,7 +163,9 @@ namespace {
 const char kLabelEditProc[] = "Orvane.LabelEditProc";
 
 // The label's edit takes Ctrl+A as the select-all the shell's rename box
-// has; Wine's edit control does not know the key.
+// has; Wine's edit control does not know the key. A Unicode procedure, as
+// the edit's own: an ANSI one would get every typed letter squeezed through
+// the keyboard's 8-bit code page.
 LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC previous = reinterpret_cast<WNDPROC>(::GetPropA(edit, kLabelEditProc));
@@ -175,11 +177,11 @@ LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_CHAR && wParam == 1 /* Ctrl+A */)
         return 0;
     if (message == WM_NCDESTROY && previous) {
-        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         ::RemovePropA(edit, kLabelEditProc);
     }
-    return previous ? ::CallWindowProcA(previous, edit, message, wParam, lParam)
-                    : ::DefWindowProcA(edit, message, wParam, lParam);
+    return previous ? ::CallWindowProcW(previous, edit, message, wParam, lParam)
+                    : ::DefWindowProcW(edit, message, wParam, lParam);
 }
 
 } // namespace
@@ -199,8 +201,8 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     ::GetWindowTextA(edit, label, sizeof label);
     ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
     if (!::GetPropA(edit, kLabelEditProc)) {
-        ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrA(edit, GWLP_WNDPROC)));
-        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+        ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
     }
 }
 

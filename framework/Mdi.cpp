@@ -104,6 +104,9 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, HMENU hWindowMenu
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Characters are UTF-16 units in the framework (AfxWndProcUnicode).
+    if (AfxIsCharMessage(message))
+        return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
     return ::DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
@@ -271,7 +274,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     if (GetActiveView() == nullptr && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
         ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
         return TRUE;
-    return m_hAccelTable != nullptr && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
+    return m_hAccelTable != nullptr && ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg);
 }
 
 void CMDIFrameWnd::OnSize(UINT nType, int, int)
@@ -493,6 +496,8 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs)
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (AfxIsCharMessage(message))
+        return ::DefMDIChildProcW(m_hWnd, message, wParam, lParam);
     return ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -744,5 +749,5 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || m_hAccelTable == nullptr)
         return FALSE;
     CMDIFrameWnd* pFrame = GetMDIFrame();
-    return pFrame != nullptr && ::TranslateAcceleratorA(pFrame->m_hWnd, m_hAccelTable, pMsg);
+    return pFrame != nullptr && ::TranslateAcceleratorW(pFrame->m_hWnd, m_hAccelTable, pMsg);
 }
