@@ -376,11 +376,13 @@ TEST_F(DamagedBarLayoutTest, MenuBarStoredFloatingOrHiddenComesBackDockedAndShow
 // Seeds whose layout left the browser without a reachable menu bar before
 // the bars' stored state was read whole (no frame at all: a row index past
 // every row, 18 45 46 51 58 97 119; the menu bar floating or hidden, 11 34
-// 61 66 69 74 76 78 80 92 96), and others.
+// 61 66 69 74 76 78 80 92 96), one that crashed it at start (270: a menu
+// item stored in one menu and referred to again from another, deleted
+// twice when the damaged items were thrown away), and others.
 TEST_F(DamagedBarLayoutTest, BrowserMenuBarOpensFileOnEveryDamagedLayout)
 {
     RunSeeds(kBrowser, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 34, 45, 46, 51, 58, 61, 66, 69, 74, 76, 78, 80, 92, 96,
-                        97, 119});
+                        97, 119, 270});
 }
 
 // The editor keeps a layout of its own, read the same way (before: no
