@@ -176,6 +176,14 @@ LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     }
     if (message == WM_CHAR && wParam == 1 /* Ctrl+A */)
         return 0;
+    // The list view puts a procedure of its own between us and the edit, an
+    // ANSI one as the list's notices are ANSI; it passes characters on
+    // unchanged, but through it a letter would be squeezed through the
+    // keyboard's 8-bit code page. Characters go to the edit's own Unicode
+    // procedure.
+    if (AfxIsCharMessage(message))
+        return ::CallWindowProcW(reinterpret_cast<WNDPROC>(::GetClassLongPtrW(edit, GCLP_WNDPROC)), edit, message,
+                                 wParam, lParam);
     if (message == WM_NCDESTROY && previous) {
         ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         ::RemovePropA(edit, kLabelEditProc);
@@ -199,7 +207,9 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // a selection that comes after the list's own.
     char label[MAX_PATH * 2] = "";
     ::GetWindowTextA(edit, label, sizeof label);
-    ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
+    // The edit counts in UTF-16 units, the name's part in bytes.
+    const int part = ::MultiByteToWideChar(CP_ACP, 0, label, RenamedPartLength(label, item->isFolder != 0), nullptr, 0);
+    ::PostMessageA(edit, EM_SETSEL, 0, part);
     if (!::GetPropA(edit, kLabelEditProc)) {
         ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrW(edit, GWLP_WNDPROC)));
         ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));

@@ -104,9 +104,6 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, HMENU hWindowMenu
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Characters are UTF-16 units in the framework (AfxWndProcUnicode).
-    if (AfxIsCharMessage(message))
-        return ::DefFrameProcW(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
     return ::DefFrameProcA(m_hWnd, m_hWndMDIClient, message, wParam, lParam);
 }
 
@@ -496,8 +493,6 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpcs)
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (AfxIsCharMessage(message))
-        return ::DefMDIChildProcW(m_hWnd, message, wParam, lParam);
     return ::DefMDIChildProcA(m_hWnd, message, wParam, lParam);
 }
 

@@ -420,6 +420,13 @@ namespace {
 // The same for every window of the process.
 std::atomic<WNDPROC> g_pfnAnsiEntry{nullptr};
 
+// Whether the window is an edit, the control that takes typed text.
+BOOL TakesTypedText(HWND hWnd)
+{
+    char szClass[16] = "";
+    return ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 && ::lstrcmpiA(szClass, "Edit") == 0;
+}
+
 } // namespace
 
 void CWnd::RouteThroughFramework(HWND hWnd)
@@ -427,9 +434,19 @@ void CWnd::RouteThroughFramework(HWND hWnd)
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == &AfxWndProcUnicode)
         return;
     m_bAnsiWindow = !::IsWindowUnicode(hWnd);
-    m_pfnSuperW = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
-    m_pfnSuper =
+    const WNDPROC pfnOwnW = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
+    WNDPROC oldProc =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    if (oldProc != &AfxWndProc)
+        m_pfnSuper = oldProc;
+    // An edit gets AfxWndProcUnicode in front, so that what is typed into
+    // it arrives whole. Not every window: a message sent in ANSI form to a
+    // Unicode procedure is converted twice by the system, whose conversions
+    // have limits (a list box's text beyond 511 characters overruns the
+    // buffer the system converts it in); an edit's messages convert whole.
+    if (!TakesTypedText(hWnd) || m_pfnSuper == nullptr)
+        return;
+    m_pfnSuperW = pfnOwnW;
     // AfxWndProc is ANSI: asked for as Unicode, the system answers the
     // handle that converts.
     g_pfnAnsiEntry = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
@@ -522,7 +539,7 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 BOOL AfxIsCharMessage(UINT nMsg)
 {
     return nMsg == WM_CHAR || nMsg == WM_DEADCHAR || nMsg == WM_SYSCHAR || nMsg == WM_SYSDEADCHAR ||
-           nMsg == WM_IME_CHAR;
+           nMsg == WM_IME_CHAR || nMsg == WM_UNICHAR;
 }
 
 LRESULT CALLBACK AfxWndProcUnicode(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -559,16 +576,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A character is a UTF-16 unit here (AfxWndProcUnicode): the window's
-    // own procedure takes it in Unicode form. The system's ANSI default
-    // procedure would squeeze it through the 8-bit code page: its Unicode
-    // twin does the same work.
-    if (AfxIsCharMessage(message))
-    {
-        if (m_pfnSuperW != nullptr && m_pfnSuper != &::DefWindowProcA)
-            return ::CallWindowProcW(m_pfnSuperW, m_hWnd, message, wParam, lParam);
-        return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
-    }
+    // In a window with AfxWndProcUnicode in front a character is a UTF-16
+    // unit: the window's own procedure takes it in Unicode form.
+    if (AfxIsCharMessage(message) && m_pfnSuperW != nullptr)
+        return ::CallWindowProcW(m_pfnSuperW, m_hWnd, message, wParam, lParam);
     if (m_pfnSuper != nullptr)
         return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
