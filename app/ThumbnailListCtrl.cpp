@@ -407,7 +407,7 @@ CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
     // through a showing.
     while (::MsgWaitForMultipleObjects(1, &ahead->thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
         MSG message;
-        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     ::CloseHandle(ahead->thread);
     return ahead;
@@ -1112,7 +1112,7 @@ static BOOL MayMoveItemsUnderPointer(UINT message)
 static bool OnlyKeyPressesQueued()
 {
     MSG next;
-    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+    return ::PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
            !(HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON);
 }
 

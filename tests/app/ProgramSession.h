@@ -24,14 +24,25 @@ const DWORD kWindowTimeoutMs = 30000;
 // ---- Input, as the hardware gives it to whichever window is under the
 // cursor or holds the focus ----
 
-// Characters typed as the keyboard driver delivers text it has no key for.
+// Characters typed as the keyboard driver delivers text it has no key for:
+// the text is UTF-8, each of its UTF-16 units one key (a letter beyond
+// U+FFFF its two surrogates, high first, as an input method sends them).
 inline void Type(const std::string& text)
 {
-    for (char c : text) {
+    std::vector<WCHAR> units(text.size() + 1);
+    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), units.data(),
+                                  (int)units.size());
+    if (n <= 0) { // not UTF-8: each byte its own character, as Latin-1
+        n = (int)text.size();
+        for (int i = 0; i < n; ++i)
+            units[i] = (BYTE)text[i];
+    }
+    units.resize(n);
+    for (WCHAR unit : units) {
         for (DWORD up : {0ul, (unsigned long)KEYEVENTF_KEYUP}) {
             INPUT in = {};
             in.type = INPUT_KEYBOARD;
-            in.ki.wScan = (WORD)(BYTE)c;
+            in.ki.wScan = (WORD)unit;
             in.ki.dwFlags = KEYEVENTF_UNICODE | up;
             ::SendInput(1, &in, sizeof(in));
         }

@@ -357,9 +357,9 @@ void DrawPrintPage(HDC dc, const PrintPagePlan& plan, const PrintPageFonts& font
 BOOL CALLBACK PrintAbortProc(HDC, int error)
 {
     MSG msg;
-    while (g_printContinue && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (g_printContinue && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return g_printContinue && error == 0;
 }
@@ -610,16 +610,16 @@ void RunPrintJob(CPrintImagesDlg* dialog, HWND owner)
             if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
                 break;
             MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 if (msg.message == WM_QUIT) {
                     quit = true;
                     quitCode = (int)msg.wParam;
                     continue;
                 }
-                if (progress != nullptr && ::IsWindow(progress) && ::IsDialogMessageA(progress, &msg))
+                if (progress != nullptr && ::IsWindow(progress) && ::IsDialogMessageW(progress, &msg))
                     continue;
                 ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
+                ::DispatchMessageW(&msg);
             }
         }
         ::WaitForSingleObject(thread, INFINITE);

@@ -247,7 +247,7 @@ void SwallowRelease(HWND frame, UINT press)
     ::SetCapture(frame);
     MSG msg;
     while (::GetCapture() == frame) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             RepostQuit(msg);
             break;
         }
@@ -259,7 +259,7 @@ void SwallowRelease(HWND frame, UINT press)
         if (IsEscapeDown(msg))
             break;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == frame)
         ::ReleaseCapture();
@@ -272,7 +272,7 @@ LRESULT PickHelpObject(CFrameWnd* frame)
     HCURSOR helpCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32651)); // IDC_HELP
     MSG msg;
     while (frame->m_bHelpMode) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             RepostQuit(msg);
             return 0;
         }
@@ -290,7 +290,7 @@ LRESULT PickHelpObject(CFrameWnd* frame)
             return 0;
         }
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
         if (IsMouseMessage(msg.message) && helpCursor != nullptr)
             ::SetCursor(helpCursor);
     }

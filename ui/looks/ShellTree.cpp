@@ -292,7 +292,7 @@ int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
 static void AnswerSentMessages()
 {
     MSG sent;
-    ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    ::PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList)
