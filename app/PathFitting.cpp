@@ -1,11 +1,13 @@
 #include "app/PathFitting.h"
 
+#include "framework/Gdi.h"
+
 namespace {
 
 int TextWidth(HDC dc, const CString& text)
 {
     SIZE size = {};
-    ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
+    AfxGetTextExtentPoint(dc, text, text.GetLength(), &size);
     return size.cx;
 }
 

@@ -395,3 +395,51 @@ CWindowDC::~CWindowDC()
 {
     ::ReleaseDC(m_hWnd, Detach());
 }
+
+// ---- Text in the process's code page ----------------------------------
+
+std::vector<WCHAR> AfxTextUnits(LPCSTR text, int length)
+{
+    std::vector<WCHAR> units;
+    if (text == nullptr || length == 0)
+        return units;
+    if (length < 0)
+        length = lstrlenA(text);
+    const int count = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (count > 0) {
+        units.resize(count);
+        ::MultiByteToWideChar(CP_ACP, 0, text, length, units.data(), count);
+    }
+    return units;
+}
+
+int AfxDrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format)
+{
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    if (units.empty()) {
+        // As the A function: an empty terminated string (or none) still
+        // gives a line's height, a count of 0 gives nothing.
+        static const WCHAR kNone[] = {0};
+        return ::DrawTextW(hdc, text != nullptr ? kNone : nullptr, length < 0 ? -1 : 0, rect, format);
+    }
+    return ::DrawTextW(hdc, units.data(), (int)units.size(), rect, format);
+}
+
+BOOL AfxTextOut(HDC hdc, int x, int y, LPCSTR text, int length)
+{
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::TextOutW(hdc, x, y, units.data(), (int)units.size());
+}
+
+BOOL AfxExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int length, const INT* widths)
+{
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::ExtTextOutW(hdc, x, y, options, rect, units.empty() ? nullptr : units.data(), (UINT)units.size(),
+                         widths);
+}
+
+BOOL AfxGetTextExtentPoint(HDC hdc, LPCSTR text, int length, LPSIZE size)
+{
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::GetTextExtentPoint32W(hdc, units.data(), (int)units.size(), size);
+}

@@ -7,6 +7,10 @@
 
 #include <stdio.h>
 #include <string>
+#include <vector>
+
+#include "tests/ui/DrawnTextSupport.h"
+#include "tests/ui/SampleNames.h"
 
 namespace {
 
@@ -208,6 +212,58 @@ TEST(GdiTest, WindowDCsAreReleasedAndPaintDCsEndThePaint)
     }
     EXPECT_FALSE(wnd.GetUpdateRect(&update)) << "the paint DC did not validate the window";
     wnd.DestroyWindow();
+}
+
+// The pixels of a 240 x 24 canvas after `draw` wrote into it with a
+// Western (ANSI character set) font selected.
+template <class Draw>
+std::vector<COLORREF> TextPixels(Draw draw)
+{
+    CCanvas canvas(240, 24);
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
+    CFont* old = canvas.m_dc.SelectObject(&font);
+    canvas.m_dc.SetBkMode(TRANSPARENT);
+    draw(canvas.m_dc);
+    canvas.m_dc.SelectObject(old);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 240; ++x)
+            pixels.push_back(canvas.m_dc.GetPixel(x, y));
+    return pixels;
+}
+
+// The program's strings are in its code page (UTF-8): drawn and measured
+// through the wrappers, a name in any script comes out as the same letters
+// drawn from UTF-16, whatever character set the selected font has. GDI's
+// own A functions read the bytes in the font's code page (1252 here).
+TEST(GdiTest, TextInTheProcessCodePageIsDrawnAndMeasuredAsItsLetters)
+{
+    ASSERT_EQ(65001u, ::GetACP()) << "the manifest's code page";
+    for (const uitest::SampleName& name : uitest::kSampleNames) {
+        SCOPED_TRACE(name.language);
+        const std::string text = name.text;
+        const std::vector<WCHAR> units = uitest::Utf16Of(text);
+        const int count = (int)units.size();
+        const auto expected = TextPixels([&](CDC& dc) { ::TextOutW(dc.GetSafeHdc(), 2, 2, units.data(), count); });
+        EXPECT_EQ(expected, TextPixels([&](CDC& dc) { dc.TextOut(2, 2, text.c_str(), (int)text.size()); }))
+            << "TextOut";
+        EXPECT_EQ(expected, TextPixels([&](CDC& dc) {
+                      CRect at(2, 2, 240, 24);
+                      dc.DrawText(CString(text.c_str()), &at, DT_SINGLELINE | DT_NOPREFIX);
+                  }))
+            << "DrawText";
+        EXPECT_EQ(expected, TextPixels([&](CDC& dc) {
+                      dc.ExtTextOut(2, 2, 0, nullptr, text.c_str(), (UINT)text.size(), nullptr);
+                  }))
+            << "ExtTextOut";
+        TextPixels([&](CDC& dc) {
+            SIZE wide = {};
+            ::GetTextExtentPoint32W(dc.GetSafeHdc(), units.data(), count, &wide);
+            EXPECT_EQ(wide.cx, dc.GetTextExtent(text.c_str(), (int)text.size()).cx) << "GetTextExtent";
+        });
+    }
 }
 
 } // namespace

@@ -130,7 +130,7 @@ void SendStatusText(const CString& text)
 void DrawBlockText(HDC dc, const CString& text, RECT rect, int alignment, UINT vertical)
 {
     const UINT horizontal = alignment == 0 ? DT_LEFT : alignment == 1 ? DT_CENTER : DT_RIGHT;
-    ::DrawTextA(dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX | vertical | horizontal);
+    AfxDrawText(dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX | vertical | horizontal);
 }
 
 void Outline(HDC dc, int left, int top, int right, int bottom)
@@ -148,7 +148,7 @@ int LineHeight(HDC dc, HFONT font)
 {
     HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(dc, "ABCDEFG", 7, &size);
+    AfxGetTextExtentPoint(dc, "ABCDEFG", 7, &size);
     ::SelectObject(dc, old);
     return size.cy;
 }
