@@ -19,6 +19,8 @@ const char kLastDirectoryEntry[] = "Last Directory";
 // expanded in the tree, and refused.
 const UINT kOverlongFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.OverlongFolder");
 const UINT kTreePathTooLongMessage = CUIShellTree::GetPathTooLongMessage();
+// Posted when a folder picked in the tree turned out to be gone.
+const UINT kGoneFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.GoneFolder");
 
 } // namespace
 
@@ -31,6 +33,7 @@ BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
     ON_NOTIFY(TVN_SELCHANGEDA, TreeId, OnSelChanged)
     ON_REGISTERED_MESSAGE(kTreePathTooLongMessage, OnTreePathTooLong)
     ON_REGISTERED_MESSAGE(kOverlongFolderMessage, OnOverlongFolder)
+    ON_REGISTERED_MESSAGE(kGoneFolderMessage, OnGoneFolder)
 END_MESSAGE_MAP()
 
 CBrowsePane::CBrowsePane() : m_record(TRUE) {}
@@ -91,7 +94,8 @@ void CBrowsePane::OnSelChanging(NMHDR* header, LRESULT* result)
     // A folder too long for the shell to give its path is not selected: the
     // list and the address bar go on showing the folder they show, as when
     // such a path is typed or double-clicked in the list.
-    if (RefuseOverlongFolder(reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem)) {
+    const HTREEITEM item = reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem;
+    if (RefuseOverlongFolder(item) || RefuseGoneFolder(item)) {
         *result = TRUE;
         return;
     }
@@ -190,6 +194,64 @@ LRESULT CBrowsePane::OnOverlongFolder(WPARAM, LPARAM)
     ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;
+}
+
+BOOL CBrowsePane::RefuseGoneFolder(HTREEITEM item)
+{
+    CString path;
+    if (!m_tree.IsFolderGone(item, &path))
+        return FALSE;
+    // Dropped once the tree has done with the click or key: never inside
+    // its own notification about the item.
+    m_goneItem = item;
+    m_gonePath = path;
+    PostMessage(kGoneFolderMessage);
+    return TRUE;
+}
+
+BOOL CBrowsePane::HoldsItem(HTREEITEM item, HTREEITEM under)
+{
+    for (HTREEITEM child = m_tree.GetChildItem(under); child != nullptr; child = m_tree.GetNextSiblingItem(child))
+        if (child == item || HoldsItem(item, child))
+            return TRUE;
+    return FALSE;
+}
+
+LRESULT CBrowsePane::OnGoneFolder(WPARAM, LPARAM)
+{
+    const HTREEITEM item = m_goneItem;
+    const CString path = m_gonePath;
+    m_goneItem = nullptr;
+    m_gonePath.Empty();
+    // The folder above lists its sub-folders anew (the gone one leaves,
+    // one renamed comes back under its new name), unless the tree has
+    // dropped the item meanwhile.
+    if (item == nullptr || !HoldsItem(item))
+        return 0;
+    const HTREEITEM above = m_tree.GetParentItem(item);
+    if (above != nullptr)
+        m_tree.RelistFolderItem(above);
+    CWnd* owner = GetTopLevelFrame();
+    CString text;
+    text.Format("This folder is not there any more:\n%s\n\nIt was deleted, moved or renamed since the folder "
+                "above it was listed.",
+                (LPCSTR)WrappedPath(path));
+    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, text, AfxGetAppName(),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+void CBrowsePane::RelistFolder(LPCSTR folder)
+{
+    if (!::IsWindow(m_tree.GetSafeHwnd()) || folder == nullptr || *folder == '\0')
+        return;
+    const HTREEITEM selected = m_tree.GetSelectedItem();
+    CString path;
+    if (selected == nullptr || !m_tree.ItemFileSystemPath(path, selected) || path.CompareNoCase(folder) != 0)
+        return;
+    // A collapsed item holds no sub-folders: they are listed when it opens.
+    if ((m_tree.GetItemState(selected, TVIS_EXPANDED) & TVIS_EXPANDED) != 0)
+        m_tree.RelistFolderItem(selected);
 }
 
 void CBrowsePane::ScrollToLabel(HTREEITEM item)

@@ -29,6 +29,9 @@ public:
     BOOL SelectPath(LPCSTR path, BOOL record) override;
     // The browser list takes the keyboard.
     void FocusSelectedPath() override;
+    // When the folder is the selected one and its sub-folders are shown,
+    // they are listed anew: those made since added, those gone dropped.
+    void RelistFolder(LPCSTR folder);
     // The file-system path of the selected item; empty for items that are
     // no folder (the computer) or without a selection.
     void GetSelectedPath(CString& path);
@@ -48,12 +51,21 @@ protected:
     // A folder refused because its path is longer than the shell gives: a
     // message box says so.
     afx_msg LRESULT OnOverlongFolder(WPARAM, LPARAM);
+    // A folder picked that is not there any more: its item leaves the tree
+    // and a message box says why.
+    afx_msg LRESULT OnGoneFolder(WPARAM, LPARAM);
 
 private:
     // For a folder whose path is longer than the shell gives: keeps its
     // path and posts the message box saying it is too long. FALSE for any
     // other item.
     BOOL RefuseOverlongFolder(HTREEITEM item);
+    // For a folder that is not there any more: keeps its item and path and
+    // posts the dropping of the item. FALSE for any other item.
+    BOOL RefuseGoneFolder(HTREEITEM item);
+    // Whether the item is one of the tree's (the tree holds the items of
+    // expanded folders only: a walk is short).
+    BOOL HoldsItem(HTREEITEM item, HTREEITEM under = TVI_ROOT);
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);
@@ -62,6 +74,9 @@ private:
     BOOL m_record;
     // The path of the folder last refused, until the message box says so.
     CString m_overlongPath;
+    // The item and path of the folder last found gone, until dropped.
+    HTREEITEM m_goneItem = nullptr;
+    CString m_gonePath;
 };
 
 // The Browse pane of the browser frame, or null.

@@ -135,6 +135,8 @@ int CBrowserListCtrl::GetTipText(int index, CString& text)
     ThumbnailItem* item = ItemOfRow(index);
     if (!item || item->isFolder)
         return 0;
+    // The loader writes the reason a picture is not shown.
+    CSingleLock lock(&ItemLock(), TRUE);
     text = FormatItemTip(*item);
     return 1;
 }

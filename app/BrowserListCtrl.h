@@ -39,7 +39,8 @@ CString WrapLabel(const CString& name, int maxWidth, const std::function<int(con
 CString FormatSizeColumn(uint32_t size);
 CString FormatSizeTip(uint32_t size);
 
-// The tooltip of a file item.
+// The tooltip of a file item; a last line says why it shows no picture
+// when its file gave none.
 CString FormatItemTip(const ThumbnailItem& item);
 
 // The list's row comparison: the SECOND item against the first, so that

@@ -61,6 +61,11 @@ CString FormatItemTip(const ThumbnailItem& item)
     text += line;
     line.Format("Creation Date : %s ", static_cast<LPCSTR>(item.createdText));
     text += line;
+    // A file that gave no thumbnail says why where its picture would be.
+    if (!item.pictureFailure.IsEmpty()) {
+        line.Format("\nNot shown     : %s ", static_cast<LPCSTR>(item.pictureFailure));
+        text += line;
+    }
     return text;
 }
 

@@ -44,6 +44,10 @@ public:
     // Before a move: the Browse pane's selected tree item is collapsed and
     // its children dropped (TVE_COLLAPSE | TVE_COLLAPSERESET).
     virtual void CollapseBrowseSelection() {}
+    // A sub-folder of that folder came, went or got another name: the
+    // Browse pane's item of the folder, when it is the selected one and
+    // shows its sub-folders, lists them anew.
+    virtual void RelistBrowseFolder(LPCSTR folder) { (void)folder; }
 };
 
 // ---- Pure computations (no window needed) ----
@@ -116,10 +120,23 @@ public:
     CBrowserToolBar& GetToolBar() { return m_toolBar; }
     CAddressBar& GetAddressBar() { return m_addressBar; }
     const CString& GetWatchedFolder() const { return m_watchedFolder; }
-    // Changed image files waiting for the frame to regain the focus; the
-    // frame refreshes them and empties the list.
+    // Changed image files waiting to be read again: while the window's
+    // frame is active, once the messages queued with their changes are
+    // handled (a file written in many steps is read once for them); while
+    // it is not, when it regains the focus (the frame refreshes them).
     CStringList& GetModifiedFiles() { return m_modifiedFiles; }
+    // Reads the waiting files' items again and empties the list; the
+    // Preview pane and the status bar follow a selected one.
     void RefreshModifiedFiles();
+    // F5: the shown folder is listed afresh, every file's facts and
+    // thumbnail read again, the selection kept where its files still are,
+    // and the Browse pane's item of the folder lists its sub-folders anew.
+    void RereadFolder();
+    // Posted to itself when a file changed while its frame is active.
+    static UINT RefreshModifiedMessage();
+    // Posted to itself when sub-folders of the shown folder came or went:
+    // the Browse pane lists them anew when it comes.
+    static UINT RelistFoldersMessage();
 
     // The selected list indices in list order (the list view keeps no
     // selection order), and the paths of their items.
@@ -288,6 +305,13 @@ protected:
     afx_msg LRESULT OnFolderFileRenamed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderChangesLost(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListAfresh(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshModified(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRelistFolders(WPARAM wParam, LPARAM lParam);
+    // Whether the window's top-level window is the active, foreground one:
+    // changes seen now are the user's to see at once.
+    BOOL IsFrameActive() const;
+    // A sub-folder of the shown folder came, went or was renamed.
+    void FolderChildrenChanged();
     // The list could not list its folder: a message box says why.
     afx_msg LRESULT OnFolderNotListed(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -310,6 +334,9 @@ protected:
     CFolderMonitor m_monitor;
     CBrowserListCtrl m_list;
     CSlideShowWnd m_slideShow;
+    // RefreshModifiedMessage, RelistFoldersMessage are queued.
+    BOOL m_refreshModifiedPosted = FALSE;
+    BOOL m_relistFoldersPosted = FALSE;
     // FollowSelectionChange's state: its message is queued, its timer runs.
     BOOL m_selectionSettledPosted = FALSE;
     BOOL m_selectionSettleTimer = FALSE;

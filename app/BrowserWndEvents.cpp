@@ -273,8 +273,11 @@ LRESULT CBrowserWnd::OnFolderFileAdded(WPARAM wParam, LPARAM)
     const int index = m_list.AddFileItem(added);
     if (index >= 0) {
         const ThumbnailItem* item = m_list.ItemOfRow(index);
-        if (item && item->isFolder && CAddressBar::GetPathSelector())
-            CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(added), FALSE);
+        if (item && item->isFolder) {
+            if (CAddressBar::GetPathSelector())
+                CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(added), FALSE);
+            FolderChildrenChanged();
+        }
     }
     return 0;
 }
@@ -294,6 +297,32 @@ LRESULT CBrowserWnd::OnFolderFileModified(WPARAM wParam, LPARAM)
     if (!m_modifiedKeys.insert(CThumbnailListCtrl::PathKey(path)).second)
         return 0;
     m_modifiedFiles.AddTail(path);
+    // While the frame is active the user is looking on: a change (a Paste
+    // over a file, a tool's work, another program's) is read once the
+    // changes queued with it are handled.
+    if (IsFrameActive() && !m_refreshModifiedPosted && PostMessage(RefreshModifiedMessage()))
+        m_refreshModifiedPosted = TRUE;
+    return 0;
+}
+
+UINT CBrowserWnd::RefreshModifiedMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneBrowserRefreshModified");
+    return message;
+}
+
+BOOL CBrowserWnd::IsFrameActive() const
+{
+    const HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+    return top != nullptr && ::GetActiveWindow() == top && ::GetForegroundWindow() == top;
+}
+
+LRESULT CBrowserWnd::OnRefreshModified(WPARAM, LPARAM)
+{
+    m_refreshModifiedPosted = FALSE;
+    // Gone inactive meanwhile: the frame's focus reads them.
+    if (IsFrameActive())
+        RefreshModifiedFiles();
     return 0;
 }
 
@@ -304,10 +333,72 @@ void CBrowserWnd::RefreshModifiedFiles()
         paths.AddTail(m_modifiedFiles.GetNext(pos));
     m_modifiedFiles.RemoveAll();
     m_modifiedKeys.clear();
+    if (paths.IsEmpty() || !::IsWindow(m_list.GetSafeHwnd()))
+        return;
+    const ThumbnailItem* selected =
+        m_list.GetSelectedCount() == 1 ? m_list.ItemOfRow(m_list.GetNextItem(-1, LVNI_SELECTED)) : nullptr;
+    BOOL selectedChanged = FALSE;
     for (POSITION pos = paths.GetHeadPosition(); pos;) {
         const CString path = paths.GetNext(pos);
         m_list.RefreshItem(path);
+        selectedChanged |= selected != nullptr && selected->path.CompareNoCase(path) == 0;
     }
+    // The Preview pane and the status bar show the file as it is now.
+    if (selectedChanged)
+        ShowSelectionFacts();
+}
+
+void CBrowserWnd::RereadFolder()
+{
+    const CString folder = m_list.m_currentFolder;
+    if (folder.IsEmpty() || !::IsWindow(m_list.GetSafeHwnd()))
+        return;
+    const std::vector<CString> selected = GetSelectedPaths();
+    const ThumbnailItem* focusedItem = m_list.ItemOfRow(m_list.GetNextItem(-1, LVNI_FOCUSED));
+    const CString focused = focusedItem != nullptr ? focusedItem->path : CString();
+    // The files waiting to be read again are read with the rest.
+    m_modifiedFiles.RemoveAll();
+    m_modifiedKeys.clear();
+    m_list.ShowFolder(folder);
+    if (CBrowserHost* host = GetHost())
+        host->RelistBrowseFolder(folder);
+
+    std::vector<int> rows;
+    for (const CString& path : selected)
+        if (const int row = m_list.FindItemByPath(path); row >= 0)
+            rows.push_back(row);
+    const int focusRow = focused.IsEmpty() ? -1 : m_list.FindItemByPath(focused);
+    // Else the listing's own selection of its first item stands.
+    if (rows.empty() && focusRow < 0)
+        return;
+    m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int row : rows)
+        m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    if (focusRow >= 0) {
+        m_list.SetItemState(focusRow, LVIS_FOCUSED, LVIS_FOCUSED);
+        m_list.EnsureVisible(focusRow, FALSE);
+    }
+}
+
+UINT CBrowserWnd::RelistFoldersMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneBrowserRelistFolders");
+    return message;
+}
+
+void CBrowserWnd::FolderChildrenChanged()
+{
+    // A burst of folders made or deleted lists them once.
+    if (!m_relistFoldersPosted && PostMessage(RelistFoldersMessage()))
+        m_relistFoldersPosted = TRUE;
+}
+
+LRESULT CBrowserWnd::OnRelistFolders(WPARAM, LPARAM)
+{
+    m_relistFoldersPosted = FALSE;
+    if (CBrowserHost* host = GetHost())
+        host->RelistBrowseFolder(m_list.m_currentFolder);
+    return 0;
 }
 
 LRESULT CBrowserWnd::OnFolderFileRemoved(WPARAM wParam, LPARAM)
@@ -316,8 +407,13 @@ LRESULT CBrowserWnd::OnFolderFileRemoved(WPARAM wParam, LPARAM)
     if (!IsShownFolderEntry(path) || m_listAfreshPending)
         return 0;
     const int index = m_list.FindItemByPath(path);
-    if (index >= 0)
-        m_list.RemoveFileItem(index);
+    if (index < 0)
+        return 0;
+    const ThumbnailItem* item = m_list.ItemOfRow(index);
+    const BOOL folder = item != nullptr && item->isFolder;
+    m_list.RemoveFileItem(index);
+    if (folder)
+        FolderChildrenChanged();
     return 0;
 }
 
@@ -375,8 +471,11 @@ LRESULT CBrowserWnd::OnFolderFileRenamed(WPARAM wParam, LPARAM lParam)
 
     if (index >= 0) {
         const ThumbnailItem* item = m_list.ItemOfRow(index);
-        if (item && item->isFolder && CAddressBar::GetPathSelector())
-            CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(newPath), FALSE);
+        if (item && item->isFolder) {
+            if (CAddressBar::GetPathSelector())
+                CAddressBar::GetPathSelector()->SelectPath(ParentOfPath(newPath), FALSE);
+            FolderChildrenChanged();
+        }
     }
     return 0;
 }
@@ -402,7 +501,10 @@ LRESULT CBrowserWnd::OnListAfresh(WPARAM, LPARAM)
 {
     m_listAfreshPending = FALSE;
     const CString folder = m_list.m_currentFolder;
-    if (!folder.IsEmpty())
-        m_list.ShowFolder(folder);
+    if (folder.IsEmpty())
+        return 0;
+    m_list.ShowFolder(folder);
+    // Sub-folders may have come or gone among the changes lost.
+    FolderChildrenChanged();
     return 0;
 }

@@ -248,6 +248,12 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
     if (FilterTwainMessage(msg))
         return TRUE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_F5 && ::GetKeyState(VK_CONTROL) >= 0 &&
+        ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0 && ::IsWindow(m_browser.GetSafeHwnd()) &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        m_browser.RereadFolder();
+        return TRUE;
+    }
     return CUIFrameWnd::PreTranslateMessage(msg);
 }
 
@@ -325,6 +331,12 @@ void CMainFrame::SaveFrameState()
 void CMainFrame::HideBrowserFrame()
 {
     ShowWindow(SW_HIDE);
+}
+
+void CMainFrame::RelistBrowseFolder(LPCSTR folder)
+{
+    if (::IsWindow(m_browsePane.GetSafeHwnd()))
+        m_browsePane.RelistFolder(folder);
 }
 
 void CMainFrame::CollapseBrowseSelection()

@@ -80,11 +80,13 @@ public:
     void SaveFrameState() override;
     void HideBrowserFrame() override;
     void CollapseBrowseSelection() override;
+    void RelistBrowseFolder(LPCSTR folder) override;
 
     // ---- Replaced operations ----
     // The client's routing first, then the toolkit frame's.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    // The TWAIN source sees every message first while it is enabled.
+    // The TWAIN source sees every message first while it is enabled. F5,
+    // wherever the focus is in the frame, reads the shown folder again.
     BOOL PreTranslateMessage(MSG* msg) override;
     // The "&Toolbars" placeholder popup is rebuilt from menu 131.
     BOOL OnShowPopupMenu(CUIPopupMenu* popup) override;

@@ -62,25 +62,29 @@ BOOL IsMissingPathError(DWORD error)
 
 CString WrappedPath(LPCSTR path, int width)
 {
-    CString text;
-    int line = 0;
+    std::vector<CString> lines(1);
     for (const char* p = path != nullptr ? path : ""; *p != '\0'; ++p) {
-        if (line == width) {
-            text += '\n';
-            line = 0;
-        }
-        text += *p;
-        ++line;
+        if (lines.back().GetLength() == width)
+            lines.emplace_back();
+        lines.back() += *p;
         // Broken after a backslash when the next name would not fit.
-        if (*p == '\\' && line > 0) {
+        if (*p == '\\') {
             const char* next = strchr(p + 1, '\\');
             const int name = next != nullptr ? (int)(next - p) : (int)strlen(p + 1);
-            if (line + name > width && p[1] != '\0') {
-                text += '\n';
-                line = 0;
-            }
+            if (lines.back().GetLength() + name > width && p[1] != '\0')
+                lines.emplace_back();
         }
     }
+    // The box would be as tall as the path is long: its middle goes.
+    const size_t kept = (size_t)kWrappedPathLines;
+    if (lines.size() > kept) {
+        const size_t head = kept / 2, tail = kept - head - 1;
+        lines.erase(lines.begin() + head, lines.end() - tail);
+        lines.insert(lines.begin() + head, CString("..."));
+    }
+    CString text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i > 0 ? "\n" : "") + lines[i];
     return text;
 }
 
@@ -116,6 +120,25 @@ CString FolderFailureReason(DWORD error)
     CString fallback;
     fallback.Format("The system gives error %lu.", (unsigned long)error);
     return fallback;
+}
+
+CString PictureFailureReason(LPCSTR path, LPCSTR libraryReason)
+{
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!ReadFileFacts(path, &facts)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return CString("The file does not exist.");
+        const CString text = SystemErrorText(error);
+        return text.IsEmpty() ? CString("The file cannot be read.") : text;
+    }
+    if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return CString("It is a folder, not an image file.");
+    if (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)
+        return CString("The file is empty (0 bytes).");
+    if (libraryReason != nullptr && *libraryReason != '\0')
+        return CString(libraryReason);
+    return CString("The file could not be read as an image.");
 }
 
 CFolderSearch::~CFolderSearch()

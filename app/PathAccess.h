@@ -37,15 +37,24 @@ CString SystemErrorText(DWORD code);
 BOOL IsMissingPathError(DWORD error);
 
 // The path for a message box: broken into lines after backslashes, none
-// longer than `width` characters (a longer name is broken inside). Wine's
-// message box breaks lines at spaces only, and sizes itself to the longest
-// line, so a long path on one line runs off the screen.
+// longer than `width` characters (a longer name is broken inside), and at
+// most kWrappedPathLines lines: a longer path keeps its first and last
+// lines with a line "..." between them. Wine's message box breaks lines at
+// spaces only, and sizes itself to its text, so a long path on one line
+// runs off the screen's side, and one of as many lines as it takes past
+// its bottom, with the box's buttons.
+const int kWrappedPathLines = 9;
 CString WrappedPath(LPCSTR path, int width = 72);
 
 // What the user is told of a path longer than kLongestShellPath.
 CString PathTooLongText(LPCSTR path);
 // Why a folder cannot be listed, for the error its listing gave.
 CString FolderFailureReason(DWORD error);
+// Why a file gave no picture. What the file system says comes first: a
+// file that is not there, a folder, an empty file; otherwise the image
+// library's reason (its LastError()), which names what it found wrong in
+// the bytes or that the picture is too large.
+CString PictureFailureReason(LPCSTR path, LPCSTR libraryReason);
 
 // The entries of one folder, "." and ".." included, in the order the file
 // system gives them.

@@ -42,6 +42,10 @@ struct ThumbnailItem
     int32_t thumbWidth;
     int32_t thumbHeight;
     CAppImage thumbnail;
+    // Why the file gave no thumbnail (PictureFailureReason); empty while it
+    // has one or none was tried. Written with the thumbnail, under the
+    // owning list's item lock.
+    CString pictureFailure;
 };
 
 // The text after the last '.', or an empty string.

@@ -578,10 +578,7 @@ int CThumbnailListCtrl::AddFileItem(LPCSTR path)
         BuildFolderThumbnail(path, g_thumbWidth, g_thumbHeight, image);
     else
         DecodeThumbnail(path, type, item->width, item->height, g_thumbWidth, g_thumbHeight, kListCanvas, image);
-    item->thumbWidth = image.Width();
-    item->thumbHeight = image.Height();
-    if (image.HasPixels())
-        item->thumbnail.TakeOver(image);
+    StoreThumbnail(item, image, ThumbnailFailure(path, folderEntry, image));
 
     HoldRedrawForQueuedMessages();
     const int index = AppendItem(item);
@@ -601,6 +598,7 @@ void CThumbnailListCtrl::RefreshItem(LPCSTR path)
     if (!item)
         return;
     CAppImage image;
+    CString failure;
     if (item->isFolder) {
         BuildFolderThumbnail(item->path, g_thumbWidth, g_thumbHeight, image);
     } else {
@@ -609,10 +607,14 @@ void CThumbnailListCtrl::RefreshItem(LPCSTR path)
         ThumbnailItem facts;
         facts.imageType = item->imageType;
         const int read = ReadImageFileInfo(item->path, &facts);
+        // A file gone is the removal's to take away.
+        if (!read && IsMissingPathError(::GetLastError()))
+            return;
         DecodeThumbnail(item->path, item->imageType, facts.width, facts.height, g_thumbWidth, g_thumbHeight,
                         kListCanvas, image);
-        if (image.Width() <= 0 || image.Height() <= 0)
-            return;
+        // A file that no longer holds a picture shows none, and why, rather
+        // than the picture it held.
+        failure = ThumbnailFailure(item->path, FALSE, image);
         CSingleLock lock(&m_itemLock, TRUE);
         item->width = facts.width;
         item->height = facts.height;
@@ -627,12 +629,7 @@ void CThumbnailListCtrl::RefreshItem(LPCSTR path)
     }
     {
         CSingleLock lock(&m_itemLock, TRUE);
-        item->thumbWidth = image.Width();
-        item->thumbHeight = image.Height();
-        if (image.HasPixels())
-            item->thumbnail.TakeOver(image);
-        else
-            item->thumbnail.FreeAll();
+        StoreThumbnail(item, image, failure);
     }
     FillItemColumns(m_hWnd, row, item);
     {

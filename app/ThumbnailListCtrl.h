@@ -79,6 +79,10 @@ struct FolderEntries
     std::vector<ThumbnailItem*> items;
 };
 
+// Why a decode for a thumbnail gave no picture (PictureFailureReason of
+// the image's error); empty for a folder and for a picture made.
+CString ThumbnailFailure(LPCSTR path, BOOL folder, const CPxImage& image);
+
 // Fills entries.items for entries.folder; a non-zero *cancel met between
 // entries ends the reading early (listed stays FALSE then).
 void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel);
@@ -247,6 +251,9 @@ protected:
     // aborted by StopLoader.
     BOOL DecodeThumbnail(LPCSTR path, uint32_t type, int32_t width, int32_t height, int32_t boxWidth,
                          int32_t boxHeight, PxRGBQuad canvas, CAppImage& image);
+    // Puts a decode's result into the record, the caller holding the item
+    // lock: the picture (taken over), or none and why (ThumbnailFailure).
+    static void StoreThumbnail(ThumbnailItem* item, CAppImage& image, const CString& failure);
     // The image a worker is decoding, so that StopLoader can abort it. Set
     // and cleared under the item lock; a stop already asked for aborts the
     // image at once.

@@ -123,6 +123,24 @@ void CThumbnailListCtrl::FinishWorker(HWND hList, bool loader)
 
 // ---- Decoding ----
 
+CString ThumbnailFailure(LPCSTR path, BOOL folder, const CPxImage& image)
+{
+    if (folder || image.HasPixels())
+        return CString();
+    return PictureFailureReason(path, image.LastError());
+}
+
+void CThumbnailListCtrl::StoreThumbnail(ThumbnailItem* item, CAppImage& image, const CString& failure)
+{
+    item->thumbWidth = image.Width();
+    item->thumbHeight = image.Height();
+    if (image.HasPixels())
+        item->thumbnail.TakeOver(image);
+    else
+        item->thumbnail.FreeAll();
+    item->pictureFailure = failure;
+}
+
 BOOL CThumbnailListCtrl::DecodeThumbnail(LPCSTR path, uint32_t type, int32_t width, int32_t height,
                                          int32_t boxWidth, int32_t boxHeight, PxRGBQuad canvas, CAppImage& image)
 {
@@ -373,17 +391,13 @@ bool CThumbnailListCtrl::TreatItem(ThumbnailItem* record, HWND hList, int index,
     // An aborted decode leaves the item to be tried again by a later run.
     if (!done)
         return false;
+    const CString failure = ThumbnailFailure(snapshot.path, snapshot.isFolder, image);
     {
         CSingleLock lock(&m_itemLock, TRUE);
         ThumbnailItem* item = snapshot.item;
         if (!IsLiveItem(item) || item->path.Compare(snapshot.path) != 0)
             return true;
-        item->thumbWidth = image.Width();
-        item->thumbHeight = image.Height();
-        if (image.HasPixels())
-            item->thumbnail.TakeOver(image);
-        else
-            item->thumbnail.FreeAll();
+        StoreThumbnail(item, image, failure);
         item->thumbReady = 1;
     }
     ::PostMessageA(hList, LVM_REDRAWITEMS, static_cast<WPARAM>(index), static_cast<LPARAM>(index));
@@ -415,17 +429,13 @@ DWORD WINAPI CThumbnailListCtrl::ThumbnailResizeThread(LPVOID parameter)
                                              snapshot.height, boxWidth, boxHeight, kRegeneratedCanvas, image);
             if (!done)
                 break;
+            const CString failure = ThumbnailFailure(snapshot.path, snapshot.isFolder, image);
             {
                 CSingleLock lock(&list->m_itemLock, TRUE);
                 ThumbnailItem* item = snapshot.item;
                 if (!list->IsLiveItem(item) || item->path.Compare(snapshot.path) != 0)
                     continue;
-                item->thumbWidth = image.Width();
-                item->thumbHeight = image.Height();
-                if (image.HasPixels())
-                    item->thumbnail.TakeOver(image);
-                else
-                    item->thumbnail.FreeAll();
+                StoreThumbnail(item, image, failure);
             }
             ::PostMessageA(hList, LVM_REDRAWITEMS, static_cast<WPARAM>(j), static_cast<LPARAM>(j));
         }

@@ -189,33 +189,6 @@ void CEditImageWnd::OnDestroy()
 
 // ---- Opening ----
 
-namespace {
-
-// Why a file gave no image. What the file system says comes first: a file
-// that is not there, a folder, an empty file; otherwise the library names
-// what it found wrong in the bytes.
-CString OpenFailureReason(const CAppImage& image, LPCSTR path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA facts;
-    if (!ReadFileFacts(path, &facts)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return CString("The file does not exist.");
-        const CString text = SystemErrorText(error);
-        return text.IsEmpty() ? CString("The file cannot be read.") : text;
-    }
-    if (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return CString("It is a folder, not an image file.");
-    if (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)
-        return CString("The file is empty (0 bytes).");
-    const char* reason = image.LastError();
-    if (reason != nullptr && *reason != '\0')
-        return CString(reason);
-    return CString("The file could not be read as an image.");
-}
-
-}  // namespace
-
 CEditImageWnd::OpenOutcome CEditImageWnd::TryOpenImageFile(LPCSTR path, int frame)
 {
     // The worker owns m_image while it runs.
@@ -234,7 +207,7 @@ CEditImageWnd::OpenOutcome CEditImageWnd::TryOpenImageFile(LPCSTR path, int fram
         // A failed decode changes nothing: the history, the shown image and
         // the file it came from stay, so Save cannot write a broken image
         // over the old file.
-        m_openFailure = OpenFailureReason(*loaded, path);
+        m_openFailure = PictureFailureReason(path, loaded->LastError());
         m_openFailurePath = path;
         delete loaded;
         return OpenOutcome::Failed;

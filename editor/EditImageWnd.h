@@ -198,6 +198,10 @@ private:
     // asked. TRUE when the image was written.
     BOOL SaveInPlace(BOOL insideQuestion);
     BOOL SaveAs(BOOL insideQuestion);
+    // Before Save writes over a file of several pages, which it would cut
+    // to the shown one: IDYES to write, IDNO for Save As, IDCANCEL to write
+    // nothing. IDYES without asking for a file of one page.
+    int ConfirmSavingOnePage();
     // The message box of the file commands, owned by this view.
     int FileMessageBox(LPCSTR text, UINT type);
 

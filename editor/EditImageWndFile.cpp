@@ -183,9 +183,44 @@ BOOL CEditImageWnd::SaveInPlace(BOOL insideQuestion)
     }
     if (m_path.IsEmpty() || SaveTypeForPath(m_path) < 0)
         return SaveAs(insideQuestion);
+    switch (ConfirmSavingOnePage()) {
+    case IDYES:
+        break;
+    case IDNO:
+        return SaveAs(insideQuestion);
+    default:
+        return FALSE;
+    }
     // The image stays modified and keeps its history: the saved file is
     // one more state, not a new starting point.
-    return SaveImageToFile(*m_image, m_path);
+    if (!SaveImageToFile(*m_image, m_path))
+        return FALSE;
+    if (m_frameCount > 1) {
+        // The file now holds the shown page alone: no other page is left to
+        // step to, and a later Save has none to lose.
+        m_frameCount = 1;
+        m_frameIndex = 0;
+        SetCaption();
+    }
+    return TRUE;
+}
+
+int CEditImageWnd::ConfirmSavingOnePage()
+{
+    // The image holds the shown page only, and every format writes what the
+    // image holds.
+    if (m_frameCount <= 1)
+        return IDYES;
+    const int lost = m_frameCount - 1;
+    CString others = "the other page";
+    if (lost > 1)
+        others.Format("the other %d pages", lost);
+    CString text;
+    text.Format("This file has %d pages. Saving writes only this page: the saved file will have 1 page and "
+                "%s will be lost.\n\nSave anyway? Choose No to save under another name.",
+                (int)m_frameCount, (LPCSTR)others);
+    // No, the safe answer, is the default: only an explicit Yes overwrites.
+    return FileMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 BOOL CEditImageWnd::SaveAs(BOOL insideQuestion)

@@ -11,12 +11,22 @@
 
 IMPLEMENT_DYNAMIC(CEffectPreviewDlg, CDialog)
 
+namespace {
+
+// Posted by OnBoxLeft: the box's check waits until the focus has reached
+// the control that takes it.
+const UINT WM_CHECK_LEFT_BOX = WM_APP + 0x120;
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CEffectPreviewDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_EFFECT_PREVIEW, OnPreviewClicked)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, 0, 0xFFFF, OnBoxLeft)
     ON_MESSAGE(WM_EFFECT_DONE, OnEffectDoneMessage)
+    ON_MESSAGE(WM_CHECK_LEFT_BOX, OnCheckLeftBox)
 END_MESSAGE_MAP()
 
 CEffectPreviewDlg::CEffectPreviewDlg(UINT templateId, CWnd* parentView)
@@ -86,7 +96,7 @@ BOOL CEffectPreviewDlg::CreateDial(CFlatSliderCtrl& dial, int controlId)
 
 void CEffectPreviewDlg::OnDialScrolled(UINT code, CFlatSliderCtrl& dial, int& lastDial, float& angle)
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     const int position = dial.GetValue();
     const bool changed = position != lastDial;
     if (changed)
@@ -125,9 +135,33 @@ void CEffectPreviewDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_EFFECT_PREVIEW, m_previewEnabled);
 }
 
+BOOL CEffectPreviewDlg::ReadTypedValues()
+{
+    return AfxRunDataExchange(
+        this, TRUE, [](CWnd* wnd, CDataExchange* pDX) { static_cast<CEffectPreviewDlg*>(wnd)->DoDataExchange(pDX); },
+        TRUE);
+}
+
+void CEffectPreviewDlg::OnBoxLeft(UINT)
+{
+    PostMessage(WM_CHECK_LEFT_BOX);
+}
+
+LRESULT CEffectPreviewDlg::OnCheckLeftBox(WPARAM, LPARAM)
+{
+    const HWND focus = ::GetFocus();
+    if (focus == nullptr || !::IsChild(m_hWnd, focus) || !IsWindowVisible())
+        return 0;
+    const int id = ::GetDlgCtrlID(focus);
+    if (id == IDCANCEL || id == IDC_EFFECT_RESET)
+        return 0;
+    UpdateData(TRUE);
+    return 0;
+}
+
 void CEffectPreviewDlg::SendParams()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     if (!m_previewEnabled)
         return;
@@ -185,7 +219,7 @@ void CEffectPreviewDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 
 void CEffectPreviewDlg::OnPreviewClicked()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     if (m_previewEnabled)
     {
         std::memset(m_lastSent, 0, sizeof(m_lastSent));

@@ -34,7 +34,8 @@ public:
     ~CEffectPreviewDlg() override;
 
     // Previews the current slots when they differ (bit for bit) from the
-    // last ones sent: reads the controls first (a failed check stops it),
+    // last ones sent: reads the controls first (ReadTypedValues; a box that
+    // does not hold a value stops it),
     // does nothing with Preview clear or without a view, else stops a
     // running preview and starts the new one.
     void SendParams();
@@ -73,6 +74,13 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
+    // Reads the controls as UpdateData(TRUE) does, for the handlers that
+    // follow the typing: a box that does not hold a value yet (emptied, a
+    // lone "-") fails the read without a message and without taking the
+    // focus, for the user is still typing. The check that tells the user
+    // runs when the box is left (OnBoxLeft) and at OK.
+    BOOL ReadTypedValues();
+
     // The live editor view, or null.
     CEditImageWnd* View() const;
     // Stops a running preview and waits for the worker; nothing without a
@@ -105,6 +113,11 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnPreviewClicked();
+    // An edit box lost the focus: once the focus has settled, the boxes are
+    // checked with the framework's messages, unless the focus went out of
+    // the dialog or to Cancel or Reset, which need no valid value.
+    afx_msg void OnBoxLeft(UINT id);
+    afx_msg LRESULT OnCheckLeftBox(WPARAM, LPARAM);
     afx_msg LRESULT OnEffectDoneMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

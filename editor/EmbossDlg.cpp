@@ -45,7 +45,7 @@ void CEmbossDlg::FillDialSlots(int position)
 
 void CEmbossDlg::OnAngleChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[0] = m_angle;
     MoveDialToAngle(m_dial, m_lastDial, m_angle);

@@ -49,7 +49,16 @@ void CFreeRotateDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_ROTATE_INTERPOLATION, m_interpolation);
     DDX_Control(pDX, IDC_ROTATE_NEW_PIXELS, m_newPixels);
     DDX_Control(pDX, IDC_ROTATE_COLOR, m_colorButton);
-    DDX_Text(pDX, IDC_ANGLE_EDIT, m_angle);
+    if (pDX->m_bSaveAndValidate) {
+        // Read as text: a float would round a long angle before its turns
+        // are taken off, and refuse one beyond its range.
+        CString text;
+        DDX_Text(pDX, IDC_ANGLE_EDIT, text);
+        if (!DialPositionForAngleText(text, &m_typedPosition))
+            pDX->Refuse(AFX_IDP_PARSE_REAL);
+    } else {
+        DDX_Text(pDX, IDC_ANGLE_EDIT, m_angle);
+    }
     DDX_Check(pDX, IDC_ROTATE_KEEP_SIZE, m_keepSize);
 }
 
@@ -105,12 +114,13 @@ void CFreeRotateDlg::FillDialSlots(int position)
 
 void CFreeRotateDlg::OnAngleChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
-    const int position = DialPositionForDegrees(m_angle);
+    const int position = m_typedPosition;
     if (position == m_lastDial)
         return;
-    MoveDialToAngle(m_dial, m_lastDial, m_angle);
+    m_lastDial = position;
+    m_dial.SetValue(position);
     m_params[2] = FillSlot();
     m_params[1] = InterpolationSlot();
     m_params[3] = m_keepSize ? 1.0f : 0.0f;
@@ -134,7 +144,7 @@ void CFreeRotateDlg::OnNewPixelsChanged()
 
 void CFreeRotateDlg::OnKeepSizeClicked()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[3] = m_keepSize ? 1.0f : 0.0f;
     DeferRefresh(SB_THUMBTRACK);
@@ -151,7 +161,8 @@ void CFreeRotateDlg::OnColorClicked()
 
 void CFreeRotateDlg::OnOK()
 {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE))
+        return;
     const int position = m_dial.GetValue();
     m_lastDial = position;
     m_params[3] = m_keepSize ? 1.0f : 0.0f;

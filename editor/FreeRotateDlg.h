@@ -4,7 +4,9 @@
 // interpolation, P2 the new-pixels rule, P3 keep size (1 or 0), P4 the fill
 // colour (-1 for the popup's "Default" entry). Previews from the dial use
 // the fast interpolation. OK with the dial at 0 acts as Cancel: a turn by
-// nothing is never applied.
+// nothing is never applied. A typed angle of any length is taken less its
+// whole turns, exactly (DialPositionForAngleText), so the dial, the
+// previews and the final run all turn by that same angle.
 #pragma once
 
 #include "app/FlatSliderCtrl.h"
@@ -26,9 +28,12 @@ public:
     CComboBox m_interpolation;
     CComboBox m_newPixels;
     CUIColorButton m_colorButton;
+    // The angle the box shows after the dial moved.
     float m_angle;
     BOOL m_keepSize;
     int m_lastDial;
+    // The dial position of the angle last read from the box.
+    int32_t m_typedPosition = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

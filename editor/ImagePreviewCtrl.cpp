@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/EnvManager.h"
+#include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "image/ImageType.h"
 
@@ -99,6 +100,7 @@ void CImagePreviewCtrl::LoadNow(LPCSTR path)
     m_shown = nullptr;
     FreeFrames();
     m_image.FreeAll();
+    m_failure.Empty();
 
     BOOL loaded = FALSE;
     if (path && *path) {
@@ -141,7 +143,10 @@ void CImagePreviewCtrl::LoadNow(LPCSTR path)
     }
 
     // Nothing to show. The path goes too, or a later resize would bring
-    // back the previous file.
+    // back the previous file. A file asked for says why, where its picture
+    // would be.
+    if (path && *path)
+        m_failure = PictureFailureReason(path, m_image.LastError());
     m_image.FreeAll();
     m_path.Empty();
     m_shown = nullptr;

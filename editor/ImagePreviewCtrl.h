@@ -65,8 +65,8 @@ public:
     float GetAngle() const { return m_angle; }
     int GetRotationMode() const { return m_mode; }
 
-    // Shows the file, or nothing for a null or empty path or a file that
-    // cannot be decoded.
+    // Shows the file; nothing for a null or empty path, and for a file that
+    // cannot be decoded why it is not shown (GetFailure).
     void LoadImageFile(LPCSTR path);
     // Ends both threads and frees the frames; the host calls it when it
     // goes away.
@@ -75,6 +75,9 @@ public:
     // What the control holds, for its host and its tests. The frame count
     // is settled once the decoder has ended.
     const CString& GetPath() const { return m_path; }
+    // Why the file last asked for shows no picture; empty when it shows one
+    // or none was asked for.
+    const CString& GetFailure() const { return m_failure; }
     const CAppImage& GetImage() const { return m_image; }
     const CAppImage* GetShownImage() const { return m_shown; }
     int GetFrameCount() const { return (int)m_frames.size(); }
@@ -115,6 +118,9 @@ private:
     void LoadNow(LPCSTR path);
     // Reloads m_path when the client has outgrown the decoded image.
     void ReloadIfOutgrown();
+    // Without a picture: why the file asked for is not shown, word-wrapped
+    // in the middle of the client.
+    void PaintFailure(HDC dc, const CRect& client);
 
     uint8_t m_rotating;
     int32_t m_mode;
@@ -125,6 +131,7 @@ private:
     BOOL m_sizing;
     CString m_className;
     CString m_path;
+    CString m_failure;
     std::atomic<uint8_t> m_stop;
     std::atomic<uint8_t> m_decoding;
     std::atomic<uint8_t> m_animating;

@@ -125,8 +125,10 @@ void CImagePreviewCtrl::OnPaint()
 
     // Read once: the animator may switch it while this paints.
     CAppImage* shown = m_shown;
-    if (!shown || !shown->HasPixels())
+    if (!shown || !shown->HasPixels()) {
+        PaintFailure(dc.GetSafeHdc(), client);
         return;
+    }
     const CRect drawn = PreviewDrawRect(shown->Width(), shown->Height(), PreviewTargetRect(client, m_mode));
     shown->DrawAt(dc.GetSafeHdc(), drawn.left, drawn.top, drawn.Width(), drawn.Height(), nullptr, false);
     if (m_imageRect.IsRectEmpty())
@@ -157,6 +159,28 @@ void CImagePreviewCtrl::OnPaint()
     dc.Ellipse(corners[0].x - kMarkRadius, corners[0].y - kMarkRadius, corners[0].x + kMarkRadius,
                corners[0].y + kMarkRadius);
     dc.SelectObject(oldPen);
+}
+
+void CImagePreviewCtrl::PaintFailure(HDC dc, const CRect& client)
+{
+    if (m_failure.IsEmpty())
+        return;
+    const CString text = "This picture is not shown:\n" + m_failure;
+    CRect area = PreviewTargetRect(client, ModeNormal);
+    const HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    const UINT format = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+    // Measured first, so that the text stands in the middle as a picture
+    // would; a pane too low for all of it shows its start.
+    CRect needed(0, 0, area.Width(), 0);
+    ::DrawTextA(dc, text, -1, &needed, format | DT_CALCRECT);
+    if (needed.Height() < area.Height())
+        area.top += (area.Height() - needed.Height()) / 2;
+    ::SetBkMode(dc, TRANSPARENT);
+    // Black on a light background, white on a dark one.
+    const int level = (GetRValue(m_backColor) * 299 + GetGValue(m_backColor) * 587 + GetBValue(m_backColor) * 114) / 1000;
+    ::SetTextColor(dc, level < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    ::DrawTextA(dc, text, -1, &area, format);
+    ::SelectObject(dc, oldFont);
 }
 
 // ---- Rotation drag ----

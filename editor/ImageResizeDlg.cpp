@@ -86,8 +86,7 @@ void CImageResizeDlg::CheckSide(CDataExchange* pDX, int box, UINT value, UINT ma
     AfxFormatString2(prompt, AFX_IDP_PARSE_INT_RANGE, lowest, highest);
     if (!label.IsEmpty())
         prompt = label + ": " + prompt;
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
-    pDX->Fail();
+    pDX->Refuse(prompt, AFX_IDP_PARSE_INT_RANGE);
 }
 
 BOOL CImageResizeDlg::IsPercentageMode() const
@@ -141,7 +140,7 @@ void CImageResizeDlg::OnPercentageClicked()
 
 void CImageResizeDlg::OnKeepAspectClicked()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     if (!m_keepAspect)
     {
@@ -168,7 +167,7 @@ void CImageResizeDlg::OnHeightChanged()
     // A box written by the other one's handler changes without the focus.
     if (HasFocus(IDC_RESIZE_HEIGHT, IDC_RESIZE_HEIGHT_SPIN))
         m_heightTyped = TRUE;
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_width = ResizeWidthForHeight(m_height, m_aspect);
     if (m_keepAspect)
@@ -182,7 +181,7 @@ void CImageResizeDlg::OnWidthChanged()
         return;
     if (HasFocus(IDC_RESIZE_WIDTH, IDC_RESIZE_WIDTH_SPIN))
         m_heightTyped = FALSE;
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_height = ResizeHeightForWidth(m_width, m_aspect);
     if (m_keepAspect)
@@ -192,7 +191,7 @@ void CImageResizeDlg::OnWidthChanged()
 
 void CImageResizeDlg::OnScaleChanged()
 {
-    if (m_initialising || !UpdateData(TRUE))
+    if (m_initialising || !ReadTypedValues())
         return;
     m_width = ResizeSideForScale(m_imageWidth, m_scale);
     m_height = ResizeSideForScale(m_imageHeight, m_scale);

@@ -7,8 +7,10 @@
 // OK refuses, with the framework's range message after the box's name, a
 // width or height of 0, a size the image library cannot hold (the limit
 // named is the one of the box typed into, the other following it), and in percentage mode a scale of 0
-// or below; the checks run at OK only, so that typing passes through
-// values such as "0" without a message on every keystroke.
+// or below; the range checks run at OK only, so that typing passes through
+// values such as "0" without a message on every keystroke. A box that holds
+// no number (emptied to type another) is told of when it is left or at OK;
+// while it is typed in, the other boxes wait for a number.
 #pragma once
 
 

@@ -214,7 +214,7 @@ void CLevelsDlg::OnInputSliderMoved(int code)
 
 void CLevelsDlg::OnOutputSliderMoved(int code)
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     const int a = m_outputSlider.GetMarkerPos(kMarkerBlack);
     const int b = m_outputSlider.GetMarkerPos(kMarkerWhite);
     int mid = KeepWithin(LevelsMidPosition(m_gamma, a, b), 1, 254);
@@ -246,12 +246,12 @@ void CLevelsDlg::SetOutputMarkers(int black, int mid, int white)
 }
 
 // ---- Typing in the boxes ----
-// The boxes are read first; a value out of range shows the framework's
-// message and the handler goes on with what was read before it.
+// The boxes are read first, quietly while the user types; a box without a
+// valid value keeps what was read before it, and the handler goes on.
 
 void CLevelsDlg::OnInputBlackChanged()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_inputSlider.SetMarkerPos(kMarkerBlack, m_inputBlack);
     m_inputSlider.Invalidate(FALSE);
     UpdateLevels(-1);
@@ -259,7 +259,7 @@ void CLevelsDlg::OnInputBlackChanged()
 
 void CLevelsDlg::OnInputWhiteChanged()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_inputSlider.SetMarkerPos(1, m_inputWhite);
     m_inputSlider.Invalidate(FALSE);
     UpdateLevels(-1);
@@ -267,7 +267,7 @@ void CLevelsDlg::OnInputWhiteChanged()
 
 void CLevelsDlg::OnGammaChanged()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_outputSlider.SetMarkerPos(kMarkerMid, LevelsMidPosition(m_gamma, m_outputBlack, m_outputWhite));
     m_outputSlider.Invalidate(FALSE);
     UpdateLevels(-1);
@@ -275,7 +275,7 @@ void CLevelsDlg::OnGammaChanged()
 
 void CLevelsDlg::OnOutputWhiteChanged()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_outputSlider.SetMarkerPos(kMarkerMid, LevelsMidPosition(m_gamma, m_outputBlack, m_outputWhite));
     m_outputSlider.SetMarkerPos(kMarkerWhite, m_outputWhite);
     m_outputSlider.Invalidate(FALSE);
@@ -284,7 +284,7 @@ void CLevelsDlg::OnOutputWhiteChanged()
 
 void CLevelsDlg::OnOutputBlackChanged()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_outputSlider.SetMarkerPos(kMarkerMid, LevelsMidPosition(m_gamma, m_outputBlack, m_outputWhite));
     m_outputSlider.SetMarkerPos(kMarkerBlack, m_outputBlack);
     m_outputSlider.Invalidate(FALSE);
@@ -372,7 +372,7 @@ void CLevelsDlg::OnEffectDone()
 
 void CLevelsDlg::OnOK()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     const int selection = m_channelCombo.GetCurSel();
     m_channel = selection < 0 ? 0 : selection;
     CEffectPreviewDlg::OnOK();

@@ -48,7 +48,7 @@ void CMotionBlurDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
     const bool fromDial = control == m_dial.GetSafeHwnd();
     if (!fromDial && control != m_distanceSlider.GetSafeHwnd())
         return;
-    UpdateData(TRUE);
+    ReadTypedValues();
     const int angle = m_dial.GetValue();
     const int distance = m_distanceSlider.GetPos();
     bool changed = false;
@@ -70,7 +70,7 @@ void CMotionBlurDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
 
 void CMotionBlurDlg::OnAngleChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[0] = m_angle * 100.0f;
     MoveDialToAngle(m_dial, m_lastDial, m_angle);
@@ -79,7 +79,7 @@ void CMotionBlurDlg::OnAngleChanged()
 
 void CMotionBlurDlg::OnDistanceChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[1] = static_cast<float>(m_distance);
     m_lastDistance = m_distance;
@@ -89,7 +89,7 @@ void CMotionBlurDlg::OnDistanceChanged()
 
 void CMotionBlurDlg::OnCenteredClicked()
 {
-    UpdateData(TRUE);
+    ReadTypedValues();
     m_params[2] = m_centered ? 1.0f : 0.0f;
     m_params[5] = ChangeStamp();
     SendParams();

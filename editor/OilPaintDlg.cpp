@@ -77,7 +77,7 @@ void COilPaintDlg::OnHScroll(UINT code, UINT, CScrollBar* bar)
 
 void COilPaintDlg::OnBrushChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[0] = static_cast<float>(m_brush);
     m_lastBrush = m_brush;
@@ -87,7 +87,7 @@ void COilPaintDlg::OnBrushChanged()
 
 void COilPaintDlg::OnSmoothnessChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[1] = static_cast<float>(m_smoothness);
     m_lastSmoothness = m_smoothness;

@@ -43,7 +43,7 @@ void CRadialBlurDlg::FillDialSlots(int position)
 
 void CRadialBlurDlg::OnAngleChanged()
 {
-    if (!UpdateData(TRUE))
+    if (!ReadTypedValues())
         return;
     m_params[0] = m_angle * 100.0f;
     MoveDialToAngle(m_dial, m_lastDial, m_angle);

@@ -1,6 +1,7 @@
 // Dialogs from templates, their modal loop, and data exchange.
 #include "framework/Dialog.h"
 #include "framework/App.h"
+#include "framework/Fault.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -89,6 +91,14 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM)
         AfxMessageBox(szMessage, MB_ICONEXCLAMATION);
         pDlg->EndDialog(-1);
         return FALSE;
+    }
+    catch (const std::exception& e)
+    {
+        AfxEndByCppException(e.what());
+    }
+    catch (...)
+    {
+        AfxEndByCppException(nullptr);
     }
 }
 
@@ -237,9 +247,9 @@ void CDialog::DoDataExchange(CDataExchange*)
 {
 }
 
-BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*))
+BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*), BOOL bQuiet)
 {
-    CDataExchange dx(pWnd, bSaveAndValidate);
+    CDataExchange dx(pWnd, bSaveAndValidate, bQuiet);
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     HWND hWndOldLockout = pState->m_hLockoutNotifyWindow;
     pState->m_hLockoutNotifyWindow = pWnd->m_hWnd;
@@ -273,9 +283,9 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 
 // ---- CDataExchange -----------------------------------------------------
 
-CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, BOOL bQuiet)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(nullptr),
-      m_bEditLastControl(FALSE)
+      m_bEditLastControl(FALSE), m_bQuiet(bQuiet)
 {
 }
 
@@ -301,13 +311,27 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl != nullptr)
+    if (m_bSaveAndValidate && !m_bQuiet && m_hWndLastControl != nullptr)
     {
         ::SetFocus(m_hWndLastControl);
         if (m_bEditLastControl)
             ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
+}
+
+void CDataExchange::Refuse(UINT nIDPrompt)
+{
+    if (!m_bQuiet)
+        AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION);
+    Fail();
+}
+
+void CDataExchange::Refuse(LPCSTR prompt, UINT nIDHelp)
+{
+    if (!m_bQuiet)
+        AfxMessageBox(prompt, MB_ICONEXCLAMATION, nIDHelp);
+    Fail();
 }
 
 // ---- DDX ---------------------------------------------------------------
@@ -321,12 +345,6 @@ CString ControlText(HWND hWndCtrl)
     ::GetWindowTextA(hWndCtrl, str.GetBuffer(nLen + 1), nLen + 1);
     str.ReleaseBuffer();
     return str;
-}
-
-void Complain(CDataExchange* pDX, UINT nIDPrompt)
-{
-    AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION);
-    pDX->Fail();
 }
 
 // Whole text, surrounding blanks allowed, nothing else after the number.
@@ -392,7 +410,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     }
     long long parsed = 0;
     if (!ParseSigned(Trimmed(hWndCtrl), parsed) || parsed < INT_MIN || parsed > INT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_INT);
+        pDX->Refuse(AFX_IDP_PARSE_INT);
     value = (int)parsed;
 }
 
@@ -410,7 +428,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
     long long parsed = 0;
     // strtoull would wrap "-1" round to a huge value.
     if (str.Find('-') >= 0 || !ParseSigned(str, parsed) || parsed < 0 || parsed > (long long)UINT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_UINT);
+        pDX->Refuse(AFX_IDP_PARSE_UINT);
     value = (UINT)parsed;
 }
 
@@ -424,7 +442,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
     }
     double parsed = 0;
     if (!ParseReal(Trimmed(hWndCtrl), parsed) || std::fabs(parsed) > FLT_MAX)
-        Complain(pDX, AFX_IDP_PARSE_REAL);
+        pDX->Refuse(AFX_IDP_PARSE_REAL);
     value = (float)parsed;
 }
 
@@ -438,7 +456,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
     }
     double parsed = 0;
     if (!ParseReal(Trimmed(hWndCtrl), parsed))
-        Complain(pDX, AFX_IDP_PARSE_REAL);
+        pDX->Refuse(AFX_IDP_PARSE_REAL);
     value = parsed;
 }
 
@@ -596,8 +614,7 @@ void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, UINT nIDPrompt)
         return;
     CString strPrompt;
     AfxFormatString2(strPrompt, nIDPrompt, FormatNumber(minVal), FormatNumber(maxVal));
-    AfxMessageBox(strPrompt, MB_ICONEXCLAMATION, nIDPrompt);
-    pDX->Fail();
+    pDX->Refuse(strPrompt, nIDPrompt);
 }
 
 } // namespace
@@ -635,6 +652,5 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
         return;
     CString strPrompt;
     AfxFormatString1(strPrompt, AFX_IDP_PARSE_STRING_SIZE, FormatNumber(nChars));
-    AfxMessageBox(strPrompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
-    pDX->Fail();
+    pDX->Refuse(strPrompt, AFX_IDP_PARSE_STRING_SIZE);
 }

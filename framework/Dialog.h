@@ -31,25 +31,33 @@ public:
 class CDataExchange
 {
 public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate, BOOL bQuiet = FALSE);
 
     BOOL m_bSaveAndValidate;  // TRUE: controls to variables, with checks
     CWnd* m_pDlgWnd;
     HWND m_hWndLastControl;   // where Fail puts the focus back
     BOOL m_bEditLastControl;  // and selects the text, for an edit control
+    // A read while the user is still typing: a failed check fails without
+    // a message and leaves the focus and the selection alone.
+    BOOL m_bQuiet;
 
     // The control nIDC of the dialog, remembered as the one a later check
     // refers to. A missing control is a programming error: not-supported.
     HWND PrepareCtrl(int nIDC);
     HWND PrepareEditCtrl(int nIDC);
-    // Focus back on the last control, then CUserException.
+    // Focus back on the last control (unless quiet), then CUserException.
     [[noreturn]] void Fail();
+    // A failed check: the prompt in a message box (unless quiet), then Fail.
+    [[noreturn]] void Refuse(UINT nIDPrompt);
+    [[noreturn]] void Refuse(LPCSTR prompt, UINT nIDHelp = 0);
 };
 
 // The body of every UpdateData: runs exchange(pWnd, &dx) with the window's
 // control notifications locked out; a failed check (CUserException) gives
 // FALSE, another exception is reported to the user and gives FALSE too.
-BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*));
+// bQuiet: the checks fail without telling the user (CDataExchange::m_bQuiet).
+BOOL AfxRunDataExchange(CWnd* pWnd, BOOL bSaveAndValidate, void (*exchange)(CWnd*, CDataExchange*),
+                        BOOL bQuiet = FALSE);
 
 class CDialog : public CWnd
 {

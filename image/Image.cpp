@@ -6,6 +6,26 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// The depth of the bitmap AllocateDib makes for a depth asked for.
+uint32_t BitmapDepth(uint32_t bitsPerPixel)
+{
+    if (bitsPerPixel <= 1)
+        return 1;
+    if (bitsPerPixel <= 4)
+        return 4;
+    return bitsPerPixel < 9 ? 8 : 24;
+}
+
+// Bytes of one bitmap row, padded to 4.
+uint64_t BitmapStride(uint64_t width, uint32_t depth)
+{
+    return (width * depth + 31) / 32 * 4;
+}
+
+}  // namespace
+
 CPxImage::CPxImage(uint32_t type)
 {
     Reset(type);
@@ -75,28 +95,12 @@ uint8_t* CPxImage::AllocateDib(uint32_t width, int32_t height, uint32_t bitsPerP
         return nullptr;
     }
 
-    uint32_t depth;
-    uint32_t entries;
-    if (bitsPerPixel <= 1) {
-        depth = 1;
-        entries = 2;
-    } else if (bitsPerPixel <= 4) {
-        depth = 4;
-        entries = 16;
-    } else if (bitsPerPixel < 9) {
-        depth = 8;
-        entries = 256;
-    } else {
-        depth = 24;
-        entries = 0;
-    }
-
-    const uint64_t stride = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
-    const uint64_t imageBytes = stride * static_cast<uint64_t>(height);
-    if (imageBytes > kPxMaxImageBytes) {
-        SetTooLargeError(width, static_cast<uint64_t>(height));
+    const uint32_t depth = BitmapDepth(bitsPerPixel);
+    const uint32_t entries = depth <= 8 ? 1u << depth : 0;
+    if (!FitsSizeCap(width, static_cast<uint64_t>(height), depth))
         return nullptr;
-    }
+    const uint64_t stride = BitmapStride(width, depth);
+    const uint64_t imageBytes = stride * static_cast<uint64_t>(height);
 
     m_header.biClrUsed = entries;
     m_info.type = type;
@@ -296,6 +300,17 @@ void CPxImage::SetLastError(const char* text)
     if (text == m_info.lastError)
         return;
     snprintf(m_info.lastError, sizeof(m_info.lastError), "%s", text);
+}
+
+bool CPxImage::FitsSizeCap(uint64_t width, uint64_t height, uint32_t bitsPerPixel)
+{
+    // Sizes come from file headers: divided rather than multiplied, which
+    // could wrap. A width of 0 has nothing to refuse here.
+    const uint64_t stride = width <= INT32_MAX ? BitmapStride(width, BitmapDepth(bitsPerPixel)) : 0;
+    if (width <= INT32_MAX && (stride == 0 || height <= kPxMaxImageBytes / stride))
+        return true;
+    SetTooLargeError(width, height);
+    return false;
 }
 
 const char* CPxImage::SetTooLargeError(uint64_t width, uint64_t height)

@@ -120,6 +120,13 @@ public:
     // The message for a picture beyond kPxMaxImageBytes, with its size and
     // the limit; returns LastError(), for the codecs that pass a message up.
     const char* SetTooLargeError(uint64_t width, uint64_t height);
+    // Whether a width x height bitmap of that depth, as AllocateDib makes
+    // it, stays within kPxMaxImageBytes; when it does not, LastError() says
+    // the picture is too large. The decoders that read at a reduced size ask
+    // it of the picture's own size before they reduce: a picture the full
+    // decode refuses is refused at every decode scale, with the same reason,
+    // rather than read as a small bitmap that its file may not fill.
+    bool FitsSizeCap(uint64_t width, uint64_t height, uint32_t bitsPerPixel);
 
     int32_t HorizontalDpi() const { return m_info.xDpi; }
     int32_t VerticalDpi() const { return m_info.yDpi; }

@@ -288,6 +288,12 @@ bool CPxImageBMP::Decode(CPxStream* stream)
             break;
         }
 
+        // Whatever the decode scale: a reduced read holds a small bitmap,
+        // but of a picture the full read refuses.
+        if (!FitsSizeCap(uint32_t(width), uint32_t(height), bits)) {
+            message = LastError();
+            break;
+        }
         int32_t outWidth = width, outHeight = height;
         uint8_t scale = 1;
         if (bits == 24 || bits == 32) scale = ReducedDecodeSize(width, height, &outWidth, &outHeight);

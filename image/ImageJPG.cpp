@@ -306,6 +306,13 @@ bool CPxImageJPG::Decode(CPxStream* stream)
     if (components != 1 && components != 3 && components != 4)
         ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
 
+    // libjpeg's scaled decode makes a small bitmap of a picture the full
+    // decode refuses: refused at every scale.
+    if (!FitsSizeCap(cinfo.image_width, cinfo.image_height, 8 * components)) {
+        jpeg_destroy_decompress(&cinfo);
+        free(streamBuffer);
+        return false;
+    }
     ApplyResolution(hasExif, cinfo.saw_JFIF_marker ? cinfo.density_unit : 0, cinfo.X_density, cinfo.Y_density);
 
     // AllocateDib frees the Exif reader along with the old buffers, but the

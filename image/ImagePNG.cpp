@@ -483,6 +483,9 @@ bool ReadPng(CPxImagePNG& image, png_structp png, png_infop info, CPxStream* str
         return true;
     }
 
+    // A picture the full read refuses is refused at every scale.
+    if (!image.FitsSizeCap(layout.width, layout.height, targetDepth))
+        png_longjmp(png, 1);
     // Adam7 scatters every row over seven passes, so only plain files can
     // be reduced while they stream past.
     int32_t outWidth = static_cast<int32_t>(layout.width);

@@ -388,12 +388,6 @@ uint8_t UnpremultipliedLevel(uint32_t colour, uint32_t alpha)
     return static_cast<uint8_t>(std::min<uint64_t>(255, (uint64_t(colour) * 255 + alpha / 2) / alpha));
 }
 
-// Bytes of a bitmap row of this width and depth, padded to 4.
-uint64_t DibRowBytes(uint64_t width, uint32_t depth)
-{
-    return (width * depth + 31) / 32 * 4;
-}
-
 // The file rows of a contiguous layout in order: from strips a scanline at
 // a time (libtiff decodes a compressed strip only as far as asked, so a
 // picture of one strip is never held decoded), from tiles a row of tiles at
@@ -699,10 +693,10 @@ void CPxImageTIF::DecodePage(CPxStream* stream)
         }
     }
 
-    const uint64_t heldBytes = streamed ? DibRowBytes(uint32_t(reducedWidth), 24) * uint32_t(reducedHeight)
-                                        : DibRowBytes(width, depth) * height;
-    if (heldBytes > kPxMaxImageBytes)
-        throw SetTooLargeError(width, height);
+    // A streamed reduced read holds only the small bitmap, but a picture the
+    // full read refuses is refused at every scale.
+    if (!FitsSizeCap(width, height, depth))
+        throw LastError();
     const int64_t streamLength = stream->Length();
     const uint64_t fileSize = streamLength > m_binding.base ? uint64_t(streamLength - m_binding.base) : 0;
     if (!StructureFits(tif, samples, photometric, compression, fileSize))

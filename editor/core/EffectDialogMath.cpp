@@ -1,6 +1,8 @@
 #include "editor/core/EffectDialogMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "image/Image.h"
 
@@ -40,6 +42,65 @@ int32_t DialPositionForDegrees(float degrees)
     if (hundredths <= -2147483648.0)
         return -2147483647 - 1;
     return static_cast<int32_t>(hundredths);
+}
+
+bool DialPositionForAngleText(const char* text, int32_t* position)
+{
+    if (text == nullptr)
+        return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    // The digits as typed, and how many of them stand before the point.
+    std::string digits;
+    int64_t whole = -1;
+    for (;; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+        else if (*p == '.' && whole < 0)
+            whole = static_cast<int64_t>(digits.size());
+        else
+            break;
+    }
+    if (digits.empty())
+        return false;
+    if (whole < 0)
+        whole = static_cast<int64_t>(digits.size());
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool down = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (*p < '0' || *p > '9')
+            return false;
+        int64_t exponent = 0;
+        // Beyond a million places every digit lies past the hundredths or
+        // the zeros after them no longer change the remainder.
+        for (; *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), 1000000);
+        whole += down ? -exponent : exponent;
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p != '\0')
+        return false;
+
+    // The hundredths are the digits down to the second after the point;
+    // their remainder by a turn (36000) is taken digit by digit.
+    const int64_t kept = whole + 2;
+    const int64_t used = std::max<int64_t>(0, std::min<int64_t>(kept, static_cast<int64_t>(digits.size())));
+    int32_t rest = 0;
+    for (int64_t i = 0; i < used; ++i)
+        rest = (rest * 10 + (digits[static_cast<size_t>(i)] - '0')) % 36000;
+    // Zeros between the last digit and the hundredths: 10^k leaves the same
+    // remainder by 36000 for every k from 5 on.
+    for (int64_t zeros = std::min<int64_t>(kept - used, 8); zeros > 0; --zeros)
+        rest = rest * 10 % 36000;
+    *position = negative ? -rest : rest;
+    return true;
 }
 
 void SkewSlots(int32_t xPosition, int32_t yPosition, int32_t width, int32_t height, float slots[5])

@@ -20,6 +20,13 @@ float DialDegrees(int32_t dialPosition);
 // A typed angle to the dial's position (toward zero); saturated to the
 // 32-bit range, 0 for a NaN.
 int32_t DialPositionForDegrees(float degrees);
+// A typed rotation angle to the dial's position: hundredths of a degree
+// toward zero, less whole turns, into -35999 .. 35999 with the sign kept.
+// Worked on the decimal digits, so an angle of any length turns exactly as
+// far as the same angle less its turns. The text is a decimal number:
+// blanks around it, a sign, digits with at most one point, an exponent.
+// false, with position untouched, for any other text.
+bool DialPositionForAngleText(const char* text, int32_t* position);
 
 // ---- Skew ----
 // The five slots of a skew from the two trackbar positions on an image of

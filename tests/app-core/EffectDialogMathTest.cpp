@@ -54,6 +54,47 @@ TEST(DialAngle, TypedDegreesBecomeHundredthsTowardZero)
     EXPECT_FLOAT_EQ(123.45f, DialDegrees(12345));
 }
 
+TEST(DialAngle, TypedRotationAnglesLoseTheirWholeTurnsExactly)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        int32_t position;
+    } const cases[] = {
+        {"30", true, 3000},
+        {"-30.25", true, -3025},
+        {"1.15", true, 115},         // a float holds 1.1499999 and would give 114
+        {"359.999", true, 35999},    // toward zero
+        {"360", true, 0},
+        {"-720.5", true, -50},
+        {"99999999", true, 27900},   // 279 degrees past its turns
+        {"12345678901", true, 18100},  // not its first 8 digits (19800)
+        {"1000000000000000000000000000000000000000000000001", true, 28100},  // beyond a float's range
+        {"123456789.87654321", true, 18987},
+        {"2.79e2", true, 27900},
+        {"1E-2", true, 1},
+        {"1e-3", true, 0},
+        {"5e1000000", true, 32000},  // 10^k leaves 28000 for every k from 5 on
+        {" +12. ", true, 1200},
+        {".5", true, 50},
+        {"-0", true, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"1e", false, 0},
+        {"12a", false, 0},
+        {"1.2.3", false, 0},
+        {"0x10", false, 0},
+        {"inf", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t position = -7;
+        EXPECT_EQ(c.valid, DialPositionForAngleText(c.text, &position)) << "\"" << c.text << "\"";
+        EXPECT_EQ(c.valid ? c.position : -7, position) << "\"" << c.text << "\"";
+    }
+}
+
 TEST(SkewSlots, GainsArePositionsOverTheSideAndThePivotIsTheCentre)
 {
     struct Case

@@ -1,15 +1,20 @@
 // The browser frame around a change of folder, driven as a user drives it
 // (clicks in the Browse tree, a path typed into the address bar and Enter,
-// the Up button, files going away under the list) and read back from what
-// the user sees: the toolbar's menus opening, the keyboard walking the new
-// folder's items, the address bar's folder icon, the status bar's texts and
-// the Preview pane's pixels.
+// the Up button, files going away under the list, F5, a Paste over a file)
+// and read back from what the user sees: the toolbar's menus opening, the
+// keyboard walking the new folder's items, the address bar's folder icon,
+// the status bar's texts, the tree's items, the list's thumbnails, the
+// Preview pane's pixels, tips and message boxes.
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 #include "AppTestSupport.h"
 #include "BrowserFrameSupport.h"
+#include "BrowserWndTestSupport.h"
+#include "UnopenableFiles.h"
 
 #include <stdlib.h>
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -51,11 +56,19 @@ std::string Unwrapped(const std::string& text)
     return out;
 }
 
-// Answers the first message box of this process with OK, keeping its text;
-// ends with 1 when none came within the deadline.
+// Answers the first message box of this process (with OK, or the button
+// given), keeping its text and where it stood; ends with 1 when none came
+// within the deadline.
 struct BoxAnswer
 {
+    explicit BoxAnswer(int button = IDOK) : answer(button) {}
+    int answer;
+    // Answered by a click on the box's OK button, as a user does, rather
+    // than by the button's command.
+    bool clickOk = false;
     std::string text;
+    RECT box = {};
+    RECT okButton = {};
     HANDLE thread = nullptr;
 
     void Start() { thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr); }
@@ -76,8 +89,24 @@ struct BoxAnswer
         HWND box = nullptr;
         if (!apptest::WaitUntil([&] { return (box = FindMessageBox(&self->text)) != nullptr; }, kDeadline))
             return 1;
+        ::GetWindowRect(box, &self->box);
+        if (HWND ok = ::GetDlgItem(box, IDOK))
+            ::GetWindowRect(ok, &self->okButton);
+        if (!self->clickOk) {
+            ::PostMessageA(box, WM_COMMAND, self->answer, 0);
+            return 0;
+        }
+        SaveScreenArea(::GetDesktopWindow(), Shots() + "/folderchange-box.bmp");
+        const RECT& ok = self->okButton;
+        INPUT click[] = {MouseMoveInput(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)),
+                         ButtonInput(TRUE), ButtonInput(FALSE)};
+        ::SendInput(3, click, sizeof(INPUT));
+        if (apptest::WaitUntil([&] { return !::IsWindow(box); }, kDeadline))
+            return 0;
+        // The click missed (the button off the screen): closed all the same,
+        // so that the test goes on to say so.
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-        return 0;
+        return 2;
     }
 };
 
@@ -226,10 +255,118 @@ protected:
         return ink;
     }
 
+    bool ThumbnailsMade()
+    {
+        return PumpUntil([&] { return List().IsLoaderFinished() && !List().IsLoaderRunning(); }, kDeadline);
+    }
+
+    int RowOf(const std::string& path) { return List().FindItemByPath(path.c_str()); }
+
+    // The row's whole cell, in the list's client coordinates.
+    CRect Cell(int row)
+    {
+        CRect cell;
+        List().GetItemRect(row, &cell, LVIR_BOUNDS);
+        return cell;
+    }
+
+    void ClickRow(int row)
+    {
+        List().EnsureVisible(row, FALSE);
+        Click(ScreenCentre(List(), Cell(row)));
+        ASSERT_TRUE(PumpUntil([&] { return SelectedRow() == row && List().GetSelectedCount() == 1; }, kDeadline))
+            << "the click selected row " << SelectedRow();
+    }
+
+    // A column of the row as the Details view shows it (3: width x height
+    // x depth).
+    std::string Column(int row, int column) { return (LPCSTR)List().GetItemText(row, column); }
+
+    // The names of a tree item's children.
+    std::vector<std::string> TreeChildren(HTREEITEM parent)
+    {
+        std::vector<std::string> names;
+        for (HTREEITEM child = Tree().GetChildItem(parent); child != nullptr; child = Tree().GetNextSiblingItem(child))
+            names.push_back((LPCSTR)Tree().CTreeCtrl::GetItemText(child));
+        return names;
+    }
+    bool HasTreeChild(HTREEITEM parent, const std::string& name)
+    {
+        const std::vector<std::string> names = TreeChildren(parent);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // The tip the list shows once the pointer rests on the point, coming
+    // from outside the list.
+    std::string TipAt(CPoint screen)
+    {
+        CRect frameRect;
+        frame->GetWindowRect(&frameRect);
+        MoveTo(CPoint(frameRect.right + 40, frameRect.bottom + 40));
+        PumpUntil([&] { return ShownTip() == nullptr; }, kDeadline);
+        MoveTo(screen);
+        if (!PumpUntil([&] { return ShownTip() != nullptr; }, kDeadline))
+            return "<no tip>";
+        return (LPCSTR)List().m_tipTextAnsi;
+    }
+    static HWND ShownTip()
+    {
+        struct Search
+        {
+            HWND found = nullptr;
+            static BOOL CALLBACK Match(HWND window, LPARAM param)
+            {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(window, &pid);
+                char cls[64] = "";
+                ::GetClassNameA(window, cls, sizeof cls);
+                if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) &&
+                    ::lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0) {
+                    reinterpret_cast<Search*>(param)->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            }
+        } search;
+        ::EnumWindows(Search::Match, (LPARAM)&search);
+        return search.found;
+    }
+
     CUIWorkspace workspace;
     std::string root;
     CMainFrame* frame = nullptr;
 };
+
+// The share of a rectangle's pixels that are black.
+double BlackShare(const ClientShot& shot, const CRect& r)
+{
+    const int area = r.Width() * r.Height();
+    return area > 0 ? (double)shot.Count(r, RGB(0, 0, 0)) / area : 0.0;
+}
+
+// A BMP file header and bitmap header claiming that size at 24 bits (the
+// pixels' size wrapped to its 32-bit field), and a few bytes of pixels.
+std::vector<uint8_t> ClaimingBmp(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> b = {'B', 'M'};
+    auto put32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b.push_back((uint8_t)(v >> (8 * k)));
+    };
+    put32(54 + 64);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(width);
+    put32(height);
+    b.insert(b.end(), {1, 0, 24, 0});
+    put32(0);
+    put32((uint32_t)(((uint64_t)width * 3 + 3) / 4 * 4 * height));
+    for (int i = 0; i < 4; ++i)
+        put32(0);
+    b.resize(b.size() + 64, 0);
+    return b;
+}
 
 // In Details the folder's listing makes no thumbnails; the toolbar's menu
 // buttons must still open after each way of changing the folder.
@@ -474,6 +611,320 @@ TEST_F(BrowserFolderChange, ThePreviewAndTheStatusBarForgetAFileNoLongerSelected
         EXPECT_EQ("", PaneText(4)) << "the date stayed";
         EXPECT_EQ(0, PreviewInk()) << "the preview still shows a picture";
     }
+}
+
+// Pictures whose headers claim 100000 x 100000 pixels, far beyond what the
+// program holds, with none of those pixels in their files: the list shows
+// no black thumbnail for them, and where the user looks for the picture,
+// the Preview pane, and on the item's tip, it says why, in the words the
+// editor uses. A real picture beside them shows as ever.
+TEST_F(BrowserFolderChange, APictureBeyondTheSizeLimitIsNeverShownBlackAndSaysWhy)
+{
+    MakeFolder("Huge");
+    ASSERT_TRUE(unopenable::WriteFileBytes(Sub("Huge\\claims.bmp"), ClaimingBmp(100000, 100000)));
+    ASSERT_TRUE(unopenable::WriteFileBytes(Sub("Huge\\claims.png"), unopenable::LyingPng(100000, 100000)));
+    MakePhoto("Huge\\real.jpg");
+    AppSettings().m_infoTips = TRUE;
+    Open(Sub("Huge"));
+    UnexpectedBoxGuard noBox;
+    ASSERT_TRUE(ThumbnailsMade());
+    CImagePreviewCtrl& preview = frame->GetPreviewPane().GetPreview();
+
+    const std::string reason = "The picture is too large: 100000 x 100000 pixels; this program holds at most";
+    for (const char* name : {"claims.bmp", "claims.png", "real.jpg"}) {
+        SCOPED_TRACE(name);
+        const bool real = std::string(name) == "real.jpg";
+        const int row = RowOf(Sub(std::string("Huge\\") + name));
+        ASSERT_GE(row, 0);
+        ClickRow(row);
+        ASSERT_TRUE(PumpUntil([&] { return preview.GetPath() == Sub(std::string("Huge\\") + name).c_str() ||
+                                           !preview.GetFailure().IsEmpty(); },
+                              kDeadline))
+            << "the Preview pane never took the file";
+        ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, kDeadline));
+        Pump(0);
+        ::UpdateWindow(List().GetSafeHwnd());
+        ::UpdateWindow(preview.GetSafeHwnd());
+        const ClientShot cell(List());
+        const ClientShot shown(preview);
+        const CRect previewArea(0, 0, shown.width, shown.height);
+        const std::string tip = TipAt(ScreenCentre(List(), Cell(row)));
+        if (!real)
+            SaveScreenArea(::GetDesktopWindow(), Shots() + "/folderchange-too-large-" + name + ".bmp");
+        if (real) {
+            EXPECT_GT(PreviewInk(), 1000) << "the real picture is not in the Preview pane";
+            EXPECT_EQ(std::string::npos, tip.find("Not shown")) << tip;
+            continue;
+        }
+        EXPECT_LT(BlackShare(cell, Cell(row)), 0.2) << "a black thumbnail";
+        EXPECT_LT(BlackShare(shown, previewArea), 0.2) << "a black picture in the Preview pane";
+        EXPECT_GT(PreviewInk(), 50) << "the Preview pane says nothing";
+        EXPECT_NE(std::string::npos, std::string((LPCSTR)preview.GetFailure()).find(reason))
+            << (LPCSTR)preview.GetFailure();
+        EXPECT_NE(std::string::npos, tip.find("Not shown     : " + reason)) << tip;
+    }
+}
+
+// A path of 5,000 characters pasted into the address bar and entered: the
+// box saying it cannot be opened fits the screen, its OK button on it, and
+// a click on that button closes it.
+TEST_F(BrowserFolderChange, AThousandsOfCharactersLongPathGivesABoxThatFitsTheScreen)
+{
+    Open(root);
+    std::string path = root;
+    while (path.size() < 5000)
+        path += "\\a folder that is not there";
+    path.resize(5000);
+    ASSERT_TRUE(::OpenClipboard(frame->GetSafeHwnd()));
+    ::EmptyClipboard();
+    HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, path.size() + 1);
+    memcpy(::GlobalLock(text), path.c_str(), path.size() + 1);
+    ::GlobalUnlock(text);
+    ::SetClipboardData(CF_TEXT, text);
+    ::CloseClipboard();
+
+    HWND edit = Address().GetCombo().GetEditCtrl();
+    CRect field;
+    ::GetWindowRect(edit, &field);
+    Click(field.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit; }, kDeadline)) << "the field took no focus";
+    Chord(VK_CONTROL, 'A');
+    Key(VK_DELETE);
+    Chord(VK_CONTROL, 'V');
+    ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthA(edit) == (int)path.size(); }, kDeadline))
+        << ::GetWindowTextLengthA(edit) << " characters in the field";
+    BoxAnswer answer;
+    answer.clickOk = true;
+    answer.Start();
+    Key(VK_RETURN);
+    const bool closed = answer.Answered();
+    ASSERT_NE(0, answer.box.bottom) << "no message box";
+    EXPECT_TRUE(closed) << "a click on the box's OK button did not close it";
+
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    const RECT& box = answer.box;
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= screenWidth && box.bottom <= screenHeight)
+        << "the box stands at " << box.left << "," << box.top << " - " << box.right << "," << box.bottom
+        << " on a screen of " << screenWidth << " x " << screenHeight;
+    const RECT& ok = answer.okButton;
+    EXPECT_TRUE(ok.right > ok.left && ok.left >= 0 && ok.top >= 0 && ok.right <= screenWidth &&
+                ok.bottom <= screenHeight)
+        << "the OK button stands at " << ok.left << "," << ok.top << " - " << ok.right << "," << ok.bottom;
+    // The path's start and end are there to recognise it by.
+    const std::string shown = Unwrapped(answer.text);
+    EXPECT_NE(std::string::npos, shown.find(root)) << answer.text;
+    EXPECT_NE(std::string::npos, shown.find(path.substr(path.size() - 30))) << answer.text;
+}
+
+// A file replaced by a Paste: its item shows the new picture, size and
+// resolution at once, and so do the status bar and the Preview pane.
+TEST_F(BrowserFolderChange, APasteOverAFileShowsTheNewFileInItsItem)
+{
+    MakeFolder("From");
+    MakeFolder("To");
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("From\\pic.bmp"), 64, 48, RGB(220, 20, 20)));
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("To\\pic.bmp"), 32, 24, RGB(20, 20, 220)));
+    Open(Sub("From"));
+    int row = -1;
+    {
+        UnexpectedBoxGuard noBox;
+        ClickRow(RowOf(Sub("From\\pic.bmp")));
+        Chord(VK_CONTROL, 'C');
+        frame->SelectFolder(Sub("To").c_str(), TRUE);
+        ASSERT_TRUE(Showing(Sub("To")));
+        ASSERT_TRUE(ThumbnailsMade());
+        row = RowOf(Sub("To\\pic.bmp"));
+        ASSERT_GE(row, 0);
+        ClickRow(row);
+        ASSERT_TRUE(PumpUntil([&] { return PaneText(3) == "32x24x24 bmp"; }, kDeadline)) << PaneText(3);
+    }
+    ASSERT_EQ("32 x 24 x 24", Column(row, 3));
+    const std::string oldSize = Column(row, 1);
+
+    {
+        BoxAnswer replace(IDYES);
+        replace.Start();
+        Chord(VK_CONTROL, 'V');
+        ASSERT_TRUE(replace.Answered()) << "the replacement was not asked about";
+        EXPECT_NE(std::string::npos, replace.text.find("already in")) << replace.text;
+    }
+    UnexpectedBoxGuard noBox;
+    ASSERT_TRUE(PumpUntil([&] { return browsertest::FileText(Sub("To\\pic.bmp")).size() > 2; }, kDeadline));
+    const int now = RowOf(Sub("To\\pic.bmp"));
+    ASSERT_GE(now, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Column(now, 3) == "64 x 48 x 24"; }, kDeadline))
+        << "the item still reads " << Column(now, 3);
+    EXPECT_NE(oldSize, Column(now, 1)) << "the item keeps the old file's size";
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ::UpdateWindow(List().GetSafeHwnd());
+            const ClientShot shot(List());
+            return shot.Count(Cell(now), RGB(220, 20, 20)) > 200 && shot.Count(Cell(now), RGB(20, 20, 220)) == 0;
+        },
+        kDeadline))
+        << "the thumbnail is not the new picture";
+    EXPECT_TRUE(PumpUntil([&] { return PaneText(3) == "64x48x24 bmp"; }, kDeadline)) << PaneText(3);
+    CImagePreviewCtrl& preview = frame->GetPreviewPane().GetPreview();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ::UpdateWindow(preview.GetSafeHwnd());
+            const ClientShot shot(preview);
+            return shot.Count(RGB(220, 20, 20)) > 200 && shot.Count(RGB(20, 20, 220)) == 0;
+        },
+        kDeadline))
+        << "the Preview pane does not show the new picture";
+    SaveScreenArea(frame->GetSafeHwnd(), Shots() + "/folderchange-pasted-over.bmp");
+}
+
+// F5 reads the shown folder again, whatever the program was told of its
+// changes (here nothing: the folder's watch is ended first): a file
+// rewritten shows its new picture and facts, one deleted goes, one made
+// comes, and the Browse tree's sub-folders follow. The selected file stays
+// selected.
+TEST_F(BrowserFolderChange, F5ReadsTheShownFolderAgain)
+{
+    MakeFolder("Shown");
+    MakeFolder("Shown\\Old");
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("Shown\\a.bmp"), 32, 24, RGB(20, 20, 220)));
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("Shown\\b.bmp"), 32, 24, RGB(20, 220, 20)));
+    Open(Sub("Shown"));
+    UnexpectedBoxGuard noBox;
+    ASSERT_TRUE(ThumbnailsMade());
+    const HTREEITEM shownItem = Tree().GetSelectedItem();
+    ASSERT_TRUE(HasTreeChild(shownItem, "Old"));
+    frame->GetBrowserWindow().SendMessage(WM_WATCH_FOLDER, 0, 0);
+
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("Shown\\a.bmp"), 64, 48, RGB(220, 20, 20)));
+    ASSERT_TRUE(::DeleteFileA(Sub("Shown\\b.bmp").c_str()));
+    ASSERT_TRUE(browsertest::MakeSolid(Sub("Shown\\c.bmp"), 16, 16, RGB(20, 220, 220)));
+    ASSERT_TRUE(::RemoveDirectoryA(Sub("Shown\\Old").c_str()));
+    MakeFolder("Shown\\New");
+
+    ClickRow(RowOf(Sub("Shown\\a.bmp")));
+    Key(VK_F5);
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(Sub("Shown\\c.bmp")) >= 0; }, kDeadline)) << "the new file is not listed";
+    EXPECT_LT(RowOf(Sub("Shown\\b.bmp")), 0) << "the deleted file is still listed";
+    EXPECT_LT(RowOf(Sub("Shown\\Old")), 0) << "the deleted folder is still listed";
+    EXPECT_GE(RowOf(Sub("Shown\\New")), 0) << "the new folder is not listed";
+    const int a = RowOf(Sub("Shown\\a.bmp"));
+    ASSERT_GE(a, 0);
+    EXPECT_EQ("64 x 48 x 24", Column(a, 3));
+    EXPECT_EQ(a, SelectedRow()) << "the selection left the file";
+    EXPECT_TRUE(PumpUntil([&] { return PaneText(3) == "64x48x24 bmp"; }, kDeadline)) << PaneText(3);
+    EXPECT_TRUE(ThumbnailsMade());
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            ::UpdateWindow(List().GetSafeHwnd());
+            return ClientShot(List()).Count(Cell(RowOf(Sub("Shown\\a.bmp"))), RGB(220, 20, 20)) > 200;
+        },
+        kDeadline))
+        << "the thumbnail is not the new picture";
+    EXPECT_EQ(shownItem, Tree().GetSelectedItem());
+    EXPECT_FALSE(HasTreeChild(shownItem, "Old")) << "the deleted sub-folder stays in the tree";
+    EXPECT_TRUE(HasTreeChild(shownItem, "New")) << "the new sub-folder is not in the tree";
+}
+
+// Answers the shell's question before a deletion with Yes.
+struct ConfirmYes
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    HANDLE thread = nullptr;
+    ConfirmYes() { thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    ~ConfirmYes()
+    {
+        stop = true;
+        // Its look at a window's title may be a message to this thread.
+        PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, kDeadline);
+        ::CloseHandle(thread);
+    }
+    static BOOL CALLBACK Visit(HWND window, LPARAM param)
+    {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        char title[64] = "", cls[16] = "";
+        ::GetWindowTextA(window, title, sizeof title);
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(window) && strcmp(cls, "#32770") == 0 &&
+            strncmp(title, "Confirm", 7) == 0) {
+            ::PostMessageA(window, WM_COMMAND, IDYES, 0);
+            ++reinterpret_cast<ConfirmYes*>(param)->answered;
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI Run(LPVOID param)
+    {
+        ConfirmYes* self = static_cast<ConfirmYes*>(param);
+        while (!self->stop) {
+            ::EnumWindows(Visit, (LPARAM)self);
+            ::Sleep(50);
+        }
+        return 0;
+    }
+};
+
+// Sub-folders of the shown folder deleted in the program or by another
+// program leave the Browse tree; one deleted elsewhere, which the tree
+// still shows, says so when it is clicked and leaves the tree then, the
+// folder shown staying.
+TEST_F(BrowserFolderChange, DeletedFoldersLeaveTheBrowseTree)
+{
+    MakeFolder("Parent");
+    MakeFolder("Parent\\Kept");
+    MakeFolder("Parent\\ByProgram");
+    MakeFolder("Parent\\ByShell");
+    MakeFolder("Sibling");
+    Open(Sub("Parent"));
+    const HTREEITEM parentItem = Tree().GetSelectedItem();
+    const HTREEITEM rootItem = Tree().GetParentItem(parentItem);
+    ASSERT_TRUE(HasTreeChild(parentItem, "ByProgram") && HasTreeChild(parentItem, "ByShell") &&
+                HasTreeChild(parentItem, "Kept"));
+    ASSERT_TRUE(HasTreeChild(rootItem, "Sibling"));
+
+    {
+        // Deleted for good in the program: Shift+Delete on its item.
+        ConfirmYes yes;
+        ClickRow(RowOf(Sub("Parent\\ByProgram")));
+        std::vector<INPUT> press = {KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE)};
+        press[0].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        SendWithModifier(VK_SHIFT, press);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFileAttributesA(Sub("Parent\\ByProgram").c_str()) ==
+                                           INVALID_FILE_ATTRIBUTES; },
+                              kDeadline))
+            << "the folder was not deleted";
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(parentItem, "ByProgram"); }, kDeadline))
+        << "the folder deleted in the program stays in the tree";
+
+    ASSERT_TRUE(::RemoveDirectoryA(Sub("Parent\\ByShell").c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(parentItem, "ByShell"); }, kDeadline))
+        << "the folder deleted by another program stays in the tree";
+    EXPECT_TRUE(HasTreeChild(parentItem, "Kept"));
+
+    // Not watched: the tree learns it is gone when it is clicked.
+    ASSERT_TRUE(::RemoveDirectoryA(Sub("Sibling").c_str()));
+    HTREEITEM sibling = Tree().GetChildItem(rootItem);
+    while (sibling != nullptr && Tree().CTreeCtrl::GetItemText(sibling) != "Sibling")
+        sibling = Tree().GetNextSiblingItem(sibling);
+    ASSERT_TRUE(sibling != nullptr);
+    Tree().EnsureVisible(sibling);
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(sibling, &label, TRUE));
+    BoxAnswer told;
+    told.Start();
+    // Press and release in one batch: the tree takes the press in a loop of
+    // its own that waits for the release.
+    MoveTo(ScreenCentre(Tree(), label));
+    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
+    ::SendInput(2, click, sizeof(INPUT));
+    ASSERT_TRUE(told.Answered()) << "the click on a folder no longer there said nothing";
+    EXPECT_NE(std::string::npos, Unwrapped(told.text).find("not there any more")) << told.text;
+    EXPECT_NE(std::string::npos, Unwrapped(told.text).find(Sub("Sibling"))) << told.text;
+    EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(rootItem, "Sibling"); }, kDeadline))
+        << "the folder no longer there stays in the tree";
+    EXPECT_EQ(parentItem, Tree().GetSelectedItem());
+    EXPECT_STRCASEEQ(Sub("Parent").c_str(), (LPCSTR)List().m_currentFolder);
 }
 
 } // namespace

@@ -64,6 +64,17 @@ TEST(BrowserListText, TooltipOfAFile)
                  "Frames        : 3 \n"
                  "Creation Date : Mon Jan  6 10:00:00 2020\n ",
                  (LPCSTR)FormatItemTip(item));
+
+    // A file that gave no picture says why on a line of its own.
+    item.pictureFailure = "The file is empty (0 bytes).";
+    item.createdText = "Mon Jan  6 10:00:00 2020";
+    EXPECT_STREQ("File Name     : photo.jpg \n"
+                 "Resolution    : 320 x 240 x 24 bits \n"
+                 "File Size     : 1.00 MB \n"
+                 "Frames        : 3 \n"
+                 "Creation Date : Mon Jan  6 10:00:00 2020 \n"
+                 "Not shown     : The file is empty (0 bytes). ",
+                 (LPCSTR)FormatItemTip(item));
 }
 
 // Negative when the second item's key is the larger (the toolkit's

@@ -480,7 +480,12 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     ASSERT_TRUE(renamed);
     EXPECT_STREQ("renamed.bmp", (LPCSTR)renamed->name);
 
-    // Modified twice: waits once for the frame's refresh.
+    // Modified twice while another window is active: waits once for the
+    // frame's refresh.
+    HWND elsewhere = ::CreateWindowExA(0, "STATIC", "Elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200,
+                                       100, nullptr, nullptr, nullptr, nullptr);
+    ::SetForegroundWindow(elsewhere);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == elsewhere; }, 5000));
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 50, 30, RGB(10, 10, 10)));
     Pump(300);
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 60, 30, RGB(20, 20, 20)));
@@ -498,6 +503,14 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     const ThumbnailItem* refreshed = browser.GetList().ItemOfRow(RowOf(folder + "\\a.bmp"));
     ASSERT_TRUE(refreshed);
     EXPECT_EQ(60, refreshed->width);
+
+    // Modified while the window is active: read again at once.
+    ::DestroyWindow(elsewhere);
+    ::SetForegroundWindow(host.GetSafeHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host.GetSafeHwnd(); }, 5000));
+    ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 70, 30, RGB(30, 30, 30)));
+    EXPECT_TRUE(PumpUntil([&] { return refreshed->width == 70; }, 30000)) << "the change waits";
+    EXPECT_TRUE(PumpUntil([&] { return browser.GetModifiedFiles().GetCount() == 0; }, 30000));
 
     // Removed: the item vanishes.
     ASSERT_TRUE(::DeleteFileA((folder + "\\d.bmp").c_str()));

@@ -500,8 +500,12 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
     preview.SetWindowPos(nullptr, 0, 0, 340, 260, SWP_NOMOVE | SWP_NOZORDER);
     Pump(100);
     EXPECT_EQ(nullptr, preview.GetShownImage());
+    // No picture: the background and, in white on it, why.
+    EXPECT_FALSE(preview.GetFailure().IsEmpty()) << "no reason for the file shown without a picture";
     ClientShot shot(preview);
-    EXPECT_EQ(shot.width * shot.height, shot.Count(kBack));
+    const int text = shot.Count(RGB(255, 255, 255));
+    EXPECT_GT(text, 0) << "the reason is not drawn";
+    EXPECT_EQ(shot.width * shot.height, shot.Count(kBack) + text);
 
     preview.LoadImageFile(files[0].c_str());
     ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 5000));

@@ -2,7 +2,8 @@
 // width and height follow each other and the scale, sizes the image library
 // cannot hold (0, beyond its limits, a scale of 0) are refused with the
 // framework's range message and keep the dialog open, and OK resizes once
-// with the chosen resampling.
+// with the chosen resampling; a box emptied to type another value says
+// nothing until it is left.
 #include "tests/app/EditorTestSupport.h"
 
 #include <windows.h>
@@ -211,3 +212,64 @@ TEST_F(ImageSizeDlgTest, OkResizesOnceBicubicUnlessAnotherMethodIsChosen)
 }
 
 } // namespace
+
+TEST_F(ImageSizeDlgTest, AWidthEmptiedWithBackspaceIsCheckedWhenLeftNotWhileTyping)
+{
+    Boxes typed, emptied;
+    std::string messageWhileTyping, messageWhenLeft;
+    int focusedAfter = 0;
+    HelperThread helper([&] {
+        const HWND dlg = WaitForEffectDialog();
+        if (dlg == nullptr)
+            return;
+        // "640" taken back key by key, then another width typed.
+        HelperClickControl(dlg, IDC_RESIZE_WIDTH);
+        HelperPress(VK_END);
+        for (int i = 0; i < 3; ++i)
+            HelperPress(VK_BACK);
+        HelperType("320");
+        typed = ReadBoxes(dlg);
+        if (HWND box = FindOwnedMessageBox(dlg)) {
+            messageWhileTyping = StaticTexts(box);
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 30000);
+        }
+
+        // Emptied again and left with Tab: now the box is checked.
+        for (int i = 0; i < 3; ++i)
+            HelperPress(VK_BACK);
+        emptied = ReadBoxes(dlg);
+        HelperPress(VK_TAB);
+        HWND box = nullptr;
+        WaitFor([&] { return (box = FindOwnedMessageBox(dlg)) != nullptr; }, 30000);
+        if (box == nullptr)
+            return;
+        messageWhenLeft = StaticTexts(box);
+        HelperPress(VK_RETURN);
+        WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 30000);
+        const auto focused = [dlg] {
+            GUITHREADINFO info = {sizeof info};
+            ::GetGUIThreadInfo(::GetWindowThreadProcessId(dlg, nullptr), &info);
+            return ::GetDlgCtrlID(info.hwndFocus);
+        };
+        WaitFor([&] { return focused() == IDC_RESIZE_WIDTH; }, 30000);
+        focusedAfter = focused();
+        HelperType("200");
+        HelperClickControl(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, ID_IMAGE_SIZE);
+    helper.Join();
+    ASSERT_TRUE(WaitForIdle());
+
+    EXPECT_EQ("", messageWhileTyping);
+    EXPECT_EQ("320", typed.width) << "the digits after the Backspaces reached the box";
+    EXPECT_EQ("240", typed.height);
+    EXPECT_EQ("50", typed.scale);
+    EXPECT_EQ("", emptied.width);
+    EXPECT_EQ("2", emptied.height) << "the height keeps what the last width (3) gave it";
+    EXPECT_NE(std::string::npos, messageWhenLeft.find("Please enter a positive integer."))
+        << "leaving the box empty: " << messageWhenLeft;
+    EXPECT_EQ(IDC_RESIZE_WIDTH, focusedAfter) << "the empty box is the one to correct";
+    EXPECT_EQ(200, view->GetImage().Width());
+    EXPECT_EQ(150, view->GetImage().Height());
+}

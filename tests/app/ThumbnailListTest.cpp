@@ -671,7 +671,7 @@ TEST_F(ThumbnailListTest, AddFileItemListsOnlyWhatShowFolderLists)
     EXPECT_EQ(list.GetItemCount(), list.ItemCount());
 }
 
-TEST_F(ThumbnailListTest, RefreshItemRereadsAChangedFileAndKeepsAnUndecodableOnesThumbnail)
+TEST_F(ThumbnailListTest, RefreshItemRereadsAChangedFileAndAnUndecodableOneShowsWhyInsteadOfItsOldPicture)
 {
     const std::string folder = tree.Folder("refresh");
     CopyFixture("one1x1.png", folder, "swap.png");
@@ -689,10 +689,19 @@ TEST_F(ThumbnailListTest, RefreshItemRereadsAChangedFileAndKeepsAnUndecodableOne
     EXPECT_EQ(120, item->thumbWidth);
     EXPECT_EQ(1, item->thumbHeight);
 
+    EXPECT_TRUE(item->pictureFailure.IsEmpty()) << (LPCSTR)item->pictureFailure;
+
     WriteText(folder + "\\swap.png", "no longer a picture");
     list.RefreshItem((folder + "\\swap.png").c_str());
-    EXPECT_EQ(120, item->thumbWidth) << "an undecodable file keeps the thumbnail it had";
+    EXPECT_FALSE(item->thumbnail.HasPixels()) << "an undecodable file keeps the picture it no longer holds";
+    EXPECT_EQ(0, item->thumbWidth);
+    EXPECT_EQ(19u, item->fileSize);
+    EXPECT_FALSE(item->pictureFailure.IsEmpty()) << "no reason for the missing picture";
+
+    CopyFixture("one1x1.png", folder, "swap.png");
+    list.RefreshItem((folder + "\\swap.png").c_str());
     EXPECT_TRUE(item->thumbnail.HasPixels());
+    EXPECT_TRUE(item->pictureFailure.IsEmpty()) << (LPCSTR)item->pictureFailure;
     list.RefreshItem((folder + "\\nothing.png").c_str());
 }
 

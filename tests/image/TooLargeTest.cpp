@@ -52,7 +52,11 @@ Bytes Bmp(uint32_t width, uint32_t height)
     Put32LE(&b, height);
     Put16LE(&b, 1);
     Put16LE(&b, 24);
-    for (int i = 0; i < 6; ++i)
+    Put32LE(&b, 0);
+    // The pixels' size as a writer whose 32 bits overflowed would store it:
+    // a size left 0 that does not fit the field makes no valid header.
+    Put32LE(&b, uint32_t((uint64_t(width) * 3 + 3) / 4 * 4 * height));
+    for (int i = 0; i < 4; ++i)
         Put32LE(&b, 0);
     b.resize(b.size() + 64, 0);
     return b;
@@ -283,7 +287,9 @@ TEST(TooLargePicture, EveryDecoderNamesTheSizeAndTheLimit)
     const Case cases[] = {
         // A BMP holds at most 4 GB of pixels, more than the cap.
         {"bmp", IMAGE_TYPE_BMP, Bmp, 30000, 30000, true},
+        {"bmp whose header claims more than a BMP holds", IMAGE_TYPE_BMP, Bmp, 100000, 100000, true},
         {"png over the cap", IMAGE_TYPE_PNG, Png, 40000, 40000, true},
+        {"png far over the cap", IMAGE_TYPE_PNG, Png, 100000, 100000, true},
         {"png wider than a row may be", IMAGE_TYPE_PNG, Png, 100000000, 1, true},
         {"jpeg", IMAGE_TYPE_JPG, Jpeg, 65000, 65000, true},
         {"gif", IMAGE_TYPE_GIF, Gif, 65535, 65535, true},
@@ -302,16 +308,24 @@ TEST(TooLargePicture, EveryDecoderNamesTheSizeAndTheLimit)
         char expected[128];
         snprintf(expected, sizeof(expected), "The picture is too large: %u x %u pixels; ", c.width, c.height);
         Bytes bytes = c.make(c.width, c.height);
-        // Named by its type, and found by probing as the browser does.
+        // Named by its type, and found by probing as the browser does; at
+        // full size as the editor reads, and reduced as the browser's
+        // thumbnails and Preview read (a small bitmap of the picture would
+        // fit, but the picture does not, and its file holds no pixels).
         for (uint32_t type : {c.type, uint32_t(IMAGE_TYPE_UNKNOWN)}) {
             if (type == IMAGE_TYPE_UNKNOWN && !c.probed)
                 continue;
-            CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-            CPxImage image(0);
-            EXPECT_FALSE(image.ReadStream(&stream, type));
-            const std::string message = image.LastError();
-            EXPECT_EQ(0u, message.find(expected)) << "read as type " << type << ": " << message;
-            EXPECT_NE(std::string::npos, message.find("1024 MB")) << message;
+            for (uint8_t scale : {0, 2, 8, 255}) {
+                CPxMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                CPxImage image(0);
+                image.SetDecodeScale(scale);
+                EXPECT_FALSE(image.ReadStream(&stream, type)) << "read as type " << type << " at scale " << +scale;
+                EXPECT_FALSE(image.HasPixels()) << "read as type " << type << " at scale " << +scale;
+                const std::string message = image.LastError();
+                EXPECT_EQ(0u, message.find(expected))
+                    << "read as type " << type << " at scale " << +scale << ": " << message;
+                EXPECT_NE(std::string::npos, message.find("1024 MB")) << message;
+            }
         }
     }
 }

@@ -470,6 +470,9 @@ protected:
     // HandleMenuChoice answers TRUE.
     BOOL OpenMenuKeepsChoice() const;
     BOOL HasFocusForLeave() const;
+    // Whether the pointer is over an item of another bar that has taken it
+    // for its own prompt.
+    BOOL PointerShowsAnotherBarsPrompt() const;
 
     CUIImageStrip m_ownStrips[stripCount];
     BOOL m_locked;
@@ -509,6 +512,7 @@ protected:
     int m_resourceId;
     BOOL m_trackingLeave;
     CPoint m_lastMousePoint;
+    int m_disabledPromptIndex;   // the disabled item under the pointer whose prompt shows
     BOOL m_menuImages;
     HWND m_captureWindow;   // had the capture before a press
     HWND m_savedFocus;

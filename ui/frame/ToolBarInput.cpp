@@ -127,6 +127,7 @@ LRESULT CALLBACK CUIToolBar::HelpModeMouseProc(int code, WPARAM wParam, LPARAM l
     if (previous != bar && IsLiveToolbar(previous)) {
         previous->m_trackingLeave = FALSE;
         previous->m_lastMousePoint = CPoint(-1, -1);
+        previous->m_disabledPromptIndex = -1;
         if (previous->m_hotIndex >= 0) {
             const int old = previous->m_hotIndex;
             previous->m_hotIndex = -1;
@@ -451,24 +452,39 @@ void CUIToolBar::TrackHot(UINT, CPoint point)
     if (OpenMenuKeepsChoice())
         return;
 
+    // A disabled item does not light up, but its prompt shows all the same:
+    // the status bar tells what the command would do, and so why it may be
+    // wanted, whether or not it can run now.
     CUIToolbarButton* item = GetButton(hot);
-    if (item && (item->IsSeparator() || ((item->m_nStyle & UITB_DISABLED) && !HighlightsDisabledItems())))
+    int disabledUnder = -1;
+    if (item && (item->IsSeparator() || ((item->m_nStyle & UITB_DISABLED) && !HighlightsDisabledItems()))) {
+        if (!item->IsSeparator())
+            disabledUnder = hot;
         hot = -1;
+    }
 
     if (!m_trackingLeave) {
         m_trackingLeave = TRUE;
         RequestMouseLeave(m_hWnd);
     }
 
-    if (hot == oldHot)
+    if (hot == oldHot && (hot >= 0 || disabledUnder == m_disabledPromptIndex))
         return;
     const BOOL anyPressed = m_pressedIndex >= 0;
     if (hot < 0 || (!m_menuImages && anyPressed && hot != m_pressedIndex)) {
-        if ((!anyPressed || (m_menuImages && hot < 0)) && !s_helpHook)
-            ShowIdlePrompt();
+        if ((!anyPressed || (m_menuImages && hot < 0)) && !s_helpHook) {
+            if (hot < 0 && disabledUnder >= 0)
+                ShowCommandPrompt(GetItemId(disabledUnder));
+            else
+                ShowIdlePrompt();
+        }
     } else {
         ShowCommandPrompt(GetItemId(hot));
     }
+    m_disabledPromptIndex = disabledUnder;
+    // From one disabled item to another, or off one: only the prompt changes.
+    if (hot == oldHot)
+        return;
 
     if (anyPressed) {
         const UINT style = GetButtonStyle(m_pressedIndex);
@@ -555,6 +571,10 @@ void CUIToolBar::HandleLButtonUp(UINT nFlags, CPoint point)
     UpdateButtonCmdUI(index);
     InvalidateButton(index);
     m_lastMousePoint = CPoint(-1, -1);
+    // The pointer is still on the item it clicked. If the command disabled
+    // it (Next on the last picture), the message the command left in the
+    // status bar stays rather than the item's prompt coming back.
+    m_disabledPromptIndex = index;
     TrackHot(nFlags, point);
 }
 
@@ -583,8 +603,14 @@ LRESULT CUIToolBar::HandleMouseLeave(WPARAM, LPARAM)
     m_trackingLeave = FALSE;
     const CPoint last = m_lastMousePoint;
     m_lastMousePoint = CPoint(-1, -1);
+    m_disabledPromptIndex = -1;
+    // The leave is found by a timer, a moment after the pointer went: by
+    // then it may rest on an item of another bar (a menu opened from this
+    // one, the menu it came back to), whose prompt the idle one would wipe.
+    const BOOL idle = !PointerShowsAnotherBarsPrompt();
     if (m_hotIndex < 0) {
-        ShowIdlePrompt();
+        if (idle)
+            ShowIdlePrompt();
         return 0;
     }
     // While the bar has the focus the keys choose the hot item, and it stays
@@ -598,9 +624,23 @@ LRESULT CUIToolBar::HandleMouseLeave(WPARAM, LPARAM)
     SetSelectedButton(-1);
     CUIToolbarButton* item = InvalidateButton(old);
     UpdateWindow();
-    if (!item || !item->IsDroppedDown())
+    if ((!item || !item->IsDroppedDown()) && idle)
         ShowIdlePrompt();
     return 0;
+}
+
+BOOL CUIToolBar::PointerShowsAnotherBarsPrompt() const
+{
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    CUIToolBar* bar = ToolbarOfWindow(::WindowFromPoint(cursor));
+    if (!bar || bar == this)
+        return FALSE;
+    bar->ScreenToClient(&cursor);
+    const int under = bar->HitTestButton(cursor);
+    // A bar that has not yet seen the pointer's move shows its prompt after
+    // this one's idle prompt, in the right order.
+    return under >= 0 && (under == bar->m_hotIndex || under == bar->m_disabledPromptIndex);
 }
 
 void CUIToolBar::HandleCancelMode()

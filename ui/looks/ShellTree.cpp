@@ -397,12 +397,13 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
         Expand(item, TVE_EXPAND);
         return;
     }
-    // Its children stay as they are, with their own children and whatever
-    // is selected below them; the folder's children it lacks are added.
-    std::set<HTREEITEM> held;
+    // The children still there stay as they are, with their own children
+    // and whatever is selected below them; the folder's children it lacks
+    // are added, and those gone from the folder are dropped.
+    std::vector<HTREEITEM> held;
     std::set<std::string> heldNames;
     for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child)) {
-        held.insert(child);
+        held.push_back(child);
         heldNames.insert((LPCSTR)GetItemText(child));
     }
     const ShellItemData* data = GetShellItemData(item);
@@ -410,13 +411,30 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
     if (data == nullptr || FAILED(BindShellItemFolder(data, &folder)))
         return;
     HoldRedraw();
-    EnumObjects(item, folder, data->absoluteList);
+    const std::set<HTREEITEM> heldSet(held.begin(), held.end());
+    std::set<std::string> listedNames;
+    const HRESULT listed = EnumObjects(item, folder, data->absoluteList);
     for (HTREEITEM child = GetChildItem(item); child != nullptr;) {
         const HTREEITEM next = GetNextSiblingItem(child);
-        if (held.count(child) == 0 && heldNames.count((LPCSTR)GetItemText(child)) != 0)
-            DeleteItem(child);
+        if (heldSet.count(child) == 0) {
+            const CString name = GetItemText(child);
+            listedNames.insert((LPCSTR)name);
+            if (heldNames.count((LPCSTR)name) != 0)
+                DeleteItem(child);
+        }
         child = next;
     }
+    // A folder that could not be listed says nothing of its children. One
+    // holding the selection stays: dropped, it would move the selection
+    // (and the folder shown) from under the user.
+    const HTREEITEM selected = GetSelectedItem();
+    if (listed == S_OK) {
+        for (HTREEITEM child : held)
+            if (listedNames.count((LPCSTR)GetItemText(child)) == 0 && child != selected &&
+                (selected == nullptr || !IsBelow(selected, child)))
+                DeleteItem(child);
+    }
+    DropButtonIfChildless(item);
     SortShellChildren(*this, item, folder);
     ReleaseRedraw();
     folder->Release();
@@ -484,13 +502,7 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
             break;
         }
         ExpandFolderItem(item);
-        if (GetChildItem(item) == nullptr) {
-            TVITEMA tvi = {};
-            tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
-            tvi.hItem = item;
-            tvi.cChildren = 0;
-            SetItem(&tvi);
-        }
+        DropButtonIfChildless(item);
         break;
     default:
         break;
@@ -505,6 +517,17 @@ void CUIShellTree::CollapseAndForget(HTREEITEM item)
     if (selected != nullptr && IsBelow(selected, item))
         SelectItem(item);
     Expand(item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+}
+
+void CUIShellTree::DropButtonIfChildless(HTREEITEM item)
+{
+    if (GetChildItem(item) != nullptr)
+        return;
+    TVITEMA tvi = {};
+    tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    tvi.hItem = item;
+    tvi.cChildren = 0;
+    SetItem(&tvi);
 }
 
 BOOL CUIShellTree::IsBelow(HTREEITEM item, HTREEITEM ancestor) const
@@ -734,6 +757,27 @@ BOOL CUIShellTree::ItemFileSystemPath(CString& path, HTREEITEM item)
         return TRUE;
     path.Empty();
     return FALSE;
+}
+
+BOOL CUIShellTree::IsFolderGone(HTREEITEM item, CString* path)
+{
+    if (path != nullptr)
+        path->Empty();
+    const ShellItemData* data = item != nullptr ? GetShellItemData(item) : nullptr;
+    // The item's list names the folder by itself: the path comes without
+    // the folder being there.
+    char buffer[MAX_PATH] = "";
+    if (data == nullptr || data->absoluteList == nullptr || !::SHGetPathFromIDListA(data->absoluteList, buffer) ||
+        buffer[0] == '\0')
+        return FALSE;
+    if (::GetFileAttributesA(buffer) != INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        return FALSE;
+    if (path != nullptr)
+        *path = buffer;
+    return TRUE;
 }
 
 BOOL CUIShellTree::IsPathTooLong(HTREEITEM item, CString* path)

@@ -79,8 +79,13 @@ public:
     BOOL ExpandFolderItem(HTREEITEM item);
     // Brings a listed item's children up to date with its folder: the
     // sub-folders made since it was listed are added (an item listed
-    // without any is expanded afresh).
+    // without any is expanded afresh), and those gone since are dropped,
+    // unless the selection is on one of them or below it.
     void RelistFolderItem(HTREEITEM item);
+    // Whether the item stands for a file-system folder that is not there
+    // any more (deleted, moved or renamed since it was listed); `path` gets
+    // the path it had.
+    BOOL IsFolderGone(HTREEITEM item, CString* path = nullptr);
 
     // A right click shows the shell's context menu (on by default).
     void EnableShellContextMenu(BOOL enable) { m_contextMenuEnabled = enable; }
@@ -135,6 +140,8 @@ protected:
     BOOL OnSelectionChanged(const NMTREEVIEWA* info);
     void CollapseAndForget(HTREEITEM item);
     BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
+    // An item left without children loses its expand button.
+    void DropButtonIfChildless(HTREEITEM item);
     void FreeAllItemData(HTREEITEM first);
     void TrackShellMenu(HTREEITEM item, CPoint screen);
     // Redraw off until the matching release: a walk through several levels,
