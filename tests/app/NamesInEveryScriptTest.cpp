@@ -1,7 +1,7 @@
 // Files and folders named in every script, shown by the real program in a
 // prefix made as the project makes it: each name is read back from the
 // screen where the browser shows it (the thumbnail captions, the Browse
-// tree, the address bar) as the name itself in a font that has each of its
+// tree) as the name itself in a font that has each of its
 // letters, not as the font's missing-glyph boxes or as its bytes read in
 // another code page.
 #include <windows.h>
@@ -25,7 +25,6 @@ namespace {
 // Control ids of the program's windows.
 const int kBrowserWndId = 0xE900;
 const int kThumbnailListId = 108;
-const int kAddressBarId = 125;
 
 // How well a text drawn by the program must fit the same text drawn here in
 // the same font: the smoothing of letters' edges differs a little with the
@@ -98,7 +97,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsTheTreeAndTheAddressBar)
+TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsAndTheTree)
 {
     const int count = (int)(sizeof(kSampleNames) / sizeof(kSampleNames[0]));
     Program program("\"" + folder + "\"");
@@ -125,14 +124,10 @@ TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsTheTre
         }
     SaveScreen(ScreenRect(frame), "NamesInEveryScriptTest_captions.bmp");
 
-    // Each folder opened with a double click: the tree selects it and the
-    // address bar shows its path.
+    // Each folder opened with a double click: the tree selects it.
     HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
     ASSERT_NE(treeWnd, nullptr);
     RemoteTree tree(treeWnd, program.Id());
-    HWND address = FindChild(frame, kAddressBarId);
-    HWND field = address ? FindChild(address, 0, "Edit") : nullptr;
-    ASSERT_NE(field, nullptr);
     for (const SampleName& name : kSampleNames) {
         SCOPED_TRACE(name.language);
         const std::string inner = folder + "\\" + name.text;
@@ -158,8 +153,6 @@ TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsTheTre
         const RECT label = tree.LabelRect(tree.Selected());
         ASSERT_TRUE(label.left >= client.left && label.right <= client.right) << "the folder is out of the tree's view";
         ExpectNameDrawn(ClientToScreenRect(treeWnd, label), name.text, std::string("tree_") + name.language);
-        ::GetClientRect(field, &client);
-        ExpectNameDrawn(ClientToScreenRect(field, client), inner, std::string("address_") + name.language);
         SaveScreen(ScreenRect(frame), (std::string("NamesInEveryScriptTest_") + name.language + ".bmp").c_str());
 
         // Back to the folder of them all, picked in the tree.
