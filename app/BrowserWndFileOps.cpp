@@ -443,7 +443,7 @@ int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BO
         int width = 0;
         for (const CString& line : {question, choices}) {
             SIZE size = {};
-            ::GetTextExtentPoint32A(dc, line, line.GetLength(), &size);
+            AfxGetTextExtentPoint(dc, line, line.GetLength(), &size);
             width = size.cx > width ? size.cx : width;
         }
         shownFolder = FitPathToWidth(dc, shownFolder, width);

@@ -57,7 +57,7 @@ void PaintPalette(HWND palette, HDC dc)
     SwatchColorText(g_palette.current, text, sizeof text);
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = g_palette.font ? ::SelectObject(dc, g_palette.font) : nullptr;
-    ::TextOutA(dc, 80, 127, text, (int)strlen(text));
+    AfxTextOut(dc, 80, 127, text, (int)strlen(text));
     if (oldFont)
         ::SelectObject(dc, oldFont);
     ::SetBkMode(dc, oldMode);

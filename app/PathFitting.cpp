@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/Gdi.h"
 #include "framework/Utf8Text.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 int TextWidth(HDC dc, const CString& text)
 {
     SIZE size = {};
-    ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
+    AfxGetTextExtentPoint(dc, text, text.GetLength(), &size);
     return size.cx;
 }
 

@@ -269,72 +269,6 @@ CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
     return CPalette::FromHandle(::SelectPalette(m_hDC, (HPALETTE)pPalette->GetSafeHandle(), bForceBackground));
 }
 
-// ---- Text ----------------------------------------------------------------
-
-namespace {
-
-// The text in UTF-16 when the process code page is UTF-8 and the text has
-// letters beyond ASCII: Wine converts an ANSI text call's text with the
-// code page of the font's character set, which a UTF-8 process does not
-// have. A symbol font's bytes are glyphs, and stay as they are.
-bool WideText(HDC dc, LPCSTR text, int count, std::vector<WCHAR>& wide)
-{
-    if (text == nullptr || ::GetACP() != CP_UTF8 || ::GetTextCharset(dc) == SYMBOL_CHARSET)
-        return false;
-    const int length = count < 0 ? (int)strlen(text) : count;
-    bool plain = true;
-    for (int i = 0; i < length && plain; ++i)
-        plain = (unsigned char)text[i] < 0x80;
-    if (plain)
-        return false;
-    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
-    wide.assign((size_t)units + 1, 0);
-    if (units > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), units);
-    wide.resize((size_t)units);
-    return true;
-}
-
-} // namespace
-
-BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
-{
-    std::vector<WCHAR> wide;
-    if (WideText(m_hDC, lpszString, nCount, wide))
-        return ::TextOutW(m_hDC, x, y, wide.data(), (int)wide.size());
-    return ::TextOutA(m_hDC, x, y, lpszString, nCount);
-}
-
-BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
-{
-    // Widths given a byte each stay with the bytes.
-    std::vector<WCHAR> wide;
-    if (lpDxWidths == nullptr && WideText(m_hDC, lpszString, (int)nCount, wide))
-        return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, wide.data(), (UINT)wide.size(), nullptr);
-    return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
-}
-
-int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
-{
-    // DT_MODIFYSTRING writes into the caller's bytes.
-    std::vector<WCHAR> wide;
-    if (!(nFormat & DT_MODIFYSTRING) && WideText(m_hDC, lpszString, nCount, wide))
-        return ::DrawTextW(m_hDC, wide.data(), (int)wide.size(), lpRect, nFormat);
-    return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
-}
-
-CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
-{
-    SIZE size = {};
-    std::vector<WCHAR> wide;
-    if (WideText(m_hDC, lpszString, nCount, wide))
-        ::GetTextExtentPoint32W(m_hDC, wide.data(), (int)wide.size(), &size);
-    else
-        ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size);
-    return size;
-}
-
-
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
     // ExtTextOut with an opaque rectangle fills without making a brush.
@@ -465,4 +399,72 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
 CWindowDC::~CWindowDC()
 {
     ::ReleaseDC(m_hWnd, Detach());
+}
+
+// ---- Text in the process's code page ----------------------------------
+
+std::vector<WCHAR> AfxTextUnits(LPCSTR text, int length)
+{
+    std::vector<WCHAR> units;
+    if (text == nullptr || length == 0)
+        return units;
+    if (length < 0)
+        length = lstrlenA(text);
+    const int count = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (count > 0) {
+        units.resize(count);
+        ::MultiByteToWideChar(CP_ACP, 0, text, length, units.data(), count);
+    }
+    return units;
+}
+
+namespace {
+
+// A symbol font's bytes are its glyphs, not letters in a code page: they are
+// drawn as they are.
+bool DrawnAsBytes(HDC hdc)
+{
+    return ::GetTextCharset(hdc) == SYMBOL_CHARSET;
+}
+
+} // namespace
+
+int AfxDrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format)
+{
+    // DT_MODIFYSTRING writes the shortened text back into the caller's bytes.
+    if (DrawnAsBytes(hdc) || (format & DT_MODIFYSTRING))
+        return ::DrawTextA(hdc, text, length, rect, format);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    if (units.empty()) {
+        // As the A function: an empty terminated string (or none) still
+        // gives a line's height, a count of 0 gives nothing.
+        static const WCHAR kNone[] = {0};
+        return ::DrawTextW(hdc, text != nullptr ? kNone : nullptr, length < 0 ? -1 : 0, rect, format);
+    }
+    return ::DrawTextW(hdc, units.data(), (int)units.size(), rect, format);
+}
+
+BOOL AfxTextOut(HDC hdc, int x, int y, LPCSTR text, int length)
+{
+    if (DrawnAsBytes(hdc))
+        return ::TextOutA(hdc, x, y, text, length);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::TextOutW(hdc, x, y, units.data(), (int)units.size());
+}
+
+BOOL AfxExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int length, const INT* widths)
+{
+    if (DrawnAsBytes(hdc))
+        return ::ExtTextOutA(hdc, x, y, options, rect, text, (UINT)length, widths);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::ExtTextOutW(hdc, x, y, options, rect, units.empty() ? nullptr : units.data(), (UINT)units.size(),
+                         widths);
+}
+
+BOOL AfxGetTextExtentPoint(HDC hdc, LPCSTR text, int length, LPSIZE size)
+{
+    if (DrawnAsBytes(hdc))
+        return ::GetTextExtentPoint32A(hdc, text, length, size);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::GetTextExtentPoint32W(hdc, units.data(), (int)units.size(), size);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <cstring>
 
+#include "framework/Gdi.h"
 #include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "image/TextStamp.h"
@@ -85,7 +86,7 @@ void MeasureText(const WatermarkSettings& settings, HDC dc, int32_t* width, int3
     char text[sizeof(TextStampRecord::text)];
     const size_t length = CopyStampText(settings.text, text, sizeof text);
     RECT rect = {0, 0, 0, 0};
-    ::DrawTextA(dc, text, static_cast<int>(length), &rect, DT_CALCRECT | DT_NOPREFIX);
+    AfxDrawText(dc, text, static_cast<int>(length), &rect, DT_CALCRECT | DT_NOPREFIX);
     ::SetBkMode(dc, oldMode);
     if (oldFont)
         ::SelectObject(dc, oldFont);

@@ -17,7 +17,7 @@
 #include "app/AddressBar.h"
 #include "app/PathAccess.h"
 #include "app/PathFitting.h"
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 #include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "tests/app/LongPathSupport.h"
@@ -75,11 +75,11 @@ TEST(ShortenedPaths, LettersOfEveryScriptStayWhole)
 {
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-    for (const NameSample& sample : kNameSamples) {
+    for (const SampleName& sample : kSampleNames) {
         SCOPED_TRACE(sample.language);
         std::string path = "C:";
         for (int i = 0; i < 8; ++i)
-            path += std::string("\\") + sample.name + sample.name;
+            path += std::string("\\") + sample.text + sample.text;
         for (int width : {60, 97, 150, 211}) {
             const CString fitted = FitPathToWidth(dc, path.c_str(), width);
             EXPECT_TRUE(WholeLetters(fitted)) << (LPCSTR)fitted << " in " << width;

@@ -28,7 +28,7 @@
 #include "res/editor_ids.h"
 #include "tests/app/FakeTwainManager.h"
 #include "tests/app/UnopenableFiles.h"
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 
 using namespace edittest;
 using namespace uitest;

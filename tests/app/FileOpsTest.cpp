@@ -16,7 +16,7 @@
 #include <set>
 
 #include "app/FileClipboard.h"
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 #include "tests/app/ContextMenuHand.h"
 #include "ui/frame/ContextMenuManager.h"
 
@@ -1285,11 +1285,11 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
         return name + ".bmp";
     };
     std::vector<std::string> names;
-    for (const NameSample& sample : kNameSamples) {
-        ASSERT_TRUE(::CreateDirectoryA((deep + "\\" + sample.name).c_str(), nullptr)) << sample.language;
-        ASSERT_TRUE(MakeSolid(deep + "\\" + longName(sample.name), 60, 45, colour)) << sample.language;
-        names.push_back(sample.name);
-        names.push_back(longName(sample.name));
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(::CreateDirectoryA((deep + "\\" + sample.text).c_str(), nullptr)) << sample.language;
+        ASSERT_TRUE(MakeSolid(deep + "\\" + longName(sample.text), 60, 45, colour)) << sample.language;
+        names.push_back(sample.text);
+        names.push_back(longName(sample.text));
     }
     ASSERT_TRUE(ShowAndWait(deep));
     CBrowserListCtrl& list = browser.GetList();
@@ -1308,9 +1308,9 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
     for (int row = 0; row < list.GetItemCount(); ++row)
         shown.insert(itemText(row));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), shown);
-    for (const NameSample& sample : kNameSamples) {
+    for (const SampleName& sample : kSampleNames) {
         SCOPED_TRACE(sample.language);
-        const int row = RowOf(deep + "\\" + longName(sample.name));
+        const int row = RowOf(deep + "\\" + longName(sample.text));
         ASSERT_GE(row, 0);
         list.EnsureVisible(row, FALSE);
         ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
@@ -1327,7 +1327,7 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
 
     // F2, the new name set in the label's field, Enter.
     DialogHand hand;
-    for (const NameSample& sample : kNameSamples) {
+    for (const SampleName& sample : kSampleNames) {
         SCOPED_TRACE(sample.language);
         const std::string path = deep + "\\r.bmp";
         ASSERT_TRUE(MakeSolid(path, 40, 30, colour));
@@ -1339,7 +1339,7 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
         Key(VK_F2);
         HWND edit = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
-        const std::string wanted = std::string(sample.name) + ".bmp";
+        const std::string wanted = std::string(sample.text) + ".bmp";
         ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)wanted.c_str());
         Key(VK_RETURN);
         const std::string renamed = deep + "\\" + wanted;

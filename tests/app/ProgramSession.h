@@ -164,10 +164,11 @@ public:
         return -1;
     }
 
-    // The row's whole box in screen coordinates.
-    RECT ScreenRectOf(int row) const
+    // The row's whole box (or its part `code`: LVIR_ICON, LVIR_LABEL) in
+    // screen coordinates.
+    RECT ScreenRectOf(int row, LONG code = LVIR_BOUNDS) const
     {
-        RECT r = {LVIR_BOUNDS, 0, 0, 0};
+        RECT r = {code, 0, 0, 0};
         ::WriteProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
         ::SendMessageA(m_list, LVM_GETITEMRECT, row, (LPARAM)m_block);
         ::ReadProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
@@ -272,6 +273,120 @@ private:
     int m_count = 0;
     HWND m_found = nullptr;
     const char* m_className = nullptr;
+};
+
+// The program's Browse tree, read through memory lent in its address space.
+class RemoteTree
+{
+public:
+    RemoteTree(HWND tree, DWORD pid) : m_tree(tree), m_block(pid) {}
+
+    HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
+    HTREEITEM Next(HTREEITEM item, UINT how) const
+    {
+        return (HTREEITEM)::SendMessageA(m_tree, TVM_GETNEXTITEM, how, (LPARAM)item);
+    }
+
+    std::string Text(HTREEITEM item)
+    {
+        BYTE* remoteText = static_cast<BYTE*>(m_block.Address()) + kTextOffset;
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_TEXT;
+        tvi.hItem = item;
+        tvi.pszText = reinterpret_cast<LPSTR>(remoteText);
+        tvi.cchTextMax = kTextSize;
+        if (!m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi))
+            return "";
+        char text[kTextSize + 1] = "";
+        ::ReadProcessMemory(m_block.Process(), remoteText, text, kTextSize, nullptr);
+        return text;
+    }
+
+    // The child of the item with that label; null when it has none.
+    HTREEITEM Child(HTREEITEM parent, const std::string& label)
+    {
+        for (HTREEITEM item = Next(parent, TVGN_CHILD); item != nullptr; item = Next(item, TVGN_NEXT))
+            if (Text(item) == label)
+                return item;
+        return nullptr;
+    }
+
+    // The item's label (its text and the box around it) in the tree's
+    // client coordinates; empty when the tree has no such item.
+    RECT LabelRect(HTREEITEM item)
+    {
+        RECT label = {};
+        *reinterpret_cast<HTREEITEM*>(&label) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, TRUE, label, &label))
+            return RECT{};
+        return label;
+    }
+
+    // A point on the item's label as the tree shows it, scrolled into view
+    // first; {-1, -1} when no part of the label can be seen.
+    POINT PointOnLabel(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        const RECT label = LabelRect(item);
+        if (::IsRectEmpty(&label))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT at = {label.left + 8, (label.top + label.bottom) / 2};
+        if (at.x > label.right - 2)
+            at.x = (label.left + label.right) / 2;
+        if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom)
+            return POINT{-1, -1};
+        ::ClientToScreen(m_tree, &at);
+        return at;
+    }
+
+    // A point on the item's expand button, the tree scrolled sideways with
+    // its scroll bar's left arrow until the button shows; {-1, -1} when it
+    // never does.
+    POINT PointOnButton(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        RECT row = {};
+        *reinterpret_cast<HTREEITEM*>(&row) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, FALSE, row, &row))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT arrow = {client.left + ::GetSystemMetrics(SM_CXHSCROLL) / 2,
+                       client.bottom + ::GetSystemMetrics(SM_CYHSCROLL) / 2};
+        ::ClientToScreen(m_tree, &arrow);
+        for (int clicks = 0; clicks < 40; ++clicks) {
+            for (int x = client.left; x < client.right; x += 2) {
+                TVHITTESTINFO hit = {};
+                hit.pt = POINT{x, (row.top + row.bottom) / 2};
+                m_block.Send(m_tree, TVM_HITTEST, 0, hit, &hit);
+                if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON) != 0) {
+                    ::ClientToScreen(m_tree, &hit.pt);
+                    return hit.pt;
+                }
+            }
+            Click(arrow);
+        }
+        return POINT{-1, -1};
+    }
+
+    bool HasButton(HTREEITEM item)
+    {
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tvi.hItem = item;
+        return m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi) && tvi.cChildren != 0;
+    }
+    bool IsExpanded(HTREEITEM item) const
+    {
+        return (::SendMessageA(m_tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
+
+private:
+    enum { kTextOffset = 512, kTextSize = 1024 };
+    HWND m_tree;
+    RemoteBlock m_block;
 };
 
 // ---- The registry the program leaves ----

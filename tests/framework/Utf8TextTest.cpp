@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 
 namespace {
 
@@ -43,19 +43,19 @@ std::vector<size_t> Boundaries(const std::string& text)
 std::vector<std::string> Samples()
 {
     std::vector<std::string> texts;
-    for (const NameSample& sample : kNameSamples) {
-        texts.push_back(sample.name);
-        texts.push_back(std::string("C:\\") + sample.name + ".jpg");
+    for (const SampleName& sample : kSampleNames) {
+        texts.push_back(sample.text);
+        texts.push_back(std::string("C:\\") + sample.text + ".jpg");
     }
     return texts;
 }
 
 TEST(Utf8Text, SampleNamesCountAsTheSystemCountsThem)
 {
-    for (const NameSample& sample : kNameSamples) {
-        const size_t bytes = strlen(sample.name);
-        EXPECT_EQ(sample.characters, Utf8CharCount(sample.name, bytes)) << sample.language;
-        EXPECT_EQ(sample.utf16Units, Utf8Utf16Length(sample.name, bytes)) << sample.language;
+    for (const SampleName& sample : kSampleNames) {
+        const size_t bytes = strlen(sample.text);
+        EXPECT_EQ(sample.characters, Utf8CharCount(sample.text, bytes)) << sample.language;
+        EXPECT_EQ(sample.utf16Units, Utf8Utf16Length(sample.text, bytes)) << sample.language;
     }
 }
 

@@ -7,7 +7,7 @@
 #define WINE_MOUNTMGR_EXTENSIONS
 #include "InputSupport.h"
 #include "UiTestSupport.h"
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 
 #include <commctrl.h>
 #include <ctype.h>

@@ -275,7 +275,9 @@ BOOL CUIStatusBar::SetIndicators(const UINT* ids, int count)
                     memset(&pane, 0, sizeof(pane));
                     break;
                 }
-                pane.textWidth = CDC::FromHandle(screen)->GetTextExtent(text).cx;
+                SIZE extent = {0, 0};
+                AfxGetTextExtentPoint(screen, text, text.GetLength(), &extent);
+                pane.textWidth = extent.cx;
                 if (!SetPaneText(i, text, FALSE)) {
                     result = FALSE;
                     break;
@@ -666,9 +668,7 @@ void CUIStatusBar::PaintPane(CDC* pDC, StatusBarPane* pane)
         color = d.colorGrayText;
     const COLORREF old = ::SetTextColor(h, color);
     // A text longer than its pane ends visibly shortened, not cut.
-    // Through the framework, which draws a name's letters as letters.
-    CDC::FromHandle(h)->DrawText(pane->text, -1, &textArea,
-                                 DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    AfxDrawText(h, pane->text, -1, &textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     ::SetTextColor(h, old);
 }
 

@@ -7,10 +7,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "image/AppImage.h"
 #include "res/batch_pages_ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
+#include "tests/ui/DrawnTextSupport.h"
+#include "tests/SampleNames.h"
+#include "tools/Watermark.h"
 #include "tools/CurrentTask.h"
 #include "tools/WatermarkProfile.h"
 #include "tools/WatermarkTask.h"
@@ -373,6 +378,46 @@ TEST_F(WatermarkPageWindow, ChosenImageStartsAtItsCornerAndDragsFromTheBottom)
     EXPECT_EQ("6", xShown);
     EXPECT_EQ("4", yShown);
     apptest::RemoveTree(folder);
+}
+
+// The watermark's text is in the program's code page (UTF-8): a name in any
+// script is stamped as its letters, the same ink as GDI draws them in the
+// watermark's font, not as its bytes read in the font's code page.
+TEST(WatermarkStamp, TextInAnyScriptIsStampedAsItsLetters)
+{
+    const int width = 480, height = 80;
+    for (const SampleName& name : kSampleNames) {
+        SCOPED_TRACE(name.language);
+        WatermarkSettings settings;
+        settings.font.lfHeight = -24;
+        settings.font.lfWeight = FW_BOLD;
+        lstrcpynA(settings.font.lfFaceName, "Tahoma", LF_FACESIZE);
+        // The stamp keeps a letter's pixels whole or leaves them: drawn
+        // without smoothing, the same letters leave the same ink here.
+        settings.font.lfQuality = NONANTIALIASED_QUALITY;
+        settings.text = name.text;
+        settings.shadowOn = 0;
+        settings.backgroundOn = 0;
+        settings.textX = 10;
+        settings.textY = 10;
+        CAppImage marked;
+        ASSERT_TRUE(marked.AllocateDib(width, height, 24, IMAGE_TYPE_BMP));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                marked.WritePixelColor(x, y, static_cast<uint32_t>(RGB(90, 90, 90)));
+        HDC dc = ::GetDC(nullptr);
+        ApplyWatermark(settings, &marked, dc);
+        ::ReleaseDC(nullptr, dc);
+        std::vector<DWORD> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const PxRGBQuad p = marked.PeekPixelColor(x, height - 1 - y);
+                pixels.push_back((DWORD)p.rgbRed << 16 | (DWORD)p.rgbGreen << 8 | p.rgbBlue);
+            }
+        const double fit = uitest::BestPlacedMatch(uitest::InkOf(pixels, width, height),
+                                                   uitest::RenderedText(settings.font, name.text));
+        EXPECT_GE(fit, 0.9) << "the stamp is not the name's letters";
+    }
 }
 
 }  // namespace
