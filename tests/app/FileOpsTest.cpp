@@ -56,7 +56,8 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 
 TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
 {
-    const char names[] = "C:\\caf\xe9.jpg\0D:\\b.png\0"; // both NULs of the end counted below
+    // In the process's code page, UTF-8.
+    const char names[] = "C:\\caf\xc3\xa9.jpg\0D:\\b.png\0"; // both NULs of the end counted below
     const std::vector<uint8_t> block = BuildDropFilesBlock(names, sizeof(names));
     ASSERT_GE(block.size(), 20u);
     EXPECT_EQ(20u, U32(block, 0));  // list offset
@@ -73,7 +74,7 @@ TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
 
     const std::vector<CString> back = ReadDropFilesBlock(block.data(), block.size());
     ASSERT_EQ(2u, back.size());
-    EXPECT_STREQ("C:\\caf\xe9.jpg", (LPCSTR)back[0]);
+    EXPECT_STREQ("C:\\caf\xc3\xa9.jpg", (LPCSTR)back[0]);
     EXPECT_STREQ("D:\\b.png", (LPCSTR)back[1]);
 }
 
@@ -222,7 +223,8 @@ private:
                     end = all.size();
                 const std::string line = all.substr(start, end - start);
                 SIZE size = {};
-                ::GetTextExtentPoint32A(dc, line.c_str(), (int)line.size(), &size);
+                // As the box draws it: the UTF-8 text's letters, not its bytes.
+                AfxGetTextExtentPoint(dc, line.c_str(), (int)line.size(), &size);
                 if (size.cx > box.right)
                     *reinterpret_cast<std::string*>(param) += " | BROKEN LINE: " + line;
                 start = end + 1;
