@@ -10,6 +10,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "framework/Gdi.h"
+#include "framework/TypedPath.h"
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
@@ -131,6 +132,10 @@ const UINT kFocusEditMessage = WM_APP + 0x31;
 // current item away and the focus back into its field after it has told
 // of the edit's end, so what follows the entry waits for that.
 const UINT kPathEnteredMessage = WM_APP + 0x32;
+// Posted when a typed path was refused: the folder shown goes back into the
+// field once the combo has done with the edit's end (it drops the item and
+// its icon there).
+const UINT kRestorePathMessage = WM_APP + 0x33;
 
 } // namespace
 
@@ -146,6 +151,7 @@ BEGIN_MESSAGE_MAP(CAddressBar, CWnd)
     ON_CBN_CLOSEUP(CAddressBar::ComboId, OnCloseUp)
     ON_MESSAGE(kFocusEditMessage, OnFocusEdit)
     ON_MESSAGE(kPathEnteredMessage, OnPathEntered)
+    ON_MESSAGE(kRestorePathMessage, OnRestorePath)
 END_MESSAGE_MAP()
 
 CAddressBar::CAddressBar()
@@ -254,18 +260,25 @@ void CAddressBar::SetPath(LPCSTR path)
 {
     if (path == nullptr)
         path = "";
+    m_shownPath = path;
     if (m_combo.GetSafeHwnd() != nullptr)
         m_combo.SetWindowText(path);
     Record(path);
     // A folder the history holds already (as written) is shown as its list
     // item, with its icon: plain text in the edit shows none.
-    if (m_combo.GetSafeHwnd() != nullptr && ItemText(m_combo.GetCurSel()) != path) {
-        const int count = m_combo.GetCount();
-        for (int i = 0; i < count; i++)
-            if (ItemText(i) == path) {
-                m_combo.SetCurSel(i);
-                break;
-            }
+    if (m_combo.GetSafeHwnd() != nullptr && ItemText(m_combo.GetCurSel()) != path)
+        SelectItemOf(path, FALSE);
+}
+
+void CAddressBar::SelectItemOf(LPCSTR path, BOOL ignoreCase)
+{
+    const int count = m_combo.GetCount();
+    for (int i = 0; i < count; i++) {
+        const CString text = ItemText(i);
+        if (ignoreCase ? text.CompareNoCase(path) == 0 : text == path) {
+            m_combo.SetCurSel(i);
+            return;
+        }
     }
 }
 
@@ -346,29 +359,42 @@ CString CAddressBar::TypedText(LPCSTR notified)
     return CString(text.data());
 }
 
-void CAddressBar::EndEdit(int why, const CString& text)
+void CAddressBar::EndEdit(int why, const CString& typed)
 {
     if (why != CBENF_RETURN)
         return;
+    // Any form the system takes names the folder: blanks around it, forward
+    // slashes, a trailing separator, a host path; a relative one is taken
+    // from the folder shown. The user is told of the path as typed.
+    CString shown = typed;
+    shown.Trim(" \t\r\n");
+    const CString text = AfxTypedPath(typed, m_shownPath);
+    if (text.IsEmpty()) {
+        // Nothing typed: the folder shown comes back, as after a refusal.
+        PostMessage(kRestorePathMessage);
+        return;
+    }
     WIN32_FILE_ATTRIBUTE_DATA facts;
     if (!ReadFileFacts(text, &facts)) {
         const DWORD error = ::GetLastError();
         if (IsMissingPathError(error)) {
             CString message;
-            message.Format("Please enter a valid path. This one does not exist:\n\n%s", (LPCSTR)WrappedPath(text));
+            message.Format("Please enter a valid path. This one does not exist:\n\n%s", (LPCSTR)WrappedPath(shown));
             AfxMessageBox(message, MB_OK);
         } else {
             // There, but the system cannot reach it: say why rather than
             // call it invalid.
             CString message;
             message.Format("This path cannot be opened:\n%s\n\n%s", (LPCSTR)FolderFailureReason(error),
-                           (LPCSTR)WrappedPath(text));
+                           (LPCSTR)WrappedPath(shown));
             AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         }
+        PostMessage(kRestorePathMessage);
         return;
     }
     if (text.GetLength() > kLongestShellPath) {
         AfxMessageBox(PathTooLongText(text), MB_OK | MB_ICONEXCLAMATION);
+        PostMessage(kRestorePathMessage);
         return;
     }
     const BOOL selected = g_pathSelector == nullptr || g_pathSelector->SelectPath(text, TRUE);
@@ -376,8 +402,9 @@ void CAddressBar::EndEdit(int why, const CString& text)
         // A folder that is there but that the selector found no way to:
         // said, rather than an Enter that seems to do nothing.
         CString message;
-        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(text));
+        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(shown));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        PostMessage(kRestorePathMessage);
         return;
     }
     Record(text);
@@ -395,16 +422,24 @@ LRESULT CAddressBar::OnPathEntered(WPARAM, LPARAM)
         return 0;
     // The entered path shown as its list item, with its folder icon, which
     // the combo dropped at the end of the edit.
-    if (m_combo.GetCurSel() < 0) {
-        const int count = m_combo.GetCount();
-        for (int i = 0; i < count; i++)
-            if (ItemText(i).CompareNoCase(path) == 0) {
-                m_combo.SetCurSel(i);
-                break;
-            }
-    }
+    if (m_combo.GetCurSel() < 0)
+        SelectItemOf(path, TRUE);
     if (g_pathSelector != nullptr)
         g_pathSelector->FocusSelectedPath();
+    return 0;
+}
+
+LRESULT CAddressBar::OnRestorePath(WPARAM, LPARAM)
+{
+    // As a file manager does after a path it cannot go to: the folder
+    // shown is named again, with its icon, ready to be typed over.
+    if (!::IsWindow(m_combo.GetSafeHwnd()))
+        return 0;
+    m_combo.SetWindowText(m_shownPath);
+    SelectItemOf(m_shownPath, FALSE);
+    HWND edit = m_combo.GetEditCtrl();
+    if (edit != nullptr && ::GetFocus() == edit)
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
     return 0;
 }
 

@@ -105,6 +105,7 @@ protected:
     afx_msg void OnCloseUp();
     afx_msg LRESULT OnFocusEdit(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPathEntered(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRestorePath(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -116,12 +117,18 @@ private:
     // The typed text of an end-edit notification: the edit field's, whole,
     // when the notification's copy was cut at its fixed length.
     CString TypedText(LPCSTR notified);
-    void EndEdit(int why, const CString& text);
+    void EndEdit(int why, const CString& typed);
+    // Makes the combo's current item the one of that text (exactly, or
+    // with letter case ignored), which shows its icon; none when absent.
+    void SelectItemOf(LPCSTR path, BOOL ignoreCase);
     void LoadHistory();
     void StoreHistory();
 
     CComboBoxEx m_combo;
     CStringList m_history;
+    // The folder shown, as SetPath last gave it: relative typed paths start
+    // there, and a refused one gives way to it.
+    CString m_shownPath;
     // The typed path last entered and selected, until OnPathEntered.
     CString m_enteredPath;
 };

@@ -3,6 +3,7 @@
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventSink.h"
 #include "framework/Wnd.h"
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,34 @@ void DeliverRelayedEvent(FolderEvent* pEvent)
     delete pEvent;
 }
 
+namespace {
+
+// Close requests posted to a window while a wait handles messages: the
+// window is in the middle of the change that led to the wait (a folder being
+// listed), so its close runs once the wait is over, in the order asked.
+class CHeldCloses
+{
+public:
+    ~CHeldCloses()
+    {
+        for (const MSG& msg : m_held)
+            if (::IsWindow(msg.hwnd))
+                ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+    BOOL Hold(const MSG& msg)
+    {
+        if (msg.message != WM_CLOSE || msg.hwnd == nullptr)
+            return FALSE;
+        m_held.push_back(msg);
+        return TRUE;
+    }
+
+private:
+    std::vector<MSG> m_held;
+};
+
+} // namespace
+
 BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
 {
     // Only what other threads send or post, timers and paints are handled
@@ -64,10 +93,13 @@ BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
     // dispatched here would reach a window half way through the change that
     // led to this wait (Wine's tree view and the address text's edit answer
     // system keys themselves when they get them, so Alt+F4 was lost), and a
-    // close it asked for would tear down the windows under that change.
+    // close it asked for would tear down the windows under that change. A
+    // close posted by another program (a session's end, a task list) is held
+    // for the same reason.
     const DWORD wakeMask = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
     const UINT taken = PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
     const DWORD start = ::GetTickCount();
+    CHeldCloses heldCloses;
     for (;;) {
         DWORD wait = 5000;
         if (timeoutMs != INFINITE) {
@@ -93,7 +125,7 @@ BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
                 quitPending = true;
                 break;
             }
-            if (AfxPreTranslateMessage(&msg))
+            if (heldCloses.Hold(msg) || AfxPreTranslateMessage(&msg))
                 continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);

@@ -1,5 +1,6 @@
 #include "framework/App.h"
 #include "framework/DialogCentring.h"
+#include "framework/Fault.h"
 #include "framework/RecentFileList.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
@@ -357,6 +358,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
         pApp->m_nThreadID = ::GetCurrentThreadId();
         AfxGetThreadState()->m_pCurrentWinThread = pApp;
     }
+    AfxInstallFaultHandler(AfxGetAppName());
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     AfxCentreDialogsOverOwners();

@@ -39,7 +39,8 @@ struct CArchive::Maps
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_pDocument(nullptr), m_nMode(nMode), m_pFile(pFile), m_lpBufStart(nullptr), m_lpBufCur(nullptr),
       m_lpBufMax(nullptr), m_nBufSize(nBufSize < 16 ? 16 : nBufSize), m_bUserBuf(lpBuf != nullptr),
-      m_nObjectSchema((UINT)-1), m_nMapCount(1), m_nMaxCount(0xFFFFFFFF), m_pMaps(new Maps)
+      m_nObjectSchema((UINT)-1), m_nMapCount(1), m_nMaxCount(0xFFFFFFFF), m_bObjectTree(FALSE), m_nMaxObjectDepth(0),
+      m_nObjectDepth(0), m_pMaps(new Maps)
 {
     m_lpBufStart = m_bUserBuf ? static_cast<BYTE*>(lpBuf) : new BYTE[(size_t)m_nBufSize];
     m_lpBufCur = m_lpBufStart;
@@ -533,6 +534,12 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
     return pClassRef;
 }
 
+void CArchive::SetObjectTree(UINT nMaxDepth)
+{
+    m_bObjectTree = TRUE;
+    m_nMaxObjectDepth = nMaxDepth;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
     UINT nSchema = 0;
@@ -540,6 +547,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
     if (pClassRef == nullptr) {
         if (obTag >= m_pMaps->loaded.size() || m_pMaps->loaded[obTag].bClass)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        // In a tree every reference but null is to an object that already
+        // has its place, or that is still being read and would come to
+        // contain itself; a slot whose object failed to read is no object.
+        if (obTag != 0 && m_bObjectTree)
             AfxThrowArchiveException(CArchiveException::badIndex);
         CObject* pOb = static_cast<CObject*>(m_pMaps->loaded[obTag].p);
         if (pOb != nullptr && pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested))
@@ -549,11 +561,14 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 
     if (pClassRef->m_pfnCreateObject == nullptr)
         AfxThrowArchiveException(CArchiveException::badClass);
+    if (m_bObjectTree && m_nObjectDepth >= m_nMaxObjectDepth)
+        AfxThrowArchiveException(CArchiveException::badIndex);
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == nullptr)
         AfxThrowMemoryException();
     size_t nSlot = m_pMaps->loaded.size();
     UINT nSchemaSave = m_nObjectSchema;
+    m_nObjectDepth++;
     try {
         // Registered before its contents, which may refer back to it.
         AddLoaded(pOb, false, 0);
@@ -564,10 +579,12 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         if (nSlot < m_pMaps->loaded.size())
             m_pMaps->loaded[nSlot].p = nullptr;
         m_nObjectSchema = nSchemaSave;
+        m_nObjectDepth--;
         delete pOb;
         throw;
     }
     m_nObjectSchema = nSchemaSave;
+    m_nObjectDepth--;
     return pOb;
 }
 

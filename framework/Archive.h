@@ -65,6 +65,14 @@ public:
     void SetMaxCount(DWORD nMax) { m_nMaxCount = nMax; }
     DWORD CheckCount(DWORD nCount) const;
 
+    // Loading stored state, whose writers store every object once and
+    // inside at most one other: from this call on, a reference to an object
+    // read before throws CArchiveException badIndex (it would put one object
+    // in two places, or inside itself), and so does an object nested more
+    // than nMaxDepth deep (the readers and users of such records walk the
+    // nesting on the stack). Null and class references stay as they are.
+    void SetObjectTree(UINT nMaxDepth);
+
     // Loading: TRUE when the reader has taken every byte of the file.
     BOOL IsAtEnd();
 
@@ -137,6 +145,9 @@ protected:
     UINT m_nObjectSchema;
     DWORD m_nMapCount;
     DWORD m_nMaxCount;
+    BOOL m_bObjectTree;
+    UINT m_nMaxObjectDepth;
+    UINT m_nObjectDepth; // objects being read, one inside the other
     struct Maps;
     Maps* m_pMaps;
 };

@@ -2,8 +2,12 @@
 #include "framework/CommonDialogs.h"
 #include "framework/App.h"
 #include "framework/Gdi.h"
+#include "framework/TypedPath.h"
 
+#include <commctrl.h>
+#include <dlgs.h>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
@@ -54,7 +58,12 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
         m_strDefExt = lpszDefExt;
         m_ofn.lpstrDefExt = m_strDefExt;
     }
-    CopyBounded(m_szFileName, sizeof(m_szFileName), lpszFileName);
+    // A preset typed by a user (a file field's text) may be a host path or
+    // have forward slashes, which the dialog takes for a bare name.
+    const CString preset = lpszFileName != nullptr && strchr(lpszFileName, '/') != nullptr
+                               ? AfxTypedPath(lpszFileName)
+                               : CString(lpszFileName != nullptr ? lpszFileName : "");
+    CopyBounded(m_szFileName, sizeof(m_szFileName), preset);
     if (lpszFilter != nullptr)
     {
         m_strFilter = MakeFilter(lpszFilter);
@@ -81,8 +90,176 @@ INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = OwnerFor(m_pParentWnd);
     m_ofn.hInstance = AfxGetResourceHandle();
+    // The hook only reaches the dialog to guard its OK; sizing stays on,
+    // which a hook would otherwise turn off. A caller's own hook is kept.
+    if ((m_ofn.Flags & OFN_ENABLEHOOK) == 0) {
+        m_ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLESIZING;
+        m_ofn.lpfnHook = &CFileDialog::HookProc;
+        m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
+    }
     BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     return bResult ? IDOK : IDCANCEL;
+}
+
+UINT_PTR CALLBACK CFileDialog::HookProc(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    // The hook's window is a child of the dialog, which handles OK.
+    if (message == WM_INITDIALOG && lParam != 0) {
+        const OPENFILENAMEA* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+        ::SetWindowSubclass(::GetParent(child), &CFileDialog::GuardProc, 1, (DWORD_PTR)ofn->lCustData);
+    }
+    return 0;
+}
+
+LRESULT CALLBACK CFileDialog::GuardProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self)
+{
+    // OK comes as a command whether the button was clicked, Enter pressed
+    // or an item of the list opened.
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && self != 0 &&
+        !reinterpret_cast<CFileDialog*>(self)->TakeTypedName(dialog))
+        return 0;
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(dialog, &CFileDialog::GuardProc, id);
+    return ::DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+namespace {
+
+CString WindowText(HWND window)
+{
+    const int length = ::GetWindowTextLengthA(window);
+    std::vector<char> text((size_t)(length > 0 ? length : 0) + 1, '\0');
+    ::GetWindowTextA(window, text.data(), (int)text.size());
+    return CString(text.data());
+}
+
+// The names of the field as the dialog reads them: every quoted part, or
+// the whole text when nothing is quoted.
+std::vector<CString> TypedNames(const CString& text)
+{
+    std::vector<CString> names;
+    for (int at = text.Find('"'); at >= 0;) {
+        const int end = text.Find('"', at + 1);
+        names.push_back(text.Mid(at + 1, (end >= 0 ? end : text.GetLength()) - at - 1));
+        at = end >= 0 ? text.Find('"', end + 1) : -1;
+    }
+    if (names.empty() && !text.IsEmpty())
+        names.push_back(text);
+    return names;
+}
+
+// The path the dialog itself makes of a name, before it resolves "." and
+// "..": the name after the folder, or on the folder's drive when it starts
+// with a separator, or alone when it names its drive.
+CString JoinedAsTheDialogDoes(const CString& folder, const CString& name)
+{
+    if (name.GetLength() >= 2 && name[1] == ':')
+        return name;
+    if (!name.IsEmpty() && name[0] == '\\')
+        return folder.Left(2) + name;
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == '\\')
+        return folder + name;
+    return folder + "\\" + name;
+}
+
+// Whether the last name of the path has an extension, as the dialog tells
+// (a blank ends a name there too).
+bool HasExtension(LPCSTR path)
+{
+    bool dot = false;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == ' ')
+            dot = false;
+        else if (*p == '.')
+            dot = true;
+    }
+    return dot;
+}
+
+} // namespace
+
+CString CFileDialog::AddedExtension(HWND dialog, LPCSTR path) const
+{
+    // A folder is opened, not named.
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (m_ofn.lpstrDefExt == nullptr || HasExtension(path) ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+        return CString();
+    // The chosen filter's first pattern gives it when that is a plain
+    // "*.ext"; the default extension otherwise.
+    CString extension = m_ofn.lpstrDefExt;
+    const LRESULT chosen = ::SendDlgItemMessageA(dialog, cmb1, CB_GETCURSEL, 0, 0);
+    LPCSTR filter = m_ofn.lpstrFilter;
+    for (LRESULT i = 0; filter != nullptr && *filter != '\0' && chosen >= 0; ++i) {
+        LPCSTR pattern = filter + strlen(filter) + 1;
+        if (i == chosen) {
+            CString first(pattern);
+            const int semicolon = first.Find(';');
+            if (semicolon >= 0)
+                first = first.Left(semicolon);
+            const int dot = first.Find('.');
+            const CString after = dot >= 0 ? first.Mid(dot + 1) : CString();
+            if (dot >= 0 && after.FindOneOf("*?") < 0)
+                extension = after;
+            break;
+        }
+        filter = pattern + strlen(pattern) + 1;
+    }
+    return extension.IsEmpty() ? extension : "." + extension;
+}
+
+BOOL CFileDialog::TakeTypedName(HWND dialog)
+{
+    // The name box is an extended combo box (Wine), a combo box or an edit.
+    HWND field = ::GetDlgItem(dialog, cmb13);
+    if (field != nullptr) {
+        HWND edit = reinterpret_cast<HWND>(::SendMessageA(field, CBEM_GETEDITCONTROL, 0, 0));
+        if (edit == nullptr)
+            edit = ::FindWindowExA(field, nullptr, "Edit", nullptr);
+        if (edit != nullptr)
+            field = edit;
+    } else {
+        field = ::GetDlgItem(dialog, edt1);
+    }
+    if (field == nullptr)
+        return TRUE;
+    // Several names are joined to the folder in a buffer of their own.
+    const std::vector<CString> names = TypedNames(WindowText(field));
+    if (names.size() != 1)
+        return TRUE;
+    char folder[MAX_PATH * 2] = "";
+    if (::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, (LPARAM)folder) <= 0)
+        ::GetCurrentDirectoryA(sizeof folder, folder);
+
+    // Wine 8's dialog joins the folder and the name in a buffer of MAX_PATH
+    // characters without a check (a longer one ends the process), refuses
+    // forward slashes and blanks around a name as characters a name cannot
+    // have, and ends with nothing, quietly, when the path does not fit the
+    // caller's buffer. It gets the full path whenever that differs from
+    // what it would make itself.
+    const CString full = AfxTypedPath(names[0], folder);
+    if (full.IsEmpty())
+        return TRUE;
+    const int length = full.GetLength() + AddedExtension(dialog, full).GetLength();
+    if (length > LongestPath) {
+        CString text;
+        if (m_bOpenFileDialog)
+            text.Format("This name is too long: the file's path has %d characters, and the longest the program can "
+                        "open has %d.",
+                        length, (int)LongestPath);
+        else
+            text.Format("This name is too long: the file's path would have %d characters, and the longest the "
+                        "program can save under has %d.\n\nChoose a shorter name, or a folder with a shorter path.",
+                        length, (int)LongestPath);
+        ::MessageBoxA(dialog, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+        ::SetFocus(field);
+        ::SendMessageA(field, EM_SETSEL, 0, -1);
+        return FALSE;
+    }
+    if (full != JoinedAsTheDialogDoes(folder, names[0]))
+        ::SetWindowTextA(field, full);
+    return TRUE;
 }
 
 CString CFileDialog::GetPathName() const

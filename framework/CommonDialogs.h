@@ -40,7 +40,24 @@ public:
     // a double '\0' at the end.
     static std::string MakeFilter(LPCSTR lpszFilter);
 
+    // The longest full path a name typed into the dialog may give: the
+    // dialog's own buffers and the program's file functions take no more.
+    enum { LongestPath = MAX_PATH - 1 };
+
 protected:
+    // What OK does with the name typed into the open dialog `dialog`
+    // before the dialog sees it: a path in any form the system takes
+    // (AfxTypedPath, relative ones from the dialog's folder) becomes the
+    // full path; a name whose path would be longer than LongestPath is
+    // refused with the reason, the dialog staying open. FALSE when refused.
+    BOOL TakeTypedName(HWND dialog);
+    // The extension the dialog adds to a name that has none (the chosen
+    // filter's, or the default), with its dot; empty when it adds none.
+    CString AddedExtension(HWND dialog, LPCSTR path) const;
+    static UINT_PTR CALLBACK HookProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK GuardProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+
     BOOL m_bOpenFileDialog;
     std::string m_strFilter;
     CString m_strDefExt;

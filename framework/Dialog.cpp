@@ -1,6 +1,7 @@
 // Dialogs from templates, their modal loop, and data exchange.
 #include "framework/Dialog.h"
 #include "framework/App.h"
+#include "framework/Fault.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -89,6 +91,14 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT nMsg, WPARAM, LPARAM)
         AfxMessageBox(szMessage, MB_ICONEXCLAMATION);
         pDlg->EndDialog(-1);
         return FALSE;
+    }
+    catch (const std::exception& e)
+    {
+        AfxEndByCppException(e.what());
+    }
+    catch (...)
+    {
+        AfxEndByCppException(nullptr);
     }
 }
 

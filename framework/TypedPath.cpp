@@ -65,6 +65,11 @@ bool IsSeparator(WCHAR c) { return c == L'\\' || c == L'/'; }
 
 CString AfxTypedPath(LPCSTR typed)
 {
+    return AfxTypedPath(typed, nullptr);
+}
+
+CString AfxTypedPath(LPCSTR typed, LPCSTR base)
+{
     CString text(typed != nullptr ? typed : "");
     text.Trim(" \t\r\n");
     if (text.GetLength() >= 2 && text[0] == '"' && text[text.GetLength() - 1] == '"') {
@@ -73,6 +78,16 @@ CString AfxTypedPath(LPCSTR typed)
     }
     if (text.IsEmpty())
         return text;
+    if (base != nullptr && base[0] != '\0') {
+        // Text is all there is to tell a relative path by: "C:name" is one
+        // of the drive's current folder, which the system resolves; a
+        // single "/" starts a host path.
+        const bool rooted = IsSeparator((WCHAR)(BYTE)text[0]);
+        if (!rooted && text[1] != ':')
+            text = CString(base) + "\\" + text;
+        else if (text[0] == '\\' && !IsSeparator((WCHAR)(BYTE)text[1]) && base[1] == ':')
+            text = CString(base).Left(2) + text;
+    }
 
     std::vector<WCHAR> path = Widen(text, CP_ACP);
     if (path[0] == L'/' && path[1] != L'/') {

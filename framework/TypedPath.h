@@ -19,3 +19,7 @@
 // drive otherwise. Whether anything is there is not checked. Empty when the
 // text is blank or names no path.
 CString AfxTypedPath(LPCSTR typed);
+// The same, a relative path ("pictures", "..\other", "\root") taken
+// from the folder `base` (a full path) instead of from the current folder:
+// what a user means in a window that shows a folder.
+CString AfxTypedPath(LPCSTR typed, LPCSTR base);

@@ -5,12 +5,15 @@
 #include "framework/App.h"
 #include "framework/Dialog.h"
 #include "framework/DialogCentring.h"
+#include "framework/Fault.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/HandleMap.h"
 #include "framework/Menu.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 #include <shellapi.h>
 #include <stdio.h>
@@ -20,16 +23,26 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 // ---- Thread state ------------------------------------------------------
 
-AFX_THREAD_STATE* AfxGetThreadState()
+static DWORD ThreadStateSlot()
 {
     static DWORD s_tlsIndex = ::TlsAlloc();
-    AFX_THREAD_STATE* pState = static_cast<AFX_THREAD_STATE*>(::TlsGetValue(s_tlsIndex));
+    return s_tlsIndex;
+}
+
+AFX_THREAD_STATE* AfxPeekThreadState()
+{
+    return static_cast<AFX_THREAD_STATE*>(::TlsGetValue(ThreadStateSlot()));
+}
+
+AFX_THREAD_STATE* AfxGetThreadState()
+{
+    AFX_THREAD_STATE* pState = AfxPeekThreadState();
     if (pState == nullptr)
     {
         // Kept until the process ends: windows of the thread may outlive
         // any point where it could be freed safely.
         pState = new AFX_THREAD_STATE;
-        ::TlsSetValue(s_tlsIndex, pState);
+        ::TlsSetValue(ThreadStateSlot(), pState);
     }
     return pState;
 }
@@ -438,7 +451,8 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
     // No exception may cross the system's window procedure.
     try
     {
-        lResult = pWnd->WindowProc(nMsg, wParam, lParam);
+        if (!AfxRunFaultSeam(nMsg, wParam))
+            lResult = pWnd->WindowProc(nMsg, wParam, lParam);
     }
     catch (CException* e)
     {
@@ -449,12 +463,21 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
             lResult = nMsg == WM_CREATE ? -1 : 0;
         e->Delete();
     }
+    catch (const std::bad_alloc&)
+    {
+        // Memory refused to a container ends the message the same way.
+        TRACE("out of memory in the handler of message 0x%04x\n", nMsg);
+        lResult = nMsg == WM_CREATE ? -1 : 0;
+    }
+    catch (const std::exception& e)
+    {
+        // Anything else is a fault of the program, whose state is now
+        // unknown: it ends as a fault does.
+        AfxEndByCppException(e.what());
+    }
     catch (...)
     {
-        // Anything else (std::bad_alloc from a container) ends the message
-        // the same way; unwinding into the system would end the process.
-        TRACE("exception in the handler of message 0x%04x\n", nMsg);
-        lResult = nMsg == WM_CREATE ? -1 : 0;
+        AfxEndByCppException(nullptr);
     }
     pState->m_lastSentMsg = oldState;
     return lResult;
@@ -464,6 +487,11 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_QUERYAFXWNDPROC)
         return 1;
+    // The message box of a fault report runs a loop of its own: the
+    // program's handlers, which may fail again (a paint that faults comes
+    // back at once), stay out of it.
+    if (AfxIsEndingByFault())
+        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     CWnd* pWnd = WndMap().LookupPermanent(hWnd);
     if (pWnd == nullptr)
         return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);

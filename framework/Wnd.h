@@ -74,6 +74,8 @@ struct AFX_THREAD_STATE
 };
 
 AFX_THREAD_STATE* AfxGetThreadState();
+// The thread's state if it has one; never makes one (for the fault report).
+AFX_THREAD_STATE* AfxPeekThreadState();
 
 // The framework's window procedure and the class-registration helper.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);

@@ -52,8 +52,22 @@ trap stop_xvfb EXIT
 fresh_wineprefix
 # Start as a new user does: with the donation reminder.
 /usr/lib/wine/wine64 reg delete 'HKCU\Software\Orvane\App Settings' /v 'Donate Dialog' /f >/dev/null 2>&1
-/usr/lib/wine/wine64 "$exe" "$winpath" &
+# Nobody is there to answer a message box: a program that meets an internal
+# fault ends at once, with its report on the error output.
+ORVANE_NO_FAULT_BOX=1 /usr/lib/wine/wine64 "$exe" "$winpath" &
 prog=$!
+
+# Ends the script with the program's status when the program has ended by
+# itself (an internal fault, a failed start) instead of being closed.
+stop_if_ended() {
+  kill -0 $prog 2>/dev/null && return 0
+  wait $prog
+  local status=$?
+  echo "The program ended by itself (status $status)." >&2
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  exit $((status == 0 ? 1 : status))
+}
 
 # Prints the first visible window whose title matches the pattern, once one
 # shows within the seconds given; fails when none did or the program ended.
@@ -101,6 +115,7 @@ wait_for_still_screen() {
 # only a program that went wrong reaches them.
 win=$(wait_for_window 120 '^Orvane')
 if [ -z "$win" ]; then
+  stop_if_ended
   echo "The main window did not appear." >&2
   kill $prog 2>/dev/null
   exit 1
@@ -116,9 +131,11 @@ if [ -n "$reminder" ]; then
     wait_for_no_window 20 '^Donate & Support' && break
   done
 else
+  stop_if_ended
   echo "The donation reminder did not appear." >&2
 fi
 wait_for_still_screen 60 || echo "The screen did not come to rest; taking the screenshot anyway." >&2
+stop_if_ended
 shot="$top/build/screenshot.png"
 import -window root "$shot"
 echo "Screenshot: $shot"

@@ -12,6 +12,11 @@ for cand in "$exe" "$exe.so" "$exe.exe.so"; do
   if [ -f "$cand" ] && [[ "$cand" == *.so ]]; then exe=$cand; break; fi
 done
 export WINEDEBUG=${WINEDEBUG:--all}
+# A program (a test, or the program a test starts) that meets an internal
+# fault ends at once with its report on the error output, with no message
+# box that nobody would answer. A test that wants the box clears it for the
+# process it starts; set it empty to see the boxes.
+export ORVANE_NO_FAULT_BOX=${ORVANE_NO_FAULT_BOX-1}
 source "$here/../scripts/no-host-printers.sh"
 own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then

@@ -49,6 +49,10 @@ BOOL CEmailAccountList::LoadList(const BYTE* pData, UINT nBytes, std::vector<Ema
     try
     {
         CArchive ar(&file, CArchive::load, 4096);
+        // The list is stored one account after another, each once: a
+        // reference back to an account read before would list it twice,
+        // and delete it twice.
+        ar.SetObjectTree(1);
         DWORD count = ar.ReadCount();
         for (DWORD i = 0; i < count; ++i)
         {

@@ -377,6 +377,10 @@ TEST_F(AddressBarWindow, EnterOnAPathThatDoesNotExistComplainsAndChangesNothing)
         EXPECT_TRUE(m_selector.calls.empty()) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, Entries(m_bar->GetHistory())) << bad;
         EXPECT_EQ(std::vector<std::string>{m_folders[0]}, ComboItems()) << bad;
+        // The folder shown comes back in place of the bad text, as its item
+        // with its icon.
+        EXPECT_TRUE(PumpUntil([&] { return EditText() == m_folders[0]; }, 30000)) << bad << ": " << EditText();
+        EXPECT_EQ(0, m_bar->GetCombo().GetCurSel()) << bad;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -66,15 +67,21 @@ inline void RemoveTree(const std::string& folder)
     ::RemoveDirectoryA(folder.c_str());
 }
 
-// The program built beside the tests, as a Windows path.
-inline std::string ProgramPath()
+// A file of the build tree, by its path in the tree, as a Windows path.
+inline std::string BuiltPath(const char* relative)
 {
     const char* binary = getenv("ORVANE_BINARY_DIR");
-    std::string path = std::string("Z:") + (binary != nullptr ? binary : "") + "/app/Orvane.exe.so";
+    std::string path = std::string("Z:") + (binary != nullptr ? binary : "") + "/" + relative;
     for (char& c : path)
         if (c == '/')
             c = '\\';
     return path;
+}
+
+// The program built beside the tests, as a Windows path.
+inline std::string ProgramPath()
+{
+    return BuiltPath("app/Orvane.exe.so");
 }
 
 // Polls done every pollMs until it answers true; false when the time ran
@@ -145,17 +152,66 @@ inline int RunTool(const std::string& command, std::string* output)
     return pclose(pipe);
 }
 
-// The program started as a process of its own with these arguments; ended
-// by force if it still runs when the object goes.
+// The log where a program named `appName` reports the internal fault that
+// ended it (framework/Fault.h), in the user's application data folder.
+inline std::string FaultLogPath(const char* appName)
+{
+    char folder[MAX_PATH] = "";
+    ::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::string(folder) + "\\" + appName + "\\fault.log";
+}
+
+// What that log holds; empty when there is none.
+inline std::string FaultLogText(const char* appName)
+{
+    std::string text;
+    HANDLE file = ::CreateFileA(FaultLogPath(appName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        text.append(chunk, got);
+    ::CloseHandle(file);
+    return text;
+}
+
+// An environment variable of this process set (or, for null, removed) while
+// the object lives, for the processes it starts meanwhile; then put back.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        char old[1024] = "";
+        const DWORD length = ::GetEnvironmentVariableA(name, old, sizeof(old));
+        m_had = length > 0 && length < sizeof(old);
+        m_old = old;
+        ::SetEnvironmentVariableA(name, value);
+    }
+    ~ScopedVariable() { ::SetEnvironmentVariableA(m_name.c_str(), m_had ? m_old.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// The program (or another one, named by its path) started as a process of
+// its own with these arguments; ended by force if it still runs when the
+// object goes.
 class ProgramProcess
 {
 public:
-    explicit ProgramProcess(const std::string& arguments)
+    explicit ProgramProcess(const std::string& arguments, const std::string& program = ProgramPath())
     {
         QuietDonationReminder();
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
-        std::string line = "\"" + ProgramPath() + "\"";
+        std::string line = "\"" + program + "\"";
         if (!arguments.empty())
             line += " " + arguments;
         std::vector<char> buffer(line.begin(), line.end());
@@ -183,6 +239,14 @@ public:
     bool WaitForEnd(DWORD timeoutMs = 30000) const
     {
         return ::WaitForSingleObject(m_info.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    }
+
+    // The code the process ended with; STILL_ACTIVE while it runs.
+    DWORD ExitCode() const
+    {
+        DWORD code = STILL_ACTIVE;
+        ::GetExitCodeProcess(m_info.hProcess, &code);
+        return code;
     }
 
     // The process's visible top-level windows.

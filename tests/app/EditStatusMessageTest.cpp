@@ -79,6 +79,14 @@ TEST_F(EditStatusMessageTest, AFileThatDoesNotOpenIsNamedShortenedVisiblyAndForg
     ASSERT_TRUE(WritePicture(File("d.bmp"), 320, 200, RGB(40, 40, 200)));
     const std::string text = "These bytes are no picture at all, only a note under a picture's name.";
     ASSERT_TRUE(unopenable::WriteFileBytes(File("broken.jpg"), std::vector<uint8_t>(text.begin(), text.end())));
+    // The pointer rests off the editor: a button under it would show its
+    // own prompt where the idle message is read.
+    const CPoint away(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
+    MoveTo(away);
+    CPoint at;
+    for (DWORD start = ::GetTickCount(); (!::GetCursorPos(&at) || at != away) && ::GetTickCount() - start < 10000;)
+        Pump(20);
+    ASSERT_EQ(away, at);
     ASSERT_TRUE(OpenEditor({File("a.bmp"), File("broken.jpg"), File("c.bmp"), File("d.bmp")}, 0));
     const std::string idle = Pane(0);
 

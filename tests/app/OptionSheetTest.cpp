@@ -7,6 +7,7 @@
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 
+#include <commctrl.h>
 #include <atomic>
 #include <string>
 #include <functional>
@@ -433,6 +434,100 @@ TEST_F(OptionSheetWindow, StartFolderButtonWritesAtOnceAndTheEditNever)
     EXPECT_STREQ("C:\\Chosen", AppSettings().m_startFolder);
     const std::vector<std::string> verbs = {"Directory on", "Drive on"};
     EXPECT_EQ(verbs, recorder.calls);
+}
+
+BOOL CALLBACK FindPicker(HWND w, LPARAM param)
+{
+    char cls[32] = {};
+    ::GetClassNameA(w, cls, sizeof(cls));
+    if (::IsWindowVisible(w) && strcmp(cls, "#32770") == 0 &&
+        ::FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr) {
+        *reinterpret_cast<HWND*>(param) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The folder picker of the sheet's thread once it shows, or null.
+HWND WaitForPicker(HWND sheet)
+{
+    const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
+    HWND picker = nullptr;
+    for (int i = 0; i < 600 && picker == nullptr; i++) {
+        ::EnumThreadWindows(thread, FindPicker, reinterpret_cast<LPARAM>(&picker));
+        if (picker == nullptr)
+            ::Sleep(50);
+    }
+    return picker;
+}
+
+// The label of the folder the picker's tree selects.
+std::string PickedLabel(HWND picker)
+{
+    HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+    HTREEITEM item = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+    char text[MAX_PATH] = "";
+    TVITEMA tvi = {};
+    tvi.mask = TVIF_TEXT;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = sizeof(text);
+    if (item != nullptr)
+        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
+    return text;
+}
+
+TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
+{
+    // The program's own picker: what was typed is its start, in whatever
+    // form a user wrote it (a Linux user's host path, forward slashes).
+    OptionShell() = saved;
+    char temp[MAX_PATH], full[MAX_PATH];
+    ::GetTempPathA(sizeof(temp), temp);
+    ::GetLongPathNameA(temp, full, sizeof(full));
+    const std::string leaf = "orvane start " + std::to_string(::GetCurrentProcessId());
+    const std::string folder = std::string(full) + leaf;
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    typedef char*(CDECL * ToUnixName)(LPCWSTR);
+    const ToUnixName toUnix =
+        (ToUnixName)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    ASSERT_NE(nullptr, toUnix);
+    WCHAR wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH);
+    char* host = toUnix(wide);
+    ASSERT_NE(nullptr, host);
+    std::string slashed = folder + "\\";
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    AppSettings().m_startInLastFolder = 0;
+    // The drive path first: in Wine 8 the first picker of a process selects
+    // no folder this deep, whatever the form it is given (seen with the
+    // drive path as well), so that opening only readies the picker.
+    const std::string forms[] = {folder, std::string(host), slashed};
+    for (const std::string& typed : forms) {
+        SCOPED_TRACE(typed);
+        std::string picked;
+        std::atomic<bool> answered{false};
+        Run(kOptionPageGeneral, [&](HWND sheet) {
+            SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER), typed.c_str());
+            ClickPageControl(sheet, IDC_OPT_BROWSE_FOLDER);
+            if (HWND picker = WaitForPicker(sheet)) {
+                // It shows before it has selected its start.
+                const int polls = &typed == &forms[0] ? 20 : 600;
+                for (int i = 0; i < polls && (picked = PickedLabel(picker)) != leaf; i++)
+                    ::Sleep(50);
+                ::PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+            }
+            answered = true;
+            ClickWindow(::GetDlgItem(sheet, IDCANCEL));
+        });
+        EXPECT_TRUE(answered);
+        if (&typed != &forms[0])
+            EXPECT_EQ(leaf, picked) << "the picker did not open on the typed folder";
+    }
+    ::HeapFree(::GetProcessHeap(), 0, host);
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(OptionSheetWindow, AssociationRowsFromTheShellAndBackOnOk)

@@ -407,6 +407,32 @@ inline bool WaitForStillScreen(HWND window, DWORD stillMs = 500, DWORD timeoutMs
         stillMs, timeoutMs);
 }
 
+// The program's message box once one shows, with its text; null when the
+// program ended first or none came within the time.
+inline HWND WaitForMessageBox(const ProgramProcess& program, std::string* text)
+{
+    HWND box = nullptr;
+    WaitUntil([&] { return (box = uitest::FindMessageBox(text, nullptr, program.Id())) != nullptr ||
+                           program.HasEnded(); },
+              kWindowTimeoutMs);
+    return box;
+}
+
+// Answers a message box as a user does: a click on its caption gives it the
+// keyboard, then Enter presses its default button. False when the box never
+// took the keyboard.
+inline bool PressEnterOn(HWND box)
+{
+    const HWND button = ::GetDlgItem(box, (int)::SendMessageA(box, DM_GETDEFID, 0, 0) & 0xFFFF);
+    if (!ClickForKeyboard(button != nullptr ? button : box, [&] {
+            const RECT r = ScreenRect(box);
+            return POINT{(r.left + r.right) / 2, r.top + 8};
+        }))
+        return false;
+    Key(VK_RETURN);
+    return true;
+}
+
 // Ends the program as a user does: its caption clicked, then Alt+F4 once
 // the frame is the foreground window.
 inline bool CloseWithAltF4(ProgramProcess& program, HWND frame)

@@ -466,16 +466,19 @@ std::vector<std::string> SortedItems(const RemoteList& list)
     return items;
 }
 
-// Types into the address field over what it holds, then Enter.
-void TypeIntoAddressField(HWND field, const std::string& text)
+// Types into the address field over what it holds, then Enter; false when
+// the field did not take the keyboard.
+bool TypeIntoAddressField(HWND field, const std::string& text)
 {
-    Click(CentreOf(ScreenRect(field)));
+    if (!ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }))
+        return false;
     Key(VK_END);
     KeyEvent(VK_SHIFT, true);
     Key(VK_HOME);
     KeyEvent(VK_SHIFT, false);
     Type(text);
     Key(VK_RETURN);
+    return true;
 }
 
 // The text a control of the program holds, asked of it (the window's own
@@ -767,6 +770,98 @@ TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItI
     HWND secondFrame = second.WaitForFrame(tooDeep);
     ASSERT_NE(secondFrame, nullptr);
     EXPECT_TRUE(CloseWithAltF4(second, secondFrame));
+}
+
+// ---- Paths typed in every form ----
+
+// Whether the address bar shows an icon before its text: the strip left of
+// the edit field holds more than its background then.
+bool AddressIconShown(HWND field)
+{
+    HWND combo = ::GetParent(field);
+    const RECT comboRect = ScreenRect(combo), fieldRect = ScreenRect(field);
+    const RECT strip = {comboRect.left + 3, fieldRect.top, fieldRect.left - 1, fieldRect.bottom};
+    if (strip.right - strip.left < 8)
+        return false;
+    std::vector<DWORD> colours = ScreenPixels(strip);
+    for (DWORD& c : colours)
+        c &= 0xFFFFFF;
+    std::sort(colours.begin(), colours.end());
+    return std::unique(colours.begin(), colours.end()) - colours.begin() >= 3;
+}
+
+// A folder typed into the address bar the way a user writes it (a Linux
+// user's host path, forward slashes, a trailing separator, blanks around
+// it, a name relative to the folder shown) is shown; a path that names
+// nothing is refused with a message. Either way the program goes on
+// answering, and the address bar names the folder shown, with its icon.
+TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheFolderKept)
+{
+    longpath::ScratchFolder scratch("orvane-typed");
+    ASSERT_TRUE(scratch.Made());
+    const std::string root = scratch.Path();
+    const std::string host = longpath::UnixPathOf(root);
+    const std::string one = root + "\\one", two = root + "\\two", inner = two + "\\inner";
+    ASSERT_TRUE(longpath::MakeFolders(one) && longpath::MakeFolders(inner));
+    ASSERT_TRUE(longpath::PutBmp(one + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    std::string slashed = two;
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+
+    Program program("\"" + root + "\"");
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.WaitForFrame(root);
+    ASSERT_NE(frame, nullptr);
+    HWND field = FindChild(FindChild(frame, kAddressBarId), 0, "Edit");
+    ASSERT_NE(field, nullptr);
+    HWND listWnd = FindChild(FindChild(frame, kBrowserWndId), kThumbnailListId, WC_LISTVIEWA);
+    ASSERT_NE(listWnd, nullptr);
+    RemoteList list(listWnd, program.Id());
+    ASSERT_TRUE(list.Usable());
+
+    const struct
+    {
+        const char* what;
+        std::string typed;
+        std::string shown;     // the folder shown afterwards
+        const char* message;   // a piece of the message's text; null: none
+    } cases[] = {
+        {"a host path", host + "/one", one, nullptr},
+        {"a host path with a trailing slash", host + "/two/", two, nullptr},
+        {"a host path between blanks", "  " + host + "/one  ", one, nullptr},
+        {"forward slashes after the drive", slashed, two, nullptr},
+        {"a name relative to the folder shown", "inner", inner, nullptr},
+        {"backslashes with a trailing one", one + "\\", one, nullptr},
+        {"a host path of nothing", host + "/missing", one, "does not exist"},
+        {"a relative name of nothing", "nothing here", one, "does not exist"},
+        {"blanks alone", "   ", one, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TypeIntoAddressField(field, c.typed)) << "the address field did not take the keyboard";
+        if (c.message != nullptr) {
+            std::string typed = c.typed;
+            typed.erase(0, typed.find_first_not_of(' '));
+            const std::string message = AnswerMessageBox(program);
+            EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+            EXPECT_NE(std::string::npos, message.find(typed)) << message;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + c.shown; }, kWindowTimeoutMs))
+            << Title(frame);
+        ASSERT_TRUE(Answers(frame)) << "the program no longer answers";
+        EXPECT_EQ(nullptr, MessageBoxOf(program));
+        // The folder shown is named in the bar with its icon, the typed
+        // text gone, once the bar has done with the Enter.
+        EXPECT_TRUE(WaitUntil([&] { return ControlText(field) == c.shown && AddressIconShown(field); },
+                              kWindowTimeoutMs))
+            << "the bar shows [" << ControlText(field) << "], its icon " << (AddressIconShown(field) ? "" : "not ")
+            << "shown";
+        if (c.shown == one)
+            EXPECT_TRUE(WaitUntil([&] { return list.RowOf("a.bmp") >= 0; }, kWindowTimeoutMs))
+                << "the list does not show the folder's picture";
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 
 // Alt+F4 ends the program whichever of its windows holds the keyboard: a

@@ -4,6 +4,7 @@
 
 #include "ArchiveBytes.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdlib.h>
 #include <string.h>
@@ -474,6 +475,73 @@ TEST(ArchiveObjects, RefusesDamagedOrForeignReferences)
         });
         EXPECT_EQ(cause, c.cause) << c.what;
         EXPECT_EQ(g_liveItems, liveBefore) << c.what << ": objects leaked";
+    }
+}
+
+// Stored state is written as a tree: each object once, inside at most one
+// other. An archive told so refuses a reference back to any object it has
+// read (the object itself, one it lies in, one read before it) and objects
+// nested beyond its bound; the same bytes read as before without the rule.
+TEST(ArchiveObjects, ObjectTreeRefusesSharedCyclicAndTooDeepObjects)
+{
+    // An item record after its class tag: the value, then its child.
+    auto item = [](BYTE value, const Bytes& child) { return Concat({{value, 0, 0, 0}, child}); };
+    const Bytes newItem = kItemClass;  // index 1 is the class, each item takes the next index from 2 on
+    const Bytes knownItem = {0x01, 0x80};
+    const Bytes none = {0x00, 0x00};
+    const Bytes first = {0x02, 0x00}; // the first item read
+    auto nested = [&](int depth) {
+        Bytes b = none;
+        for (int i = depth; i > 0; i--)
+            b = Concat({i == 1 ? newItem : knownItem, item((BYTE)i, b)});
+        return b;
+    };
+    const UINT kDepth = 3;
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        int roots;
+        int cause; // with the rule
+    } cases[] = {
+        {"an item inside itself", Concat({newItem, item(1, first)}), 1, CArchiveException::badIndex},
+        {"an item inside its own child", Concat({newItem, item(1, Concat({knownItem, item(2, first)}))}), 1,
+         CArchiveException::badIndex},
+        {"an item read twice", Concat({newItem, item(1, none), first}), 2, CArchiveException::badIndex},
+        {"an item also inside the next one", Concat({newItem, item(1, none), knownItem, item(2, first)}), 2,
+         CArchiveException::badIndex},
+        {"items nested one deeper than the bound", nested(kDepth + 1), 1, CArchiveException::badIndex},
+        {"items nested as deep as the bound", nested(kDepth), 1, CArchiveException::none},
+        {"two items of one class, and a null", Concat({newItem, item(1, none), knownItem, item(2, none), none}), 3,
+         CArchiveException::none},
+    };
+    for (const auto& c : cases) {
+        for (bool tree : {false, true}) {
+            const int liveBefore = g_liveItems;
+            std::vector<CObject*> roots;
+            const int cause = Load(c.bytes, [&](CArchive& ar) {
+                if (tree)
+                    ar.SetObjectTree(kDepth);
+                for (int i = 0; i < c.roots; i++) {
+                    CObject* p = nullptr;
+                    ar >> p;
+                    roots.push_back(p);
+                }
+                EXPECT_TRUE(ar.IsAtEnd()) << c.what;
+            });
+            EXPECT_EQ(cause, tree ? c.cause : (int)CArchiveException::none)
+                << c.what << (tree ? ", read as a tree" : ", read without the rule");
+            // Every distinct item read, each deleted once.
+            std::vector<CObject*> read;
+            for (CObject* p : roots) {
+                for (; p != nullptr && std::find(read.begin(), read.end(), p) == read.end();
+                     p = static_cast<CArchiveItem*>(p)->m_pChild)
+                    read.push_back(p);
+            }
+            for (CObject* p : read)
+                delete p;
+            EXPECT_EQ(g_liveItems, liveBefore) << c.what << ": half-read items leaked";
+        }
     }
 }
 

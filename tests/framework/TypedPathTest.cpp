@@ -114,6 +114,41 @@ TEST_F(TypedPathTest, RootsKeepTheirSeparatorAndBlankTextNamesNothing)
     EXPECT_STREQ((LPCSTR)AfxTypedPath(nullptr), "");
 }
 
+TEST_F(TypedPathTest, RelativePathsStartFromTheGivenFolder)
+{
+    // What a window that shows a folder means by a name typed there; the
+    // current folder of the process is elsewhere.
+    const std::string parent = m_folder.substr(0, m_folder.rfind('\\'));
+    const std::string host = HostPath();
+    ASSERT_FALSE(host.empty());
+    const struct
+    {
+        std::string typed;
+        std::string path;
+    } cases[] = {
+        {"sub", m_folder + "\\sub"},
+        {"  sub/ ", m_folder + "\\sub"},
+        {"\"sub\"", m_folder + "\\sub"},
+        {".", m_folder},
+        {"..", parent},
+        {"sub\\..\\..", parent},
+        {"\\", m_folder.substr(0, 3)},
+        {m_folder + "\\sub", m_folder + "\\sub"},
+        {host + "/sub", m_folder + "\\sub"},
+        {"", ""},
+    };
+    char elsewhere[MAX_PATH];
+    ASSERT_NE(::GetWindowsDirectoryA(elsewhere, sizeof(elsewhere)), 0u);
+    char before[MAX_PATH];
+    ASSERT_NE(::GetCurrentDirectoryA(sizeof(before), before), 0u);
+    ASSERT_TRUE(::SetCurrentDirectoryA(elsewhere));
+    for (const auto& c : cases)
+        EXPECT_STREQ((LPCSTR)AfxTypedPath(c.typed.c_str(), m_folder.c_str()), c.path.c_str()) << "[" << c.typed << "]";
+    // Without a folder, the current one.
+    EXPECT_STREQ((LPCSTR)AfxTypedPath("sub", ""), (std::string(elsewhere) + "\\sub").c_str());
+    ::SetCurrentDirectoryA(before);
+}
+
 TEST_F(TypedPathTest, AHostPathOfNothingStillGivesADrivePath)
 {
     // What is not there is reported by whoever looks: the path itself must

@@ -202,6 +202,10 @@ TEST_F(EmailAccountTest, DamagedValueKeepsTheAccountsReadSoFar)
     for (size_t cut = 1; cut < whole.size(); ++cut)
         cases.push_back({Bytes(whole.begin(), whole.begin() + (long)cut), cut >= firstEnd ? 1 : 0});
     cases.push_back({schema2, 0});
+    // The second account a reference back to the first.
+    Bytes twice(whole.begin(), whole.begin() + (long)firstEnd);
+    Append(twice, {0x02, 0x00});
+    cases.push_back({twice, 1});
     for (const Case& c : cases)
     {
         WriteValue(c.value);

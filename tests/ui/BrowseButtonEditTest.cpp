@@ -127,6 +127,8 @@ struct DialogWatch
     std::string typed;   // then Enter; empty: Escape
     bool seen = false;
     HWND found = nullptr;
+    // A file dialog's folder and name as it opened.
+    std::string folder, name;
 };
 
 BOOL CALLBACK FindOwned(HWND hwnd, LPARAM param)
@@ -159,6 +161,12 @@ DWORD WINAPI AnswerDialog(LPVOID param)
         return 0;
     watch->seen = true;
     ::Sleep(600);
+    char folder[MAX_PATH] = "";
+    if (::SendMessageA(watch->found, CDM_GETFOLDERPATH, sizeof(folder), (LPARAM)folder) > 0)
+        watch->folder = folder;
+    char name[MAX_PATH] = "";
+    if (::SendMessageA(watch->found, CDM_GETSPEC, sizeof(name), (LPARAM)name) > 0)
+        watch->name = name;
     for (char ch : watch->typed) {
         const SHORT vk = ::VkKeyScanA(ch);
         if (vk & 0x100)
@@ -220,9 +228,10 @@ protected:
     }
     // A click on the button with a helper thread answering the dialog it
     // opens; whether a dialog came up.
-    bool ClickAndAnswer(int index, const std::string& typed)
+    bool ClickAndAnswer(int index, const std::string& typed, DialogWatch* seen = nullptr)
     {
-        DialogWatch watch;
+        DialogWatch local;
+        DialogWatch& watch = seen != nullptr ? *seen : local;
         watch.owner = dialog.GetSafeHwnd();
         watch.typed = typed;
         std::vector<INPUT> click = {MouseMoveInput(ButtonCentre(index)), ButtonInput(TRUE), ButtonInput(FALSE)};
@@ -510,6 +519,42 @@ TEST_F(BrowseButtonEditTest, FileDialogWritesTheChosenPathOrIsCancelled)
     EXPECT_EQ(0, lstrcmpiA("C:\\windows\\win.ini", edit.Text())) << edit.Text();
     EXPECT_TRUE(NotifiedChange(kFile));
     EXPECT_EQ(2, edit.runs);
+}
+
+TEST_F(BrowseButtonEditTest, FileDialogStartsOnAFileTypedInAnyForm)
+{
+    // A Linux user's host path, or forward slashes: the dialog opens in the
+    // file's folder with its name, as for the drive path.
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof(temp), temp);
+    char full[MAX_PATH];
+    ::GetLongPathNameA(temp, full, sizeof(full));
+    const std::string folder = std::string(full) + "orvane browse " + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string file = folder + "\\typed.ini";
+    ::CloseHandle(::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    typedef char*(CDECL * ToUnixName)(LPCWSTR);
+    const ToUnixName toUnix =
+        (ToUnixName)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    ASSERT_NE(nullptr, toUnix);
+    WCHAR wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+    char* hostFile = toUnix(wide);
+    ASSERT_NE(nullptr, hostFile);
+    std::string slashed = file;
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    for (const std::string& typed : {file, std::string(hostFile), slashed}) {
+        Edit(kFile).SetWindowText(typed.c_str());
+        DialogWatch watch;
+        ASSERT_TRUE(ClickAndAnswer(kFile, "", &watch)) << typed;
+        EXPECT_EQ(0, lstrcmpiA(folder.c_str(), watch.folder.c_str())) << typed << " opened in " << watch.folder;
+        EXPECT_EQ("typed.ini", watch.name) << typed;
+    }
+    ::HeapFree(::GetProcessHeap(), 0, hostFile);
+    ::DeleteFileA(file.c_str());
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(BrowseButtonEditTest, FolderPickerNeedsTheShellHelperAndCanBeCancelled)

@@ -83,28 +83,6 @@ std::vector<ACCEL> Shortcuts(CFrameWnd* frame)
     return entries;
 }
 
-// Every value below a key, recursively: "subkey\name" -> type and bytes.
-void Snapshot(HKEY parent, const std::string& path, const std::string& prefix, std::map<std::string, RawValue>& out)
-{
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    char name[512];
-    for (DWORD i = 0;; i++) {
-        DWORD length = sizeof(name);
-        if (::RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        out[prefix + name] = ReadRaw(path, name);
-    }
-    for (DWORD i = 0;; i++) {
-        DWORD length = sizeof(name);
-        if (::RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        Snapshot(parent, path + "\\" + name, prefix + name + "\\", out);
-    }
-    ::RegCloseKey(key);
-}
-
 bool SameValues(const std::map<std::string, RawValue>& a, const std::map<std::string, RawValue>& b)
 {
     if (a.size() != b.size())

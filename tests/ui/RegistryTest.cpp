@@ -254,9 +254,10 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
         const char* name;
         size_t countAt; // where the value's count starts
         bool wideCount;
+        size_t lastObjectSize; // bytes of its last object's record after the first (0: one object or none)
         std::function<BOOL(CUIRegistry*, bool*)> read;
     } readers[] = {
-        {"Dwords", 0, false,
+        {"Dwords", 0, false, 0,
          [](CUIRegistry* reg, bool* empty) {
              CDWordArray a;
              a.Add(1);
@@ -264,7 +265,7 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
              *empty = a.GetSize() == 0;
              return ok;
          }},
-        {"Strings", 0, false,
+        {"Strings", 0, false, 0,
          [](CUIRegistry* reg, bool* empty) {
              CStringArray a;
              a.Add("stale");
@@ -272,7 +273,7 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
              *empty = a.GetSize() == 0;
              return ok;
          }},
-        {"Words", 0, true,
+        {"Words", 0, true, 0,
          [](CUIRegistry* reg, bool* empty) {
              CWordArray a;
              a.Add(1);
@@ -280,7 +281,7 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
              *empty = a.GetSize() == 0;
              return ok;
          }},
-        {"Objects", 0, false,
+        {"Objects", 0, false, 6,
          [](CUIRegistry* reg, bool* empty) {
              CObList list;
              list.AddTail(new CCountedItem(99));
@@ -290,7 +291,7 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
                  delete list.RemoveHead();
              return ok;
          }},
-        {"Object", (size_t)-1, false,
+        {"Object", (size_t)-1, false, 0,
          [](CUIRegistry* reg, bool* empty) {
              CObject* object = nullptr;
              BOOL ok = reg->ReadObject("Object", object);
@@ -298,7 +299,7 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
              delete object;
              return ok;
          }},
-        {"Rect", (size_t)-1, false,
+        {"Rect", (size_t)-1, false, 0,
          [](CUIRegistry* reg, bool* empty) {
              CRect rect(5, 5, 5, 5);
              BOOL ok = reg->ReadRect("Rect", rect);
@@ -312,6 +313,13 @@ TEST_F(RegistryTest, DamagedTablesReadAsMissingAndLeaveNothingBehind)
         std::vector<DamagedForm> forms = DamagedForms(good.bytes);
         if (r.countAt != (size_t)-1)
             forms.push_back({"an absurd count", REG_BINARY, WithAbsurdCount(good.bytes, r.countAt, r.wideCount)});
+        if (r.lastObjectSize != 0) {
+            // The last object a reference back to the first (index 2, after
+            // its class): one object in the list twice.
+            Bytes twice(good.bytes.begin(), good.bytes.end() - (long)r.lastObjectSize);
+            twice.insert(twice.end(), {0x02, 0x00});
+            forms.push_back({"an object listed twice", REG_BINARY, twice});
+        }
         for (const DamagedForm& form : forms) {
             ASSERT_TRUE(WriteRaw(RawPath(), r.name, form.type, form.bytes));
             RegistryPtr holder;

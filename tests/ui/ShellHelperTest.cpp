@@ -4,6 +4,8 @@
 
 #include <string.h>
 #include <commctrl.h>
+#include <string>
+#include <vector>
 
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
@@ -145,6 +147,92 @@ TEST_F(ShellHelperTest, ParsePathGivesAListWhoseParentIsOneShorter)
     EXPECT_NE(shell.ParsePath("C:\\no\\such\\folder\\here", &none), S_OK);
 }
 
+// A folder of the test's own with a marker file, and its host path (the
+// form a Linux user types).
+class TypedFolder
+{
+public:
+    TypedFolder()
+    {
+        char temp[MAX_PATH];
+        ::GetTempPathA(sizeof(temp), temp);
+        char full[MAX_PATH];
+        ::GetLongPathNameA(temp, full, sizeof(full));
+        m_path = std::string(full) + "orvane shell " + std::to_string(::GetCurrentProcessId());
+        ::CreateDirectoryA(m_path.c_str(), nullptr);
+        ::CloseHandle(::CreateFileA((m_path + "\\marker").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                    nullptr));
+        typedef char*(CDECL * ToUnixName)(LPCWSTR);
+        const ToUnixName toUnix =
+            (ToUnixName)::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+        WCHAR wide[MAX_PATH];
+        ::MultiByteToWideChar(CP_ACP, 0, m_path.c_str(), -1, wide, MAX_PATH);
+        if (char* host = toUnix != nullptr ? toUnix(wide) : nullptr) {
+            m_host = host;
+            ::HeapFree(::GetProcessHeap(), 0, host);
+        }
+    }
+    ~TypedFolder()
+    {
+        ::DeleteFileA((m_path + "\\marker").c_str());
+        ::RemoveDirectoryA(m_path.c_str());
+    }
+    const std::string& Path() const { return m_path; }
+    const std::string& Host() const { return m_host; }
+    // The forms a user types the folder in.
+    std::vector<std::string> Forms() const
+    {
+        std::string slashed = m_path;
+        for (char& c : slashed)
+            if (c == '\\')
+                c = '/';
+        return {m_host, m_host + "/", "  " + m_host + "  ", slashed, slashed + "/", " " + m_path + "\\ ",
+                m_path + "\\.\\"};
+    }
+
+private:
+    std::string m_path, m_host;
+};
+
+// Wine's desktop folder faults on a path that begins with "/", refuses
+// forward slashes after a drive and takes "a\.." for another item: every
+// form of the folder parses to the folder itself, and forms that name no
+// drive's or share's item are refused, the process going on.
+TEST_F(ShellHelperTest, ParsePathTakesEveryFormOfAPathAndRefusesTheRestWithoutAFault)
+{
+    CShellHelper shell;
+    TypedFolder folder;
+    ASSERT_FALSE(folder.Host().empty()) << "the host path of " << folder.Path() << " is not known";
+    for (const std::string& typed : folder.Forms()) {
+        LPITEMIDLIST list = nullptr;
+        ASSERT_EQ(shell.ParsePath(typed.c_str(), &list), S_OK) << "[" << typed << "]";
+        char path[MAX_PATH] = "";
+        EXPECT_TRUE(::SHGetPathFromIDListA(list, path)) << "[" << typed << "]";
+        EXPECT_NE(::GetFileAttributesA((std::string(path) + "\\marker").c_str()), INVALID_FILE_ATTRIBUTES)
+            << "[" << typed << "] parsed to " << path;
+        shell.FreeItemIdList(list);
+    }
+    const struct
+    {
+        const char* typed;
+        bool parses;
+    } others[] = {
+        {"/", true}, // the host's root, a drive's under Wine
+        {"//", false},
+        {"/no/such/folder/here", false},
+        {"\\\\?\\C:\\windows", false},
+        {"   ", false},
+    };
+    for (const auto& c : others) {
+        LPITEMIDLIST list = nullptr;
+        EXPECT_EQ(SUCCEEDED(shell.ParsePath(c.typed, &list)), c.parses) << "[" << c.typed << "]";
+        char path[MAX_PATH] = "";
+        if (list != nullptr && ::SHGetPathFromIDListA(list, path))
+            EXPECT_EQ(path[1], ':') << "[" << c.typed << "] parsed to " << path;
+        shell.FreeItemIdList(list);
+    }
+}
+
 // Closes the folder picker as soon as it appears, after noting which folder
 // it had selected.
 struct PickerWatch
@@ -212,6 +300,26 @@ TEST_F(ShellHelperTest, PickerOpensOnTheInitialFolderAndCancelLeavesTheOutputsAl
     EXPECT_FALSE(ok) << "a cancelled picker reported a folder";
     EXPECT_STREQ(folder, "unchanged");
     EXPECT_EQ(image, 77);
+}
+
+TEST_F(ShellHelperTest, PickerOpensOnAnInitialFolderTypedInAnyForm)
+{
+    // The text of a typed folder field is the picker's start (the options'
+    // start folder): the picker parses it as the desktop folder does.
+    CShellHelper shell;
+    TypedFolder folder;
+    ASSERT_FALSE(folder.Host().empty());
+    const std::string leaf = folder.Path().substr(folder.Path().rfind('\\') + 1);
+    for (const std::string& typed : folder.Forms()) {
+        g_watch = PickerWatch();
+        g_watch.thread = ::GetCurrentThreadId();
+        g_watch.expected = leaf.c_str();
+        ::SetTimer(nullptr, 0, 100, CancelPicker);
+        CString picked;
+        shell.BrowseForFolder(picked, nullptr, typed.c_str(), "Pick", BIF_RETURNONLYFSDIRS);
+        EXPECT_TRUE(g_watch.closed) << "[" << typed << "] the folder picker never appeared";
+        EXPECT_STRCASEEQ(g_watch.selected, leaf.c_str()) << "[" << typed << "]";
+    }
 }
 
 TEST(ShellHelperMessage, AfterShellCommandMessageIsRegisteredOnce)

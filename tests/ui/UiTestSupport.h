@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <string.h>
 #include <algorithm>
+#include <map>
 #include <stdio.h>
 #include <string>
 #include <utility>
@@ -87,6 +88,29 @@ inline DWORD CountValues(const std::string& keyPath)
 inline void DeleteTree(const std::string& keyPath)
 {
     ::RegDeleteTreeA(HKEY_CURRENT_USER, keyPath.c_str());
+}
+
+// Every value below a key, recursively: "subkey\name" -> type and bytes.
+inline void Snapshot(HKEY parent, const std::string& path, const std::string& prefix,
+                     std::map<std::string, RawValue>& out)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    char name[512];
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof(name);
+        if (::RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        out[prefix + name] = ReadRaw(path, name);
+    }
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof(name);
+        if (::RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        Snapshot(parent, path + "\\" + name, prefix + name + "\\", out);
+    }
+    ::RegCloseKey(key);
 }
 
 inline std::string Hex(const Bytes& b)
@@ -269,13 +293,14 @@ inline HWND CreateTopmostParent(const char* className, WNDPROC proc, int x, int 
                              nullptr, wc.hInstance, nullptr);
 }
 
-// A visible message box of this process other than `except`, with its text
-// (null when there is none).
-inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
+// A visible message box of the process (this one unless named) other than
+// `except`, with its text (null when there is none).
+inline HWND FindMessageBox(std::string* text, HWND except = nullptr, DWORD pid = ::GetCurrentProcessId())
 {
     struct Search
     {
         HWND except;
+        DWORD pid;
         HWND box;
         static BOOL CALLBACK Match(HWND window, LPARAM param)
         {
@@ -286,7 +311,7 @@ inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
             ::GetClassNameA(window, cls, sizeof cls);
             // The box's text is its static 0xFFFF; a property sheet holds
             // dialogs of its own.
-            if (window != s->except && pid == ::GetCurrentProcessId() && strcmp(cls, "#32770") == 0 &&
+            if (window != s->except && pid == s->pid && strcmp(cls, "#32770") == 0 &&
                 ::IsWindowVisible(window) && ::GetDlgItem(window, 0xFFFF) != nullptr &&
                 ::FindWindowExA(window, nullptr, "#32770", nullptr) == nullptr) {
                 s->box = window;
@@ -294,10 +319,10 @@ inline HWND FindMessageBox(std::string* text, HWND except = nullptr)
             }
             return TRUE;
         }
-    } search{except, nullptr};
+    } search{except, pid, nullptr};
     ::EnumWindows(Search::Match, (LPARAM)&search);
     if (search.box != nullptr && text != nullptr) {
-        char buffer[512] = "";
+        char buffer[1024] = "";
         ::GetDlgItemTextA(search.box, 0xFFFF, buffer, sizeof buffer);
         *text = buffer;
     }

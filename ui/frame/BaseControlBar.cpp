@@ -193,8 +193,11 @@ void CUIBaseControlBar::ArchiveState(CArchive& ar)
         UINT visible = 0;
         ar >> alignment;
         ar >> visible;
-        // Only the alignment nibble is stored; other bits would be damage.
-        barStyle |= alignment & CBRS_ALIGN_ANY;
+        // Only the alignment nibble and a flag are stored; anything else is
+        // damage, and the caller drops the whole archive.
+        if ((alignment & ~(UINT)CBRS_ALIGN_ANY) != 0 || visible > 1)
+            AfxThrowArchiveException(CArchiveException::generic);
+        barStyle |= alignment;
         recentVisibleState = (int)visible;
     }
 }
@@ -572,9 +575,14 @@ BOOL CUIBaseControlBar::LoadState(LPCSTR profileName, int index, UINT id)
     CUIRegistry* pRegistry = holder.GetRegistry(FALSE, TRUE);
     if (pRegistry == nullptr || !pRegistry->OpenKey(section))
         return FALSE;
+    // Only what SaveState writes: anything else leaves the bar as it was
+    // built, as if nothing were stored.
     int visible = 0;
-    if (pRegistry->ReadDword("IsVisible", visible))
-        recentVisibleState = visible;
+    if (!pRegistry->ReadDword("IsVisible", visible) || (visible != 0 && visible != 1)) {
+        stateLoaded = FALSE;
+        return FALSE;
+    }
+    recentVisibleState = visible;
     stateLoaded = TRUE;
     return TRUE;
 }

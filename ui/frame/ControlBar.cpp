@@ -225,6 +225,53 @@ CString MenuText(UINT id, LPCSTR fallback)
     return text;
 }
 
+BOOL IsSide(DWORD alignment)
+{
+    return alignment == CBRS_ALIGN_LEFT || alignment == CBRS_ALIGN_TOP || alignment == CBRS_ALIGN_RIGHT ||
+           alignment == CBRS_ALIGN_BOTTOM;
+}
+
+BOOL IsFlag(int value)
+{
+    return value == 0 || value == 1;
+}
+
+// A bar's placement as SaveState writes it under "ORControlBar-...".
+struct StoredBarPlacement
+{
+    int id = 0;
+    CRect floatRect;
+    CRect dockedRect;
+    DWORD alignment = 0;
+    int rowIndex = 0;
+    int floating = 0;
+    int mruWidth = 0;
+    int pinState = 0;
+};
+
+// Reads the placement from the open key: FALSE when a value is missing, of
+// another type or size, or out of what a saved bar has.
+BOOL ReadStoredBarPlacement(CUIRegistry& registry, StoredBarPlacement& stored)
+{
+    int alignment = 0;
+    if (!registry.ReadDword("ID", stored.id) || !registry.ReadRect("RectRecentFloat", stored.floatRect) ||
+        !registry.ReadRect("RectRecentDocked", stored.dockedRect) ||
+        !registry.ReadDword("RecentFrameAlignment", alignment) ||
+        !registry.ReadDword("RecentRowIndex", stored.rowIndex) || !registry.ReadDword("IsFloating", stored.floating) ||
+        !registry.ReadDword("MRUWidth", stored.mruWidth) || !registry.ReadDword("PinState", stored.pinState))
+        return FALSE;
+    stored.alignment = (DWORD)alignment;
+    // What a saved bar has: one side of the frame, a row of a dock bar (no
+    // frame has as many bars as a stored table entries), a length in the
+    // window system's range, and flags. The rectangles are only read whole
+    // here: a floating place from another screen or none is brought on this
+    // one where the bar floats, and the caller leaves a docked rectangle no
+    // window can have.
+    return IsSide(stored.alignment) && stored.rowIndex >= 0 &&
+           stored.rowIndex < (int)CUIRegistry::maxStoredEntries && IsFlag(stored.floating) &&
+           stored.mruWidth >= 0 && stored.mruWidth <= 0x7FFF && IsFlag(stored.pinState);
+}
+
 } // namespace
 
 // ---- CUIControlBar ----
@@ -418,35 +465,38 @@ void CUIControlBar::OnFloatStateChanged(CWnd*)
 BOOL CUIControlBar::LoadState(LPCSTR profileName, int index, UINT id)
 {
     CString section = StateSection(kControlBarSection, "ORControlBar", profileName, index, id);
+    StoredBarPlacement stored;
     {
         RegistryPtr holder;
         CUIRegistry* pRegistry = holder.GetRegistry(FALSE, TRUE);
         if (pRegistry == nullptr || !pRegistry->OpenKey(section))
             return FALSE;
-        int value = 0;
-        if (pRegistry->ReadDword("ID", value))
-            controlId = value;
-        CRect rect;
-        if (pRegistry->ReadRect("RectRecentFloat", rect))
-            recentPlacement.recentFloatRect = rect;
-        // A docked rectangle no window can have (damaged data) is not
-        // taken: the bar keeps the one it was created with.
-        if (pRegistry->ReadRect("RectRecentDocked", rect) && IsUsableStoredRect(rect)) {
-            loadedDockedRect = rect;
-            recentPlacement.recentDockedRect = rect;
+        // Taken whole or not at all: a bar put back from part of its state
+        // (floating at no side, in a row past every row, hidden by a stray
+        // number) can leave the frame without its menus. A damaged state
+        // leaves the bar as it was built, as if nothing were stored.
+        if (!ReadStoredBarPlacement(*pRegistry, stored)) {
+            stateLoaded = FALSE;
+            return FALSE;
         }
-        if (pRegistry->ReadDword("RecentFrameAlignment", value))
-            recentPlacement.recentAlignment = (DWORD)value;
-        if (pRegistry->ReadDword("RecentRowIndex", value))
-            recentPlacement.recentRowIndex = value;
-        if (pRegistry->ReadDword("IsFloating", value))
-            loadedFloatingState = value;
-        if (pRegistry->ReadDword("MRUWidth", value))
-            mruWidth = value;
-        if (pRegistry->ReadDword("PinState", value))
-            pinState = value;
     }
-    return CUIBaseControlBar::LoadState(profileName, index, id);
+    if (!CUIBaseControlBar::LoadState(profileName, index, id))
+        return FALSE;
+    controlId = stored.id;
+    recentPlacement.recentFloatRect = stored.floatRect;
+    // A docked rectangle no window can have (damaged data, or none of a
+    // bar never shown) is not taken: the bar keeps the one it was created
+    // with.
+    if (IsUsableStoredRect(stored.dockedRect)) {
+        loadedDockedRect = stored.dockedRect;
+        recentPlacement.recentDockedRect = stored.dockedRect;
+    }
+    recentPlacement.recentAlignment = stored.alignment;
+    recentPlacement.recentRowIndex = stored.rowIndex;
+    loadedFloatingState = stored.floating;
+    mruWidth = stored.mruWidth;
+    pinState = stored.pinState;
+    return TRUE;
 }
 
 BOOL CUIControlBar::SaveState(LPCSTR profileName, int index, UINT id)

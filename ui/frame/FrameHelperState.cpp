@@ -11,6 +11,7 @@
 #include "res/frame_ids.h"
 #include "ui/docking/DockManager.h"
 #include "ui/customize/ToolbarCustomize.h"
+#include "ui/frame/MenuBar.h"
 #include "ui/frame/Registry.h"
 #include "ui/frame/ToolBar.h"
 #include "ui/frame/Workspace.h"
@@ -57,6 +58,20 @@ void DetachBar(CUIToolBar* bar)
         dockBar->RemoveBar(bar);
     else if (CUIMiniFrameWnd* miniFrame = bar->GetParentMiniFrame())
         miniFrame->RemoveDockedBar(bar);
+}
+
+// The menu bar is the way to every command, File > Exit and Customize
+// among them: whatever a loaded layout put back (the bar floating, perhaps
+// on a monitor that is gone, or hidden), it is docked on the frame, at the
+// top unless it sits on another side, and shown.
+void KeepMenuBarOnFrame(CUIMenuBar* menuBar, CUIFrameDockManager* dockManager)
+{
+    if (!IsLiveWindow(menuBar) || dockManager == nullptr)
+        return;
+    if (menuBar->IsFloating() || menuBar->GetParentDockBar() == nullptr)
+        dockManager->DockBarToEdge(menuBar, UI_IDW_DOCKBAR_TOP);
+    if (!menuBar->IsBarVisible())
+        menuBar->ShowBar(TRUE, FALSE, FALSE);
 }
 
 } // namespace
@@ -165,6 +180,7 @@ void CFrameHelper::SetDockState(const CDockState&)
         if (bar != nullptr && !bar->IsBarVisible())
             bar->ShowBar(TRUE, FALSE, FALSE);
     }
+    KeepMenuBarOnFrame(menuBar, dockManager);
 }
 
 BOOL CFrameHelper::LoadLargeIconsOption()

@@ -343,6 +343,7 @@ CStoredStateReader::CStoredStateReader(BYTE* data, UINT size)
     : m_file(data, size), m_archive(&m_file, CArchive::load, kArchiveBuffer)
 {
     m_archive.SetMaxCount(CUIRegistry::maxStoredEntries);
+    m_archive.SetObjectTree(CUIRegistry::maxStoredDepth);
 }
 
 void CStoredStateReader::Finish()

@@ -10,8 +10,9 @@
 //
 // A read takes a value only in its own type and whole: a number of another
 // type or size, a string that is not one, a binary value of another type or
-// beyond maxValueBytes, an archive with a count beyond maxStoredEntries or
-// with bytes its reader left over all count as damaged, and the read fails
+// beyond maxValueBytes, an archive with a count beyond maxStoredEntries, with
+// an object referred to twice or nested beyond maxStoredDepth, or with bytes
+// its reader left over all count as damaged, and the read fails
 // as for a missing value. Components then keep their defaults, and their
 // next save writes the value again.
 #pragma once
@@ -90,9 +91,10 @@ public:
     enum { typeString = 1, typePoint = 2, typeBinary = 3, typeInt = 4 };
 
     // Bounds of stored state that no user's state comes near: entries of one
-    // table (toolbar items, shortcuts, usage counts, ...) and bytes of one
-    // binary value.
-    enum { maxStoredEntries = 4096, maxValueBytes = 256 * 1024 };
+    // table (toolbar items, shortcuts, usage counts, ...), bytes of one
+    // binary value, and objects nested in one another in one value (a bar,
+    // its menus, their submenus, ...).
+    enum { maxStoredEntries = 4096, maxValueBytes = 256 * 1024, maxStoredDepth = 64 };
 
 protected:
     friend class RegistryPtr;
@@ -116,8 +118,10 @@ protected:
 
 // A stored value's bytes read as a framework archive with the bounds of
 // stored state: counts above CUIRegistry::maxStoredEntries throw (the
-// archive's CheckCount), and so does Finish when the reader left bytes
-// unread. The bytes stay the caller's and must outlive the reader.
+// archive's CheckCount), objects must form a tree no deeper than
+// CUIRegistry::maxStoredDepth, as every writer of stored state leaves them
+// (the archive's SetObjectTree), and Finish throws when the reader left
+// bytes unread. The bytes stay the caller's and must outlive the reader.
 class CStoredStateReader
 {
 public:

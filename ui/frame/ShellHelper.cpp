@@ -2,8 +2,29 @@
 
 #include <string.h>
 #include <vector>
+#include "framework/TypedPath.h"
 #include "framework/Wnd.h"
 #include "ui/frame/Workspace.h"
+
+namespace {
+
+// The path in the one form the desktop folder takes for a file system
+// item: the full path of a drive's ("C:\...") or of a share's
+// ("\\server\share") item, never the system's own "\\?\" and "\\.\" forms.
+// Empty when it names neither.
+CString ShellFormOf(LPCSTR path)
+{
+    CString full = AfxTypedPath(path);
+    const char* p = full;
+    const bool letter = (p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z');
+    const bool onDrive = letter && p[1] == ':' && p[2] == '\\';
+    const bool onShare = p[0] == '\\' && p[1] == '\\' && p[2] != '\0' && p[2] != '?' && p[2] != '.' && p[2] != '\\';
+    if (!onDrive && !onShare)
+        full.Empty();
+    return full;
+}
+
+} // namespace
 
 CShellHelper::CShellHelper() : m_pMalloc(nullptr), m_initialFolder(nullptr)
 {
@@ -49,7 +70,11 @@ BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialF
     bi.lParam = reinterpret_cast<LPARAM>(this);
     bi.iImage = -1;
 
-    m_initialFolder = initialFolder;
+    // The initial folder is often what a user typed: the browser parses it
+    // as the desktop folder does, faulting on a host path, so it gets the
+    // drive path it names, or no selection when it names none.
+    const CString initial = initialFolder != nullptr ? ShellFormOf(initialFolder) : CString();
+    m_initialFolder = initial.IsEmpty() ? nullptr : (LPCSTR)initial;
     LPITEMIDLIST picked = ::SHBrowseForFolderA(&bi);
     BOOL ok = FALSE;
     if (picked != nullptr) {
@@ -134,21 +159,32 @@ void CShellHelper::FreeItemIdList(LPITEMIDLIST list)
         m_pMalloc->Free(list);
 }
 
+
 HRESULT CShellHelper::ParsePath(LPCSTR path, LPITEMIDLIST* list)
 {
-    IShellFolder* desktop = nullptr;
-    HRESULT hr = ::SHGetDesktopFolder(&desktop);
-    if (FAILED(hr))
-        return hr;
     const char* text = path != nullptr ? path : "";
+    // The shell's own names ("::{...}") and the empty name go as they are;
+    // a file system path in any form goes as the full path it names. Wine
+    // 8's desktop folder faults on every path that begins with "/" (a host
+    // path as a Linux user writes it), refuses "Z:/a", and takes "a\.."
+    // for an item of another name.
+    CString full;
+    if (text[0] != '\0' && !(text[0] == ':' && text[1] == ':')) {
+        full = ShellFormOf(text);
+        if (full.IsEmpty())
+            return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+        text = full;
+    }
     const int length = ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, nullptr, 0);
     // Wine 8's desktop parses only the first MAX_PATH - 1 characters of a
     // longer path and gives the item they name, another folder's or none:
     // such a path is refused whole rather than cut.
-    if (length - 1 > MAX_PATH - 1) {
-        desktop->Release();
+    if (length - 1 > MAX_PATH - 1)
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    }
+    IShellFolder* desktop = nullptr;
+    HRESULT hr = ::SHGetDesktopFolder(&desktop);
+    if (FAILED(hr))
+        return hr;
     std::vector<WCHAR> wide(length > 0 ? (size_t)length : 1, 0);
     if (length > 0)
         ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, wide.data(), length);

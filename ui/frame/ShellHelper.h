@@ -39,8 +39,10 @@ public:
     LPITEMIDLIST ConcatItemIdLists(LPCITEMIDLIST first, LPCITEMIDLIST second);
     LPITEMIDLIST CopyItemIdList(LPCITEMIDLIST list);
     void FreeItemIdList(LPITEMIDLIST list);
-    // The item list of a path; a path longer than MAX_PATH - 1 characters
-    // is refused with ERROR_FILENAME_EXCED_RANGE.
+    // The item list of a path, in any form a user types (AfxTypedPath), or
+    // of a shell name ("::{...}"); a path that names no drive or share is
+    // refused with ERROR_INVALID_NAME, one whose full form is longer than
+    // MAX_PATH - 1 characters with ERROR_FILENAME_EXCED_RANGE.
     HRESULT ParsePath(LPCSTR path, LPITEMIDLIST* list);
     // Items in the result, or -1 for an empty list (out list untouched).
     int GetParentItemIdList(LPCITEMIDLIST list, LPITEMIDLIST* parent);

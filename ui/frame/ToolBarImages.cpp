@@ -623,14 +623,18 @@ BOOL CUIToolBar::LoadState(LPCSTR profileName, int index, UINT id)
             }
         }
     }
-    // A damaged state is dropped whole: the bar stays as it was built, and
-    // the key goes, so that nothing reads it again before the next save
-    // writes the bar's state afresh.
-    if (damaged)
+    // A damaged state is dropped whole, its place too: the bar stays as it
+    // was built, and the key goes, so that nothing reads it again before
+    // the next save writes the bar's state afresh.
+    if (damaged) {
         RemoveSavedState(profileName, index, id);
+        stateLoaded = FALSE;
+        AdjustLayout();
+        return FALSE;
+    }
     const BOOL result = CUIBaseToolBar::LoadState(profileName, index, id);
     AdjustLayout();
-    return damaged ? FALSE : result;
+    return result;
 }
 
 BOOL CUIToolBar::RemoveSavedState(LPCSTR profileName, int index, UINT id)

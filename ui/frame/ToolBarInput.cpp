@@ -127,6 +127,7 @@ LRESULT CALLBACK CUIToolBar::HelpModeMouseProc(int code, WPARAM wParam, LPARAM l
     if (previous != bar && IsLiveToolbar(previous)) {
         previous->m_trackingLeave = FALSE;
         previous->m_lastMousePoint = CPoint(-1, -1);
+        previous->m_disabledPromptIndex = -1;
         if (previous->m_hotIndex >= 0) {
             const int old = previous->m_hotIndex;
             previous->m_hotIndex = -1;
@@ -443,10 +444,6 @@ void CUIToolBar::TrackHot(UINT, CPoint point)
         return;
     }
     const int oldHot = m_hotIndex;
-    // Tracking that starts afresh (after a leave or a release) has shown no
-    // disabled item's prompt yet.
-    if (m_lastMousePoint == CPoint(-1, -1))
-        m_disabledPromptIndex = -1;
     m_lastMousePoint = point;
     int hot = HitTestButton(point);
 
@@ -574,6 +571,10 @@ void CUIToolBar::HandleLButtonUp(UINT nFlags, CPoint point)
     UpdateButtonCmdUI(index);
     InvalidateButton(index);
     m_lastMousePoint = CPoint(-1, -1);
+    // The pointer is still on the item it clicked. If the command disabled
+    // it (Next on the last picture), the message the command left in the
+    // status bar stays rather than the item's prompt coming back.
+    m_disabledPromptIndex = index;
     TrackHot(nFlags, point);
 }
 
@@ -602,6 +603,7 @@ LRESULT CUIToolBar::HandleMouseLeave(WPARAM, LPARAM)
     m_trackingLeave = FALSE;
     const CPoint last = m_lastMousePoint;
     m_lastMousePoint = CPoint(-1, -1);
+    m_disabledPromptIndex = -1;
     // The leave is found by a timer, a moment after the pointer went: by
     // then it may rest on an item of another bar (a menu opened from this
     // one, the menu it came back to), whose prompt the idle one would wipe.

@@ -1,0 +1,327 @@
+// Names typed into the editor's Save As and Open dialogs of the real
+// program, with real keys, in every form a user writes them: a name whose
+// path is longer than the program can write is refused with the reason
+// while the dialog stays open, the edits kept, the program answering; the
+// longest that fits is written; a host path, forward slashes and blanks
+// around a name reach the file they name.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+#include <string>
+#include <vector>
+
+#include "image/AppImage.h"
+#include "tests/app/EditorTestSupport.h"
+#include "tests/app/LongPathSupport.h"
+#include "tests/app/ProgramSession.h"
+
+using namespace apptest;
+using edittest::WritePicture;
+
+namespace {
+
+const COLORREF kRed = RGB(200, 40, 40);
+
+// A dialog of the program with that caption (a message box is captioned
+// with the program's name), or null.
+HWND DialogOf(const Program& program, const char* caption)
+{
+    for (HWND window : program.Windows()) {
+        char cls[32] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0 && Title(window) == caption)
+            return window;
+    }
+    return nullptr;
+}
+
+// The edit field of a file dialog's name box (an extended combo box).
+HWND NameField(HWND dialog)
+{
+    HWND combo = ::GetDlgItem(dialog, cmb13);
+    return combo != nullptr ? reinterpret_cast<HWND>(::SendMessageA(combo, CBEM_GETEDITCONTROL, 0, 0)) : nullptr;
+}
+
+std::string FieldText(HWND field)
+{
+    char text[2048] = "";
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(field, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &copied);
+    return text;
+}
+
+// Whether the file holds a grey picture (the edit the test made) rather
+// than the red one it started from.
+bool HoldsGreyPicture(const std::string& path)
+{
+    CAppImage image;
+    if (!image.LoadByExtension(path.c_str()) || !image.HasPixels())
+        return false;
+    const PxRGBQuad c = image.ReadPixelColor(image.Width() / 2, image.Height() / 2, false);
+    return c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue && c.rgbRed != GetRValue(kRed);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
+            names.push_back(entry.cFileName);
+    while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
+    return names;
+}
+
+class FileNameProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+        ASSERT_TRUE(m_scratch.Made());
+        m_root = m_scratch.Path();
+        m_host = longpath::UnixPathOf(m_root);
+        ASSERT_TRUE(WritePicture(m_root + "\\pic.bmp", 64, 48, kRed));
+    }
+    void TearDown() override { ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey); }
+
+    // The editor started on pic.bmp, the keyboard in it.
+    HWND StartEditor(Program& program)
+    {
+        if (!program.Started())
+            return nullptr;
+        HWND editor = nullptr;
+        WaitUntil([&] {
+            for (HWND window : program.Windows())
+                if (Title(window) == "Orvane Editor - " + m_root + "\\pic.bmp")
+                    editor = window;
+            return editor != nullptr || program.HasEnded();
+        });
+        if (editor != nullptr && !WaitForStillScreen(editor))
+            editor = nullptr;
+        return editor;
+    }
+
+    // A menu item by its keys: the bar's menu with Alt, the item once the
+    // menu shows.
+    bool MenuCommand(const Program& program, HWND editor, WORD barKey, WORD itemKey)
+    {
+        ::SetForegroundWindow(editor);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == editor; }))
+            return false;
+        Chord(VK_MENU, barKey);
+        if (WaitForPopupMenu(program) == nullptr)
+            return false;
+        Key(itemKey);
+        return WaitUntil([&] { return PopupMenuOf(program) == nullptr; });
+    }
+
+    // File > Save As (or Open), the name typed over the one the dialog
+    // offers, then Enter. The dialog, or null when it did not come.
+    HWND TypeIntoFileDialog(const Program& program, HWND editor, WORD item, const char* caption,
+                            const std::string& name)
+    {
+        if (!MenuCommand(program, editor, 'F', item))
+            return nullptr;
+        // The dialog shows before its controls are made.
+        HWND dialog = nullptr, field = nullptr;
+        WaitUntil([&] {
+            dialog = DialogOf(program, caption);
+            field = dialog != nullptr ? NameField(dialog) : nullptr;
+            return field != nullptr || program.HasEnded();
+        });
+        // Keys go once the dialog has put the name it offers (Save As
+        // offers the picture's) into its name box and holds the keyboard:
+        // sent sooner, they land around that name.
+        const bool offers = item == 'A';
+        if (field == nullptr ||
+            !WaitUntil([&] { return HasKeyboard(field) && (!offers || !FieldText(field).empty()); }) ||
+            !WaitUntilStill(dialog, [&] { return FieldText(field); }))
+            return nullptr;
+        Key(VK_END);
+        KeyEvent(VK_SHIFT, true);
+        Key(VK_HOME);
+        KeyEvent(VK_SHIFT, false);
+        Type(name);
+        Key(VK_RETURN);
+        return dialog;
+    }
+
+    // The program's message box once it shows with its text, or null.
+    HWND WaitForMessageBox(const Program& program, std::string* text)
+    {
+        HWND box = nullptr;
+        char buffer[2048] = "";
+        WaitUntil([&] {
+            box = DialogOf(program, "Orvane");
+            return program.HasEnded() ||
+                   (box != nullptr && ::GetDlgItemTextA(box, 0xFFFF, buffer, sizeof buffer) > 0);
+        });
+        std::string joined;
+        for (const char* p = buffer; *p != '\0'; ++p)
+            joined += *p == '\n' ? ' ' : *p;
+        *text = joined;
+        return box != nullptr && !text->empty() ? box : nullptr;
+    }
+
+    // A key on the window, once it holds the keyboard; whether the window
+    // went then.
+    static bool KeyClosing(HWND window, WORD key)
+    {
+        ::SetForegroundWindow(window);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == window; }))
+            return false;
+        Key(key);
+        return WaitUntil([&] { return !::IsWindow(window); });
+    }
+
+    // The refusal of the name typed into `dialog`: the message that comes
+    // while the dialog stays open, answered with Enter, the name still in
+    // the dialog to be shortened, then the dialog cancelled with Escape.
+    // The message's text, "" when none came; false in *answering when the
+    // program stopped answering.
+    std::string TakeRefusal(const Program& program, HWND editor, HWND dialog, const std::string& typed,
+                            bool* answering)
+    {
+        std::string text;
+        HWND box = WaitForMessageBox(program, &text);
+        EXPECT_NE(nullptr, box) << "no message while the dialog was open";
+        if (box != nullptr) {
+            EXPECT_TRUE(::IsWindowVisible(dialog)) << "the dialog closed under the message";
+            EXPECT_TRUE(KeyClosing(box, VK_RETURN));
+        }
+        *answering = Answers(editor);
+        if (*answering && ::IsWindow(dialog)) {
+            EXPECT_EQ(typed, FieldText(NameField(dialog))) << "the typed name is gone";
+            EXPECT_TRUE(KeyClosing(dialog, VK_ESCAPE));
+        }
+        return text;
+    }
+
+    // The name typed into the dialog taken: the dialog closes with no
+    // message and the editor shows `shown`. False when the program stopped
+    // answering.
+    bool TakeName(const Program& program, HWND editor, WORD item, const char* caption, const std::string& typed,
+                  const std::string& shown)
+    {
+        HWND dialog = TypeIntoFileDialog(program, editor, item, caption, typed);
+        EXPECT_NE(nullptr, dialog) << "no " << caption << " dialog";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || program.HasEnded(); })) << "the dialog stays";
+        if (!Answers(editor))
+            return false;
+        EXPECT_EQ(nullptr, DialogOf(program, "Orvane")) << "a message came";
+        EXPECT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + shown; })) << Title(editor);
+        return true;
+    }
+
+    // A name in the scratch folder whose full path has `length` characters,
+    // made of the letter and ending in the extension.
+    std::string NameOfLength(size_t length, char letter, const std::string& extension) const
+    {
+        return std::string(length - m_root.size() - 1 - extension.size(), letter) + extension;
+    }
+
+    longpath::ScratchFolder m_scratch{"orvane-names"};
+    std::string m_root, m_host;
+};
+
+} // namespace
+
+TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEveryFormThatFits)
+{
+    Program program("\"" + m_root + "\\pic.bmp\"");
+    HWND editor = StartEditor(program);
+    ASSERT_NE(nullptr, editor) << "no editor on the picture";
+    // The edit that must not be lost: Modify > Grayscale.
+    ASSERT_TRUE(MenuCommand(program, editor, 'M', 'G'));
+
+    // Names the program cannot write: the dialog says why and stays open;
+    // Escape then leaves the picture as it was, still edited.
+    const struct
+    {
+        const char* what;
+        std::string name;
+        int length; // the path's, as the message gives it
+    } refused[] = {
+        {"a path of 263 characters", NameOfLength(263, 'r', ".bmp"), 263},
+        {"a path of 257 characters that the default extension makes 261", NameOfLength(257, 'e', ""), 261},
+        {"a path of 290 characters", NameOfLength(290, 'l', ".bmp"), 290},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        HWND dialog = TypeIntoFileDialog(program, editor, 'A', "Save As", c.name);
+        ASSERT_NE(nullptr, dialog) << "no Save As dialog";
+        bool answering = false;
+        const std::string text = TakeRefusal(program, editor, dialog, c.name, &answering);
+        ASSERT_TRUE(answering) << "the program no longer answers";
+        EXPECT_NE(std::string::npos, text.find("too long")) << text;
+        EXPECT_NE(std::string::npos, text.find(std::to_string(c.length) + " characters")) << text;
+        EXPECT_NE(std::string::npos, text.find("259")) << text;
+        EXPECT_EQ(std::vector<std::string>{"pic.bmp"}, FolderEntries(m_root)) << "a file was written";
+        EXPECT_EQ("Orvane Editor - " + m_root + "\\pic.bmp", Title(editor));
+    }
+
+    // Names that fit, each typed as a user may: the longest paths, a name
+    // whose default extension still fits, a host path, forward slashes,
+    // blanks around a name. Each is written with the edit and shown.
+    const struct
+    {
+        const char* what;
+        std::string typed;
+        std::string saved;
+    } written[] = {
+        {"a path of 258 characters", NameOfLength(258, 'a', ".bmp"), m_root + "\\" + NameOfLength(258, 'a', ".bmp")},
+        {"a path of 259 characters", NameOfLength(259, 'b', ".bmp"), m_root + "\\" + NameOfLength(259, 'b', ".bmp")},
+        {"a path of 255 characters and the default extension", NameOfLength(255, 'c', ""),
+         m_root + "\\" + NameOfLength(255, 'c', "") + ".jpg"},
+        {"a host path", m_host + "/host form.bmp", m_root + "\\host form.bmp"},
+        {"forward slashes after the drive", "Z:" + m_host + "/slashed.bmp", m_root + "\\slashed.bmp"},
+        {"blanks around a name", "  blanks.bmp  ", m_root + "\\blanks.bmp"},
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TakeName(program, editor, 'A', "Save As", c.typed, c.saved)) << "the program no longer answers";
+        EXPECT_TRUE(HoldsGreyPicture(c.saved)) << "not written with the edit: " << c.saved;
+    }
+    EXPECT_FALSE(HoldsGreyPicture(m_root + "\\pic.bmp")) << "the picture itself was written";
+    EXPECT_TRUE(CloseWithAltF4(program, editor));
+}
+
+TEST_F(FileNameProgramTest, OpenTakesEveryFormOfAPathAndRefusesOneTooLong)
+{
+    ASSERT_TRUE(longpath::MakeFolders(m_root + "\\sub"));
+    ASSERT_TRUE(WritePicture(m_root + "\\sub\\host.bmp", 40, 30, RGB(10, 200, 10)));
+    ASSERT_TRUE(WritePicture(m_root + "\\sub\\slashed.bmp", 40, 30, RGB(10, 10, 200)));
+    Program program("\"" + m_root + "\\pic.bmp\"");
+    HWND editor = StartEditor(program);
+    ASSERT_NE(nullptr, editor) << "no editor on the picture";
+
+    {
+        SCOPED_TRACE("a path of 300 characters");
+        // Whole, as the dialog starts in a folder of its own choosing.
+        const std::string path = m_root + "\\" + NameOfLength(300, 'o', ".bmp");
+        HWND dialog = TypeIntoFileDialog(program, editor, 'O', "Open", path);
+        ASSERT_NE(nullptr, dialog) << "no Open dialog";
+        bool answering = false;
+        const std::string text = TakeRefusal(program, editor, dialog, path, &answering);
+        ASSERT_TRUE(answering) << "the program no longer answers";
+        EXPECT_NE(std::string::npos, text.find("too long")) << text;
+        EXPECT_NE(std::string::npos, text.find("300 characters")) << text;
+        EXPECT_EQ("Orvane Editor - " + m_root + "\\pic.bmp", Title(editor));
+    }
+
+    // A host path, and forward slashes after the drive between blanks.
+    for (const std::string& name : {"host.bmp", "slashed.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string typed = name == "host.bmp" ? m_host + "/sub/" + name : " Z:" + m_host + "/sub/" + name + " ";
+        ASSERT_TRUE(TakeName(program, editor, 'O', "Open", typed, m_root + "\\sub\\" + name))
+            << "the program no longer answers";
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, editor));
+}
