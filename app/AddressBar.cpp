@@ -85,7 +85,7 @@ BOOL LoadAddressHistory(const BYTE* data, UINT size, CStringList& history)
         return FALSE;
     for (const appcore::StoredAddress& entry : loaded)
         history.AddTail(entry.wide ? NarrowAddress(entry.units)
-                                   : CString(entry.narrow.data(), (int)entry.narrow.size()));
+                                   : AfxStoredText(entry.narrow.data(), (int)entry.narrow.size()));
     return TRUE;
 }
 
