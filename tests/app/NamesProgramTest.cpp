@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 #include "tests/app/ProgramSession.h"
 #include "tests/tools/gui/ToolProgramSupport.h"
 
@@ -32,8 +32,8 @@ std::vector<Name> Sorted(std::vector<Name> names)
 std::vector<std::string> SampleNames(const std::string& extension)
 {
     std::vector<std::string> names;
-    for (const NameSample& sample : kNameSamples)
-        names.push_back(sample.name + extension);
+    for (const SampleName& sample : kSampleNames)
+        names.push_back(sample.text + extension);
     return names;
 }
 
@@ -109,9 +109,9 @@ protected:
 // names it in its caption and the address bar, and lists the picture in it.
 TEST_F(NamesProgramTest, FoldersAndPicturesAreListedAndShownInTheCaptionAndTheAddressBar)
 {
-    for (const NameSample& sample : kNameSamples) {
-        ASSERT_TRUE(RunQuiet("mkdir '" + unixFolder + "/" + sample.name + "'"));
-        ASSERT_TRUE(MakePicture(unixFolder + "/" + sample.name + "/" + sample.name + ".bmp"));
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(RunQuiet("mkdir '" + unixFolder + "/" + sample.text + "'"));
+        ASSERT_TRUE(MakePicture(unixFolder + "/" + sample.text + "/" + sample.text + ".bmp"));
     }
     {
         Program program("\"" + folder + "\"");
@@ -124,15 +124,15 @@ TEST_F(NamesProgramTest, FoldersAndPicturesAreListedAndShownInTheCaptionAndTheAd
         SaveShot(frame, "names-folders");
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
-    for (const NameSample& sample : kNameSamples) {
+    for (const SampleName& sample : kSampleNames) {
         SCOPED_TRACE(sample.language);
-        const std::string shown = folder + "\\" + sample.name;
+        const std::string shown = folder + "\\" + sample.text;
         Program program("\"" + shown + "\"");
         ASSERT_TRUE(program.Started()) << ProgramPath();
         HWND frame = OpenFrame(program, "Orvane - " + shown);
         ASSERT_NE(frame, nullptr) << "no frame named " << shown;
         EXPECT_EQ("Orvane - " + shown, Title(frame));
-        const std::vector<std::string> pictures = {std::string(sample.name) + ".bmp"};
+        const std::vector<std::string> pictures = {std::string(sample.text) + ".bmp"};
         EXPECT_TRUE(WaitUntil([&] { return ListLabels(program, frame) == pictures; }))
             << ::testing::PrintToString(ListLabels(program, frame));
         EXPECT_TRUE(WaitUntil([&] { return AddressText(frame) == shown; })) << AddressText(frame);
@@ -145,7 +145,7 @@ TEST_F(NamesProgramTest, FoldersAndPicturesAreListedAndShownInTheCaptionAndTheAd
 // the program ends.
 TEST_F(NamesProgramTest, AnAddressHistoryStoredInTheOldCodePageIsKept)
 {
-    const std::string german = kNameSamples[0].name;
+    const std::string german = kSampleNames[0].text;
     ASSERT_TRUE(RunQuiet("mkdir '" + unixFolder + "/" + german + "'"));
     // "Zürich-Straße" in Windows-1252.
     const std::string old = folder + "\\Z\xfc" "rich-Stra\xdf" "e";

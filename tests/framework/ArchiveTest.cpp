@@ -15,7 +15,7 @@
 #include "framework/Collections.h"
 #include "framework/Core.h"
 #include "framework/File.h"
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 
 namespace {
 
@@ -202,11 +202,11 @@ TEST(ArchiveBytes, StringsOfTheOldCodePageReadAsTheirLetters)
         ASSERT_EQ(Load(bytes, [&](CArchive& ar) { ar >> back; }), CArchiveException::none) << c.read;
         EXPECT_STREQ((LPCSTR)back, c.read);
     }
-    for (const NameSample& sample : kNameSamples) {
+    for (const SampleName& sample : kSampleNames) {
         // Long enough that the reader's pieces end inside a character.
         CString name;
         for (int i = 0; i < 700; i++)
-            name += sample.name;
+            name += sample.text;
         CString back;
         ASSERT_EQ(Load(Store([&](CArchive& ar) { ar << name; }), [&](CArchive& ar) { ar >> back; }),
                   CArchiveException::none)

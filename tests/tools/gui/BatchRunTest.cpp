@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "tests/NameSamples.h"
+#include "tests/SampleNames.h"
 #include "tests/tools/gui/ToolProgramSupport.h"
 
 using namespace tooltest;
@@ -251,12 +251,12 @@ TEST_F(BatchRunTest, ConvertWithResizeFromTheBasketWritesSmallerPngs)
 TEST_F(BatchRunTest, ConvertKeepsNamesInAnyLanguageAndNumbersUnderAPrefixInAnyLanguage)
 {
     std::vector<std::string> titled;
-    for (const NameSample& sample : kNameSamples) {
-        ASSERT_TRUE(MakeQuadrants(unixFolder + "/" + sample.name + ".bmp"));
-        titled.push_back(std::string(sample.name) + ".png");
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(MakeQuadrants(unixFolder + "/" + sample.text + ".bmp"));
+        titled.push_back(std::string(sample.text) + ".png");
     }
     std::sort(titled.begin(), titled.end());
-    const int count = (int)std::size(kNameSamples);
+    const int count = (int)std::size(kSampleNames);
     Program program("\"" + folder + "\"");
     ASSERT_TRUE(program.Started()) << ProgramPath();
     HWND frame = OpenBrowser(program);
@@ -271,7 +271,7 @@ TEST_F(BatchRunTest, ConvertKeepsNamesInAnyLanguageAndNumbersUnderAPrefixInAnyLa
     for (const std::string& name : titled)
         EXPECT_EQ("PNG 40x30", Identify(output + "/" + name)) << name;
 
-    const std::string prefix = std::string(kNameSamples[2].name) + " " + kNameSamples[7].name + "-";
+    const std::string prefix = std::string(kSampleNames[2].text) + " " + kSampleNames[7].text + "-";
     const std::string titledOutput = output;
     output = unixFolder + "-numbered";
     ASSERT_TRUE(RunQuiet("mkdir -p '" + output + "'"));
