@@ -242,11 +242,11 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
         while (CUIPopupMenu* parent = outermost->GetParentPopupMenu())
             outermost = parent;
         CUIToolBar* bar = outermost->GetOpeningToolBar();
-        // A menu the menu bar did not open (a context menu) ends the bar's
-        // keyboard mode, which Escape leaves after closing the bar's menu,
+        // Escape closing a menu of the menu bar leaves the bar holding the
+        // keyboard. A menu the bar did not open (a context menu) ends that
         // before it shows: the bar would take the menu's keys, and under
-        // Wine a focus moved inside the frame later raises the frame over
-        // the menu, which then stays open unseen.
+        // Wine the focus the bar gives back later raises the frame over the
+        // menu, which then stays open unseen.
         if (bar != menuBar && IsLiveWindow(menuBar) && ::GetFocus() == menuBar->GetSafeHwnd()) {
             menuBar->LeaveKeyboardMode();
             if (::GetFocus() == menuBar->GetSafeHwnd() && IsLiveWindow(frame))
