@@ -8,6 +8,7 @@
 #include "app/SlideShowTransitions.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
+#include "framework/Gdi.h"
 #include "image/AppImage.h"
 
 IMPLEMENT_DYNAMIC(CSlideShowWnd, CWnd)
@@ -42,6 +43,8 @@ namespace {
 
 BEGIN_MESSAGE_MAP(CSlideShowWnd, CWnd)
     ON_WM_CREATE()
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
@@ -50,7 +53,8 @@ END_MESSAGE_MAP()
 
 CSlideShowWnd::CSlideShowWnd()
     : m_threadDone(1), m_fitToScreen(1), m_stepDelay(10), m_delayMs(0), m_repeat(0), m_transitions(0),
-      m_backColor(0), m_cursor(nullptr), m_thread(nullptr)
+      m_backColor(0), m_cursor(nullptr), m_thread(nullptr),
+      m_firstPaint(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     WNDCLASSA existing;
     HINSTANCE instance = AfxGetInstanceHandle();
@@ -78,6 +82,8 @@ CSlideShowWnd::~CSlideShowWnd()
     }
     if (::IsWindow(m_hWnd))
         DestroyWindow();
+    if (m_firstPaint)
+        ::CloseHandle(m_firstPaint);
     if (--g_slideWindowObjects == 0) {
         ::UnregisterClassA(kClassName, AfxGetInstanceHandle());
         if (g_slideStopEvent) {
@@ -127,12 +133,36 @@ int CSlideShowWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_thread = nullptr;
     }
     m_threadDone.store(0);
+    m_painted.store(0);
+    if (m_firstPaint)
+        ::ResetEvent(m_firstPaint);
     DWORD id = 0;
     m_thread = ::CreateThread(nullptr, 0, ThreadEntry, this, 0, &id);
     if (!m_thread)
         m_threadDone.store(1);
     StartCursorTimer();
     return 0;
+}
+
+BOOL CSlideShowWnd::OnEraseBkgnd(CDC* pDC)
+{
+    if (!m_painted.load()) {
+        CRect client;
+        GetClientRect(&client);
+        HBRUSH brush = ::CreateSolidBrush(m_backColor);
+        ::FillRect(pDC->m_hDC, &client, brush);
+        ::DeleteObject(brush);
+    }
+    return TRUE;
+}
+
+void CSlideShowWnd::OnPaint()
+{
+    PAINTSTRUCT paint;
+    ::BeginPaint(m_hWnd, &paint);
+    ::EndPaint(m_hWnd, &paint);
+    if (!m_painted.exchange(1) && m_firstPaint)
+        ::SetEvent(m_firstPaint);
 }
 
 void CSlideShowWnd::OnMouseMove(UINT nFlags, CPoint point)
@@ -265,6 +295,12 @@ void CSlideShowWnd::DrawingThread()
     HDC memory = ::CreateCompatibleDC(screen);
     HBRUSH background = ::CreateSolidBrush(m_backColor);
     g_slideWaitProc.store(WaitOnStopEvent);
+    // The window's own first paint clears it; drawing before it would be
+    // wiped out by that erase.
+    if (m_firstPaint && g_slideStopEvent) {
+        HANDLE events[] = {m_firstPaint, g_slideStopEvent};
+        ::WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    }
     srand(static_cast<unsigned>(time(nullptr)));
 
     while (!g_slideStop.load()) {

@@ -1,7 +1,8 @@
 // CSlideShowWnd: the full-screen slide show window. A drawing thread (a
 // Win32 thread) loads each image, fits it to the screen and paints it with a
 // transition straight onto the window's device context; the user-interface
-// thread only handles keys, the mouse and the cursor timer.
+// thread only clears the window once and handles keys, the mouse and the
+// cursor timer.
 #pragma once
 
 #include <windows.h>
@@ -59,6 +60,8 @@ public:
 protected:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
@@ -76,4 +79,9 @@ private:
 
     std::vector<CString> m_paths;
     HANDLE m_thread;
+    // Set once the window's first paint has filled it with the background.
+    // The drawing thread starts drawing only then, and later paints leave
+    // the screen to it, so no erase ever wipes a picture it has drawn.
+    HANDLE m_firstPaint;
+    std::atomic<uint8_t> m_painted{0};
 };

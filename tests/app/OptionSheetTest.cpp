@@ -513,10 +513,17 @@ TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
             SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER), typed.c_str());
             ClickPageControl(sheet, IDC_OPT_BROWSE_FOLDER);
             if (HWND picker = WaitForPicker(sheet)) {
-                // It shows before it has selected its start.
-                const int polls = &typed == &forms[0] ? 20 : 600;
-                for (int i = 0; i < polls && (picked = PickedLabel(picker)) != leaf; i++)
+                // It shows before it has selected its start. The first one
+                // selects nothing; it is only waited on until it has filled
+                // its tree.
+                const bool readying = &typed == &forms[0];
+                HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+                for (int i = 0; i < 600; i++) {
+                    picked = PickedLabel(picker);
+                    if (readying ? ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0 : picked == leaf)
+                        break;
                     ::Sleep(50);
+                }
                 ::PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
             }
             answered = true;

@@ -375,6 +375,11 @@ TEST(SlideShowWindow, PlaysFullScreenAndEscapeEndsItMidTransition)
         return false;
     };
     ASSERT_TRUE(uitest::PumpUntil(anyLit, 30000));
+    // A repaint of the window (another window uncovering it) keeps what the
+    // drawing thread has put there instead of erasing it.
+    ::InvalidateRect(window, nullptr, TRUE);
+    ::UpdateWindow(window);
+    EXPECT_TRUE(anyLit());
     uitest::SaveScreenArea(window, "slideshow_midway.bmp");
     EXPECT_FALSE(show.IsThreadDone());
     uitest::Key(VK_ESCAPE);

@@ -242,6 +242,16 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
         while (CUIPopupMenu* parent = outermost->GetParentPopupMenu())
             outermost = parent;
         CUIToolBar* bar = outermost->GetOpeningToolBar();
+        // Escape closing a menu of the menu bar leaves the bar holding the
+        // keyboard. A menu the bar did not open (a context menu) ends that
+        // before it shows: the bar would take the menu's keys, and under
+        // Wine the focus the bar gives back later raises the frame over the
+        // menu, which then stays open unseen.
+        if (bar != menuBar && IsLiveWindow(menuBar) && ::GetFocus() == menuBar->GetSafeHwnd()) {
+            menuBar->LeaveKeyboardMode();
+            if (::GetFocus() == menuBar->GetSafeHwnd() && IsLiveWindow(frame))
+                frame->SetFocus();
+        }
         if (IsLiveWindow(bar) && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) && !bar->IsFloating() &&
             ::GetFocus() != bar->GetSafeHwnd() && CUIPopupMenu::s_focusOption) {
             const HWND before = ::GetFocus();

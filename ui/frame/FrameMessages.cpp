@@ -91,6 +91,12 @@ BOOL PreprocessFrameKeyDown(CFrameWnd* frame, CFrameHelper& helper, CUIFrameDock
 BOOL PreprocessMenuBarKeyUp(CFrameWnd* frame, CFrameHelper& helper, const MSG* msg)
 {
     CUIMenuBar* menuBar = IsLiveWindow(helper.menuBar) ? helper.menuBar : nullptr;
+    // Any popup but the menu bar's own (which closes when the bar lets the
+    // focus go) keeps the keyboard: under Wine a focus moved inside the
+    // frame raises the frame over the open menu. This is also the F10
+    // released after Shift+F10 opened a context menu.
+    if (LiveActivePopupMenu() != nullptr && (menuBar == nullptr || menuBar->GetDroppedMenuButton() == nullptr))
+        return TRUE;
     if (menuBar != nullptr && (msg->wParam == VK_MENU || msg->wParam == VK_F10)) {
         const LPARAM altContext = 0x20000000;
         if (::GetFocus() != menuBar->GetSafeHwnd()) {

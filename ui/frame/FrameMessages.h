@@ -56,8 +56,9 @@ BOOL PreprocessFrameKeyDown(CFrameWnd* frame, CFrameHelper& helper, CUIFrameDock
                             BOOL& translate);
 // WM_SYSKEYUP in a top-level frame: Alt or F10 released alone moves the
 // focus to the menu bar and back (not for a key-up that carries the Alt
-// context bit); any system key-up while a popup is open is the popup's.
-// TRUE when consumed.
+// context bit), which also closes the menu bar's own open menu; any other
+// system key-up while that menu is open, and every one while another popup
+// (a context menu) is open, is the popup's. TRUE when consumed.
 BOOL PreprocessMenuBarKeyUp(CFrameWnd* frame, CFrameHelper& helper, const MSG* msg);
 // A right-button release over a framework dock bar outside customise mode
 // asks the frame for the bars' context menu ("UITOOLBAR_POPUPMENU"); TRUE
