@@ -18,6 +18,7 @@
 #include "app/PathAccess.h"
 #include "app/PathFitting.h"
 #include "tests/SampleNames.h"
+#include "tests/ui/DrawnTextSupport.h"
 #include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "tests/app/LongPathSupport.h"
@@ -80,6 +81,15 @@ TEST(ShortenedPaths, LettersOfEveryScriptStayWhole)
         std::string path = "C:";
         for (int i = 0; i < 8; ++i)
             path += std::string("\\") + sample.text + sample.text;
+        int widestLetter = 0;
+        const std::vector<WCHAR> letters = uitest::Utf16Of(path);
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const bool pair = letters[i] >= 0xD800 && letters[i] <= 0xDBFF && i + 1 < letters.size();
+            SIZE letter = {};
+            ::GetTextExtentPoint32W(dc, &letters[i], pair ? 2 : 1, &letter);
+            widestLetter = std::max(widestLetter, (int)letter.cx);
+            i += pair ? 1 : 0;
+        }
         for (int width : {60, 97, 150, 211}) {
             const CString fitted = FitPathToWidth(dc, path.c_str(), width);
             EXPECT_TRUE(WholeLetters(fitted)) << (LPCSTR)fitted << " in " << width;
@@ -88,6 +98,15 @@ TEST(ShortenedPaths, LettersOfEveryScriptStayWhole)
             const std::string head = text.substr(0, text.find("...")), tail = text.substr(text.find("...") + 3);
             EXPECT_EQ(0u, path.find(head)) << text;
             EXPECT_EQ(path.size() - tail.size(), path.rfind(tail)) << text;
+            // What the user reads is the text drawn in UTF-16: it fits, and
+            // with one more letter of the path it would not (a letter's
+            // width measured on its bytes in another code page takes out
+            // too many).
+            const std::vector<WCHAR> units = uitest::Utf16Of(text);
+            SIZE drawn = {};
+            ::GetTextExtentPoint32W(dc, units.data(), (int)units.size(), &drawn);
+            EXPECT_LE(drawn.cx, width) << text;
+            EXPECT_GT(drawn.cx + widestLetter, width) << text;
         }
         for (int width : {5, 11, 40}) {
             const CString wrapped = WrappedPath(path.c_str(), width);

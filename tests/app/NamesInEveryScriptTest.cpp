@@ -71,6 +71,27 @@ RECT ClientToScreenRect(HWND window, RECT r)
     return r;
 }
 
+// Scrolls the tree sideways with its scroll bar's arrows until the item's
+// label is all in view (a folder deep in the tree is labelled right of the
+// narrow pane's edge); FALSE when it never is.
+bool ScrollLabelIntoView(HWND treeWnd, RemoteTree& tree, HTREEITEM item)
+{
+    ::SendMessageA(treeWnd, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+    RECT client = {};
+    ::GetClientRect(treeWnd, &client);
+    const int arrowY = client.bottom + ::GetSystemMetrics(SM_CYHSCROLL) / 2;
+    POINT right = {client.right - ::GetSystemMetrics(SM_CXHSCROLL) / 2, arrowY};
+    POINT left = {client.left + ::GetSystemMetrics(SM_CXHSCROLL) / 2, arrowY};
+    ::ClientToScreen(treeWnd, &right);
+    ::ClientToScreen(treeWnd, &left);
+    for (int clicks = 0; clicks < 60 && tree.LabelRect(item).right > client.right; ++clicks)
+        Click(right);
+    for (int clicks = 0; clicks < 60 && tree.LabelRect(item).left < client.left; ++clicks)
+        Click(left);
+    const RECT label = tree.LabelRect(item);
+    return label.left >= client.left && label.right <= client.right;
+}
+
 class NamesInEveryScriptTest : public ::testing::Test
 {
 protected:
@@ -140,19 +161,9 @@ TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsAndThe
         ASSERT_TRUE(WaitUntil([&] { return tree.Text(tree.Selected()) == name.text; }, kWindowTimeoutMs));
         ASSERT_TRUE(WaitForStillScreen(frame));
 
-        // A folder this deep is labelled right of the narrow pane's edge:
-        // the tree is scrolled with its scroll bar's right arrow until the
-        // label is in view.
-        RECT client = {};
-        ::GetClientRect(treeWnd, &client);
-        POINT arrow = {client.right - ::GetSystemMetrics(SM_CXHSCROLL) / 2,
-                       client.bottom + ::GetSystemMetrics(SM_CYHSCROLL) / 2};
-        ::ClientToScreen(treeWnd, &arrow);
-        for (int clicks = 0; clicks < 60 && tree.LabelRect(tree.Selected()).right > client.right; ++clicks)
-            Click(arrow);
-        const RECT label = tree.LabelRect(tree.Selected());
-        ASSERT_TRUE(label.left >= client.left && label.right <= client.right) << "the folder is out of the tree's view";
-        ExpectNameDrawn(ClientToScreenRect(treeWnd, label), name.text, std::string("tree_") + name.language);
+        ASSERT_TRUE(ScrollLabelIntoView(treeWnd, tree, tree.Selected())) << "the folder is out of the tree's view";
+        ExpectNameDrawn(ClientToScreenRect(treeWnd, tree.LabelRect(tree.Selected())), name.text,
+                        std::string("tree_") + name.language);
         SaveScreen(ScreenRect(frame), (std::string("NamesInEveryScriptTest_") + name.language + ".bmp").c_str());
 
         // Back to the folder of them all, picked in the tree.
@@ -162,6 +173,54 @@ TEST_F(NamesInEveryScriptTest, EachNameIsDrawnLetterForLetterInTheCaptionsAndThe
         ASSERT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + folder && list.Count() == 2 * count; },
                               kWindowTimeoutMs))
             << Title(frame);
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+// The folders of every name under the start folder's item in the Browse
+// tree, as the walk to it listed them and as a click on its button lists
+// them again: each item holds the whole name (asked in UTF-16, so that no
+// conversion of the test's comes between) and its label shows every letter.
+TEST_F(NamesInEveryScriptTest, EachFolderIsLabelledWholeInTheTree)
+{
+    // More bytes in UTF-8 than a name the shell gives in its ANSI form.
+    ASSERT_TRUE(::CreateDirectoryA((folder + "\\" + LongJapaneseName()).c_str(), nullptr));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = program.WaitForFrame(folder);
+    ASSERT_NE(frame, nullptr);
+    HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
+    ASSERT_NE(treeWnd, nullptr);
+    RemoteTree tree(treeWnd, program.Id());
+    ASSERT_TRUE(WaitUntil([&] { return tree.IsExpanded(tree.Selected()); }, kWindowTimeoutMs));
+    const HTREEITEM start = tree.Selected();
+
+    const auto childNamed = [&](const std::string& name) {
+        for (HTREEITEM child = tree.Next(start, TVGN_CHILD); child != nullptr; child = tree.Next(child, TVGN_NEXT))
+            if (tree.TextW(child) == name)
+                return child;
+        return HTREEITEM(nullptr);
+    };
+    for (const char* how : {"listed by the walk", "listed again by its button"}) {
+        SCOPED_TRACE(how);
+        // Far wider than the pane: its text only.
+        EXPECT_NE(childNamed(LongJapaneseName()), nullptr) << "no item holds the long name whole";
+        for (const SampleName& name : kSampleNames) {
+            SCOPED_TRACE(name.language);
+            const HTREEITEM item = childNamed(name.text);
+            ASSERT_NE(item, nullptr) << "no item holds the whole name";
+            ASSERT_TRUE(ScrollLabelIntoView(treeWnd, tree, item)) << "the folder is out of the tree's view";
+            ASSERT_TRUE(WaitForStillScreen(frame));
+            ExpectNameDrawn(ClientToScreenRect(treeWnd, tree.LabelRect(item)), name.text,
+                            std::string("tree_item_") + name.language);
+        }
+        // Collapsed and expanded with its button: the tree lists it afresh.
+        for (bool expanded : {false, true}) {
+            const POINT button = tree.PointOnButton(start);
+            ASSERT_GE(button.x, 0) << "the start folder's button is out of the tree's view";
+            Click(button);
+            ASSERT_TRUE(WaitUntil([&] { return tree.IsExpanded(start) == expanded; }, kWindowTimeoutMs));
+        }
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }

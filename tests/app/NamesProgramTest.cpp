@@ -140,6 +140,39 @@ TEST_F(NamesProgramTest, FoldersAndPicturesAreListedAndShownInTheCaptionAndTheAd
     }
 }
 
+// Each folder the program was started on is an item of the address bar's
+// drop-down list at the next start, its name whole: none is cut at a count
+// of bytes, not even a name of forty Japanese letters.
+TEST_F(NamesProgramTest, TheAddressListHoldsEveryVisitedFolderWhole)
+{
+    std::vector<std::string> visited;
+    for (const SampleName& sample : kSampleNames)
+        visited.push_back(sample.text);
+    visited.push_back(LongJapaneseName() + "\\" + LongJapaneseName());
+    for (std::string& name : visited) {
+        std::string unixName = name;
+        std::replace(unixName.begin(), unixName.end(), '\\', '/');
+        ASSERT_TRUE(RunQuiet("mkdir -p '" + unixFolder + "/" + unixName + "'"));
+        name = folder + "\\" + name;
+    }
+    for (const std::string& shown : visited) {
+        Program program("\"" + shown + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = OpenFrame(program, "Orvane - " + shown);
+        ASSERT_NE(frame, nullptr) << "no frame named " << shown;
+        EXPECT_TRUE(CloseWithAltF4(program, frame));
+    }
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<std::string> items = AddressItems(FindChild(frame, kAddressBarId), program.Id());
+    for (const std::string& shown : visited)
+        EXPECT_NE(std::find(items.begin(), items.end(), shown), items.end())
+            << shown << " is not whole among " << ::testing::PrintToString(items);
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
 // The address history of a version that wrote Windows-1252 names: the
 // folder of a German name is still known, and stored again in UTF-8 when
 // the program ends.

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/ui/UiTestSupport.h"
@@ -287,20 +288,11 @@ public:
         return (HTREEITEM)::SendMessageA(m_tree, TVM_GETNEXTITEM, how, (LPARAM)item);
     }
 
-    std::string Text(HTREEITEM item)
-    {
-        BYTE* remoteText = static_cast<BYTE*>(m_block.Address()) + kTextOffset;
-        TVITEMA tvi = {};
-        tvi.mask = TVIF_HANDLE | TVIF_TEXT;
-        tvi.hItem = item;
-        tvi.pszText = reinterpret_cast<LPSTR>(remoteText);
-        tvi.cchTextMax = kTextSize;
-        if (!m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi))
-            return "";
-        char text[kTextSize + 1] = "";
-        ::ReadProcessMemory(m_block.Process(), remoteText, text, kTextSize, nullptr);
-        return text;
-    }
+    // The item's text in the program's code page (TVM_GETITEMA).
+    std::string Text(HTREEITEM item) { return AskText<TVITEMA>(item, TVM_GETITEMA); }
+    // The item's text asked in UTF-16 (TVM_GETITEMW), as UTF-8: no code
+    // page of the program's or the test's between the control and the test.
+    std::string TextW(HTREEITEM item) { return AskText<TVITEMW>(item, TVM_GETITEMW); }
 
     // The child of the item with that label; null when it has none.
     HTREEITEM Child(HTREEITEM parent, const std::string& label)
@@ -385,9 +377,66 @@ public:
 
 private:
     enum { kTextOffset = 512, kTextSize = 1024 };
+
+    template <class Item>
+    std::string AskText(HTREEITEM item, UINT message)
+    {
+        using Char = typename std::remove_pointer<decltype(Item::pszText)>::type;
+        BYTE* remoteText = static_cast<BYTE*>(m_block.Address()) + kTextOffset;
+        Item tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_TEXT;
+        tvi.hItem = item;
+        tvi.pszText = reinterpret_cast<Char*>(remoteText);
+        tvi.cchTextMax = kTextSize / sizeof(Char);
+        if (!m_block.Send(m_tree, message, 0, tvi, &tvi))
+            return "";
+        Char text[kTextSize / sizeof(Char) + 1] = {};
+        ::ReadProcessMemory(m_block.Process(), remoteText, text, kTextSize, nullptr);
+        return Bytes(text);
+    }
+    static std::string Bytes(const char* text) { return text; }
+    static std::string Bytes(const WCHAR* text)
+    {
+        char utf8[kTextSize * 2] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+        return utf8;
+    }
+
     HWND m_tree;
     RemoteBlock m_block;
 };
+
+// The items of the address bar's drop-down list as the control holds them,
+// asked in UTF-16 (CBEM_GETITEMW) in the program's memory, as UTF-8.
+inline std::vector<std::string> AddressItems(HWND addressBar, DWORD pid)
+{
+    HWND combo = addressBar ? FindChild(addressBar, 0, WC_COMBOBOXEXA) : nullptr;
+    std::vector<std::string> items;
+    if (combo == nullptr)
+        return items;
+    struct Remote
+    {
+        COMBOBOXEXITEMW item;
+        WCHAR text[1024];
+    };
+    RemoteBlock block(pid);
+    const int count = (int)::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        Remote in = {};
+        in.item.mask = CBEIF_TEXT;
+        in.item.iItem = i;
+        in.item.pszText = reinterpret_cast<Remote*>(block.Address())->text;
+        in.item.cchTextMax = 1024;
+        Remote out = {};
+        if (!block.Send(combo, CBEM_GETITEMW, 0, in, &out))
+            continue;
+        out.text[1023] = 0;
+        char utf8[4096] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, out.text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+        items.push_back(utf8);
+    }
+    return items;
+}
 
 // ---- The registry the program leaves ----
 

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,11 @@ TEST_F(TypedNamesProgramTest, AFolderNameTypedIntoTheAddressBarIsShownWithEnter)
         Key(VK_RETURN);
         EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + target; })) << Title(frame);
     }
+    // Each folder entered is an item of the drop-down list, its name whole.
+    const std::vector<std::string> items = AddressItems(address, program.Id());
+    for (const auto& sample : kSampleNames)
+        EXPECT_NE(std::find(items.begin(), items.end(), folder + "\\" + sample.text), items.end())
+            << sample.language << " is not whole among " << ::testing::PrintToString(items);
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 
