@@ -827,11 +827,16 @@ void CThumbnailListCtrl::InvalidateLabelArea(int index)
         int perLine = metrics.tmAveCharWidth > 0 ? (bounds.Width() - 30) / metrics.tmAveCharWidth : 1;
         if (perLine < 1)
             perLine = 1;
+        // Broken every perLine letters, never inside one.
         CString broken;
-        for (int i = 0; i < text.GetLength(); ++i) {
-            if (i > 0 && i % perLine == 0)
+        const size_t length = static_cast<size_t>(text.GetLength());
+        int letters = 0;
+        for (size_t at = 0; at < length; ++letters) {
+            const size_t next = Utf8NextChar(text, length, at);
+            if (letters > 0 && letters % perLine == 0)
                 broken += '\n';
-            broken += text[i];
+            broken += CString(static_cast<LPCSTR>(text) + at, static_cast<int>(next - at));
+            at = next;
         }
         dc.DrawText(broken, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
         if (old)
