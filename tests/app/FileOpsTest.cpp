@@ -2,9 +2,11 @@
 // source lists, the CF_HDROP block, the rename checks. In the browser
 // window over temporary files: Copy and Cut read back from the clipboard by
 // a separate reader, Copy Image, Copy To, Move To, Delete to the recycle
-// bin and with Shift held, and Rename by editing a label with the keyboard.
-// The shell's confirmations and the program's messages are answered by a
-// helper thread that records what they said.
+// bin and with Shift held, Paste of the program's and another program's
+// files, and Rename by editing a label with the keyboard; with files and
+// folders named in every script. The shell's confirmations and the
+// program's messages are answered by a helper thread that records what they
+// said; Copy To's folder picker by a timer that picks as the user does.
 #include "tests/app/BrowserWndTestSupport.h"
 
 #include <algorithm>
@@ -15,10 +17,13 @@
 #include <mutex>
 #include <set>
 
+#include <shlobj.h>
+
 #include "app/FileClipboard.h"
 #include "tests/SampleNames.h"
 #include "tests/app/ContextMenuHand.h"
 #include "ui/frame/ContextMenuManager.h"
+#include "ui/frame/ShellHelper.h"
 
 using namespace uitest;
 using namespace browsertest;
@@ -52,6 +57,63 @@ TEST(FileOpsLists, SourceListsAreDoubleNulTerminatedWithoutPadding)
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+}
+
+// Names as another program or the system holds them, UTF-16 (with a NUL
+// after the units), and back to the UTF-8 the tests compare. Vectors, not
+// wide strings: wchar_t is 16 bits here but the C library's is 32.
+std::vector<WCHAR> Wide(const std::string& utf8)
+{
+    std::vector<WCHAR> wide(utf8.size() + 1, 0);
+    wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), wide.data(), (int)wide.size()));
+    wide.push_back(0);
+    return wide;
+}
+
+std::string Utf8(const WCHAR* text, size_t units)
+{
+    std::string utf8(units * 3 + 1, '\0');
+    utf8.resize(::WideCharToMultiByte(CP_UTF8, 0, text, (int)units, &utf8[0], (int)utf8.size(), nullptr, nullptr));
+    return utf8;
+}
+
+// The code page of programs that have none of their own (a program of the
+// Windows-1252 era): the system locale's.
+UINT SystemAnsiCodePage()
+{
+    char text[8] = "";
+    ::GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text);
+    return (UINT)atoi(text);
+}
+
+// A name in a code page of 8-bit letters; empty when the code page has no
+// letter for one of its characters.
+std::string InCodePage(UINT codePage, const std::string& utf8)
+{
+    const std::vector<WCHAR> wide = Wide(utf8);
+    const int units = (int)wide.size() - 1;
+    std::string bytes(wide.size() * 2, '\0');
+    BOOL lost = FALSE;
+    bytes.resize(::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units, &bytes[0],
+                                       (int)bytes.size(), nullptr, &lost));
+    return lost ? std::string() : bytes;
+}
+
+// The names in a folder as the system lists them.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = ::FindFirstFileW(Wide(folder + "\\*").data(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = Utf8(entry.cFileName, lstrlenW(entry.cFileName));
+        if (name != "." && name != "..")
+            names.insert(name);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
 }
 
 TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
@@ -239,6 +301,9 @@ private:
         DialogHand* self = reinterpret_cast<DialogHand*>(param);
         if (!IsShownDialogOfThisProcess(wnd))
             return TRUE;
+        // The folder picker is the picker hand's.
+        if (::FindWindowExA(wnd, nullptr, "SysTreeView32", nullptr))
+            return TRUE;
         if (self->m_answered.count(wnd))
             return TRUE;
         char title[256] = "";
@@ -286,7 +351,7 @@ struct ClipboardFiles
     bool hasDib = false;
     int32_t dibWidth = 0, dibHeight = 0;
     uint32_t dibFirstPixel = 0;
-    std::string text;
+    std::string text; // UTF-8, as are the files' paths
 
     static DWORD WINAPI Read(LPVOID param)
     {
@@ -302,16 +367,16 @@ struct ClipboardFiles
                 memcpy(&offset, p, 4);
                 memcpy(&wide, p + 16, 4);
                 out->wideFlag = wide;
-                std::string current;
+                std::vector<WCHAR> current;
                 for (size_t at = offset; at + 1 < size; at += 2) {
-                    const uint16_t unit = (uint16_t)(p[at] | (p[at + 1] << 8));
+                    const WCHAR unit = (WCHAR)(p[at] | (p[at + 1] << 8));
                     if (unit == 0) {
                         if (current.empty())
                             break;
-                        out->files.push_back(current);
+                        out->files.push_back(Utf8(current.data(), current.size()));
                         current.clear();
                     } else {
-                        current += (char)unit; // the test's paths are ASCII
+                        current.push_back(unit);
                     }
                 }
             }
@@ -335,9 +400,10 @@ struct ClipboardFiles
                 ::GlobalUnlock(h);
             }
         }
-        if (HGLOBAL h = ::GetClipboardData(CF_TEXT)) {
-            if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
-                out->text = p;
+        // As a program of any code page reads text: its UTF-16 form.
+        if (HGLOBAL h = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const WCHAR* p = static_cast<const WCHAR*>(::GlobalLock(h))) {
+                out->text = Utf8(p, lstrlenW(p));
                 ::GlobalUnlock(h);
             }
         }
@@ -414,6 +480,32 @@ protected:
         return marks;
     }
     std::string Trash(const char* name) { return trashHome + "\\Trash\\files\\" + name; }
+    // An item's text as the list gives it to whoever asks.
+    std::string ItemText(int row)
+    {
+        char text[1024] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(browser.GetList().m_hWnd, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
+        return std::string(text);
+    }
+    // Delete pressed on the list, alone or with a modifier. Delete is an
+    // extended key: without the flag its scan code is the keypad's Del,
+    // which NumLock turns into the decimal point.
+    void PressDelete(WORD modifier)
+    {
+        INPUT press[4] = {KeyInput(modifier, TRUE), KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE),
+                          KeyInput(modifier, FALSE)};
+        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        for (int i = 0; i < 4; i++)
+            if (modifier || (i == 1 || i == 2)) {
+                Send(press[i]);
+                Pump(40);
+            }
+    }
     // Clicks the empty corner of the list first: a click on an item that is
     // selected already would start editing its label.
     void ClickNewly(int row)
@@ -634,30 +726,19 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
     struct Case
     {
         const char* name;
-        WORD modifier; // 0: the key alone
-        WORD key;
+        WORD modifier; // 0: Delete alone
         bool gone, recycled;
     } cases[] = {
-        {"a.bmp", 0, VK_DELETE, true, true},
-        {"b.bmp", VK_SHIFT, VK_DELETE, true, false},
-        {"c.bmp", VK_CONTROL, VK_DELETE, false, false},
+        {"a.bmp", 0, true, true},
+        {"b.bmp", VK_SHIFT, true, false},
+        {"c.bmp", VK_CONTROL, false, false},
     };
     for (const Case& c : cases) {
         const std::string path = folder + "\\" + c.name;
         ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000)) << c.name;
         ClickNewly(RowOf(path));
         ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
-        // Delete is an extended key: without the flag its scan code is the
-        // keypad's Del, which NumLock turns into the decimal point.
-        INPUT press[4] = {KeyInput(c.modifier, TRUE), KeyInput(c.key, TRUE), KeyInput(c.key, FALSE),
-                          KeyInput(c.modifier, FALSE)};
-        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        for (int i = 0; i < 4; i++)
-            if (c.modifier || (i == 1 || i == 2)) {
-                Send(press[i]);
-                Pump(40);
-            }
+        PressDelete(c.modifier);
         Pump(100);
         std::string seen;
         for (const std::string& text : hand.Seen())
@@ -685,13 +766,14 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
 
 // Explorer's clipboard keys: on the clicked file in the list Ctrl+X cuts
 // (its cut mark set, a move for the shell) and Ctrl+C copies; in the address
-// bar's text the same keys stay the edit's own and carry its text.
+// bar's text the same keys stay the edit's own and carry its text. Files
+// named in every script, and paths to them in the address text, reach
+// another program with their letters whole.
 TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
 {
     HWND combo = browser.GetAddressBar().GetDlgItem(CAddressBar::ComboId)->GetSafeHwnd();
     HWND edit = reinterpret_cast<HWND>(::SendMessageA(combo, CBEM_GETEDITCONTROL, 0, 0));
     ASSERT_NE(edit, nullptr);
-    const std::string a = folder + "\\a.bmp";
     struct Case
     {
         bool inList;
@@ -704,28 +786,42 @@ TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
         {false, 'X', 0, 0},
         {false, 'C', 0, 0},
     };
-    for (const Case& c : cases) {
-        PutText("before");
-        if (c.inList) {
-            ClickNewly(RowOf(a));
-        } else {
-            ::SetWindowTextA(edit, "typed text");
-            Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
-            Key(VK_HOME);
-            Chord(VK_SHIFT, VK_END);
+    struct Name
+    {
+        std::string file;    // in the shown folder
+        std::string address; // typed in the address bar
+    };
+    std::vector<Name> names = {{folder + "\\a.bmp", "typed text"}};
+    for (const SampleName& sample : kSampleNames) {
+        names.push_back({folder + "\\" + sample.text + ".bmp", folder + "\\" + sample.text});
+        ASSERT_TRUE(WriteText(names.back().file, "picture"));
+    }
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.file);
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(name.file) >= 0; }, 30000));
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.inList ? "list" : "address text") + " " + (char)c.key;
+            PutText("before");
+            if (c.inList) {
+                ClickNewly(RowOf(name.file));
+            } else {
+                ::SetWindowTextA(edit, name.address.c_str());
+                Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
+                Key(VK_HOME);
+                Chord(VK_SHIFT, VK_END);
+            }
+            Chord(VK_CONTROL, c.key);
+            PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
+            const ClipboardFiles now = ClipboardFiles::Now();
+            if (c.effect != 0) {
+                EXPECT_EQ(std::vector<std::string>{name.file}, now.files) << where;
+                EXPECT_EQ(c.effect, now.effect) << where;
+            } else {
+                EXPECT_FALSE(now.hasDrop) << where;
+                EXPECT_EQ(name.address, now.text) << where;
+            }
+            EXPECT_EQ(c.cutMarks, CutMarks()) << where;
         }
-        Chord(VK_CONTROL, c.key);
-        PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
-        const ClipboardFiles now = ClipboardFiles::Now();
-        const char* where = c.inList ? "list" : "address text";
-        if (c.effect != 0) {
-            EXPECT_EQ(std::vector<std::string>{a}, now.files) << where << " " << (char)c.key;
-            EXPECT_EQ(c.effect, now.effect) << where << " " << (char)c.key;
-        } else {
-            EXPECT_FALSE(now.hasDrop) << where << " " << (char)c.key;
-            EXPECT_EQ("typed text", now.text) << where << " " << (char)c.key;
-        }
-        EXPECT_EQ(c.cutMarks, CutMarks()) << where << " " << (char)c.key;
     }
 }
 
@@ -1015,11 +1111,12 @@ TEST_F(FileTransferTest, FilesLeftBehindAreNamed)
 // ---------------------------------------------------------------- paste
 
 // Puts files on the clipboard as another program does: its own DROPFILES
-// block (wide or 8-bit names), with or without a drop effect, from a thread
-// that owns no window of the browser.
+// block (wide names, or 8-bit names in the code page of a program that has
+// none of its own), with or without a drop effect, from a thread that owns
+// no window of the browser.
 struct OtherProgramClipboard
 {
-    std::vector<std::string> files;
+    std::vector<std::string> files; // UTF-8
     bool wide = true;
     uint32_t effect = 0; // 0: no "Preferred DropEffect"
 
@@ -1030,12 +1127,16 @@ struct OtherProgramClipboard
         block[0] = 20;
         block[16] = self->wide ? 1 : 0;
         for (const std::string& f : self->files) {
-            for (char ch : f) {
-                block.push_back((uint8_t)ch);
-                if (self->wide)
-                    block.push_back(0);
+            if (self->wide) {
+                for (WCHAR unit : Wide(f)) { // its NUL too
+                    block.push_back((uint8_t)unit);
+                    block.push_back((uint8_t)(unit >> 8));
+                }
+            } else {
+                const std::string bytes = InCodePage(SystemAnsiCodePage(), f);
+                block.insert(block.end(), bytes.begin(), bytes.end());
+                block.push_back(0);
             }
-            block.insert(block.end(), self->wide ? 2 : 1, 0);
         }
         block.insert(block.end(), self->wide ? 2 : 1, 0);
         if (!::OpenClipboard(nullptr))
@@ -1062,7 +1163,84 @@ struct OtherProgramClipboard
     }
 };
 
-class PasteTest : public FileTransferTest
+// Picks a folder in the shell's folder picker as a user does: the picker's
+// tree brought to the folder, then a click on OK with the real mouse. Run
+// by a thread timer that the picker's modal loop dispatches.
+struct PickerHand
+{
+    std::string folder; // UTF-8
+    int step = 0;       // 4: OK clicked, 5: Cancel when the folder never showed
+    int ticks = 0;
+    HWND dialog = nullptr;
+    std::string selected; // what the picker's tree has selected
+};
+PickerHand g_pickerHand;
+
+BOOL CALLBACK FindPicker(HWND wnd, LPARAM param)
+{
+    if (!IsShownDialogOfThisProcess(wnd) || !::FindWindowExA(wnd, nullptr, "SysTreeView32", nullptr))
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
+std::string SelectedTreeText(HWND tree)
+{
+    WCHAR text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (!item.hItem || !::SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&item))
+        return std::string();
+    return Utf8(text, lstrlenW(text));
+}
+
+void CALLBACK PickerHandTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    PickerHand& hand = g_pickerHand;
+    switch (hand.step) {
+    case 0: {
+        ::EnumWindows(FindPicker, reinterpret_cast<LPARAM>(&hand.dialog));
+        if (!hand.dialog)
+            return;
+        const std::vector<WCHAR> path = Wide(hand.folder);
+        ::SendMessageW(hand.dialog, BFFM_SETSELECTIONW, TRUE, (LPARAM)path.data());
+        hand.step = 1;
+        return;
+    }
+    case 1: {
+        hand.selected = SelectedTreeText(::FindWindowExA(hand.dialog, nullptr, "SysTreeView32", nullptr));
+        if (hand.selected != hand.folder.substr(hand.folder.rfind('\\') + 1)) {
+            // Closed, so that the test goes on to fail instead of hanging.
+            if (++hand.ticks == 500) {
+                ::PostMessageA(hand.dialog, WM_COMMAND, IDCANCEL, 0);
+                hand.step = 5;
+            }
+            return;
+        }
+        RECT ok = {};
+        ::GetWindowRect(::GetDlgItem(hand.dialog, IDOK), &ok);
+        Send(MouseMoveInput(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)));
+        hand.step = 2;
+        return;
+    }
+    case 2:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
+        hand.step = 3;
+        return;
+    case 3:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
+        hand.step = 4;
+        return;
+    default:
+        return;
+    }
+}
+
+// The list's context menus and the folder picker, by hand.
+class ListMenuTest : public FileTransferTest
 {
 protected:
     void SetUp() override
@@ -1070,6 +1248,124 @@ protected:
         FileTransferTest::SetUp();
         browser.SetFocus();
     }
+    // A right click at a point of the list and a click on a command of the
+    // menu it opens; whether the command was there, available.
+    bool ChooseFromContextMenu(CPoint at, UINT command)
+    {
+        g_menuHand = MenuHand();
+        g_menuHand.click = command;
+        g_menuHand.watched = command;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
+        MoveTo(at);
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
+        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
+        ::KillTimer(nullptr, timer);
+        return g_menuHand.watchedEnabled == 1;
+    }
+    // Opens a folder picker by `open` (the command may run within it) and
+    // picks the folder there; whether the command was chosen and OK
+    // clicked. The hand is ready before: the picker's modal loop may start
+    // before `open` returns.
+    template <class Open> bool PickFolder(const std::string& folder, Open open)
+    {
+        g_pickerHand = PickerHand();
+        g_pickerHand.folder = folder;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, PickerHandTick);
+        const bool opened = open();
+        const bool clicked = PumpUntil([&] { return g_pickerHand.step >= 4; }, 60000) && g_pickerHand.step == 4;
+        // The picker gone, the command that opened it has ended.
+        const bool closed = PumpUntil([&] { return !::IsWindow(g_pickerHand.dialog); }, 30000);
+        ::KillTimer(nullptr, timer);
+        return opened && clicked && closed;
+    }
+    CContextMenuManager menus;
+    CShellHelper shell; // Copy To's and Move To's folder picker
+};
+
+// Copy To and Move To chosen from a file's context menu, into folders
+// picked in the shell's folder picker, then Delete and Shift+Delete, with
+// files and folders named in every script: the files arrive under their
+// whole names, the list shows them so, the questions name them whole.
+TEST_F(ListMenuTest, NamesInEveryScriptThroughCopyToMoveToAndDelete)
+{
+    DialogHand hand;
+    for (const SampleName& sample : kSampleNames) {
+        SCOPED_TRACE(sample.language);
+        const std::string name = std::string(sample.text) + ".bmp";
+        const std::string source = Folder((std::string("from ") + sample.text).c_str());
+        const std::string copies = Folder(sample.text);
+        const std::string moves = Folder((std::string(sample.text) + " 2").c_str());
+        ASSERT_TRUE(WriteText(source + "\\" + name, "picture " + name));
+        ASSERT_TRUE(ShowAndWait(source));
+        struct Step
+        {
+            const char* what;
+            UINT command;
+            const std::string& folder;
+            bool taken; // answered Yes
+        };
+        const Step steps[] = {
+            {"Copy To", 32929, copies, false},
+            {"Copy To, the name taken", 32929, copies, true},
+            {"Move To", 32928, moves, false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            hand.Clear();
+            const int row = RowOf(source + "\\" + name);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(name, ItemText(row)) << "the list shows the whole name";
+            ClickNewly(row);
+            ASSERT_TRUE(PickFolder(step.folder, [&] { return ChooseFromContextMenu(RowCentreOnScreen(row), step.command); }))
+                << "the picker's tree showed \"" << g_pickerHand.selected << "\"";
+            EXPECT_EQ("picture " + name, FileText(step.folder + "\\" + name));
+            EXPECT_EQ(std::set<std::string>{name}, NamesIn(step.folder));
+            EXPECT_EQ(step.command == 32929, Exists(source + "\\" + name));
+            bool asked = false;
+            for (const std::string& seen : hand.Seen())
+                asked |= seen.find("\"" + name + "\" is already in") != std::string::npos;
+            EXPECT_EQ(step.taken, asked) << "the question names the file whole";
+            EXPECT_FALSE(hand.SawTitle("Error"));
+        }
+        struct Removal
+        {
+            const std::string& folder;
+            WORD modifier;
+            bool recycled;
+        };
+        const Removal removals[] = {{copies, 0, true}, {moves, VK_SHIFT, false}};
+        for (const Removal& removal : removals) {
+            SCOPED_TRACE(removal.modifier ? "Shift+Delete" : "Delete");
+            const std::string path = removal.folder + "\\" + name;
+            ASSERT_TRUE(ShowAndWait(removal.folder));
+            ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
+            EXPECT_EQ(name, ItemText(RowOf(path))) << "the list shows the whole name";
+            ClickNewly(RowOf(path));
+            ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
+            hand.Clear();
+            const std::set<std::string> recycled = NamesIn(trashHome + "\\Trash\\files");
+            PressDelete(removal.modifier);
+            EXPECT_TRUE(PumpUntil([&] { return !Exists(path); }, 30000));
+            EXPECT_EQ(recycled.size() + removal.recycled, NamesIn(trashHome + "\\Trash\\files").size());
+            if (removal.recycled) {
+                EXPECT_EQ(0u, recycled.count(name)) << "the recycle bin had it already";
+                EXPECT_TRUE(Exists(Trash(name.c_str()))) << "not recycled under its name";
+            }
+            bool asked = false;
+            for (const std::string& seen : hand.Seen())
+                asked |= seen.compare(0, 21, "Confirm file deletion") == 0 &&
+                         seen.find("\"" + name + "\"") != std::string::npos;
+            EXPECT_TRUE(asked) << "the question names the file whole";
+            EXPECT_FALSE(hand.SawTitle("Error"));
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(path) < 0; }, 30000)) << "the list lets it go";
+        }
+    }
+}
+
+class PasteTest : public ListMenuTest
+{
+protected:
     // A click in the list's empty corner: the list has the keyboard, nothing
     // is selected.
     CPoint EmptyCorner()
@@ -1094,24 +1390,17 @@ protected:
             return;
         }
         ClickEmpty();
-        g_menuHand = MenuHand();
-        g_menuHand.click = 57637;
-        g_menuHand.watched = 57637;
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
-        MoveTo(EmptyCorner());
-        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
-        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
-        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
-        ::KillTimer(nullptr, timer);
+        const bool available = ChooseFromContextMenu(EmptyCorner(), 57637);
         Pump(200);
-        EXPECT_EQ(1, g_menuHand.watchedEnabled) << "Paste is in the empty area's menu, available";
+        EXPECT_TRUE(available) << "Paste is in the empty area's menu, available";
     }
-    CContextMenuManager menus;
 };
 
 // Copy or cut in one folder with the keys of the list, paste in another by
 // Ctrl+V or the context menu: the files arrive there, a cut leaves the first
-// folder without them; a name taken there is asked about.
+// folder without them; a name taken there is asked about. The folders and
+// files of each case are named in another script: the clipboard, the disk,
+// the list and the question hold their names whole.
 TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
 {
     struct Case
@@ -1129,13 +1418,19 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         {"cut, context menu", 'X', true, 3, 0},
         {"cut, a name taken", 'X', false, 2, 1},
         {"copy, a name taken", 'C', false, 2, 1},
+        {"cut, context menu, a name taken", 'X', true, 2, 1},
+        {"copy, context menu, two names taken", 'C', true, 3, 2},
     };
+    static_assert(sizeof cases / sizeof cases[0] >= sizeof kSampleNames / sizeof kSampleNames[0],
+                  "every sample name has a case");
     int serial = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string source = Folder(("src" + std::to_string(++serial)).c_str());
-        const std::string target = Folder(("dst" + std::to_string(serial)).c_str());
-        const std::vector<std::string> files = MakeFiles(source, "q", c.files);
+        const char* name = kSampleNames[serial % (sizeof kSampleNames / sizeof kSampleNames[0])].text;
+        SCOPED_TRACE(std::string(c.what) + ", " + name);
+        ++serial;
+        const std::string source = Folder((std::string(name) + " src" + std::to_string(serial)).c_str());
+        const std::string target = Folder((std::string(name) + " dst" + std::to_string(serial)).c_str());
+        const std::vector<std::string> files = MakeFiles(source, name, c.files);
         for (int i = 0; i < c.taken; ++i)
             ASSERT_TRUE(WriteText(Renamed(files[i], target), "was there"));
         ASSERT_TRUE(ShowAndWait(source));
@@ -1148,22 +1443,36 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         ASSERT_EQ((UINT)c.files, browser.GetList().GetSelectedCount());
         Chord(VK_CONTROL, c.key);
         Pump(100);
+        EXPECT_EQ(files, ClipboardFiles::Now().files) << "as another program reads them";
         ASSERT_TRUE(ShowAndWait(target));
         DialogHand hand;
         Paste(c.byMenu);
-        for (const std::string& f : files)
-            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + f.substr(f.rfind('\\') + 1); },
-                                  5000))
-                << f;
-        for (const std::string& f : files)
+        std::set<std::string> names;
+        for (const std::string& f : files) {
+            const std::string fileName = f.substr(f.rfind('\\') + 1);
+            names.insert(fileName);
+            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + fileName; }, 5000)) << f;
             EXPECT_EQ(c.key == 'C', Exists(f)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 30000)) << f;
+            EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
+        }
+        EXPECT_EQ(names, NamesIn(target));
         EXPECT_EQ(c.taken > 0, hand.SawTitle("Confirm")) << "the taken name is asked about";
+        for (int i = 0; i < c.taken; ++i) {
+            const std::string asked = "\"" + files[i].substr(files[i].rfind('\\') + 1) + "\" is already in";
+            bool named = false;
+            for (const std::string& seen : hand.Seen())
+                named |= seen.find(asked) != std::string::npos;
+            EXPECT_TRUE(named) << "the question names " << asked;
+        }
         EXPECT_FALSE(hand.SawTitle("Error"));
     }
 }
 
 // Files another program put on the clipboard paste the same way: copied,
-// or moved when it asks for a move.
+// or moved when it asks for a move. Their names are in every script: a
+// program of wide names gives each as it is, one of 8-bit names (of the
+// Windows-1252 era) those its code page has letters for.
 TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
 {
     struct Case
@@ -1177,6 +1486,7 @@ TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
         {"wide names, no drop effect", true, 0, false},
         {"8-bit names, copy", false, 1 | 4, false},
         {"wide names, move", true, 2, true},
+        {"8-bit names, move", false, 2, true},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -1185,17 +1495,33 @@ TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
         const std::string target = Folder(("mine" + std::to_string(serial)).c_str());
         OtherProgramClipboard clip;
         clip.files = MakeFiles(source, "r", 2);
+        for (const SampleName& sample : kSampleNames) {
+            if (!c.wide && InCodePage(SystemAnsiCodePage(), sample.text).empty())
+                continue;
+            clip.files.push_back(source + "\\" + sample.text + ".bmp");
+            ASSERT_TRUE(WriteText(clip.files.back(), std::string("picture ") + sample.text));
+        }
+        ASSERT_GT(clip.files.size(), 2u) << "no sample name in code page " << SystemAnsiCodePage();
         clip.wide = c.wide;
         clip.effect = c.effect;
         ASSERT_TRUE(ShowAndWait(target));
         clip.Place();
+        DialogHand hand;
         Paste(false);
+        std::set<std::string> names;
         for (const std::string& f : clip.files) {
+            const std::string fileName = f.substr(f.rfind('\\') + 1);
+            names.insert(fileName);
             EXPECT_TRUE(PumpUntil([&] { return Exists(Renamed(f, target)); }, 5000)) << f;
             EXPECT_EQ(!c.moved, Exists(f)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 5000)) << "not listed: " << f;
+            EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
         }
-        EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(clip.files[1], target)) >= 0; }, 5000))
-            << "the pasted files are listed";
+        EXPECT_EQ(names, NamesIn(target));
+        ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
+        for (const std::string& seen : hand.Seen())
+            ADD_FAILURE() << "a message came up: " << seen;
+        SaveScreenArea(host.GetSafeHwnd(), ShotPath(("FileOpsTest_pasted" + std::to_string(serial) + ".bmp").c_str()));
     }
 }
 
@@ -1296,19 +1622,9 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
     ASSERT_TRUE(ShowAndWait(deep));
     CBrowserListCtrl& list = browser.GetList();
 
-    // Each item's text as the list gives it to whoever asks.
-    const auto itemText = [&](int row) {
-        char text[1024] = "";
-        LVITEMA item = {};
-        item.iSubItem = 0;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        ::SendMessageA(list.m_hWnd, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
-        return std::string(text);
-    };
     std::set<std::string> shown;
     for (int row = 0; row < list.GetItemCount(); ++row)
-        shown.insert(itemText(row));
+        shown.insert(ItemText(row));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), shown);
     for (const SampleName& sample : kSampleNames) {
         SCOPED_TRACE(sample.language);
@@ -1348,7 +1664,7 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
         EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 30000)) << "not renamed to " << wanted;
         EXPECT_FALSE(Exists(path));
         ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 30000));
-        EXPECT_EQ(wanted, itemText(RowOf(renamed)));
+        EXPECT_EQ(wanted, ItemText(RowOf(renamed)));
     }
     ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
     for (const std::string& seen : hand.Seen())
