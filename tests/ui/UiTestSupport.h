@@ -221,6 +221,19 @@ struct ClientShot
         return n;
     }
     int Count(COLORREF color) const { return Count(CRect(0, 0, width, height), color); }
+    // The darkest pixel's brightest channel (255 where the rectangle is
+    // white): smoothed letters of a dark colour come darker than those of a
+    // lighter one even where few of their pixels have exactly their colour.
+    int Darkest(const CRect& r) const
+    {
+        int darkest = 255;
+        for (int y = (std::max)(0, (int)r.top); y < (std::min)(height, (int)r.bottom); y++)
+            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++) {
+                const COLORREF c = At(x, y);
+                darkest = (std::min)(darkest, (int)(std::max)({GetRValue(c), GetGValue(c), GetBValue(c)}));
+            }
+        return darkest;
+    }
     // Rows of the rectangle holding a pixel of that colour.
     int InkHeight(const CRect& r, COLORREF ink) const
     {
