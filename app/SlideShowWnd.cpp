@@ -133,7 +133,6 @@ int CSlideShowWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_thread = nullptr;
     }
     m_threadDone.store(0);
-    m_painted.store(0);
     if (m_firstPaint)
         ::ResetEvent(m_firstPaint);
     DWORD id = 0;
@@ -146,7 +145,7 @@ int CSlideShowWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 BOOL CSlideShowWnd::OnEraseBkgnd(CDC* pDC)
 {
-    if (!m_painted.load()) {
+    if (!m_firstPaint || ::WaitForSingleObject(m_firstPaint, 0) != WAIT_OBJECT_0) {
         CRect client;
         GetClientRect(&client);
         HBRUSH brush = ::CreateSolidBrush(m_backColor);
@@ -161,7 +160,7 @@ void CSlideShowWnd::OnPaint()
     PAINTSTRUCT paint;
     ::BeginPaint(m_hWnd, &paint);
     ::EndPaint(m_hWnd, &paint);
-    if (!m_painted.exchange(1) && m_firstPaint)
+    if (m_firstPaint)
         ::SetEvent(m_firstPaint);
 }
 

@@ -83,5 +83,4 @@ private:
     // The drawing thread starts drawing only then, and later paints leave
     // the screen to it, so no erase ever wipes a picture it has drawn.
     HANDLE m_firstPaint;
-    std::atomic<uint8_t> m_painted{0};
 };
