@@ -481,6 +481,14 @@ inline int CountColour(const std::vector<DWORD>& pixels, COLORREF colour)
     return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
 }
 
+// Pixels of letters in that colour drawn on that paper, smoothed or not.
+inline int CountInk(const std::vector<DWORD>& pixels, COLORREF ink, COLORREF paper)
+{
+    return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) {
+        return uitest::IsInk(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), ink, paper);
+    });
+}
+
 // Writes a screen rectangle as a 32-bit BMP, for the eye.
 inline void SaveScreen(const RECT& r, const char* path)
 {

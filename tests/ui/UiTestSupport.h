@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <map>
@@ -193,6 +194,18 @@ inline HBITMAP MakeSolidImageStrip(const std::vector<COLORREF>& colours)
     ::DeleteDC(dc);
     ::ReleaseDC(nullptr, screen);
     return bitmap;
+}
+
+// Letters are drawn smoothed, so few of their pixels have exactly the text's
+// colour: a pixel is ink when no channel of it is as far from the ink as
+// half the widest channel gap between the ink and the paper it is drawn on.
+inline bool IsInk(COLORREF c, COLORREF ink, COLORREF paper)
+{
+    auto apart = [](COLORREF a, COLORREF b) {
+        return (std::max)({abs((int)GetRValue(a) - (int)GetRValue(b)), abs((int)GetGValue(a) - (int)GetGValue(b)),
+                           abs((int)GetBValue(a) - (int)GetBValue(b))});
+    };
+    return 2 * apart(c, ink) < apart(ink, paper);
 }
 
 // A window's client area as the screen shows it, read back pixel by pixel.
