@@ -342,15 +342,19 @@ TEST_F(EditEffectRunTest, ARunToItsEndWithAndWithoutProgress)
 
         AppSettings().m_showProgress = showProgress;
         BlurParams();
+        // Held while it runs: at a report when progress shows, else at the
+        // blur's return, since no report comes without progress.
+        HoldRunAt(showProgress ? 3 : 100);
         ASSERT_TRUE(view->StartEffect(ID_EFFECT_GAUSSIAN_BLUR, TRUE, FALSE));
-        Pump(100);
-        EXPECT_TRUE(view->IsEffectRunning()) << "the run ended too soon to be watched";
+        ASSERT_TRUE(PumpUntil([&] { return IsEffectRunHeld() && (showProgress == 0 || Progress() >= heldAt); }, 20000));
+        EXPECT_TRUE(view->IsEffectRunning());
         EXPECT_EQ(showProgress != 0, frame->IsProgressShown() != FALSE);
         if (showProgress == 0) {
             EXPECT_EQ(-1, Progress()) << "the pane shows a bar";
             EXPECT_EQ(nullptr, view->m_image->m_progressProc);
             EXPECT_EQ(nullptr, view->m_workCopy->m_progressProc);
         }
+        ReleaseEffectRun();
         ASSERT_TRUE(WaitForIdle(60000));
 
         CAppImage source, expected;
