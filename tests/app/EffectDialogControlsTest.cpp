@@ -109,8 +109,9 @@ TEST_F(EffectDialogControlsTest, ResetPreviewsOnlyWhereTheDialogAsksForIt)
             for (float& slot : g_effectParams.slot)
                 slot = -7.0f;
             HelperClickControl(dlg, IDC_EFFECT_RESET);
-            ::Sleep(800);
-            previewed = g_effectParams.slot[0] != -7.0f;
+            // A preview expected is waited for as long as the machine needs;
+            // one not expected is given the time one would take to start.
+            previewed = WaitFor([&] { return g_effectParams.slot[0] != -7.0f; }, c.previews ? 20000 : 800);
             WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
             HelperClickControl(dlg, IDCANCEL);
         });

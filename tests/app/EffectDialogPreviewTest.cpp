@@ -271,14 +271,17 @@ TEST_F(EffectDialogPreviewTest, CancelWhileAPreviewRunsWaitsForItAndShowsTheSnap
         ::SendMessageA(slider, TBM_GETCHANNELRECT, 0, (LPARAM)&channel);
         POINT trackPoint = {channel.right - 4, (channel.top + channel.bottom) / 2};
         ::ClientToScreen(slider, &trackPoint);
+        // The preview is held before its end, whatever the machine's speed,
+        // until the cancel stops it.
+        HoldEffectRunAt(100);
         HelperClick(trackPoint);
-        WaitFor([&] { return view->IsEffectRunning() != FALSE; }, 2000);
-        ::Sleep(150);
+        WaitFor([&] { return IsEffectRunHeld(); }, 20000);
         runningAtCancel = view->IsEffectRunning() != FALSE;
         HelperPress(VK_ESCAPE);
     });
     frame->SendMessage(WM_COMMAND, ID_EFFECT_GAUSSIAN_BLUR);
     helper.Join();
+    ReleaseEffectRun();
     ASSERT_TRUE(WaitForIdle());
 
     EXPECT_TRUE(runningAtCancel) << "the preview was still running when the dialog was cancelled";
