@@ -11,6 +11,7 @@
 #include "framework/File.h"
 #include "framework/Gdi.h"
 #include "framework/TypedPath.h"
+#include "framework/Utf8Text.h"
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
@@ -84,7 +85,7 @@ BOOL LoadAddressHistory(const BYTE* data, UINT size, CStringList& history)
         return FALSE;
     for (const appcore::StoredAddress& entry : loaded)
         history.AddTail(entry.wide ? NarrowAddress(entry.units)
-                                   : CString(entry.narrow.data(), (int)entry.narrow.size()));
+                                   : AfxStoredText(entry.narrow.data(), (int)entry.narrow.size()));
     return TRUE;
 }
 
@@ -101,9 +102,9 @@ BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped)
     std::vector<std::string> entries = HistoryEntries(history);
     const size_t before = entries.size();
     std::string tail;
-    // Letter case as the process code page folds it.
+    // Letter case as the system folds it for names.
     const auto same = [](const std::string& a, const std::string& b) {
-        return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+        return CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
     };
     if (!appcore::RecordAddress(entries, path != nullptr ? path : "", &tail, same))
         return FALSE;
@@ -334,7 +335,9 @@ void CAddressBar::OnEndEditW(NMHDR* header, LRESULT* result)
     WCHAR wide[CBEMAXSTRLEN + 1];
     memcpy(wide, edit->szText, sizeof(WCHAR) * CBEMAXSTRLEN);
     wide[CBEMAXSTRLEN] = 0;
-    char text[CBEMAXSTRLEN * 2 + 1];
+    // Up to four bytes a character in UTF-8: a buffer too small for the
+    // whole text gets none of it.
+    char text[CBEMAXSTRLEN * 4 + 1];
     const int n = ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)sizeof(text), nullptr, nullptr);
     if (n <= 0)
         text[0] = '\0';
@@ -344,17 +347,23 @@ void CAddressBar::OnEndEditW(NMHDR* header, LRESULT* result)
 
 CString CAddressBar::TypedText(LPCSTR notified)
 {
-    // The notification carries the first CBEMAXSTRLEN - 1 characters only:
-    // a longer path cut there would name another folder, or none. Only
-    // then is the field read, and only while it still begins with them.
+    // The notification carries the first CBEMAXSTRLEN - 1 characters only,
+    // and its ANSI form only the whole characters that fit CBEMAXSTRLEN
+    // bytes (three bytes a Japanese letter in UTF-8), the rest of its buffer
+    // unset: a longer path cut there would name another folder, or none.
+    // Only then is the field read, and only while it still begins with the
+    // whole characters that any such cut keeps.
     HWND edit = m_combo.GetSafeHwnd() != nullptr ? m_combo.GetEditCtrl() : nullptr;
     const size_t notifiedLength = strlen(notified);
-    if (edit == nullptr || notifiedLength < CBEMAXSTRLEN - 1)
+    const size_t surelyKept = CBEMAXSTRLEN - 4; // the last character takes at most four bytes
+    if (edit == nullptr || notifiedLength < surelyKept)
         return CString(notified);
     const int length = ::GetWindowTextLengthA(edit);
     std::vector<char> text((size_t)length + 1, '\0');
     ::GetWindowTextA(edit, text.data(), length + 1);
-    if (strncmp(text.data(), notified, notifiedLength) != 0)
+    const size_t fieldLength = strlen(text.data());
+    const size_t kept = Utf8CutLength(text.data(), fieldLength, surelyKept);
+    if (fieldLength < notifiedLength || strncmp(text.data(), notified, kept) != 0)
         return CString(notified);
     return CString(text.data());
 }
@@ -392,7 +401,7 @@ void CAddressBar::EndEdit(int why, const CString& typed)
         PostMessage(kRestorePathMessage);
         return;
     }
-    if (text.GetLength() > kLongestShellPath) {
+    if (ShellPathLength(text) > kLongestShellPath) {
         AfxMessageBox(PathTooLongText(text), MB_OK | MB_ICONEXCLAMATION);
         PostMessage(kRestorePathMessage);
         return;
@@ -445,13 +454,16 @@ LRESULT CAddressBar::OnRestorePath(WPARAM, LPARAM)
 
 CString CAddressBar::ItemText(int index)
 {
-    char text[CBEMAXSTRLEN + 1] = {};
-    COMBOBOXEXITEMA item = {};
+    // Asked in UTF-16: the ANSI form converts into the buffer's bytes, and
+    // a path of the longest the history keeps takes up to three times as
+    // many bytes as characters in UTF-8.
+    WCHAR text[CBEMAXSTRLEN + 1] = {};
+    COMBOBOXEXITEMW item = {};
     item.mask = CBEIF_TEXT;
     item.iItem = index;
     item.pszText = text;
     item.cchTextMax = CBEMAXSTRLEN;
-    if (!m_combo.GetItem(&item))
+    if (!m_combo.SendMessage(CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
         return CString();
     return CString(text);
 }

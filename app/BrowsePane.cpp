@@ -130,7 +130,7 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     m_record = record;
     if (!::IsWindow(m_tree.GetSafeHwnd()) || path == nullptr)
         return FALSE;
-    if ((int)strlen(path) > kLongestShellPath) {
+    if (ShellPathLength(path) > kLongestShellPath) {
         // The shell parses no longer path, so no tree item stands for it;
         // the list would otherwise go on showing another folder under it.
         CWnd* owner = GetTopLevelFrame();

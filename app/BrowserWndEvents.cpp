@@ -2,6 +2,7 @@
 #include "app/BrowserWnd.h"
 
 #include "framework/App.h"
+#include "framework/Utf8Text.h"
 #include "image/ImageType.h"
 
 // ---- List notifications ----
@@ -33,8 +34,8 @@ namespace {
 bool KeyPressQueued()
 {
     MSG next;
-    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
-           ::PeekMessageA(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD);
+    return ::PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) ||
+           ::PeekMessageW(&next, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE | PM_NOYIELD);
 }
 
 } // namespace
@@ -163,7 +164,9 @@ namespace {
 const char kLabelEditProc[] = "Orvane.LabelEditProc";
 
 // The label's edit takes Ctrl+A as the select-all the shell's rename box
-// has; Wine's edit control does not know the key.
+// has; Wine's edit control does not know the key. A Unicode procedure, as
+// the edit's own: an ANSI one would get every typed letter squeezed through
+// the keyboard's 8-bit code page.
 LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC previous = reinterpret_cast<WNDPROC>(::GetPropA(edit, kLabelEditProc));
@@ -174,12 +177,20 @@ LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     }
     if (message == WM_CHAR && wParam == 1 /* Ctrl+A */)
         return 0;
+    // The list view puts a procedure of its own between us and the edit, an
+    // ANSI one as the list's notices are ANSI; it passes characters on
+    // unchanged, but through it a letter would be squeezed through the
+    // keyboard's 8-bit code page. Characters go to the edit's own Unicode
+    // procedure.
+    if (AfxIsCharMessage(message))
+        return ::CallWindowProcW(reinterpret_cast<WNDPROC>(::GetClassLongPtrW(edit, GCLP_WNDPROC)), edit, message,
+                                 wParam, lParam);
     if (message == WM_NCDESTROY && previous) {
-        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         ::RemovePropA(edit, kLabelEditProc);
     }
-    return previous ? ::CallWindowProcA(previous, edit, message, wParam, lParam)
-                    : ::DefWindowProcA(edit, message, wParam, lParam);
+    return previous ? ::CallWindowProcW(previous, edit, message, wParam, lParam)
+                    : ::DefWindowProcW(edit, message, wParam, lParam);
 }
 
 } // namespace
@@ -195,12 +206,15 @@ void CBrowserWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // The list selects the whole label after this notice; what the user
     // types replaces the name and keeps the extension, as in the shell, by
     // a selection that comes after the list's own.
-    char label[MAX_PATH * 2] = "";
+    char label[MAX_PATH * 4] = ""; // a name of MAX_PATH characters of up to four bytes
     ::GetWindowTextA(edit, label, sizeof label);
-    ::PostMessageA(edit, EM_SETSEL, 0, RenamedPartLength(label, item->isFolder != 0));
+    // The edit counts its positions in UTF-16 code units, the name's part
+    // here is in bytes: three a Japanese letter.
+    const int part = RenamedPartLength(label, item->isFolder != 0);
+    ::PostMessageA(edit, EM_SETSEL, 0, (LPARAM)Utf8Utf16Length(label, (size_t)part));
     if (!::GetPropA(edit, kLabelEditProc)) {
-        ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrA(edit, GWLP_WNDPROC)));
-        ::SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
+        ::SetPropA(edit, kLabelEditProc, reinterpret_cast<HANDLE>(::GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/FileClipboard.h"
+#include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
 #include "image/AppImage.h"
@@ -270,7 +271,9 @@ CString CheckNewName(const CString& directory, LPCSTR newText)
         if (c < 32 || strchr("<>:\"|?*", c))
             return "A file name cannot contain any of the following characters:\n\\ / : * ? \" < > |";
     }
-    if (directory.GetLength() + (int)strlen(newText) >= MAX_PATH)
+    // Counted as the system counts a path's characters (UTF-16 code units),
+    // not in bytes: a Japanese letter takes three bytes but one unit.
+    if (ShellPathLength(directory) + ShellPathLength(newText) >= MAX_PATH)
         return "The new name makes the path too long (260 characters or more).";
     return CString();
 }
@@ -440,7 +443,7 @@ int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BO
         int width = 0;
         for (const CString& line : {question, choices}) {
             SIZE size = {};
-            ::GetTextExtentPoint32A(dc, line, line.GetLength(), &size);
+            AfxGetTextExtentPoint(dc, line, line.GetLength(), &size);
             width = size.cx > width ? size.cx : width;
         }
         shownFolder = FitPathToWidth(dc, shownFolder, width);

@@ -57,7 +57,7 @@ void PaintPalette(HWND palette, HDC dc)
     SwatchColorText(g_palette.current, text, sizeof text);
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = g_palette.font ? ::SelectObject(dc, g_palette.font) : nullptr;
-    ::TextOutA(dc, 80, 127, text, (int)strlen(text));
+    AfxTextOut(dc, 80, 127, text, (int)strlen(text));
     if (oldFont)
         ::SelectObject(dc, oldFont);
     ::SetBkMode(dc, oldMode);
@@ -179,9 +179,9 @@ LRESULT CALLBACK SwatchPaletteProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         const CREATESTRUCTA* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         g_palette.owner = create->hwndParent;
         g_palette.current = ::GetSysColor(COLOR_BTNFACE);
-        // The face name in the GB2312 code page; without the font the system
-        // substitutes one.
-        g_palette.font = ::CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "\xCB\xCE\xCC\xE5");
+        // SimSun by its Chinese name, in the process's code page (UTF-8);
+        // without the font the system substitutes one.
+        g_palette.font = ::CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, 134, 3, 2, 1, 2, "\xE5\xAE\x8B\xE4\xBD\x93");
         g_palette.customButton = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 167, 126,
                                                    16, 16, hwnd, (HMENU)(INT_PTR)SwatchCustomButtonId,
                                                    ::GetModuleHandleA(nullptr), nullptr);

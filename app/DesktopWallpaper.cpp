@@ -35,14 +35,7 @@ CString ReadDesktopValue(LPCSTR name)
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return text;
-    char buffer[MAX_PATH + 1];
-    DWORD size = MAX_PATH;
-    DWORD type = 0;
-    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        buffer[size < MAX_PATH ? size : MAX_PATH] = '\0';
-        text = buffer;
-    }
+    ReadRegistryString(key, name, text);
     ::RegCloseKey(key);
     return text;
 }
@@ -59,8 +52,10 @@ void KeepCurrentWallpaper()
     CWinApp* app = AfxGetApp();
     if (app == nullptr || HasKeptWallpaper())
         return;
-    char current[MAX_PATH + 1] = "";
-    if (!::SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, current, 0))
+    // A path of MAX_PATH letters, each up to three bytes in this process's
+    // UTF-8.
+    char current[MAX_PATH * 3 + 1] = "";
+    if (!::SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof(current), current, 0))
         lstrcpynA(current, ReadDesktopValue(kWallpaperValue), sizeof(current));
     app->WriteProfileString(kProfileSection, kWallpaperValue, current);
     app->WriteProfileString(kProfileSection, kTileValue, ReadDesktopValue(kTileValue));

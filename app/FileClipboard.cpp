@@ -2,6 +2,7 @@
 #include "app/FileClipboard.h"
 
 #include <shlobj.h>
+#include <cstdlib>
 #include <cstring>
 
 const char kPreferredDropEffect[] = "Preferred DropEffect";
@@ -23,6 +24,31 @@ void WriteU32(uint8_t* p, uint32_t value)
     p[1] = (uint8_t)(value >> 8);
     p[2] = (uint8_t)(value >> 16);
     p[3] = (uint8_t)(value >> 24);
+}
+
+// The code page of a program that names none of its own (every program
+// of the era before UTF-8): the system locale's, whatever this process's
+// own is.
+UINT SystemAnsiCodePage()
+{
+    char text[8] = "";
+    if (::GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text) > 0) {
+        const UINT codePage = (UINT)strtoul(text, nullptr, 10);
+        if (codePage != 0 && ::IsValidCodePage(codePage))
+            return codePage;
+    }
+    return ::GetACP();
+}
+
+// Text of a code page in this process's.
+CString FromCodePage(UINT codePage, const char* text, int length)
+{
+    if (codePage == ::GetACP())
+        return CString(text, length);
+    const int units = ::MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
+    std::vector<WCHAR> wide((size_t)units + 1, 0);
+    ::MultiByteToWideChar(codePage, 0, text, length, wide.data(), units);
+    return CString(wide.data());
 }
 
 HGLOBAL BlockOf(const void* data, size_t size)
@@ -88,6 +114,9 @@ std::vector<CString> ReadDropFilesBlock(const uint8_t* block, size_t size)
             i = end + 1;
         }
     } else {
+        // 8-bit names are a program's that has no code page of its own, so
+        // their bytes are letters of the system's, not of this process's.
+        const UINT codePage = SystemAnsiCodePage();
         const char* text = reinterpret_cast<const char*>(block + offset);
         const size_t count = size - offset;
         size_t i = 0;
@@ -96,7 +125,7 @@ std::vector<CString> ReadDropFilesBlock(const uint8_t* block, size_t size)
             if (!nul)
                 return std::vector<CString>();
             const size_t end = static_cast<const char*>(nul) - text;
-            paths.push_back(CString(text + i, (int)(end - i)));
+            paths.push_back(FromCodePage(codePage, text + i, (int)(end - i)));
             i = end + 1;
         }
     }

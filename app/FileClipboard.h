@@ -16,7 +16,9 @@ extern const char kPreferredDropEffect[];
 // ended, `length` bytes with both NULs): a 20-byte DROPFILES header (list
 // at 20, wide flag 1) and the list in UTF-16.
 std::vector<uint8_t> BuildDropFilesBlock(const char* names, UINT length);
-// The paths of a CF_HDROP block (wide or ANSI list); empty when damaged.
+// The paths of a CF_HDROP block, in this process's code page: a wide list,
+// or an 8-bit one, in the system's code page as a program that names no
+// code page of its own writes it; empty when damaged.
 std::vector<CString> ReadDropFilesBlock(const uint8_t* block, size_t size);
 
 // Places the two formats; the result of closing the clipboard, 0 when it

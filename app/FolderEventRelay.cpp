@@ -118,7 +118,7 @@ BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
             return FALSE;
         bool quitPending = false;
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | taken)) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | taken)) {
             if (msg.message == WM_QUIT) {
                 // Put back for the thread's own loop.
                 ::PostQuitMessage((int)msg.wParam);
@@ -128,7 +128,7 @@ BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
             if (heldCloses.Hold(msg) || AfxPreTranslateMessage(&msg))
                 continue;
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
         // A WM_QUIT stays for the thread's own loop; it keeps the queue
         // non-empty, so the next wait would not block.
@@ -262,9 +262,9 @@ DWORD WINAPI CEventRelayThread::RelayThreadProc(LPVOID pParam)
     // first relay post to it.
     ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);
     MSG msg;
-    ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     ::SetEvent((HANDLE)pParam);
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (msg.message == WM_RELAY_FOLDER_EVENT && msg.lParam != 0)
             DeliverSwallowingExceptions(reinterpret_cast<FolderEvent*>(msg.lParam));
     }

@@ -119,7 +119,7 @@ void CIconButton::DrawTitle(CDC* dc, CRect textArea)
     if (m_pressed && !m_checkMode)
         textArea.OffsetRect(m_pressedOffset.cx, m_pressedOffset.cy);
     CRect measured = textArea;
-    ::DrawTextA(hdc, text, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+    AfxDrawText(hdc, text, -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
     CRect centred = textArea;
     centred.top += (textArea.Height() - measured.Height()) / 2;
     centred.bottom = centred.top + measured.Height();
@@ -127,13 +127,13 @@ void CIconButton::DrawTitle(CDC* dc, CRect textArea)
         CRect shifted = centred;
         shifted.OffsetRect(1, 1);
         ::SetTextColor(hdc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-        ::DrawTextA(hdc, text, -1, &shifted, DT_WORDBREAK | DT_CENTER);
+        AfxDrawText(hdc, text, -1, &shifted, DT_WORDBREAK | DT_CENTER);
         ::SetTextColor(hdc, ::GetSysColor(COLOR_BTNSHADOW));
-        ::DrawTextA(hdc, text, -1, &centred, DT_WORDBREAK | DT_CENTER);
+        AfxDrawText(hdc, text, -1, &centred, DT_WORDBREAK | DT_CENTER);
         return;
     }
     const BOOL active = m_hovering || m_pressed;
     ::SetTextColor(hdc, active ? m_activeText : m_focused ? m_focusText : m_idleText);
     ::SetBkColor(hdc, active ? m_activeBack : m_focused ? m_focusBack : m_idleBack);
-    ::DrawTextA(hdc, text, -1, &centred, DT_WORDBREAK | DT_CENTER);
+    AfxDrawText(hdc, text, -1, &centred, DT_WORDBREAK | DT_CENTER);
 }

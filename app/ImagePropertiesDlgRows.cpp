@@ -52,9 +52,9 @@ CString FormatPropertySize(uint32_t bytes)
 CString OrientationText(int32_t orientation)
 {
     static const char* const kMeaning[] = {
-        nullptr, nullptr, "mirrored horizontally", "180\xB0", "mirrored vertically",
-        "mirrored, 90\xB0 counter-clockwise", "90\xB0 clockwise", "mirrored, 90\xB0 clockwise",
-        "90\xB0 counter-clockwise",
+        nullptr, nullptr, "mirrored horizontally", "180\xC2\xB0", "mirrored vertically",
+        "mirrored, 90\xC2\xB0 counter-clockwise", "90\xC2\xB0 clockwise", "mirrored, 90\xC2\xB0 clockwise",
+        "90\xC2\xB0 counter-clockwise",
     };
     if (orientation >= 2 && orientation <= 8)
         return Formatted("%d (%s)", orientation, kMeaning[orientation]);

@@ -37,7 +37,8 @@ CString SystemErrorText(DWORD code);
 BOOL IsMissingPathError(DWORD error);
 
 // The path for a message box: broken into lines after backslashes, none
-// longer than `width` characters (a longer name is broken inside), and at
+// longer than `width` characters (a longer name is broken inside, between
+// two of its letters), and at
 // most kWrappedPathLines lines: a longer path keeps its first and last
 // lines with a line "..." between them. Wine's message box breaks lines at
 // spaces only, and sizes itself to its text, so a long path on one line
@@ -46,6 +47,10 @@ BOOL IsMissingPathError(DWORD error);
 const int kWrappedPathLines = 9;
 CString WrappedPath(LPCSTR path, int width = 72);
 
+// The path's length as the system counts it, in UTF-16 code units (a
+// letter beyond U+FFFF takes two), which kLongestShellPath limits: not its
+// bytes, of which a letter takes up to four.
+int ShellPathLength(LPCSTR path);
 // What the user is told of a path longer than kLongestShellPath.
 CString PathTooLongText(LPCSTR path);
 // Why a folder cannot be listed, for the error its listing gave.

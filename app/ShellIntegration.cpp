@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 #include <string.h>
+#include <vector>
 #include "framework/App.h"
 #include "image/ImageType.h"
 #include "res/shell_ids.h"
@@ -40,21 +41,27 @@ HKEY g_classesRoot = nullptr;
 HKEY g_userRoot = nullptr;
 CString g_programPath;
 
-// Reads a string value of an open key (null name: the default value).
-// FALSE when the value is absent or not readable as a string.
-BOOL ReadValue(HKEY key, LPCSTR name, CString& text)
+} // namespace
+
+BOOL ReadRegistryString(HKEY key, LPCSTR name, CString& text)
 {
-    char buffer[kValueBufferSize + 1];
-    DWORD size = kValueBufferSize;
     DWORD type = 0;
-    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+    DWORD size = 0;
+    if (::RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return FALSE;
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         return FALSE;
-    buffer[size < kValueBufferSize ? size : kValueBufferSize] = '\0';
-    text = buffer;
+    // Room for a terminator the stored value may lack.
+    std::vector<char> buffer(size + 1, '\0');
+    DWORD got = size;
+    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS)
+        return FALSE;
+    buffer[got < size ? got : size] = '\0';
+    text = buffer.data();
     return TRUE;
 }
+
+namespace {
 
 void WriteValue(HKEY key, LPCSTR name, LPCSTR text)
 {
@@ -90,7 +97,7 @@ CString FileExtsKey(LPCSTR extension)
 void RestorePreviousDefault(HKEY key)
 {
     CString previous;
-    if (ReadValue(key, kPreviousClass, previous) && !previous.IsEmpty())
+    if (ReadRegistryString(key, kPreviousClass, previous) && !previous.IsEmpty())
         WriteValue(key, nullptr, previous);
     else
         ::RegDeleteValueA(key, nullptr);
@@ -150,9 +157,10 @@ CString ProgramPath()
 {
     if (!g_programPath.IsEmpty())
         return g_programPath;
-    char path[MAX_PATH + 1] = "";
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    path[length <= MAX_PATH ? length : MAX_PATH] = '\0';
+    // MAX_PATH letters, each up to three bytes in this process's UTF-8.
+    char path[MAX_PATH * 3 + 1] = "";
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH * 3);
+    path[length <= MAX_PATH * 3 ? length : MAX_PATH * 3] = '\0';
     // Started by another Wine process through its Winelib object, the
     // program is named by that object ("Orvane.exe.so"), which the shell can
     // run but reads no icons from: the commands and icons name the
@@ -249,7 +257,7 @@ BOOL RegisterAssociation(LPCSTR extension, LPCSTR description, int shellIconInde
     HKEY key = nullptr;
     if (::RegCreateKeyExA(user, extsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
         CString old;
-        if (!ReadValue(key, nullptr, old)) {
+        if (!ReadRegistryString(key, nullptr, old)) {
             WriteValue(key, nullptr, className);
         } else {
             const BOOL taken = className.CompareNoCase(old) != 0;
@@ -262,10 +270,10 @@ BOOL RegisterAssociation(LPCSTR extension, LPCSTR description, int shellIconInde
             // otherwise replace the saved one with nothing.
             CString progid;
             CString saved;
-            if (ReadValue(key, kProgid, progid)) {
+            if (ReadRegistryString(key, kProgid, progid)) {
                 WriteValue(key, kPreviousProgid, progid);
                 ::RegDeleteValueA(key, kProgid);
-            } else if (taken && !ReadValue(key, kPreviousProgid, saved)) {
+            } else if (taken && !ReadRegistryString(key, kPreviousProgid, saved)) {
                 WriteValue(key, kPreviousProgid, "");
             }
         }
@@ -293,7 +301,7 @@ BOOL UnregisterAssociation(LPCSTR extension, LPCSTR, BOOL deleteClass)
     HKEY key = nullptr;
     if (::RegOpenKeyExA(classes, extension, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
         CString current;
-        const BOOL ours = ReadValue(key, nullptr, current) && className.CompareNoCase(current) == 0;
+        const BOOL ours = ReadRegistryString(key, nullptr, current) && className.CompareNoCase(current) == 0;
         if (ours)
             RestorePreviousDefault(key);
         ::RegCloseKey(key);
@@ -308,10 +316,10 @@ BOOL UnregisterAssociation(LPCSTR extension, LPCSTR, BOOL deleteClass)
     if (::RegOpenKeyExA(user, extsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return TRUE;
     CString current;
-    const BOOL ours = ReadValue(key, nullptr, current) && className.CompareNoCase(current) == 0;
+    const BOOL ours = ReadRegistryString(key, nullptr, current) && className.CompareNoCase(current) == 0;
     if (ours) {
         CString progid;
-        if (ReadValue(key, kPreviousProgid, progid) && !progid.IsEmpty())
+        if (ReadRegistryString(key, kPreviousProgid, progid) && !progid.IsEmpty())
             WriteValue(key, kProgid, progid);
         ::RegDeleteValueA(key, kPreviousProgid);
         RestorePreviousDefault(key);
@@ -328,7 +336,7 @@ BOOL IsAssociated(LPCSTR extension)
     if (::RegOpenKeyExA(ShellClassesRoot(), extension, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return FALSE;
     CString current;
-    const BOOL associated = ReadValue(key, nullptr, current) && AssociationClassName(extension).CompareNoCase(current) == 0;
+    const BOOL associated = ReadRegistryString(key, nullptr, current) && AssociationClassName(extension).CompareNoCase(current) == 0;
     ::RegCloseKey(key);
     return associated;
 }
@@ -433,18 +441,16 @@ void SetRegString(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPCSTR text)
 LONG ReadRegistryDefault(HKEY root, LPCSTR keyPath, CString& text)
 {
     HKEY key = nullptr;
-    LONG result = ::RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key);
+    const LONG result = ::RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key);
     if (result != ERROR_SUCCESS)
         return result;
-    char buffer[MAX_PATH + 1];
-    DWORD size = MAX_PATH;
-    result = ::RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+    CString value;
+    const BOOL read = ReadRegistryString(key, nullptr, value);
     ::RegCloseKey(key);
-    if (result == ERROR_SUCCESS) {
-        buffer[size < MAX_PATH ? size : MAX_PATH] = '\0';
-        text = buffer;
-    }
-    return result;
+    if (!read)
+        return ERROR_FILE_NOT_FOUND;
+    text = value;
+    return ERROR_SUCCESS;
 }
 
 CString CutCommandAtPlaceholder(const CString& commandLine)

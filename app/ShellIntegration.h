@@ -77,6 +77,9 @@ void ComputeShellIconIndexes(HMODULE module);
 // Opens or creates the key and writes a string value; failures go to the
 // toolkit's ReportRegistryError (ui/frame/Registry.h).
 void SetRegString(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPCSTR text);
+// A string value of an open key (null name: the default value), of any
+// length; FALSE when it is absent or not a string.
+BOOL ReadRegistryString(HKEY key, LPCSTR name, CString& text);
 // 0 or an error code.
 LONG ReadRegistryDefault(HKEY root, LPCSTR keyPath, CString& text);
 

@@ -22,9 +22,9 @@ void SlideWait(int milliseconds)
     DWORD start = ::GetTickCount();
     while (!g_slideStop.load() && ::GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
         MSG msg;
-        if (g_slideWnd && ::PeekMessageA(&msg, g_slideWnd, 0, 0, PM_REMOVE)) {
+        if (g_slideWnd && ::PeekMessageW(&msg, g_slideWnd, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         } else {
             ::Sleep(1);
         }

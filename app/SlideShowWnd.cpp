@@ -230,9 +230,9 @@ void CSlideShowWnd::StopShow()
     // (GetDC on the window): keep dispatching until it has ended.
     while (!m_threadDone.load()) {
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
         if (m_thread)
             ::MsgWaitForMultipleObjects(1, &m_thread, FALSE, 10, QS_ALLINPUT);

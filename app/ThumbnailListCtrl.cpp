@@ -12,6 +12,7 @@
 #include "app/FolderEventSink.h"
 #include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
+#include "framework/Utf8Text.h"
 
 int32_t g_thumbWidth = 120;
 int32_t g_thumbHeight = 90;
@@ -145,10 +146,10 @@ bool CThumbnailListCtrl::IsLiveItem(const ThumbnailItem* item) const
 
 std::string CThumbnailListCtrl::PathKey(LPCSTR path)
 {
-    std::string key = path ? path : "";
-    if (!key.empty())
-        ::CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-    return key;
+    // Whole letters folded as the system folds them.
+    CString key(path ? path : "");
+    key.MakeLower();
+    return std::string(static_cast<LPCSTR>(key), static_cast<size_t>(key.GetLength()));
 }
 
 int CThumbnailListCtrl::AppendItem(ThumbnailItem* item)
@@ -406,7 +407,7 @@ CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
     // through a showing.
     while (::MsgWaitForMultipleObjects(1, &ahead->thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
         MSG message;
-        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     ::CloseHandle(ahead->thread);
     return ahead;
@@ -826,11 +827,16 @@ void CThumbnailListCtrl::InvalidateLabelArea(int index)
         int perLine = metrics.tmAveCharWidth > 0 ? (bounds.Width() - 30) / metrics.tmAveCharWidth : 1;
         if (perLine < 1)
             perLine = 1;
+        // Broken every perLine letters, never inside one.
         CString broken;
-        for (int i = 0; i < text.GetLength(); ++i) {
-            if (i > 0 && i % perLine == 0)
+        const size_t length = static_cast<size_t>(text.GetLength());
+        int letters = 0;
+        for (size_t at = 0; at < length; ++letters) {
+            const size_t next = Utf8NextChar(text, length, at);
+            if (letters > 0 && letters % perLine == 0)
                 broken += '\n';
-            broken += text[i];
+            broken += CString(static_cast<LPCSTR>(text) + at, static_cast<int>(next - at));
+            at = next;
         }
         dc.DrawText(broken, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
         if (old)
@@ -1047,7 +1053,8 @@ BOOL CThumbnailListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
         item = ItemOfRow(info->item.iItem);
     if (!item)
         return FALSE;
-    lstrcpynA(info->item.pszText, item->name, info->item.cchTextMax);
+    // Whole characters only: a name's letter takes up to four bytes.
+    Utf8CopyCut(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), item->name);
     return TRUE;
 }
 
@@ -1110,7 +1117,7 @@ static BOOL MayMoveItemsUnderPointer(UINT message)
 static bool OnlyKeyPressesQueued()
 {
     MSG next;
-    return ::PeekMessageA(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
+    return ::PeekMessageW(&next, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE | PM_NOYIELD) &&
            !(HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON);
 }
 

@@ -81,7 +81,7 @@ void CThumbnailListCtrl::StopLoader()
     while (m_loaderRunning) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
         MSG message;
-        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     --m_waitingForWorker;
     if (m_deferredShow && !m_waitingForWorker && m_hWnd)

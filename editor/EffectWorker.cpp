@@ -289,7 +289,7 @@ void CEffectWorker::PumpUntilEnded()
             break;
         ::MsgWaitForMultipleObjects(1, &m_handle, FALSE, 50, QS_ALLINPUT & ~QS_PAINT);
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_PAINT)
                 break;
             if (msg.message == WM_QUIT) {
@@ -298,7 +298,7 @@ void CEffectWorker::PumpUntilEnded()
                 continue;
             }
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
     if (quit)

@@ -47,6 +47,10 @@ CPoint RotatePreviewPoint(CPoint p, CPoint centre, float degrees);
 // no turn (the same point, or either point on the centre); the angle then
 // stays.
 BOOL PreviewRotationStep(float angle, CPoint last, CPoint point, CPoint centre, float* result);
+// A message where the picture would be, in the interface font, centred in
+// `area` and wrapped at its width, in black or white, whichever stands out
+// on the background.
+void DrawPreviewMessage(CDC& dc, CRect area, const CString& text, COLORREF background);
 
 class CImagePreviewCtrl : public CWnd
 {
@@ -120,7 +124,7 @@ private:
     void ReloadIfOutgrown();
     // Without a picture: why the file asked for is not shown, word-wrapped
     // in the middle of the client.
-    void PaintFailure(HDC dc, const CRect& client);
+    void PaintFailure(CDC& dc, const CRect& client);
 
     uint8_t m_rotating;
     int32_t m_mode;

@@ -126,7 +126,7 @@ void CImagePreviewCtrl::OnPaint()
     // Read once: the animator may switch it while this paints.
     CAppImage* shown = m_shown;
     if (!shown || !shown->HasPixels()) {
-        PaintFailure(dc.GetSafeHdc(), client);
+        PaintFailure(dc, client);
         return;
     }
     const CRect drawn = PreviewDrawRect(shown->Width(), shown->Height(), PreviewTargetRect(client, m_mode));
@@ -161,26 +161,30 @@ void CImagePreviewCtrl::OnPaint()
     dc.SelectObject(oldPen);
 }
 
-void CImagePreviewCtrl::PaintFailure(HDC dc, const CRect& client)
+void DrawPreviewMessage(CDC& dc, CRect area, const CString& text, COLORREF background)
 {
-    if (m_failure.IsEmpty())
-        return;
-    const CString text = "This picture is not shown:\n" + m_failure;
-    CRect area = PreviewTargetRect(client, ModeNormal);
-    const HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    CGdiObject* oldFont = dc.SelectStockObject(DEFAULT_GUI_FONT);
     const UINT format = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
     // Measured first, so that the text stands in the middle as a picture
     // would; a pane too low for all of it shows its start.
     CRect needed(0, 0, area.Width(), 0);
-    ::DrawTextA(dc, text, -1, &needed, format | DT_CALCRECT);
+    dc.DrawText(text, &needed, format | DT_CALCRECT);
     if (needed.Height() < area.Height())
         area.top += (area.Height() - needed.Height()) / 2;
-    ::SetBkMode(dc, TRANSPARENT);
+    dc.SetBkMode(TRANSPARENT);
     // Black on a light background, white on a dark one.
-    const int level = (GetRValue(m_backColor) * 299 + GetGValue(m_backColor) * 587 + GetBValue(m_backColor) * 114) / 1000;
-    ::SetTextColor(dc, level < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    ::DrawTextA(dc, text, -1, &area, format);
-    ::SelectObject(dc, oldFont);
+    const int level = (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
+    dc.SetTextColor(level < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    dc.DrawText(text, &area, format);
+    dc.SelectObject(oldFont);
+}
+
+void CImagePreviewCtrl::PaintFailure(CDC& dc, const CRect& client)
+{
+    if (m_failure.IsEmpty())
+        return;
+    DrawPreviewMessage(dc, PreviewTargetRect(client, ModeNormal), "This picture is not shown:\n" + m_failure,
+                       m_backColor);
 }
 
 // ---- Rotation drag ----

@@ -169,13 +169,13 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 
 BOOL CWinThread::PumpMessage()
 {
-    if (::GetMessageA(&m_msgCur, nullptr, 0, 0) <= 0)
+    if (::GetMessageW(&m_msgCur, nullptr, 0, 0) <= 0)
         return FALSE;
     AfxGetThreadState()->m_msgCur = m_msgCur;
     if (m_msgCur.message != WM_KICKIDLE && !PreTranslateMessage(&m_msgCur))
     {
         ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageA(&m_msgCur);
+        ::DispatchMessageW(&m_msgCur);
     }
     return TRUE;
 }
@@ -234,7 +234,7 @@ int CWinThread::Run()
     for (;;)
     {
         // Idle work only while nothing waits in the queue.
-        while (bIdle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE))
+        while (bIdle && !::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE))
         {
             if (!OnIdle(lIdleCount++))
                 bIdle = FALSE;
@@ -248,7 +248,7 @@ int CWinThread::Run()
                 bIdle = TRUE;
                 lIdleCount = 0;
             }
-        } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+        } while (::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 

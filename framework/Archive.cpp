@@ -326,16 +326,17 @@ CArchive& operator>>(CArchive& ar, CString& string)
     bool bWide = false;
     DWORD nLength = ReadStringLength(ar, bWide);
     if (!bWide) {
-        CString result;
-        char buf[nReadPiece];
+        // Whole before it is decoded: a piece may end inside a character.
+        std::vector<char> bytes;
         while (nLength > 0) {
-            UINT n = nLength < sizeof(buf) ? (UINT)nLength : (UINT)sizeof(buf);
-            if (ar.Read(buf, n) != n)
+            UINT n = nLength < nReadPiece ? (UINT)nLength : nReadPiece;
+            size_t nOld = bytes.size();
+            bytes.resize(nOld + n);
+            if (ar.Read(bytes.data() + nOld, n) != n)
                 AfxThrowArchiveException(CArchiveException::endOfFile);
-            result += CString(buf, (int)n);
             nLength -= n;
         }
-        string = std::move(result);
+        string = AfxStoredText(bytes.data(), (int)bytes.size());
         return ar;
     }
     std::vector<WCHAR> wide;
@@ -353,6 +354,28 @@ CArchive& operator>>(CArchive& ar, CString& string)
     wide.push_back(0);
     string = wide.data();
     return ar;
+}
+
+CString AfxStoredText(LPCSTR pch, int nLength)
+{
+    if (pch == nullptr || nLength <= 0)
+        return CString();
+    const BYTE* p = reinterpret_cast<const BYTE*>(pch);
+    bool bAscii = true;
+    for (int i = 0; i < nLength && bAscii; i++)
+        bAscii = p[i] < 0x80;
+    if (bAscii || ::GetACP() != CP_UTF8 ||
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, pch, nLength, nullptr, 0) > 0)
+        return CString(pch, nLength);
+    // Every byte is a character in Windows-1252, so the length carries over.
+    std::vector<WCHAR> wide((size_t)nLength);
+    const int nWide = ::MultiByteToWideChar(1252, 0, pch, nLength, wide.data(), nLength);
+    const int nUtf8 = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, nullptr, 0, nullptr, nullptr);
+    CString result;
+    LPSTR buffer = result.GetBuffer(nUtf8);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), nWide, buffer, nUtf8, nullptr, nullptr);
+    result.ReleaseBuffer(nUtf8);
+    return result;
 }
 
 void CArchive::WriteString(LPCSTR lpsz)

@@ -151,3 +151,12 @@ protected:
     struct Maps;
     Maps* m_pMaps;
 };
+
+// The characters of a narrow string read back from a stored record (an
+// archive, a list kept in the profile). The program writes them in the
+// process code page, UTF-8; versions before it wrote Windows-1252 (the code
+// page the system gave them), whose letters beyond ASCII are not valid
+// UTF-8. So in a UTF-8 process bytes that are valid UTF-8 are kept and any
+// others are taken as Windows-1252 and converted. In a process of another
+// code page the bytes are kept as they are.
+CString AfxStoredText(LPCSTR pch, int nLength);

@@ -202,7 +202,7 @@ void CCheckListBox::DrawItem(LPDRAWITEMSTRUCT item)
         dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     CRect textArea(text);
     textArea.left += 2;
-    ::DrawTextA(dc, label, label.GetLength(), &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    AfxDrawText(dc, label, label.GetLength(), &textArea, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     ::SetTextColor(dc, oldColor);
     ::SetBkMode(dc, oldMode);
     if (item->itemState & ODS_FOCUS)

@@ -3,6 +3,7 @@
 #include "framework/App.h"
 #include "framework/Gdi.h"
 #include "framework/TypedPath.h"
+#include "framework/Utf8Text.h"
 
 #include <commctrl.h>
 #include <dlgs.h>
@@ -24,18 +25,6 @@ HWND OwnerFor(CWnd* pParentWnd)
     return hWnd;
 }
 
-void CopyBounded(char* pDest, size_t nDest, LPCSTR pszSource)
-{
-    if (nDest == 0)
-        return;
-    size_t nLen = pszSource != nullptr ? strlen(pszSource) : 0;
-    if (nLen >= nDest)
-        nLen = nDest - 1;
-    if (nLen != 0)
-        memcpy(pDest, pszSource, nLen);
-    pDest[nLen] = '\0';
-}
-
 } // namespace
 
 // ---- CFileDialog -------------------------------------------------------
@@ -48,10 +37,13 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     m_szFileTitle[0] = '\0';
     m_ofn = OPENFILENAMEA();
     m_ofn.lStructSize = sizeof(m_ofn);
+    // The last byte stays a terminator whatever the dialog writes.
+    m_szFileName[sizeof(m_szFileName) - 1] = '\0';
+    m_szFileTitle[sizeof(m_szFileTitle) - 1] = '\0';
     m_ofn.lpstrFile = m_szFileName;
-    m_ofn.nMaxFile = sizeof(m_szFileName);
+    m_ofn.nMaxFile = sizeof(m_szFileName) - 1;
     m_ofn.lpstrFileTitle = m_szFileTitle;
-    m_ofn.nMaxFileTitle = sizeof(m_szFileTitle);
+    m_ofn.nMaxFileTitle = sizeof(m_szFileTitle) - 1;
     m_ofn.Flags = dwFlags | OFN_EXPLORER;
     if (lpszDefExt != nullptr)
     {
@@ -63,7 +55,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     const CString preset = lpszFileName != nullptr && strchr(lpszFileName, '/') != nullptr
                                ? AfxTypedPath(lpszFileName)
                                : CString(lpszFileName != nullptr ? lpszFileName : "");
-    CopyBounded(m_szFileName, sizeof(m_szFileName), preset);
+    Utf8CopyCut(m_szFileName, sizeof(m_szFileName), preset);
     if (lpszFilter != nullptr)
     {
         m_strFilter = MakeFilter(lpszFilter);
@@ -228,7 +220,8 @@ BOOL CFileDialog::TakeTypedName(HWND dialog)
     const std::vector<CString> names = TypedNames(WindowText(field));
     if (names.size() != 1)
         return TRUE;
-    char folder[MAX_PATH * 2] = "";
+    // Room for a folder of MAX_PATH characters, up to four bytes each.
+    char folder[MAX_PATH * 4] = "";
     if (::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, (LPARAM)folder) <= 0)
         ::GetCurrentDirectoryA(sizeof folder, folder);
 
@@ -241,7 +234,10 @@ BOOL CFileDialog::TakeTypedName(HWND dialog)
     const CString full = AfxTypedPath(names[0], folder);
     if (full.IsEmpty())
         return TRUE;
-    const int length = full.GetLength() + AddedExtension(dialog, full).GetLength();
+    // Counted as the dialog counts, in UTF-16 code units, not in bytes.
+    const CString extension = AddedExtension(dialog, full);
+    const int length = (int)(Utf8Utf16Length(full, (size_t)full.GetLength()) +
+                             Utf8Utf16Length(extension, (size_t)extension.GetLength()));
     if (length > LongestPath) {
         CString text;
         if (m_bOpenFileDialog)

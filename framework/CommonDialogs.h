@@ -61,8 +61,13 @@ protected:
     BOOL m_bOpenFileDialog;
     std::string m_strFilter;
     CString m_strDefExt;
-    char m_szFileName[MAX_PATH];
-    char m_szFileTitle[MAX_PATH];
+    // Room for a path of MAX_PATH characters in UTF-8, up to three bytes
+    // each: the system counts a path's characters in UTF-16 code units, and
+    // Wine's dialog, having checked those against nMaxFile, converts the
+    // chosen path into this buffer and leaves it cut and unterminated when
+    // the bytes do not fit.
+    char m_szFileName[MAX_PATH * 3 + 1];
+    char m_szFileTitle[MAX_PATH * 3 + 1];
 };
 
 class CColorDialog : public CDialog

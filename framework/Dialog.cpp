@@ -239,7 +239,7 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     // Keys move between controls and press the default button; the walk
     // only reaches us for messages of this dialog or its controls.
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr)
-        return ::IsDialogMessageA(m_hWnd, pMsg);
+        return ::IsDialogMessageW(m_hWnd, pMsg);
     return FALSE;
 }
 

@@ -8,6 +8,8 @@
 #include "framework/RecentFileList.h"
 #include "framework/View.h"
 
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
@@ -62,12 +64,14 @@ void CDocument::SetTitle(LPCSTR lpszTitle)
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
-    char szFull[MAX_PATH];
-    LPSTR lpszFilePart = nullptr;
-    if (::GetFullPathNameA(lpszPathName, MAX_PATH, szFull, &lpszFilePart) == 0)
-        lstrcpynA(szFull, lpszPathName, MAX_PATH);
-    m_strPathName = szFull;
-    SetTitle(FileNameOf(szFull));
+    // Sized by asking: a path of MAX_PATH characters takes up to three
+    // times as many bytes in UTF-8, the process code page.
+    const LPCSTR given = lpszPathName != nullptr ? lpszPathName : "";
+    const DWORD need = ::GetFullPathNameA(given, 0, nullptr, nullptr);
+    std::vector<char> full(need > 0 ? need : 1, '\0');
+    const DWORD length = need > 0 ? ::GetFullPathNameA(given, need, full.data(), nullptr) : 0;
+    m_strPathName = length > 0 && length < need ? CString(full.data(), (int)length) : CString(given);
+    SetTitle(FileNameOf(m_strPathName));
     CWinApp* pApp = AfxGetApp();
     if (bAddToMRU && pApp != nullptr && pApp->m_pRecentFileList != nullptr)
         pApp->m_pRecentFileList->Add(m_strPathName);

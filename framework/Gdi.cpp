@@ -1,7 +1,11 @@
 #include "framework/Gdi.h"
 #include "framework/App.h"
 #include "framework/HandleMap.h"
+#include "framework/Utf8Text.h"
 #include "framework/Wnd.h"
+
+#include <string.h>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -114,7 +118,8 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
 {
     LOGFONTA lf = {};
     lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(lf.lfFaceName, lpszFaceName != nullptr ? lpszFaceName : "", LF_FACESIZE);
+    // Whole characters: a face's name may have letters of up to four bytes.
+    Utf8CopyCut(lf.lfFaceName, LF_FACESIZE, lpszFaceName);
     HDC hDC = pDC != nullptr ? pDC->m_hAttribDC : ::GetDC(nullptr);
     // Tenths of a point to logical units: device pixels per inch, then to the
     // DC's mapping.
@@ -394,4 +399,72 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd())
 CWindowDC::~CWindowDC()
 {
     ::ReleaseDC(m_hWnd, Detach());
+}
+
+// ---- Text in the process's code page ----------------------------------
+
+std::vector<WCHAR> AfxTextUnits(LPCSTR text, int length)
+{
+    std::vector<WCHAR> units;
+    if (text == nullptr || length == 0)
+        return units;
+    if (length < 0)
+        length = lstrlenA(text);
+    const int count = ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    if (count > 0) {
+        units.resize(count);
+        ::MultiByteToWideChar(CP_ACP, 0, text, length, units.data(), count);
+    }
+    return units;
+}
+
+namespace {
+
+// A symbol font's bytes are its glyphs, not letters in a code page: they are
+// drawn as they are.
+bool DrawnAsBytes(HDC hdc)
+{
+    return ::GetTextCharset(hdc) == SYMBOL_CHARSET;
+}
+
+} // namespace
+
+int AfxDrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format)
+{
+    // DT_MODIFYSTRING writes the shortened text back into the caller's bytes.
+    if (DrawnAsBytes(hdc) || (format & DT_MODIFYSTRING))
+        return ::DrawTextA(hdc, text, length, rect, format);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    if (units.empty()) {
+        // As the A function: an empty terminated string (or none) still
+        // gives a line's height, a count of 0 gives nothing.
+        static const WCHAR kNone[] = {0};
+        return ::DrawTextW(hdc, text != nullptr ? kNone : nullptr, length < 0 ? -1 : 0, rect, format);
+    }
+    return ::DrawTextW(hdc, units.data(), (int)units.size(), rect, format);
+}
+
+BOOL AfxTextOut(HDC hdc, int x, int y, LPCSTR text, int length)
+{
+    if (DrawnAsBytes(hdc))
+        return ::TextOutA(hdc, x, y, text, length);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::TextOutW(hdc, x, y, units.data(), (int)units.size());
+}
+
+BOOL AfxExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int length, const INT* widths)
+{
+    if (DrawnAsBytes(hdc))
+        return ::ExtTextOutA(hdc, x, y, options, rect, text, (UINT)length, widths);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::ExtTextOutW(hdc, x, y, options, rect, units.empty() ? nullptr : units.data(), (UINT)units.size(),
+                         widths);
+}
+
+BOOL AfxGetTextExtentPoint(HDC hdc, LPCSTR text, int length, LPSIZE size)
+{
+    if (DrawnAsBytes(hdc))
+        return ::GetTextExtentPoint32A(hdc, text, length, size);
+    const std::vector<WCHAR> units = AfxTextUnits(text, length);
+    return ::GetTextExtentPoint32W(hdc, units.data(), (int)units.size(), size);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <vector>
 #include "framework/Core.h"
 #include "framework/String.h"
 #include "framework/Geometry.h"
@@ -17,6 +18,24 @@ class CFont;
 class CBitmap;
 class CRgn;
 class CPalette;
+
+// GDI's A text functions (DrawTextA, ExtTextOutA, GetTextExtentPoint32A...)
+// read their bytes in the code page of the selected font's character set
+// (Windows-1252 for a Western font), not in the process's code page, which
+// the manifest makes UTF-8: a Greek name came out as Latin-1 letters and was
+// measured as such. These take a string in the process's code page, as the
+// other A functions do, and draw or measure it through the W function. A
+// length of -1 means up to the terminating zero. AfxExtTextOut's widths,
+// when given, are one for each UTF-16 unit of the converted text. A symbol
+// font's bytes are glyphs and are drawn as they are, and DrawText with
+// DT_MODIFYSTRING goes to DrawTextA, which writes into the caller's bytes.
+int AfxDrawText(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format);
+BOOL AfxTextOut(HDC hdc, int x, int y, LPCSTR text, int length);
+BOOL AfxExtTextOut(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, int length, const INT* widths);
+BOOL AfxGetTextExtentPoint(HDC hdc, LPCSTR text, int length, LPSIZE size);
+// The UTF-16 units of a string in the process's code page, without a
+// terminating zero.
+std::vector<WCHAR> AfxTextUnits(LPCSTR text, int length);
 
 class CGdiObject : public CObject
 {
@@ -419,25 +438,25 @@ public:
         return ::ExtFloodFill(m_hDC, x, y, crColor, nFillType);
     }
 
-    // Text.
-    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
-    BOOL TextOut(int x, int y, const CString& str) { return ::TextOutA(m_hDC, x, y, str, str.GetLength()); }
+    // Text, in the process's code page (see AfxDrawText).
+    BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount) { return AfxTextOut(m_hDC, x, y, lpszString, nCount); }
+    BOOL TextOut(int x, int y, const CString& str) { return AfxTextOut(m_hDC, x, y, str, str.GetLength()); }
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
     {
-        return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
+        return AfxExtTextOut(m_hDC, x, y, nOptions, lpRect, lpszString, (int)nCount, lpDxWidths);
     }
     int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     {
-        return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
+        return AfxDrawText(m_hDC, lpszString, nCount, lpRect, nFormat);
     }
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     {
-        return ::DrawTextA(m_hDC, str, str.GetLength(), lpRect, nFormat);
+        return AfxDrawText(m_hDC, str, str.GetLength(), lpRect, nFormat);
     }
     CSize GetTextExtent(LPCSTR lpszString, int nCount) const
     {
         SIZE size = {};
-        ::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size);
+        AfxGetTextExtentPoint(m_hDC, lpszString, nCount, &size);
         return size;
     }
     CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }

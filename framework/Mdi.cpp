@@ -271,7 +271,7 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     if (GetActiveView() == nullptr && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) &&
         ::TranslateMDISysAccel(m_hWndMDIClient, pMsg))
         return TRUE;
-    return m_hAccelTable != nullptr && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
+    return m_hAccelTable != nullptr && ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg);
 }
 
 void CMDIFrameWnd::OnSize(UINT nType, int, int)
@@ -744,5 +744,5 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || m_hAccelTable == nullptr)
         return FALSE;
     CMDIFrameWnd* pFrame = GetMDIFrame();
-    return pFrame != nullptr && ::TranslateAcceleratorA(pFrame->m_hWnd, m_hAccelTable, pMsg);
+    return pFrame != nullptr && ::TranslateAcceleratorW(pFrame->m_hWnd, m_hAccelTable, pMsg);
 }

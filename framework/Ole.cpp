@@ -370,7 +370,7 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd)
     for (;;)
     {
         MSG msg;
-        if (!::GetMessageA(&msg, nullptr, 0, 0))
+        if (!::GetMessageW(&msg, nullptr, 0, 0))
         {
             ::PostQuitMessage((int)msg.wParam);
             break;
@@ -393,7 +393,7 @@ BOOL COleDropSource::OnBeginDrag(CWnd* pWnd)
             break;
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)
             break;
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == hWnd)
         ::ReleaseCapture();

@@ -856,5 +856,5 @@ BOOL COleServerDoc::OnTranslateAccelerator(LPMSG lpMsg)
 {
     if (m_pInPlaceFrame == nullptr || m_pInPlaceFrame->m_hAccelTable == nullptr)
         return FALSE;
-    return ::TranslateAcceleratorA(m_pInPlaceFrame->m_hWnd, m_pInPlaceFrame->m_hAccelTable, lpMsg) != 0;
+    return ::TranslateAcceleratorW(m_pInPlaceFrame->m_hWnd, m_pInPlaceFrame->m_hAccelTable, lpMsg) != 0;
 }

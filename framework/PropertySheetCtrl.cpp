@@ -136,7 +136,7 @@ BOOL CPropertySheetCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
 
 BOOL CPropertySheetCtrl::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hAccel && ::TranslateAcceleratorA(m_hWnd, m_hAccel, pMsg))
+    if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg))
         return TRUE;
     // Keys are the host dialog's: it walks into the sheet through
     // WS_EX_CONTROLPARENT.

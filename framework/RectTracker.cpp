@@ -298,7 +298,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
     for (;;)
     {
         MSG msg;
-        BOOL bGot = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL bGot = ::GetMessageW(&msg, nullptr, 0, 0);
         if (!bGot)
         {
             ::PostQuitMessage((int)msg.wParam);
@@ -359,7 +359,7 @@ BOOL CRectTracker::TrackHandle(int nHandle, CWnd* pWnd, CPoint point, CWnd* pWnd
             break;
         if (msg.message == WM_RBUTTONDOWN)
             break;
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
 
     if (pDrawDC != nullptr)

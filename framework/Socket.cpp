@@ -276,7 +276,7 @@ void CSocket::CancelBlockingCall()
 BOOL CSocket::OnMessagePending()
 {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
     {
         if (msg.message == WM_QUIT)
         {
@@ -287,7 +287,7 @@ BOOL CSocket::OnMessagePending()
         if (!AfxPreTranslateMessage(&msg))
         {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
     return FALSE;

@@ -6,7 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "framework/Utf8Text.h"
 
 namespace {
 
@@ -34,6 +38,68 @@ int SafeLength(LPCSTR psz)
 bool IsResourceId(LPCSTR psz)
 {
     return psz != nullptr && IS_INTRESOURCE(psz);
+}
+
+// The text in UTF-16 through the process code page, NUL-terminated.
+std::vector<WCHAR> WideText(LPCSTR text, int length)
+{
+    const int units = length > 0 ? ::MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0) : 0;
+    std::vector<WCHAR> wide((size_t)(units > 0 ? units : 0) + 1, 0);
+    if (units > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), units);
+    return wide;
+}
+
+// Letter case mapped through UTF-16, where the system's case mapping is,
+// and the bytes built again. The ANSI call writes its result into the same
+// bytes: in UTF-8 a letter whose other case takes more bytes ("ɐ", "Ɐ")
+// pushed the text's end out of it, one whose other case takes fewer left
+// stale bytes behind, and bytes that are no UTF-8 (an older version's
+// Windows-1252 text) came back as U+FFFD. Those bytes stay as they are.
+void ChangeCase(CString& text, BOOL upper)
+{
+    const int length = text.GetLength();
+    if (length == 0)
+        return;
+    LPSTR bytes = text.GetBuffer(length);
+    if (::GetACP() != CP_UTF8) {
+        // A byte a character: mapped in place.
+        if (upper)
+            ::CharUpperBuffA(bytes, (DWORD)length);
+        else
+            ::CharLowerBuffA(bytes, (DWORD)length);
+        text.ReleaseBuffer(length);
+        return;
+    }
+    std::string mapped;
+    for (size_t at = 0, size = (size_t)length; at < size;) {
+        // A run of UTF-8 characters, then a byte that is none.
+        size_t end = at;
+        while (end < size) {
+            const size_t step = Utf8CharSize(bytes + end, size - end);
+            if (step == 1 && (unsigned char)bytes[end] >= 0x80)
+                break;
+            end += step;
+        }
+        if (end > at) {
+            std::vector<WCHAR> wide = WideText(bytes + at, (int)(end - at));
+            const int units = (int)wide.size() - 1;
+            if (upper)
+                ::CharUpperBuffW(wide.data(), (DWORD)units);
+            else
+                ::CharLowerBuffW(wide.data(), (DWORD)units);
+            const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+            std::string run((size_t)(n > 0 ? n : 0), '\0');
+            if (n > 0)
+                ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &run[0], n, nullptr, nullptr);
+            mapped += run;
+        }
+        if (end < size)
+            mapped += bytes[end++];
+        at = end;
+    }
+    text.ReleaseBuffer(length);
+    text = CString(mapped.data(), (int)mapped.size());
 }
 
 } // namespace
@@ -329,7 +395,17 @@ int CString::Compare(LPCSTR psz) const
 
 int CString::CompareNoCase(LPCSTR psz) const
 {
-    return ::lstrcmpiA(m_pchData, psz != nullptr ? psz : "");
+    const LPCSTR other = psz != nullptr ? psz : "";
+    const int order = ::lstrcmpiA(m_pchData, other);
+    if (order != 0)
+        return order;
+    // The collation finds texts equal that are different names to the file
+    // system ("Straße" and "STRASSE"; "é" as one character and as "e" with
+    // an accent): equal are only those the system takes for one name, as
+    // it compares names (code by code, ignoring case).
+    const std::vector<WCHAR> a = WideText(m_pchData, GetLength()), b = WideText(other, SafeLength(other));
+    const int names = ::CompareStringOrdinal(a.data(), (int)a.size() - 1, b.data(), (int)b.size() - 1, TRUE);
+    return names == 0 ? order : names - CSTR_EQUAL;
 }
 
 int CString::Collate(LPCSTR psz) const
@@ -411,14 +487,12 @@ CString CString::SpanExcluding(LPCSTR pszCharSet) const
 
 void CString::MakeUpper()
 {
-    if (!IsEmpty())
-        ::CharUpperBuffA(m_pchData, (DWORD)GetLength());
+    ChangeCase(*this, TRUE);
 }
 
 void CString::MakeLower()
 {
-    if (!IsEmpty())
-        ::CharLowerBuffA(m_pchData, (DWORD)GetLength());
+    ChangeCase(*this, FALSE);
 }
 
 void CString::MakeReverse()

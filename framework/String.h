@@ -70,7 +70,9 @@ public:
     // Byte-wise comparison (strcmp).
     int Compare(LPCSTR psz) const;
     // Case-insensitive in the user's collation order (lstrcmpi), which is
-    // not the order of the character codes: "_" sorts before letters.
+    // not the order of the character codes: "_" sorts before letters. Zero
+    // only for texts the file system takes for one name: "ÄBC" and "äbc",
+    // not "Straße" and "STRASSE", which the collation finds equal.
     int CompareNoCase(LPCSTR psz) const;
     int Collate(LPCSTR psz) const;
     int CollateNoCase(LPCSTR psz) const;
@@ -83,6 +85,9 @@ public:
     CString SpanIncluding(LPCSTR pszCharSet) const;
     CString SpanExcluding(LPCSTR pszCharSet) const;
 
+    // The system's case mapping of whole characters: the text may grow or
+    // shrink (a letter's other case may take more or fewer bytes in UTF-8).
+    // Bytes that are no text of the code page stay as they are.
     void MakeUpper();
     void MakeLower();
     void MakeReverse();

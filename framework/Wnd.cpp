@@ -12,6 +12,7 @@
 #include "framework/Menu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
 #include <vector>
@@ -102,7 +103,9 @@ void AfxDeleteTempMaps()
     CGdiObject::DeleteTempMap();
 }
 
-CWnd::CWnd() : m_hWnd(nullptr), m_hWndOwner(nullptr), m_pfnSuper(nullptr), m_nModalResult(0), m_nFlags(0)
+CWnd::CWnd()
+    : m_hWnd(nullptr), m_hWndOwner(nullptr), m_pfnSuper(nullptr), m_pfnSuperW(nullptr), m_bAnsiWindow(FALSE),
+      m_nModalResult(0), m_nFlags(0)
 {
 }
 
@@ -151,10 +154,7 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
             pState->m_pWndInit = nullptr;
             pWndInit->Attach(hWnd);
             pWndInit->PreSubclassWindow();
-            WNDPROC oldProc = reinterpret_cast<WNDPROC>(
-                ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-            if (oldProc != &AfxWndProc)
-                pWndInit->m_pfnSuper = oldProc;
+            pWndInit->RouteThroughFramework(hWnd);
         }
     }
     return ::CallNextHookEx(pState->m_hHookOldCbtFilter, code, wParam, lParam);
@@ -409,11 +409,48 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     if (!Attach(hWnd))
         return FALSE;
     PreSubclassWindow();
+    RouteThroughFramework(hWnd);
+    return TRUE;
+}
+
+namespace {
+
+// The system's entry to AfxWndProc for a message in Unicode form: a handle
+// that CallWindowProcW resolves, converting the message to ANSI on the way.
+// The same for every window of the process.
+std::atomic<WNDPROC> g_pfnAnsiEntry{nullptr};
+
+// Whether the window is an edit, the control that takes typed text.
+BOOL TakesTypedText(HWND hWnd)
+{
+    char szClass[16] = "";
+    return ::GetClassNameA(hWnd, szClass, sizeof szClass) > 0 && ::lstrcmpiA(szClass, "Edit") == 0;
+}
+
+} // namespace
+
+void CWnd::RouteThroughFramework(HWND hWnd)
+{
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == &AfxWndProcUnicode)
+        return;
+    m_bAnsiWindow = !::IsWindowUnicode(hWnd);
+    const WNDPROC pfnOwnW = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
     WNDPROC oldProc =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (oldProc != &AfxWndProc)
         m_pfnSuper = oldProc;
-    return TRUE;
+    // An edit gets AfxWndProcUnicode in front, so that what is typed into
+    // it arrives whole. Not every window: a message sent in ANSI form to a
+    // Unicode procedure is converted twice by the system, whose conversions
+    // have limits (a list box's text beyond 511 characters overruns the
+    // buffer the system converts it in); an edit's messages convert whole.
+    if (!TakesTypedText(hWnd) || m_pfnSuper == nullptr)
+        return;
+    m_pfnSuperW = pfnOwnW;
+    // AfxWndProc is ANSI: asked for as Unicode, the system answers the
+    // handle that converts.
+    g_pfnAnsiEntry = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
+    ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProcUnicode));
 }
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
@@ -429,6 +466,7 @@ HWND CWnd::UnsubclassWindow()
     if (m_pfnSuper != nullptr)
         ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
+    m_pfnSuperW = nullptr;
     return Detach();
 }
 
@@ -498,6 +536,36 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
     return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
 }
 
+BOOL AfxIsCharMessage(UINT nMsg)
+{
+    return nMsg == WM_CHAR || nMsg == WM_DEADCHAR || nMsg == WM_SYSCHAR || nMsg == WM_SYSDEADCHAR ||
+           nMsg == WM_IME_CHAR || nMsg == WM_UNICHAR;
+}
+
+LRESULT CALLBACK AfxWndProcUnicode(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!AfxIsCharMessage(nMsg))
+    {
+        LRESULT lResult = ::CallWindowProcW(g_pfnAnsiEntry, hWnd, nMsg, wParam, lParam);
+        // A control asks its parent which form its notices should take, and
+        // the system answers by the window's procedure, now this Unicode
+        // one; the program reads them in the form the window had.
+        if (nMsg == WM_NOTIFYFORMAT && lParam == NF_QUERY && lResult == NFR_UNICODE)
+        {
+            CWnd* pWnd = WndMap().LookupPermanent(hWnd);
+            if (pWnd != nullptr && pWnd->m_bAnsiWindow)
+                lResult = NFR_ANSI;
+        }
+        return lResult;
+    }
+    if (AfxIsEndingByFault())
+        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+    CWnd* pWnd = WndMap().LookupPermanent(hWnd);
+    if (pWnd == nullptr)
+        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+    return AfxCallWndProc(pWnd, hWnd, nMsg, wParam, lParam);
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT lResult = 0;
@@ -508,6 +576,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // In a window with AfxWndProcUnicode in front a character is a UTF-16
+    // unit: the window's own procedure takes it in Unicode form.
+    if (AfxIsCharMessage(message) && m_pfnSuperW != nullptr)
+        return ::CallWindowProcW(m_pfnSuperW, m_hWnd, message, wParam, lParam);
     if (m_pfnSuper != nullptr)
         return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);

@@ -78,7 +78,21 @@ AFX_THREAD_STATE* AfxGetThreadState();
 AFX_THREAD_STATE* AfxPeekThreadState();
 
 // The framework's window procedure and the class-registration helper.
+// An edit the framework routes has AfxWndProcUnicode in front of
+// AfxWndProc: a character message (WM_CHAR, WM_SYSCHAR, the dead keys,
+// WM_IME_CHAR) goes to its handlers as it is, one UTF-16 unit in wParam (a
+// letter beyond U+FFFF as two messages, the high surrogate first; WM_UNICHAR
+// carries the whole code point, as the system defines it), and any other
+// message is handed to AfxWndProc in its ANSI form, as the system converts
+// it. A character the handlers leave to DefWindowProc reaches the edit's own
+// procedure whole. So a typed letter is never squeezed through the
+// keyboard's 8-bit code page, while everything else stays ANSI. Other
+// windows have AfxWndProc alone.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK AfxWndProcUnicode(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+// The messages whose wParam is a character (a UTF-16 unit as the message
+// loops take them, with the W functions).
+BOOL AfxIsCharMessage(UINT nMsg);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // A class with the given style, cursor, background and icon, registered once
 // under a name made from those values; the name stays valid for the process.
@@ -494,10 +508,18 @@ protected:
 
     HWND m_hWndOwner;   // set by SetOwner; else the owner is the parent
     WNDPROC m_pfnSuper; // the window's procedure before we subclassed it
+    WNDPROC m_pfnSuperW; // the same for Unicode callers, once AfxWndProcUnicode is in front
+    BOOL m_bAnsiWindow;  // the window was an ANSI one before we subclassed it
     int m_nModalResult;
 
 public:
     UINT m_nFlags;
 
     friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
+    friend LRESULT CALLBACK AfxWndProcUnicode(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    // Puts the window's messages through AfxWndProc (an edit's through
+    // AfxWndProcUnicode first), keeping its own procedure for DefWindowProc.
+    void RouteThroughFramework(HWND hWnd);
 };

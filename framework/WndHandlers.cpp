@@ -44,6 +44,7 @@ void CWnd::OnNcDestroy()
     if (::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == pfnWndProc && m_pfnSuper != nullptr)
         ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
+    m_pfnSuperW = nullptr;
     Detach();
     PostNcDestroy();
 }

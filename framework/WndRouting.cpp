@@ -464,7 +464,7 @@ BOOL AfxPumpMessage()
 {
     AFX_THREAD_STATE* pState = AfxGetThreadState();
     MSG& msg = pState->m_msgCur;
-    if (::GetMessageA(&msg, nullptr, 0, 0) <= 0)
+    if (::GetMessageW(&msg, nullptr, 0, 0) <= 0)
     {
         // Leave the quit message for the outer loop too.
         ::PostQuitMessage((int)msg.wParam);
@@ -473,7 +473,7 @@ BOOL AfxPumpMessage()
     if (msg.message != WM_KICKIDLE && !AfxPreTranslateMessage(&msg))
     {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return TRUE;
 }
@@ -516,7 +516,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     for (;;)
     {
         MSG peek;
-        while (bIdle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE))
+        while (bIdle && !::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE))
         {
             if (bShowIdle)
             {
@@ -554,7 +554,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 bIdle = TRUE;
                 lIdleCount = 0;
             }
-        } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+        } while (::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "image/Image.h"
 #include "image/TextStamp.h"
@@ -25,6 +26,20 @@ int32_t CornerInset(int32_t i, int32_t n, int32_t r)
     else
         return 0;
     return int32_t(r + 0.5 - sqrt(double(r) * r - d * d));
+}
+
+// The label in UTF-16. GDI's A text functions would read its bytes in the
+// code page of the font's character set (Windows-1252 for a Western font),
+// not in the process's code page that the text is written in.
+std::vector<WCHAR> LabelUnits(const char* text, int length)
+{
+    std::vector<WCHAR> units;
+    const int count = length > 0 ? MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0) : 0;
+    if (count > 0) {
+        units.resize(count);
+        MultiByteToWideChar(CP_ACP, 0, text, length, units.data(), count);
+    }
+    return units;
 }
 
 }  // namespace
@@ -53,11 +68,12 @@ int32_t CPxImage::StampText(HDC dc, int32_t x, int32_t y, TextStampRecord* recor
     SetBkColor(memory, RGB(0, 0, 0));
     SetBkMode(memory, OPAQUE);
     const int textLength = int(strnlen(record->text, sizeof(record->text)));
+    const std::vector<WCHAR> label = LabelUnits(record->text, textLength);
     int32_t lines = 1;
     for (int i = 0; i < textLength; ++i)
         if (record->text[i] == '\r') ++lines;
     RECT measure = {0, 0, 0, 0};
-    DrawTextA(memory, record->text, textLength, &measure, DT_NOPREFIX | DT_CALCRECT);
+    DrawTextW(memory, label.data(), int(label.size()), &measure, DT_NOPREFIX | DT_CALCRECT);
     int32_t tw = measure.right - measure.left;
     const int32_t th = measure.bottom - measure.top;
     if (logFont.lfItalic) tw += th / 2 / lines;
@@ -87,7 +103,7 @@ int32_t CPxImage::StampText(HDC dc, int32_t x, int32_t y, TextStampRecord* recor
             memset(bits, 0, size_t((uint32_t(n) * 3 + 3) & ~3u) * size_t(h));
             HGDIOBJ oldBitmap = SelectObject(memory, section);
             RECT area = {0, 0, tw, th};
-            DrawTextA(memory, record->text, textLength, &area, UINT(record->alignment) | DT_NOPREFIX);
+            DrawTextW(memory, label.data(), int(label.size()), &area, UINT(record->alignment) | DT_NOPREFIX);
             GdiFlush();
             SelectObject(memory, oldBitmap);
             stamp.CreateFromHBitmap(section, nullptr);

@@ -92,6 +92,62 @@ wine_services_automatic() {
     END { exit !found }' "$1/system.reg" 2>/dev/null
 }
 
+# Letters of every script in names (see "Fonts" in README.md). Wine's own
+# Tahoma, which the menus, dialogs, tree and status bar use, has no Greek,
+# Hebrew or Chinese letters, and Wine finds no Arial, MS Sans Serif or Segoe
+# UI to use here. Wine draws a letter that a font lacks from the fonts
+# linked to it (FontLink\SystemLink, by file and family), but not for
+# Tahoma: Wine writes its own links for Tahoma and Microsoft Sans Serif at
+# the start of every process whose code page differs from the prefix's last
+# one, as this program's UTF-8 does. Nor does Wine link when it lays out
+# right-to-left text: Hebrew comes from the chosen font alone. So these
+# faces are replaced by DejaVu Sans (Latin, Greek, Cyrillic, Hebrew,
+# Arabic), Tahoma by its narrower Condensed form, Wine's Tahoma files are
+# left out, and each DejaVu Sans face links to WenQuanYi Micro Hei for
+# Chinese and Japanese. Edit fields lay their text out through Uniscribe,
+# which follows no links: it falls back to a font named for each script
+# (by the script's OpenType tag, in hexadecimal: "hani" for Chinese
+# characters, "kana" for Japanese kana).
+font_links="wqy-microhei.ttc,WenQuanYi Micro Hei"
+font_link_faces="DejaVu Sans|DejaVu Sans Bold|DejaVu Sans Oblique|DejaVu Sans Bold Oblique|\
+DejaVu Sans Condensed|DejaVu Sans Condensed Bold|DejaVu Sans Condensed Oblique|DejaVu Sans Condensed Bold Oblique"
+
+# Sets the replacements and links above in the prefix $1.
+wine_font_fallbacks() {
+  local file=orvane-fonts.reg face links
+  # REGEDIT4 takes a multi-string as the bytes of its strings in the
+  # system's code page, each ended by a zero, then one more zero.
+  links=$(printf '%s\0\0' "$font_links" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')
+  {
+    echo REGEDIT4
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+    echo '"Tahoma"="DejaVu Sans Condensed"'
+    for face in Arial "MS Sans Serif" "Microsoft Sans Serif" "Segoe UI"; do
+      echo "\"$face\"=\"DejaVu Sans\""
+    done
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Uniscribe\\Fallback]\n'
+    echo '"696e6168"="WenQuanYi Micro Hei"'
+    echo '"616e616b"="WenQuanYi Micro Hei"'
+    printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
+    local IFS='|'
+    for face in $font_link_faces; do
+      echo "\"$face\"=hex(7):$links"
+    done
+  } >"$1/drive_c/$file"
+  rm -f "$1/drive_c/windows/Fonts/tahoma.ttf" "$1/drive_c/windows/Fonts/tahomabd.ttf"
+  WINEPREFIX=$1 /usr/lib/wine/wine64 reg import "C:\\$file" </dev/null >/dev/null 2>&1
+  rm -f "$1/drive_c/$file"
+}
+
+# True when the prefix $1 has Wine's Tahoma or lacks the replacements above
+# (a prefix made before they were set). Reads the files, so no Wine session
+# starts to ask.
+wine_font_fallbacks_missing() {
+  [ -e "$1/drive_c/windows/Fonts/tahoma.ttf" ] && return 0
+  ! grep -q '^"Tahoma"="DejaVu Sans Condensed"' "$1/user.reg" 2>/dev/null ||
+    ! grep -q '^"696e6168"="WenQuanYi Micro Hei"' "$1/user.reg" 2>/dev/null
+}
+
 # Wine closes a desktop a moment after the last process using it ends (its
 # explorer.exe goes with it), and the next process to make a window starts
 # a new one. Tests run one after another, so each test's end closed the

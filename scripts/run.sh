@@ -44,6 +44,12 @@ if [ -n "${DISPLAY:-}" ]; then
   if [ "$WINEPREFIX" = "$own_prefix" ] && wine_services_automatic "$WINEPREFIX"; then
     manual_wine_services "$WINEPREFIX"
   fi
+  # Our own prefix, made before the fonts for every script were set, gets
+  # them; a prefix of the user's keeps its fonts (README.md says what it
+  # needs).
+  if [ "$WINEPREFIX" = "$own_prefix" ] && wine_font_fallbacks_missing "$WINEPREFIX"; then
+    wine_font_fallbacks "$WINEPREFIX"
+  fi
   exec /usr/lib/wine/wine64 "$exe" "$winpath"
 fi
 

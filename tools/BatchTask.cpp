@@ -167,7 +167,7 @@ void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& f
         // What is queued already first: the wait below wakes only for what
         // comes after.
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 // Kept for the loop that owns it, once the thread is gone.
                 quit = true;
@@ -177,7 +177,7 @@ void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& f
             if (filter && filter(&msg))
                 continue;
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
         // A wait inside a message handled above may have closed it.
         if (*thread == nullptr)

@@ -81,12 +81,15 @@ int32_t BatchDecodeScale(const CBatchTask& task, bool kindAllows, const char* pa
 
 std::string BatchPathKey(const std::string& path)
 {
-    char full[MAX_PATH * 2];
-    DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    std::string key = (length > 0 && length < sizeof full) ? std::string(full, length) : path;
-    if (!key.empty())
-        ::CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-    return key;
+    // Sized by asking: a path of MAX_PATH characters takes up to three
+    // times as many bytes in UTF-8.
+    const DWORD need = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::vector<char> full(need > 0 ? need : 1, '\0');
+    const DWORD length = need > 0 ? ::GetFullPathNameA(path.c_str(), need, full.data(), nullptr) : 0;
+    CString key = (length > 0 && length < need) ? CString(full.data(), static_cast<int>(length)) : CString(path.c_str());
+    // Whole letters folded as the system folds them.
+    key.MakeLower();
+    return std::string(static_cast<LPCSTR>(key), static_cast<size_t>(key.GetLength()));
 }
 
 int32_t BatchSaveType(const CBatchTask& task, const char* inputPath, const CAppImage& image)

@@ -161,9 +161,12 @@ CString COutgoingMail::AnsiCharset()
     return CString(name.c_str());
 }
 
-bool COutgoingMail::IsAnsiLeadByte(unsigned char byte)
+size_t COutgoingMail::AnsiCharacterLength(const char* text, size_t available)
 {
-    return ::IsDBCSLeadByteEx(CP_ACP, byte) != FALSE;
+    // IsDBCSLeadByteEx knows nothing of UTF-8's sequences.
+    if (::GetACP() == CP_UTF8)
+        return Utf8CharacterLength(text, available);
+    return available >= 2 && ::IsDBCSLeadByteEx(CP_ACP, (BYTE)text[0]) ? 2 : 1;
 }
 
 CString COutgoingMail::FormatDate(int64_t unixSeconds)
@@ -198,27 +201,10 @@ CString COutgoingMail::FormatDate(int64_t unixSeconds)
 
 CString COutgoingMail::FormatAddressList(LPCSTR fieldName, const std::vector<MailRecipient>& list) const
 {
-    std::string charset = Bytes(AnsiCharset());
-    std::string line = fieldName;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        std::string name = FormatDisplayName(Bytes(list[i].name), charset, IsAnsiLeadByte);
-        std::string entry = name.empty() ? "<" + Bytes(list[i].address) + ">" : name + " <" + Bytes(list[i].address) + ">";
-        if (i > 0)
-        {
-            line += ',';
-            // Long lists fold between entries.
-            if (line.size() - lineStart + 1 + entry.size() > 78)
-            {
-                line += "\r\n";
-                lineStart = line.size();
-            }
-            line += ' ';
-        }
-        line += entry;
-    }
-    return CString(line.c_str());
+    std::vector<ParsedRecipient> entries;
+    for (const MailRecipient& r : list)
+        entries.push_back(ParsedRecipient{Bytes(r.address), Bytes(r.name)});
+    return CString(FormatAddressHeader(fieldName, entries, Bytes(AnsiCharset()), AnsiCharacterLength).c_str());
 }
 
 BOOL COutgoingMail::PrepareHeader()
@@ -235,7 +221,7 @@ BOOL COutgoingMail::PrepareHeader()
     if (!m_cc.empty())
         AddHeaderLine(FormatAddressList("Cc: ", m_cc));
     AddHeaderLine("Date: " + FormatDate(m_date));
-    std::string subject = EncodeHeaderText(Bytes(m_subject), Bytes(AnsiCharset()), 9, IsAnsiLeadByte);
+    std::string subject = EncodeHeaderText(Bytes(m_subject), Bytes(AnsiCharset()), 9, AnsiCharacterLength);
     AddHeaderLine(CString("Subject: ") + subject.c_str());
     AddHeaderLine("X-Mailer: " + m_mailer);
     return TRUE;

@@ -63,10 +63,11 @@ public:
     int LineLength() const { return m_lineLength; }
     void SetClock(MailClockProc pfnClock) { m_pfnClock = pfnClock; }
 
-    // The ANSI code page's MIME charset, and whether a byte leads a
-    // double-byte character in it.
+    // The ANSI code page's MIME charset ("utf-8" under the program's
+    // manifest), and the bytes of the character at text[0] in that code
+    // page (UTF-8 sequences, double-byte characters).
     static CString AnsiCharset();
-    static bool IsAnsiLeadByte(unsigned char byte);
+    static size_t AnsiCharacterLength(const char* text, size_t available);
     // The Date value for a time: English names, the local offset at that time.
     static CString FormatDate(int64_t unixSeconds);
 
@@ -88,7 +89,7 @@ protected:
     virtual void StartHeader();
     virtual void AddHeaderLine(LPCSTR line);
 
-    // "Name <address>" entries joined by ", ", folded between entries.
+    // "Name <address>" entries joined by ", ", folded (FormatAddressHeader).
     CString FormatAddressList(LPCSTR fieldName, const std::vector<MailRecipient>& list) const;
     std::vector<MailRecipient>* ListOfKind(int kind);
     const std::vector<MailRecipient>* ListOfKind(int kind) const;

@@ -52,11 +52,18 @@ CString CFilePartWriter::BuildHeader(LPCSTR content, LPCSTR parameters, int enco
     std::string name = content != nullptr ? content : "";
     std::string charset = (LPCSTR)COutgoingMail::AnsiCharset();
     CString header = "Content-Type: " + ContentType();
+    // The name twice: for readers that know no RFC 2231 as RFC 2047 words
+    // in "name", for the others in the standard "filename" form.
     if (flag)
-        header += FormatMimeParameter("file", name, charset).c_str();
-    header += "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment";
-    header += FormatMimeParameter("filename", name, charset).c_str();
-    header += "\r\n\r\n";
+        header += FormatLegacyParameter("name", name, charset, (size_t)header.GetLength(),
+                                        COutgoingMail::AnsiCharacterLength)
+                      .c_str();
+    header += "\r\nContent-Transfer-Encoding: base64\r\n";
+    CString disposition = "Content-Disposition: attachment";
+    disposition += FormatMimeParameter("filename", name, charset, (size_t)disposition.GetLength(),
+                                       COutgoingMail::AnsiCharacterLength)
+                       .c_str();
+    header += disposition + "\r\n\r\n";
     return header;
 }
 

@@ -17,7 +17,8 @@ public:
     // content is the file's path; FALSE when it cannot be opened or read.
     BOOL AppendPart(LPCSTR content, LPCSTR parameters, int encoding, BOOL isPath, CString& body) override;
     CString ContentType() const override { return "application/octet-stream"; }
-    // content is the file's name with its extension; flag adds "; file=".
+    // content is the file's name with its extension; flag adds the name to
+    // the Content-Type line too ("; name=").
     CString BuildHeader(LPCSTR content, LPCSTR parameters, int encoding, BOOL flag) override;
     // The base64 lines of the open file (72 characters from 54 bytes each);
     // FALSE when a read fails.

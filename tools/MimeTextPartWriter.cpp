@@ -9,7 +9,7 @@ CString CTextPartWriter::WrapText(LPCSTR text) const
 {
     if (text == nullptr)
         return CString();
-    return CString(::WrapText(text, m_lineLength, COutgoingMail::IsAnsiLeadByte).c_str());
+    return CString(::WrapText(text, m_lineLength, COutgoingMail::AnsiCharacterLength).c_str());
 }
 
 CString CTextPartWriter::BuildHeader(LPCSTR content, LPCSTR parameters, int encoding, BOOL flag)

@@ -4,9 +4,11 @@
 #include <memory>
 #include <cstring>
 
+#include "framework/Gdi.h"
 #include "image/AppImage.h"
 #include "image/ImageType.h"
 #include "image/TextStamp.h"
+#include "framework/Utf8Text.h"
 
 static_assert(sizeof(PxLogFont) == sizeof(LOGFONTA), "the stamp's font record is a LOGFONTA");
 
@@ -14,6 +16,10 @@ size_t CopyStampText(const char* text, char* out, size_t outSize, UINT codePage)
 {
     if (!out || outSize == 0)
         return 0;
+    // UTF-8, the program's code page: a character takes up to four bytes,
+    // none of which IsDBCSLeadByteEx knows.
+    if ((codePage == CP_ACP ? ::GetACP() : codePage) == CP_UTF8)
+        return Utf8CopyCut(out, outSize, text);
     size_t length = 0;
     if (text) {
         const size_t room = outSize - 1;
@@ -80,7 +86,7 @@ void MeasureText(const WatermarkSettings& settings, HDC dc, int32_t* width, int3
     char text[sizeof(TextStampRecord::text)];
     const size_t length = CopyStampText(settings.text, text, sizeof text);
     RECT rect = {0, 0, 0, 0};
-    ::DrawTextA(dc, text, static_cast<int>(length), &rect, DT_CALCRECT | DT_NOPREFIX);
+    AfxDrawText(dc, text, static_cast<int>(length), &rect, DT_CALCRECT | DT_NOPREFIX);
     ::SetBkMode(dc, oldMode);
     if (oldFont)
         ::SelectObject(dc, oldFont);

@@ -19,9 +19,9 @@ class CAppImage;
 void ApplyWatermark(WatermarkSettings settings, CAppImage* image, HDC dc);
 
 // Copies text into out (outSize bytes, zero-terminated) whole when it fits,
-// else cut at the last character boundary that fits: never between the two
-// bytes of a double-byte character of the code page (the ANSI one by
-// default). Returns the bytes copied.
+// else cut at the last character boundary that fits: never inside a
+// character of the code page (the ANSI one by default), whether UTF-8's
+// of up to four bytes or a double-byte one. Returns the bytes copied.
 size_t CopyStampText(const char* text, char* out, size_t outSize, UINT codePage = CP_ACP);
 
 // The weight of an overlay drawn with a percentage: 0 draws it fully

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/App.h"
+#include "framework/Utf8Text.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void LoadWatermarkProfile(CWinApp* app, WatermarkSettings& s)
     s.textFromRight = ReadInt(app, n[1], s.textFromRight);
     s.textFromBottom = ReadInt(app, n[2], s.textFromBottom);
     const CString face = app->GetProfileString(kSection, n[3], s.font.lfFaceName);
-    std::strncpy(s.font.lfFaceName, face, LF_FACESIZE - 1);
-    s.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    // Whole characters: a face's name may have letters of up to four bytes.
+    Utf8CopyCut(s.font.lfFaceName, LF_FACESIZE, face);
     s.font.lfHeight = ReadInt(app, n[4], s.font.lfHeight);
     s.font.lfWeight = ReadInt(app, n[5], s.font.lfWeight);
     s.font.lfItalic = ReadFlag(app, n[6], s.font.lfItalic);

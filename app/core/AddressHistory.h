@@ -20,8 +20,9 @@ const size_t kMaxAddressHistory = 10;
 
 std::vector<uint8_t> StoreAddressHistory(const std::vector<std::string>& history);
 
-// One stored entry: bytes in the process code page, or UTF-16 when it was
-// stored in the wide form.
+// One stored entry: bytes as stored (UTF-8 from this version, Windows-1252
+// from earlier ones; the caller decodes them), or UTF-16 when it was stored
+// in the wide form.
 struct StoredAddress
 {
     bool wide = false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "framework/Utf8Text.h"
+
 namespace appcore {
 
 std::string ShortenLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width)
@@ -10,11 +12,16 @@ std::string ShortenLabel(const std::string& name, int maxWidth, const std::funct
     if (dot == std::string::npos)
         return ".." + name;
     std::string text = name.substr(0, dot) + ".." + name.substr(dot);
-    // The characters before the three dots; the last of them is kept.
+    // The characters before the three dots, whole ones (a name's letter may
+    // take up to four bytes); the last of them is kept.
     size_t before = dot;
-    while (before >= 2 && width(text) > maxWidth) {
-        text.erase(before - 2, 1);
-        --before;
+    while (width(text) > maxWidth) {
+        const size_t last = Utf8PrevChar(text.data(), before);
+        if (last == 0)
+            break;
+        const size_t start = Utf8PrevChar(text.data(), last);
+        text.erase(start, last - start);
+        before -= last - start;
     }
     return text;
 }
@@ -22,7 +29,10 @@ std::string ShortenLabel(const std::string& name, int maxWidth, const std::funct
 std::string WrapLabel(const std::string& name, int maxWidth, const std::function<int(const std::string&)>& width)
 {
     std::string text, line;
-    for (char c : name) {
+    for (size_t at = 0; at < name.size();) {
+        const size_t next = Utf8NextChar(name.data(), name.size(), at);
+        const std::string c = name.substr(at, next - at);
+        at = next;
         if (!line.empty() && width(line + c) > maxWidth) {
             // Back to the last blank, when the line has one past its start.
             const size_t blank = line.find_last_of(' ');

@@ -92,6 +92,41 @@ TEST(BrowserListText, SelectedLabelsWrapIntoLinesThatFitTheirWidth)
         EXPECT_EQ(c.wrapped, appcore::WrapLabel(c.name, c.room, width)) << c.name << " in " << c.room;
 }
 
+// One pixel per character of UTF-8 text: its bytes but continuation bytes.
+int Letters(const std::string& text)
+{
+    int n = 0;
+    for (char ch : text)
+        n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(BrowserListText, NamesInAnyScriptAreShortenedAndWrappedByWholeLetters)
+{
+    struct Case
+    {
+        const char* name;
+        int room;
+        const char* shortened;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"東京の写真.jpg", 8, "東真...jpg", "東京の写真.jp\ng"},
+        {"北京图片.jpg", 4, "片...jpg", "北京图片\n.jpg"},
+        {"Ελλάδα.jpg", 8, "Εα...jpg", "Ελλάδα.j\npg"},
+        {"Москва.jpg", 9, "Моа...jpg", "Москва.jp\ng"},
+        {"Zürich-Straße.jpg", 10, "Züre...jpg", "Zürich-Str\naße.jpg"},
+        {"ירושלים.jpg", 9, "ירם...jpg", "ירושלים.j\npg"},
+        {"القاهرة.jpg", 9, "الة...jpg", "القاهرة.j\npg"},
+        {"Fotos 📷.jpg", 9, "Fo📷...jpg", "Fotos \n📷.jpg"},
+        {"📷📷📷.jpg", 5, "📷...jpg", "📷📷📷.j\npg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.shortened, appcore::ShortenLabel(c.name, c.room, Letters)) << c.name << " in " << c.room;
+        EXPECT_EQ(c.wrapped, appcore::WrapLabel(c.name, c.room, Letters)) << c.name << " in " << c.room;
+    }
+}
+
 TEST(BrowserListText, SizeTextsOfColumnAndTooltip)
 {
     struct Case

@@ -10,10 +10,15 @@
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "app/AddressBar.h"
+#include "app/PathAccess.h"
+#include "app/PathFitting.h"
+#include "tests/SampleNames.h"
+#include "tests/ui/DrawnTextSupport.h"
 #include "tests/app/BarLookSupport.h"
 #include "framework/App.h"
 #include "tests/app/LongPathSupport.h"
@@ -56,6 +61,75 @@ std::vector<std::string> Reversed(std::vector<std::string> v)
 // The rules and the bytes run natively (tests/app-core); here, what the
 // list wrappers add: entries carried both ways, a wide entry in the process
 // code page, the dropped tail, the existence probe.
+// Whether the text is UTF-8 throughout: no letter cut in two.
+bool WholeLetters(const CString& text)
+{
+    return text.IsEmpty() ||
+           ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, text.GetLength(), nullptr, 0) > 0;
+}
+
+// Long paths of each script shortened for the status bar (to a width, "..."
+// in the middle) and for a message box (in lines): each shortened text is
+// whole letters, its start and end those of the path, and the lines of so
+// many letters, not bytes.
+TEST(ShortenedPaths, LettersOfEveryScriptStayWhole)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    for (const SampleName& sample : kSampleNames) {
+        SCOPED_TRACE(sample.language);
+        std::string path = "C:";
+        for (int i = 0; i < 8; ++i)
+            path += std::string("\\") + sample.text + sample.text;
+        int widestLetter = 0;
+        const std::vector<WCHAR> letters = uitest::Utf16Of(path);
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const bool pair = letters[i] >= 0xD800 && letters[i] <= 0xDBFF && i + 1 < letters.size();
+            SIZE letter = {};
+            ::GetTextExtentPoint32W(dc, &letters[i], pair ? 2 : 1, &letter);
+            widestLetter = std::max(widestLetter, (int)letter.cx);
+            i += pair ? 1 : 0;
+        }
+        for (int width : {60, 97, 150, 211}) {
+            const CString fitted = FitPathToWidth(dc, path.c_str(), width);
+            EXPECT_TRUE(WholeLetters(fitted)) << (LPCSTR)fitted << " in " << width;
+            ASSERT_NE(-1, fitted.Find("...")) << (LPCSTR)fitted;
+            const std::string text = (LPCSTR)fitted;
+            const std::string head = text.substr(0, text.find("...")), tail = text.substr(text.find("...") + 3);
+            EXPECT_EQ(0u, path.find(head)) << text;
+            EXPECT_EQ(path.size() - tail.size(), path.rfind(tail)) << text;
+            // What the user reads is the text drawn in UTF-16: it fits, and
+            // with one more letter of the path it would not (a letter's
+            // width measured on its bytes in another code page takes out
+            // too many).
+            const std::vector<WCHAR> units = uitest::Utf16Of(text);
+            SIZE drawn = {};
+            ::GetTextExtentPoint32W(dc, units.data(), (int)units.size(), &drawn);
+            EXPECT_LE(drawn.cx, width) << text;
+            EXPECT_GT(drawn.cx + widestLetter, width) << text;
+        }
+        for (int width : {5, 11, 40}) {
+            const CString wrapped = WrappedPath(path.c_str(), width);
+            EXPECT_TRUE(WholeLetters(wrapped)) << (LPCSTR)wrapped;
+            const std::string text = (LPCSTR)wrapped;
+            for (size_t at = 0; at <= text.size();) {
+                const size_t end = std::min(text.find('\n', at), text.size());
+                const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, (int)(end - at), nullptr, 0);
+                std::vector<WCHAR> wide((size_t)units + 1, 0);
+                ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, (int)(end - at), wide.data(), units);
+                // Characters: a surrogate pair is one.
+                int letters = 0;
+                for (int i = 0; i < units; ++i)
+                    letters += !(wide[i] >= 0xDC00 && wide[i] <= 0xDFFF);
+                EXPECT_LE(letters, width) << text.substr(at, end - at);
+                at = end + 1;
+            }
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+}
+
 TEST(AddressHistory, TheListFunctionsCarryTheEntries)
 {
     CStringList history;
@@ -114,7 +188,7 @@ std::vector<std::string> g_boxTexts;
 
 BOOL CALLBACK CollectStatic(HWND child, LPARAM texts)
 {
-    char cls[32] = {}, text[256] = {};
+    char cls[32] = {}, text[4096] = {};
     ::GetClassNameA(child, cls, sizeof(cls));
     if (lstrcmpiA(cls, "Static") == 0 && ::GetWindowTextA(child, text, sizeof(text)) > 0)
         reinterpret_cast<std::vector<std::string>*>(texts)->push_back(text);
@@ -151,6 +225,42 @@ DWORD WINAPI AnswerMessageBox(LPVOID uiThread)
     }
     return 1;
 }
+
+// Answers every message box of the user-interface thread with Enter, its
+// text kept, until the object goes: for a step that should show none.
+class BoxWatch
+{
+public:
+    BoxWatch() : m_uiThread(::GetCurrentThreadId()) { m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    ~BoxWatch()
+    {
+        m_stop = true;
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID param)
+    {
+        BoxWatch* self = static_cast<BoxWatch*>(param);
+        while (!self->m_stop) {
+            HWND box = nullptr;
+            ::EnumThreadWindows(self->m_uiThread, FindDialog, (LPARAM)&box);
+            if (box != nullptr && ::IsWindowVisible(box)) {
+                ::EnumChildWindows(box, CollectStatic, (LPARAM)&g_boxTexts);
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                while (::IsWindow(box) && ::IsWindowVisible(box) && !self->m_stop)
+                    ::Sleep(25);
+            }
+            ::Sleep(25);
+        }
+        return 0;
+    }
+
+    DWORD m_uiThread;
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_stop{false};
+};
 
 void TypeText(const std::string& text)
 {
@@ -252,19 +362,21 @@ protected:
         return ReadRaw(Base() + "\\Recent Visited Path", "Visited Path").bytes;
     }
 
+    // The items' texts as the list shows them (in UTF-16: whole however
+    // many bytes they take in UTF-8).
     std::vector<std::string> ComboItems()
     {
         std::vector<std::string> out;
         const int count = m_bar->GetCombo().GetCount();
         for (int i = 0; i < count; i++) {
-            char text[MAX_PATH] = {};
-            COMBOBOXEXITEMA item = {};
+            WCHAR text[MAX_PATH] = {};
+            COMBOBOXEXITEMW item = {};
             item.mask = CBEIF_TEXT;
             item.iItem = i;
             item.pszText = text;
-            item.cchTextMax = sizeof(text);
-            m_bar->GetCombo().GetItem(&item);
-            out.push_back(text);
+            item.cchTextMax = MAX_PATH;
+            m_bar->GetCombo().SendMessage(CBEM_GETITEMW, 0, (LPARAM)&item);
+            out.push_back((LPCSTR)CString(text));
         }
         return out;
     }
@@ -279,13 +391,38 @@ protected:
     // Empties the edit field, clicks into it and types the text.
     void TypeIntoEdit(const std::string& text)
     {
+        ASSERT_NO_FATAL_FAILURE(ClickIntoEmptyEdit());
+        TypeText(text);
+    }
+
+    void ClickIntoEmptyEdit()
+    {
         HWND edit = m_bar->GetCombo().GetEditCtrl();
         ::SetWindowTextA(edit, "");
         CRect r;
         ::GetWindowRect(edit, &r);
         Click(r.CenterPoint());
         ASSERT_EQ(edit, ::GetFocus());
-        TypeText(text);
+    }
+
+    // Empties the edit field, clicks into it and pastes the text (as
+    // UTF-16, the clipboard's text a paste takes), as a user pastes a path
+    // copied elsewhere.
+    void PasteIntoEdit(const std::string& text)
+    {
+        HWND edit = m_bar->GetCombo().GetEditCtrl();
+        ASSERT_NO_FATAL_FAILURE(ClickIntoEmptyEdit());
+        const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(WCHAR) * (size_t)units);
+        ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, static_cast<WCHAR*>(::GlobalLock(block)), units);
+        ::GlobalUnlock(block);
+        ASSERT_TRUE(::OpenClipboard(m_owner));
+        ::EmptyClipboard();
+        ::SetClipboardData(CF_UNICODETEXT, block);
+        ::CloseClipboard();
+        Chord(VK_CONTROL, 'V');
+        ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthW(edit) == units - 1; }, 30000))
+            << "the field holds " << ::GetWindowTextLengthW(edit) << " of " << units - 1 << " characters";
     }
 
     std::vector<std::string> Folders(int first, int last)
@@ -453,6 +590,88 @@ TEST_F(AddressBarWindow, ALongPathIsTakenWholeAndToldApartFromAPathThatDoesNotEx
                 text += t;
             EXPECT_NE(std::string::npos, text.find(c.message)) << text;
         }
+    }
+}
+
+// Paths of Japanese letters, three bytes each in UTF-8, pasted into the
+// field: one of fewer characters than the shell takes is taken whole,
+// though it has more bytes than the edit's notification carries, and a
+// pick of it from the drop-down list selects it whole; one of more
+// characters than the shell takes is too long, counted in characters.
+TEST_F(AddressBarWindow, PathsAreCountedInCharactersNotBytes)
+{
+    longpath::ScratchFolder scratch("orvane-address-names");
+    ASSERT_TRUE(scratch.Made());
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string fits = scratch.Path() + "\\" + name + "\\" + name + "\\北京图片";
+    // Its names begin with a letter of one byte: the message's lines, of so
+    // many characters, would break inside a Japanese letter if they counted
+    // bytes.
+    std::string tooLong = scratch.Path();
+    for (int i = 0; i < 6; ++i)
+        tooLong += "\\a" + name;
+    ASSERT_TRUE(longpath::MakeFolders(fits) && longpath::MakeFolders(tooLong));
+    const int fitsLength = (int)scratch.Path().size() + 2 * 41 + 5;
+    const int tooLongLength = (int)scratch.Path().size() + 6 * 42;
+    ASSERT_GT(fits.size(), (size_t)MAX_PATH) << "more bytes than MAX_PATH";
+    ASSERT_LT(fitsLength, MAX_PATH);
+    ASSERT_GT(tooLongLength, MAX_PATH);
+
+    MakeBar();
+    m_bar->SetPath(m_folders[0].c_str());
+    {
+        SCOPED_TRACE("fewer characters than the shell takes");
+        m_selector.calls.clear();
+        g_boxTexts.clear();
+        PasteIntoEdit(fits);
+        {
+            BoxWatch watch;
+            Key(VK_RETURN);
+            PumpUntilPostedHandled(m_bar->GetSafeHwnd());
+        }
+        ASSERT_EQ(1u, m_selector.calls.size()) << (g_boxTexts.empty() ? std::string() : g_boxTexts[0]);
+        EXPECT_EQ(fits, m_selector.calls[0].path) << "the whole path goes to the tree";
+        EXPECT_EQ((std::vector<std::string>{fits, m_folders[0]}), Entries(m_bar->GetHistory()));
+        EXPECT_EQ((std::vector<std::string>{fits, m_folders[0]}), ComboItems());
+        EXPECT_TRUE(g_boxTexts.empty());
+    }
+    {
+        SCOPED_TRACE("picked from the drop-down list");
+        m_bar->SetPath(m_folders[1].c_str());
+        ASSERT_EQ((std::vector<std::string>{m_folders[1], fits, m_folders[0]}), ComboItems());
+        m_selector.calls.clear();
+        HWND combo = m_bar->GetCombo().GetComboBoxCtrl();
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+        CPoint arrow = CRect(info.rcButton).CenterPoint();
+        ::ClientToScreen(combo, &arrow);
+        Click(arrow);
+        ASSERT_TRUE(PumpUntil([&] { return ::SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 30000));
+        CRect item;
+        ::SendMessageA(info.hwndList, LB_GETITEMRECT, 1, (LPARAM)&item);
+        CPoint target = item.CenterPoint();
+        ::ClientToScreen(info.hwndList, &target);
+        Click(target);
+        ASSERT_TRUE(PumpUntil([&] { return !m_selector.calls.empty(); }, 30000));
+        EXPECT_EQ(fits, m_selector.calls.back().path);
+    }
+    {
+        SCOPED_TRACE("more characters than the shell takes");
+        m_selector.calls.clear();
+        g_boxTexts.clear();
+        PasteIntoEdit(tooLong);
+        HANDLE answer = ::CreateThread(nullptr, 0, AnswerMessageBox, (LPVOID)(UINT_PTR)::GetCurrentThreadId(), 0,
+                                       nullptr);
+        Key(VK_RETURN);
+        PumpUntil([&] { return ::WaitForSingleObject(answer, 0) == WAIT_OBJECT_0; }, 30000);
+        ::CloseHandle(answer);
+        EXPECT_TRUE(m_selector.calls.empty());
+        ASSERT_EQ(1u, g_boxTexts.size()) << "no message";
+        const std::string expected = "it has " + std::to_string(tooLongLength) + " characters";
+        EXPECT_NE(std::string::npos, g_boxTexts[0].find(expected)) << g_boxTexts[0];
+        EXPECT_EQ(std::string::npos, g_boxTexts[0].find("\xEF\xBF\xBD")) << "a letter cut in the message: "
+                                                                            << g_boxTexts[0];
     }
 }
 

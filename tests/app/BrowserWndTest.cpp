@@ -191,7 +191,11 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     browser.GetToolBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump(50);
     const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
-    EXPECT_GT(ClientShot(browser.GetToolBar()).Count(caption, ink), 10) << "\"200 x 150\" drawn";
+    // Smoothed letters have few pixels of exactly the ink's colour; drawn,
+    // they make the caption's darkest pixels nearly as dark as it.
+    EXPECT_LT(ClientShot(browser.GetToolBar()).Darkest(caption),
+              (std::max)({GetRValue(ink), GetGValue(ink), GetBValue(ink)}) + 80)
+        << "\"200 x 150\" drawn";
 
     // ... and goes 2 seconds after the mouse left it.
     CPoint away = sliderRect.CenterPoint();

@@ -28,6 +28,7 @@
 #include "res/editor_ids.h"
 #include "tests/app/FakeTwainManager.h"
 #include "tests/app/UnopenableFiles.h"
+#include "tests/SampleNames.h"
 
 using namespace edittest;
 using namespace uitest;
@@ -552,6 +553,26 @@ TEST_F(EditFileCommandsTest, SaveAsWritesTheTypeOfEachWritableExtension)
         EXPECT_EQ(0, frame->GetCurrentIndex());
         EXPECT_FALSE(view->IsModified());
     }
+}
+
+// Save As into a folder of long Japanese names, whose path has more bytes
+// than MAX_PATH (three a letter) but far fewer characters: the picture is
+// written there under the name typed, and shown.
+TEST_F(EditFileCommandsTest, SaveAsIntoAFolderOfFewCharactersButManyBytes)
+{
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string deep = folder + "\\" + name + "\\" + name;
+    ASSERT_TRUE(::CreateDirectoryA((folder + "\\" + name).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));
+    const std::string target = deep + "\\北京图片.png";
+    ASSERT_GT(target.size(), (size_t)MAX_PATH);
+    ASSERT_TRUE(OpenEditor({File("a.png")}, 0));
+    ChangeImage();
+    const std::vector<DialogSeen> seen = CommandWithDialogs(ID_EDITOR_FILE_SAVE_AS, {{VK_RETURN, target}});
+    ASSERT_EQ(1u, seen.size()) << "only the save dialog, no failure message";
+    EXPECT_EQ("PNG 64 48", Identify(target));
+    EXPECT_EQ(target, ShownPath());
+    EXPECT_FALSE(view->IsModified());
 }
 
 TEST_F(EditFileCommandsTest, AFailedSaveKeepsTheOldFileAndShowsTheLibrarysReason)

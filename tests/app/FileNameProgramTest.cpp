@@ -3,16 +3,22 @@
 // path is longer than the program can write is refused with the reason
 // while the dialog stays open, the edits kept, the program answering; the
 // longest that fits is written; a host path, forward slashes and blanks
-// around a name reach the file they name.
+// around a name reach the file they name; pictures in folders named in any
+// script, opened from the browser and through Open, saved through Save As
+// under a name in any script, shown whole in the editor's title and written
+// under exactly the letters typed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 #include <dlgs.h>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "image/AppImage.h"
+#include "tests/SampleNames.h"
 #include "tests/app/EditorTestSupport.h"
 #include "tests/app/LongPathSupport.h"
 #include "tests/app/ProgramSession.h"
@@ -23,6 +29,8 @@ using edittest::WritePicture;
 namespace {
 
 const COLORREF kRed = RGB(200, 40, 40);
+const int kBrowserWndId = 0xE900;
+const int kThumbnailListId = 108;
 
 // A dialog of the program with that caption (a message box is captioned
 // with the program's name), or null.
@@ -63,18 +71,29 @@ bool HoldsGreyPicture(const std::string& path)
     return c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue && c.rgbRed != GetRValue(kRed);
 }
 
+// The names in the folder as the file system gives them, asked in UTF-16
+// and turned into UTF-8 here, so that no code page of this process gets in
+// between.
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    std::vector<WCHAR> pattern(folder.size() + 3);
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, folder.c_str(), (int)folder.size(), pattern.data(),
+                                             (int)pattern.size());
+    pattern.resize((size_t)length);
+    pattern.insert(pattern.end(), {L'\\', L'*', 0});
+    WIN32_FIND_DATAW entry;
+    HANDLE search = ::FindFirstFileW(pattern.data(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return names;
-    do
-        if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
-            names.push_back(entry.cFileName);
-    while (::FindNextFileA(search, &entry));
+    do {
+        char name[MAX_PATH * 4] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr);
+        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+            names.push_back(name);
+    } while (::FindNextFileW(search, &entry));
     ::FindClose(search);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -324,4 +343,71 @@ TEST_F(FileNameProgramTest, OpenTakesEveryFormOfAPathAndRefusesOneTooLong)
             << "the program no longer answers";
     }
     EXPECT_TRUE(CloseWithAltF4(program, editor));
+}
+
+// For each script, a picture named in it in a folder named in it: opened
+// in the editor from the browser, edited, saved with Save As under a name
+// in another script typed bare (the next sample's, so that every script is
+// typed once), then the next script's picture opened through Open with its
+// whole path typed. Each time the editor's title holds the whole path, and
+// the file on disk has exactly the typed letters and holds the edit.
+TEST_F(FileNameProgramTest, PicturesNamedInEveryScriptOpenFromTheBrowserAndOpenAndSaveUnderTypedNames)
+{
+    ASSERT_EQ(65001u, ::GetACP()) << "the test writes and reads its pictures through the A functions in UTF-8";
+    const size_t count = std::size(kSampleNames);
+    const auto folderOf = [&](const SampleName& sample) { return m_root + "\\" + sample.text; };
+    const auto pictureOf = [&](const SampleName& sample) { return folderOf(sample) + "\\" + sample.text + ".bmp"; };
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(longpath::MakeFolders(folderOf(sample))) << sample.language;
+        ASSERT_TRUE(WritePicture(pictureOf(sample), 64, 48, kRed)) << sample.language;
+    }
+
+    for (size_t i = 0; i < count; ++i) {
+        const SampleName& sample = kSampleNames[i];
+        const SampleName& next = kSampleNames[(i + 1) % count];
+        SCOPED_TRACE(sample.language);
+        const std::string folder = folderOf(sample), picture = pictureOf(sample);
+        Program program("\"" + folder + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = program.WaitForFrame(folder);
+        ASSERT_NE(nullptr, frame) << "no browser on " << folder;
+        HWND browser = FindChild(frame, kBrowserWndId);
+        HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
+        ASSERT_NE(nullptr, listWnd);
+        RemoteList list(listWnd, program.Id());
+        ASSERT_TRUE(list.Usable());
+        const std::string label = std::string(sample.text) + ".bmp";
+        ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.RowOf(label) == 0; }))
+            << "the browser does not list " << label;
+        ASSERT_TRUE(WaitForStillScreen(frame));
+        DoubleClick(CentreOf(list.ScreenRectOf(0, LVIR_ICON)));
+        HWND editor = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND window : program.Windows())
+                if (Title(window).rfind("Orvane Editor", 0) == 0 && ::IsWindowVisible(window))
+                    editor = window;
+            return editor != nullptr || program.HasEnded();
+        })) << "no editor after the double click";
+        ASSERT_NE(nullptr, editor);
+        EXPECT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + picture; })) << Title(editor);
+        ASSERT_TRUE(WaitForStillScreen(editor));
+        ASSERT_TRUE(MenuCommand(program, editor, 'M', 'G'));
+
+        // Typed bare, the name goes into the folder the dialog starts in:
+        // the picture's.
+        const std::string savedName = std::string(next.text) + ".png";
+        const std::string saved = folder + "\\" + savedName;
+        ASSERT_TRUE(TakeName(program, editor, 'A', "Save As", savedName, saved)) << "the program no longer answers";
+        std::vector<std::string> entries = {label, savedName};
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, FolderEntries(folder));
+        EXPECT_TRUE(HoldsGreyPicture(saved)) << "not written with the edit";
+
+        const std::string opened = pictureOf(next);
+        ASSERT_TRUE(TakeName(program, editor, 'O', "Open", opened, opened)) << "the program no longer answers";
+
+        ASSERT_TRUE(MenuCommand(program, editor, 'F', 'X'));
+        EXPECT_TRUE(program.WaitForEnd()) << "File > Exit left the program running";
+    }
+    EXPECT_FALSE(HoldsGreyPicture(pictureOf(kSampleNames[0]))) << "a picture itself was written";
 }

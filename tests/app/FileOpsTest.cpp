@@ -2,11 +2,14 @@
 // source lists, the CF_HDROP block, the rename checks. In the browser
 // window over temporary files: Copy and Cut read back from the clipboard by
 // a separate reader, Copy Image, Copy To, Move To, Delete to the recycle
-// bin and with Shift held, and Rename by editing a label with the keyboard.
-// The shell's confirmations and the program's messages are answered by a
-// helper thread that records what they said.
+// bin and with Shift held, Paste of the program's and another program's
+// files, and Rename by editing a label with the keyboard; with files and
+// folders named in every script. The shell's confirmations and the
+// program's messages are answered by a helper thread that records what they
+// said; Copy To's folder picker by a timer that picks as the user does.
 #include "tests/app/BrowserWndTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +17,13 @@
 #include <mutex>
 #include <set>
 
+#include <shlobj.h>
+
 #include "app/FileClipboard.h"
+#include "tests/SampleNames.h"
 #include "tests/app/ContextMenuHand.h"
 #include "ui/frame/ContextMenuManager.h"
+#include "ui/frame/ShellHelper.h"
 
 using namespace uitest;
 using namespace browsertest;
@@ -52,9 +59,67 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
 }
 
+// Names as another program or the system holds them, UTF-16 (with a NUL
+// after the units), and back to the UTF-8 the tests compare. Vectors, not
+// wide strings: wchar_t is 16 bits here but the C library's is 32.
+std::vector<WCHAR> Wide(const std::string& utf8)
+{
+    std::vector<WCHAR> wide(utf8.size() + 1, 0);
+    wide.resize(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), wide.data(), (int)wide.size()));
+    wide.push_back(0);
+    return wide;
+}
+
+std::string Utf8(const WCHAR* text, size_t units)
+{
+    std::string utf8(units * 3 + 1, '\0');
+    utf8.resize(::WideCharToMultiByte(CP_UTF8, 0, text, (int)units, &utf8[0], (int)utf8.size(), nullptr, nullptr));
+    return utf8;
+}
+
+// The code page of programs that have none of their own (a program of the
+// Windows-1252 era): the system locale's.
+UINT SystemAnsiCodePage()
+{
+    char text[8] = "";
+    ::GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text);
+    return (UINT)atoi(text);
+}
+
+// A name in a code page of 8-bit letters; empty when the code page has no
+// letter for one of its characters.
+std::string InCodePage(UINT codePage, const std::string& utf8)
+{
+    const std::vector<WCHAR> wide = Wide(utf8);
+    const int units = (int)wide.size() - 1;
+    std::string bytes(wide.size() * 2, '\0');
+    BOOL lost = FALSE;
+    bytes.resize(::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), units, &bytes[0],
+                                       (int)bytes.size(), nullptr, &lost));
+    return lost ? std::string() : bytes;
+}
+
+// The names in a folder as the system lists them.
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = ::FindFirstFileW(Wide(folder + "\\*").data(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = Utf8(entry.cFileName, lstrlenW(entry.cFileName));
+        if (name != "." && name != "..")
+            names.insert(name);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
+}
+
 TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
 {
-    const char names[] = "C:\\caf\xe9.jpg\0D:\\b.png\0"; // both NULs of the end counted below
+    // In the process's code page, UTF-8.
+    const char names[] = "C:\\caf\xc3\xa9.jpg\0D:\\b.png\0"; // both NULs of the end counted below
     const std::vector<uint8_t> block = BuildDropFilesBlock(names, sizeof(names));
     ASSERT_GE(block.size(), 20u);
     EXPECT_EQ(20u, U32(block, 0));  // list offset
@@ -71,7 +136,7 @@ TEST(FileOpsLists, DropFilesBlockHoldsAWideListAfterA20ByteHeader)
 
     const std::vector<CString> back = ReadDropFilesBlock(block.data(), block.size());
     ASSERT_EQ(2u, back.size());
-    EXPECT_STREQ("C:\\caf\xe9.jpg", (LPCSTR)back[0]);
+    EXPECT_STREQ("C:\\caf\xc3\xa9.jpg", (LPCSTR)back[0]);
     EXPECT_STREQ("D:\\b.png", (LPCSTR)back[1]);
 }
 
@@ -121,6 +186,18 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
     const CString dir = "C:\\p\\";
     const std::string fits(MAX_PATH - 1 - dir.GetLength(), 'n');
     const std::string tooLong(MAX_PATH - dir.GetLength(), 'n');
+    // Counted as the system counts a path's characters: a Japanese letter
+    // is one (of three bytes), an emoji two (of four bytes).
+    const auto repeated = [](const char* letter, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += letter;
+        return text;
+    };
+    const std::string japaneseFits = repeated("東", MAX_PATH - 1 - dir.GetLength());
+    const std::string japaneseTooLong = repeated("東", MAX_PATH - dir.GetLength());
+    const std::string emojiFits = repeated("📷", (MAX_PATH - 1 - dir.GetLength()) / 2);
+    const std::string emojiTooLong = emojiFits + "📷";
     struct Case
     {
         const char* text;
@@ -131,6 +208,8 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
         {"sub/b.jpg", true}, {"a:b.jpg", true},      {"a?.jpg", true}, {"a*.jpg", true},
         {"a<b>.jpg", true}, {"a|b.jpg", true},       {"a\"b.jpg", true}, {"tab\t.jpg", true},
         {fits.c_str(), false}, {tooLong.c_str(), true},
+        {japaneseFits.c_str(), false}, {japaneseTooLong.c_str(), true},
+        {emojiFits.c_str(), false}, {emojiTooLong.c_str(), true},
     };
     for (const Case& c : cases) {
         const CString reason = CheckNewName(dir, c.text);
@@ -206,7 +285,8 @@ private:
                     end = all.size();
                 const std::string line = all.substr(start, end - start);
                 SIZE size = {};
-                ::GetTextExtentPoint32A(dc, line.c_str(), (int)line.size(), &size);
+                // As the box draws it: the UTF-8 text's letters, not its bytes.
+                AfxGetTextExtentPoint(dc, line.c_str(), (int)line.size(), &size);
                 if (size.cx > box.right)
                     *reinterpret_cast<std::string*>(param) += " | BROKEN LINE: " + line;
                 start = end + 1;
@@ -220,6 +300,9 @@ private:
     {
         DialogHand* self = reinterpret_cast<DialogHand*>(param);
         if (!IsShownDialogOfThisProcess(wnd))
+            return TRUE;
+        // The folder picker is the picker hand's.
+        if (::FindWindowExA(wnd, nullptr, "SysTreeView32", nullptr))
             return TRUE;
         if (self->m_answered.count(wnd))
             return TRUE;
@@ -268,7 +351,7 @@ struct ClipboardFiles
     bool hasDib = false;
     int32_t dibWidth = 0, dibHeight = 0;
     uint32_t dibFirstPixel = 0;
-    std::string text;
+    std::string text; // UTF-8, as are the files' paths
 
     static DWORD WINAPI Read(LPVOID param)
     {
@@ -284,16 +367,16 @@ struct ClipboardFiles
                 memcpy(&offset, p, 4);
                 memcpy(&wide, p + 16, 4);
                 out->wideFlag = wide;
-                std::string current;
+                std::vector<WCHAR> current;
                 for (size_t at = offset; at + 1 < size; at += 2) {
-                    const uint16_t unit = (uint16_t)(p[at] | (p[at + 1] << 8));
+                    const WCHAR unit = (WCHAR)(p[at] | (p[at + 1] << 8));
                     if (unit == 0) {
                         if (current.empty())
                             break;
-                        out->files.push_back(current);
+                        out->files.push_back(Utf8(current.data(), current.size()));
                         current.clear();
                     } else {
-                        current += (char)unit; // the test's paths are ASCII
+                        current.push_back(unit);
                     }
                 }
             }
@@ -317,9 +400,10 @@ struct ClipboardFiles
                 ::GlobalUnlock(h);
             }
         }
-        if (HGLOBAL h = ::GetClipboardData(CF_TEXT)) {
-            if (const char* p = static_cast<const char*>(::GlobalLock(h))) {
-                out->text = p;
+        // As a program of any code page reads text: its UTF-16 form.
+        if (HGLOBAL h = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const WCHAR* p = static_cast<const WCHAR*>(::GlobalLock(h))) {
+                out->text = Utf8(p, lstrlenW(p));
                 ::GlobalUnlock(h);
             }
         }
@@ -396,6 +480,32 @@ protected:
         return marks;
     }
     std::string Trash(const char* name) { return trashHome + "\\Trash\\files\\" + name; }
+    // An item's text as the list gives it to whoever asks.
+    std::string ItemText(int row)
+    {
+        char text[1024] = "";
+        LVITEMA item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(browser.GetList().m_hWnd, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)&item);
+        return std::string(text);
+    }
+    // Delete pressed on the list, alone or with a modifier. Delete is an
+    // extended key: without the flag its scan code is the keypad's Del,
+    // which NumLock turns into the decimal point.
+    void PressDelete(WORD modifier)
+    {
+        INPUT press[4] = {KeyInput(modifier, TRUE), KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE),
+                          KeyInput(modifier, FALSE)};
+        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        for (int i = 0; i < 4; i++)
+            if (modifier || (i == 1 || i == 2)) {
+                Send(press[i]);
+                Pump(40);
+            }
+    }
     // Clicks the empty corner of the list first: a click on an item that is
     // selected already would start editing its label.
     void ClickNewly(int row)
@@ -616,30 +726,19 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
     struct Case
     {
         const char* name;
-        WORD modifier; // 0: the key alone
-        WORD key;
+        WORD modifier; // 0: Delete alone
         bool gone, recycled;
     } cases[] = {
-        {"a.bmp", 0, VK_DELETE, true, true},
-        {"b.bmp", VK_SHIFT, VK_DELETE, true, false},
-        {"c.bmp", VK_CONTROL, VK_DELETE, false, false},
+        {"a.bmp", 0, true, true},
+        {"b.bmp", VK_SHIFT, true, false},
+        {"c.bmp", VK_CONTROL, false, false},
     };
     for (const Case& c : cases) {
         const std::string path = folder + "\\" + c.name;
         ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000)) << c.name;
         ClickNewly(RowOf(path));
         ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
-        // Delete is an extended key: without the flag its scan code is the
-        // keypad's Del, which NumLock turns into the decimal point.
-        INPUT press[4] = {KeyInput(c.modifier, TRUE), KeyInput(c.key, TRUE), KeyInput(c.key, FALSE),
-                          KeyInput(c.modifier, FALSE)};
-        press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        for (int i = 0; i < 4; i++)
-            if (c.modifier || (i == 1 || i == 2)) {
-                Send(press[i]);
-                Pump(40);
-            }
+        PressDelete(c.modifier);
         Pump(100);
         std::string seen;
         for (const std::string& text : hand.Seen())
@@ -667,13 +766,14 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
 
 // Explorer's clipboard keys: on the clicked file in the list Ctrl+X cuts
 // (its cut mark set, a move for the shell) and Ctrl+C copies; in the address
-// bar's text the same keys stay the edit's own and carry its text.
+// bar's text the same keys stay the edit's own and carry its text. Files
+// named in every script, and paths to them in the address text, reach
+// another program with their letters whole.
 TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
 {
     HWND combo = browser.GetAddressBar().GetDlgItem(CAddressBar::ComboId)->GetSafeHwnd();
     HWND edit = reinterpret_cast<HWND>(::SendMessageA(combo, CBEM_GETEDITCONTROL, 0, 0));
     ASSERT_NE(edit, nullptr);
-    const std::string a = folder + "\\a.bmp";
     struct Case
     {
         bool inList;
@@ -686,28 +786,42 @@ TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
         {false, 'X', 0, 0},
         {false, 'C', 0, 0},
     };
-    for (const Case& c : cases) {
-        PutText("before");
-        if (c.inList) {
-            ClickNewly(RowOf(a));
-        } else {
-            ::SetWindowTextA(edit, "typed text");
-            Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
-            Key(VK_HOME);
-            Chord(VK_SHIFT, VK_END);
+    struct Name
+    {
+        std::string file;    // in the shown folder
+        std::string address; // typed in the address bar
+    };
+    std::vector<Name> names = {{folder + "\\a.bmp", "typed text"}};
+    for (const SampleName& sample : kSampleNames) {
+        names.push_back({folder + "\\" + sample.text + ".bmp", folder + "\\" + sample.text});
+        ASSERT_TRUE(WriteText(names.back().file, "picture"));
+    }
+    for (const Name& name : names) {
+        SCOPED_TRACE(name.file);
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(name.file) >= 0; }, 30000));
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.inList ? "list" : "address text") + " " + (char)c.key;
+            PutText("before");
+            if (c.inList) {
+                ClickNewly(RowOf(name.file));
+            } else {
+                ::SetWindowTextA(edit, name.address.c_str());
+                Click(ScreenCentre(*CWnd::FromHandle(edit), CRect(2, 2, 6, 6)));
+                Key(VK_HOME);
+                Chord(VK_SHIFT, VK_END);
+            }
+            Chord(VK_CONTROL, c.key);
+            PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
+            const ClipboardFiles now = ClipboardFiles::Now();
+            if (c.effect != 0) {
+                EXPECT_EQ(std::vector<std::string>{name.file}, now.files) << where;
+                EXPECT_EQ(c.effect, now.effect) << where;
+            } else {
+                EXPECT_FALSE(now.hasDrop) << where;
+                EXPECT_EQ(name.address, now.text) << where;
+            }
+            EXPECT_EQ(c.cutMarks, CutMarks()) << where;
         }
-        Chord(VK_CONTROL, c.key);
-        PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
-        const ClipboardFiles now = ClipboardFiles::Now();
-        const char* where = c.inList ? "list" : "address text";
-        if (c.effect != 0) {
-            EXPECT_EQ(std::vector<std::string>{a}, now.files) << where << " " << (char)c.key;
-            EXPECT_EQ(c.effect, now.effect) << where << " " << (char)c.key;
-        } else {
-            EXPECT_FALSE(now.hasDrop) << where << " " << (char)c.key;
-            EXPECT_EQ("typed text", now.text) << where << " " << (char)c.key;
-        }
-        EXPECT_EQ(c.cutMarks, CutMarks()) << where << " " << (char)c.key;
     }
 }
 
@@ -878,11 +992,18 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         const char* what;
         std::string folder;  // below the test's folder in the drive's root
         bool shortened;
+        const char* start;   // how a shortened path begins
+        const char* end;     // and ends
     };
     const std::string longName(50, 'n');
+    // Letters of three bytes each: taken out whole, never cut in two.
+    const std::string japanese = "東京の写真東京の写真東京の写真東京の写真";
     const Case cases[] = {
-        {"short", "t", false},
-        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true},
+        {"short", "t", false, nullptr, nullptr},
+        {"long", longName + "1\\" + longName + "2\\" + longName + "3\\" + longName + "4", true,
+         "C:\\orvane-replace", "nnn4\""},
+        {"Japanese", japanese + "1\\" + japanese + "2\\" + japanese + "3\\" + japanese + "4", true, "C:\\",
+         "の写真4\""},
     };
     // The targets lie in a folder of the drive's root, whose path has the
     // same length on every machine (the temporary folder's has not).
@@ -921,9 +1042,10 @@ TEST_F(FileTransferTest, TheReplaceQuestionShowsTheFolderOnOneLine)
         EXPECT_EQ(!c.shortened, whole) << question;
         if (c.shortened) {
             EXPECT_NE(question.find("..."), std::string::npos) << question;
-            EXPECT_NE(question.find("\"C:\\orvane-replace"), std::string::npos) << "the path's start shows: " << question;
-            EXPECT_NE(question.find("nnn4\""), std::string::npos) << "the path's end shows: " << question;
+            EXPECT_NE(question.find(std::string("\"") + c.start), std::string::npos) << "the path's start shows: " << question;
+            EXPECT_NE(question.find(c.end), std::string::npos) << "the path's end shows: " << question;
         }
+        EXPECT_EQ(question.find("\xEF\xBF\xBD"), std::string::npos) << "a letter cut in two: " << question;
     }
     RemoveTree(base);
 }
@@ -989,11 +1111,12 @@ TEST_F(FileTransferTest, FilesLeftBehindAreNamed)
 // ---------------------------------------------------------------- paste
 
 // Puts files on the clipboard as another program does: its own DROPFILES
-// block (wide or 8-bit names), with or without a drop effect, from a thread
-// that owns no window of the browser.
+// block (wide names, or 8-bit names in the code page of a program that has
+// none of its own), with or without a drop effect, from a thread that owns
+// no window of the browser.
 struct OtherProgramClipboard
 {
-    std::vector<std::string> files;
+    std::vector<std::string> files; // UTF-8
     bool wide = true;
     uint32_t effect = 0; // 0: no "Preferred DropEffect"
 
@@ -1004,12 +1127,16 @@ struct OtherProgramClipboard
         block[0] = 20;
         block[16] = self->wide ? 1 : 0;
         for (const std::string& f : self->files) {
-            for (char ch : f) {
-                block.push_back((uint8_t)ch);
-                if (self->wide)
-                    block.push_back(0);
+            if (self->wide) {
+                for (WCHAR unit : Wide(f)) { // its NUL too
+                    block.push_back((uint8_t)unit);
+                    block.push_back((uint8_t)(unit >> 8));
+                }
+            } else {
+                const std::string bytes = InCodePage(SystemAnsiCodePage(), f);
+                block.insert(block.end(), bytes.begin(), bytes.end());
+                block.push_back(0);
             }
-            block.insert(block.end(), self->wide ? 2 : 1, 0);
         }
         block.insert(block.end(), self->wide ? 2 : 1, 0);
         if (!::OpenClipboard(nullptr))
@@ -1036,7 +1163,84 @@ struct OtherProgramClipboard
     }
 };
 
-class PasteTest : public FileTransferTest
+// Picks a folder in the shell's folder picker as a user does: the picker's
+// tree brought to the folder, then a click on OK with the real mouse. Run
+// by a thread timer that the picker's modal loop dispatches.
+struct PickerHand
+{
+    std::string folder; // UTF-8
+    int step = 0;       // 4: OK clicked, 5: Cancel when the folder never showed
+    int ticks = 0;
+    HWND dialog = nullptr;
+    std::string selected; // what the picker's tree has selected
+};
+PickerHand g_pickerHand;
+
+BOOL CALLBACK FindPicker(HWND wnd, LPARAM param)
+{
+    if (!IsShownDialogOfThisProcess(wnd) || !::FindWindowExA(wnd, nullptr, "SysTreeView32", nullptr))
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
+std::string SelectedTreeText(HWND tree)
+{
+    WCHAR text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (!item.hItem || !::SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&item))
+        return std::string();
+    return Utf8(text, lstrlenW(text));
+}
+
+void CALLBACK PickerHandTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    PickerHand& hand = g_pickerHand;
+    switch (hand.step) {
+    case 0: {
+        ::EnumWindows(FindPicker, reinterpret_cast<LPARAM>(&hand.dialog));
+        if (!hand.dialog)
+            return;
+        const std::vector<WCHAR> path = Wide(hand.folder);
+        ::SendMessageW(hand.dialog, BFFM_SETSELECTIONW, TRUE, (LPARAM)path.data());
+        hand.step = 1;
+        return;
+    }
+    case 1: {
+        hand.selected = SelectedTreeText(::FindWindowExA(hand.dialog, nullptr, "SysTreeView32", nullptr));
+        if (hand.selected != hand.folder.substr(hand.folder.rfind('\\') + 1)) {
+            // Closed, so that the test goes on to fail instead of hanging.
+            if (++hand.ticks == 500) {
+                ::PostMessageA(hand.dialog, WM_COMMAND, IDCANCEL, 0);
+                hand.step = 5;
+            }
+            return;
+        }
+        RECT ok = {};
+        ::GetWindowRect(::GetDlgItem(hand.dialog, IDOK), &ok);
+        Send(MouseMoveInput(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2)));
+        hand.step = 2;
+        return;
+    }
+    case 2:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTDOWN));
+        hand.step = 3;
+        return;
+    case 3:
+        Send(MouseButtonInput(MOUSEEVENTF_LEFTUP));
+        hand.step = 4;
+        return;
+    default:
+        return;
+    }
+}
+
+// The list's context menus and the folder picker, by hand.
+class ListMenuTest : public FileTransferTest
 {
 protected:
     void SetUp() override
@@ -1044,6 +1248,124 @@ protected:
         FileTransferTest::SetUp();
         browser.SetFocus();
     }
+    // A right click at a point of the list and a click on a command of the
+    // menu it opens; whether the command was there, available.
+    bool ChooseFromContextMenu(CPoint at, UINT command)
+    {
+        g_menuHand = MenuHand();
+        g_menuHand.click = command;
+        g_menuHand.watched = command;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
+        MoveTo(at);
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
+        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
+        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
+        ::KillTimer(nullptr, timer);
+        return g_menuHand.watchedEnabled == 1;
+    }
+    // Opens a folder picker by `open` (the command may run within it) and
+    // picks the folder there; whether the command was chosen and OK
+    // clicked. The hand is ready before: the picker's modal loop may start
+    // before `open` returns.
+    template <class Open> bool PickFolder(const std::string& folder, Open open)
+    {
+        g_pickerHand = PickerHand();
+        g_pickerHand.folder = folder;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, PickerHandTick);
+        const bool opened = open();
+        const bool clicked = PumpUntil([&] { return g_pickerHand.step >= 4; }, 60000) && g_pickerHand.step == 4;
+        // The picker gone, the command that opened it has ended.
+        const bool closed = PumpUntil([&] { return !::IsWindow(g_pickerHand.dialog); }, 30000);
+        ::KillTimer(nullptr, timer);
+        return opened && clicked && closed;
+    }
+    CContextMenuManager menus;
+    CShellHelper shell; // Copy To's and Move To's folder picker
+};
+
+// Copy To and Move To chosen from a file's context menu, into folders
+// picked in the shell's folder picker, then Delete and Shift+Delete, with
+// files and folders named in every script: the files arrive under their
+// whole names, the list shows them so, the questions name them whole.
+TEST_F(ListMenuTest, NamesInEveryScriptThroughCopyToMoveToAndDelete)
+{
+    DialogHand hand;
+    for (const SampleName& sample : kSampleNames) {
+        SCOPED_TRACE(sample.language);
+        const std::string name = std::string(sample.text) + ".bmp";
+        const std::string source = Folder((std::string("from ") + sample.text).c_str());
+        const std::string copies = Folder(sample.text);
+        const std::string moves = Folder((std::string(sample.text) + " 2").c_str());
+        ASSERT_TRUE(WriteText(source + "\\" + name, "picture " + name));
+        ASSERT_TRUE(ShowAndWait(source));
+        struct Step
+        {
+            const char* what;
+            UINT command;
+            const std::string& folder;
+            bool taken; // answered Yes
+        };
+        const Step steps[] = {
+            {"Copy To", 32929, copies, false},
+            {"Copy To, the name taken", 32929, copies, true},
+            {"Move To", 32928, moves, false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            hand.Clear();
+            const int row = RowOf(source + "\\" + name);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(name, ItemText(row)) << "the list shows the whole name";
+            ClickNewly(row);
+            ASSERT_TRUE(PickFolder(step.folder, [&] { return ChooseFromContextMenu(RowCentreOnScreen(row), step.command); }))
+                << "the picker's tree showed \"" << g_pickerHand.selected << "\"";
+            EXPECT_EQ("picture " + name, FileText(step.folder + "\\" + name));
+            EXPECT_EQ(std::set<std::string>{name}, NamesIn(step.folder));
+            EXPECT_EQ(step.command == 32929, Exists(source + "\\" + name));
+            bool asked = false;
+            for (const std::string& seen : hand.Seen())
+                asked |= seen.find("\"" + name + "\" is already in") != std::string::npos;
+            EXPECT_EQ(step.taken, asked) << "the question names the file whole";
+            EXPECT_FALSE(hand.SawTitle("Error"));
+        }
+        struct Removal
+        {
+            const std::string& folder;
+            WORD modifier;
+            bool recycled;
+        };
+        const Removal removals[] = {{copies, 0, true}, {moves, VK_SHIFT, false}};
+        for (const Removal& removal : removals) {
+            SCOPED_TRACE(removal.modifier ? "Shift+Delete" : "Delete");
+            const std::string path = removal.folder + "\\" + name;
+            ASSERT_TRUE(ShowAndWait(removal.folder));
+            ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
+            EXPECT_EQ(name, ItemText(RowOf(path))) << "the list shows the whole name";
+            ClickNewly(RowOf(path));
+            ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
+            hand.Clear();
+            const std::set<std::string> recycled = NamesIn(trashHome + "\\Trash\\files");
+            PressDelete(removal.modifier);
+            EXPECT_TRUE(PumpUntil([&] { return !Exists(path); }, 30000));
+            EXPECT_EQ(recycled.size() + removal.recycled, NamesIn(trashHome + "\\Trash\\files").size());
+            if (removal.recycled) {
+                EXPECT_EQ(0u, recycled.count(name)) << "the recycle bin had it already";
+                EXPECT_TRUE(Exists(Trash(name.c_str()))) << "not recycled under its name";
+            }
+            bool asked = false;
+            for (const std::string& seen : hand.Seen())
+                asked |= seen.compare(0, 21, "Confirm file deletion") == 0 &&
+                         seen.find("\"" + name + "\"") != std::string::npos;
+            EXPECT_TRUE(asked) << "the question names the file whole";
+            EXPECT_FALSE(hand.SawTitle("Error"));
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(path) < 0; }, 30000)) << "the list lets it go";
+        }
+    }
+}
+
+class PasteTest : public ListMenuTest
+{
+protected:
     // A click in the list's empty corner: the list has the keyboard, nothing
     // is selected.
     CPoint EmptyCorner()
@@ -1068,24 +1390,17 @@ protected:
             return;
         }
         ClickEmpty();
-        g_menuHand = MenuHand();
-        g_menuHand.click = 57637;
-        g_menuHand.watched = 57637;
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60, MenuHandTick);
-        MoveTo(EmptyCorner());
-        Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
-        Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
-        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
-        ::KillTimer(nullptr, timer);
+        const bool available = ChooseFromContextMenu(EmptyCorner(), 57637);
         Pump(200);
-        EXPECT_EQ(1, g_menuHand.watchedEnabled) << "Paste is in the empty area's menu, available";
+        EXPECT_TRUE(available) << "Paste is in the empty area's menu, available";
     }
-    CContextMenuManager menus;
 };
 
 // Copy or cut in one folder with the keys of the list, paste in another by
 // Ctrl+V or the context menu: the files arrive there, a cut leaves the first
-// folder without them; a name taken there is asked about.
+// folder without them; a name taken there is asked about. The folders and
+// files of each case are named in another script: the clipboard, the disk,
+// the list and the question hold their names whole.
 TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
 {
     struct Case
@@ -1103,13 +1418,19 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         {"cut, context menu", 'X', true, 3, 0},
         {"cut, a name taken", 'X', false, 2, 1},
         {"copy, a name taken", 'C', false, 2, 1},
+        {"cut, context menu, a name taken", 'X', true, 2, 1},
+        {"copy, context menu, two names taken", 'C', true, 3, 2},
     };
+    static_assert(sizeof cases / sizeof cases[0] >= sizeof kSampleNames / sizeof kSampleNames[0],
+                  "every sample name has a case");
     int serial = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string source = Folder(("src" + std::to_string(++serial)).c_str());
-        const std::string target = Folder(("dst" + std::to_string(serial)).c_str());
-        const std::vector<std::string> files = MakeFiles(source, "q", c.files);
+        const char* name = kSampleNames[serial % (sizeof kSampleNames / sizeof kSampleNames[0])].text;
+        SCOPED_TRACE(std::string(c.what) + ", " + name);
+        ++serial;
+        const std::string source = Folder((std::string(name) + " src" + std::to_string(serial)).c_str());
+        const std::string target = Folder((std::string(name) + " dst" + std::to_string(serial)).c_str());
+        const std::vector<std::string> files = MakeFiles(source, name, c.files);
         for (int i = 0; i < c.taken; ++i)
             ASSERT_TRUE(WriteText(Renamed(files[i], target), "was there"));
         ASSERT_TRUE(ShowAndWait(source));
@@ -1122,22 +1443,36 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         ASSERT_EQ((UINT)c.files, browser.GetList().GetSelectedCount());
         Chord(VK_CONTROL, c.key);
         Pump(100);
+        EXPECT_EQ(files, ClipboardFiles::Now().files) << "as another program reads them";
         ASSERT_TRUE(ShowAndWait(target));
         DialogHand hand;
         Paste(c.byMenu);
-        for (const std::string& f : files)
-            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + f.substr(f.rfind('\\') + 1); },
-                                  5000))
-                << f;
-        for (const std::string& f : files)
+        std::set<std::string> names;
+        for (const std::string& f : files) {
+            const std::string fileName = f.substr(f.rfind('\\') + 1);
+            names.insert(fileName);
+            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + fileName; }, 5000)) << f;
             EXPECT_EQ(c.key == 'C', Exists(f)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 30000)) << f;
+            EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
+        }
+        EXPECT_EQ(names, NamesIn(target));
         EXPECT_EQ(c.taken > 0, hand.SawTitle("Confirm")) << "the taken name is asked about";
+        for (int i = 0; i < c.taken; ++i) {
+            const std::string asked = "\"" + files[i].substr(files[i].rfind('\\') + 1) + "\" is already in";
+            bool named = false;
+            for (const std::string& seen : hand.Seen())
+                named |= seen.find(asked) != std::string::npos;
+            EXPECT_TRUE(named) << "the question names " << asked;
+        }
         EXPECT_FALSE(hand.SawTitle("Error"));
     }
 }
 
 // Files another program put on the clipboard paste the same way: copied,
-// or moved when it asks for a move.
+// or moved when it asks for a move. Their names are in every script: a
+// program of wide names gives each as it is, one of 8-bit names (of the
+// Windows-1252 era) those its code page has letters for.
 TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
 {
     struct Case
@@ -1151,6 +1486,7 @@ TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
         {"wide names, no drop effect", true, 0, false},
         {"8-bit names, copy", false, 1 | 4, false},
         {"wide names, move", true, 2, true},
+        {"8-bit names, move", false, 2, true},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -1159,17 +1495,33 @@ TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
         const std::string target = Folder(("mine" + std::to_string(serial)).c_str());
         OtherProgramClipboard clip;
         clip.files = MakeFiles(source, "r", 2);
+        for (const SampleName& sample : kSampleNames) {
+            if (!c.wide && InCodePage(SystemAnsiCodePage(), sample.text).empty())
+                continue;
+            clip.files.push_back(source + "\\" + sample.text + ".bmp");
+            ASSERT_TRUE(WriteText(clip.files.back(), std::string("picture ") + sample.text));
+        }
+        ASSERT_GT(clip.files.size(), 2u) << "no sample name in code page " << SystemAnsiCodePage();
         clip.wide = c.wide;
         clip.effect = c.effect;
         ASSERT_TRUE(ShowAndWait(target));
         clip.Place();
+        DialogHand hand;
         Paste(false);
+        std::set<std::string> names;
         for (const std::string& f : clip.files) {
+            const std::string fileName = f.substr(f.rfind('\\') + 1);
+            names.insert(fileName);
             EXPECT_TRUE(PumpUntil([&] { return Exists(Renamed(f, target)); }, 5000)) << f;
             EXPECT_EQ(!c.moved, Exists(f)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 5000)) << "not listed: " << f;
+            EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
         }
-        EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(clip.files[1], target)) >= 0; }, 5000))
-            << "the pasted files are listed";
+        EXPECT_EQ(names, NamesIn(target));
+        ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
+        for (const std::string& seen : hand.Seen())
+            ADD_FAILURE() << "a message came up: " << seen;
+        SaveScreenArea(host.GetSafeHwnd(), ShotPath(("FileOpsTest_pasted" + std::to_string(serial) + ".bmp").c_str()));
     }
 }
 
@@ -1204,6 +1556,10 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
         {"photo.jpg", false, "new.jpg"},
         {"holiday.2024.jpg", false, "new.jpg"},
         {"album.v2", true, "new"},
+        // Letters of more than one byte: the selection counts characters.
+        {"東京の写真.jpg", false, "new.jpg"},
+        {"Fotos 📷.jpg", false, "new.jpg"},
+        {"Ελλάδα.2024.jpg", false, "new.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1234,6 +1590,85 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
             ::DeleteFileA(renamed.c_str());
         ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 5000));
     }
+}
+
+// A folder and a picture named in each script, in a folder whose path has
+// more bytes than MAX_PATH (three a Japanese letter) but far fewer
+// characters: the list shows every name as it is, the pictures' thumbnails
+// with them, and F2 renames a picture to each name.
+TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
+{
+    const std::string japanese = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string outer = folder + "\\" + japanese;
+    const std::string deep = outer + "\\" + japanese;
+    ASSERT_TRUE(::CreateDirectoryA(outer.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(deep.c_str(), nullptr));
+    ASSERT_GT(deep.size(), (size_t)MAX_PATH);
+    const COLORREF colour = RGB(30, 160, 90);
+    // A name too long for its cell: the sample over and over.
+    const auto longName = [](const char* sample) {
+        std::string name;
+        while (name.size() < 40)
+            name += sample;
+        return name + ".bmp";
+    };
+    std::vector<std::string> names;
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(::CreateDirectoryA((deep + "\\" + sample.text).c_str(), nullptr)) << sample.language;
+        ASSERT_TRUE(MakeSolid(deep + "\\" + longName(sample.text), 60, 45, colour)) << sample.language;
+        names.push_back(sample.text);
+        names.push_back(longName(sample.text));
+    }
+    ASSERT_TRUE(ShowAndWait(deep));
+    CBrowserListCtrl& list = browser.GetList();
+
+    std::set<std::string> shown;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        shown.insert(ItemText(row));
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), shown);
+    for (const SampleName& sample : kSampleNames) {
+        SCOPED_TRACE(sample.language);
+        const int row = RowOf(deep + "\\" + longName(sample.text));
+        ASSERT_GE(row, 0);
+        list.EnsureVisible(row, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
+        CRect icon;
+        ListView_GetItemRect(list.m_hWnd, row, &icon, LVIR_ICON);
+        const std::vector<DWORD> pixels = ReadPixels(list.m_hWnd, icon.left, icon.top, icon.Width(), icon.Height());
+        const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; }), 500)
+            << "no thumbnail";
+    }
+    list.EnsureVisible(0, FALSE);
+    Pump(100);
+    SaveScreenArea(host.GetSafeHwnd(), ShotPath("FileOpsTest_names.bmp"));
+
+    // F2, the new name set in the label's field, Enter.
+    DialogHand hand;
+    for (const SampleName& sample : kSampleNames) {
+        SCOPED_TRACE(sample.language);
+        const std::string path = deep + "\\r.bmp";
+        ASSERT_TRUE(MakeSolid(path, 40, 30, colour));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
+        list.EnsureVisible(RowOf(path), FALSE);
+        ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
+        ClickNewly(RowOf(path));
+        ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 5000));
+        Key(VK_F2);
+        HWND edit = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
+        const std::string wanted = std::string(sample.text) + ".bmp";
+        ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)wanted.c_str());
+        Key(VK_RETURN);
+        const std::string renamed = deep + "\\" + wanted;
+        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 30000)) << "not renamed to " << wanted;
+        EXPECT_FALSE(Exists(path));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 30000));
+        EXPECT_EQ(wanted, ItemText(RowOf(renamed)));
+    }
+    ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()) && hand.LookedAgain());
+    for (const std::string& seen : hand.Seen())
+        ADD_FAILURE() << "a message came up: " << seen;
 }
 
 } // namespace

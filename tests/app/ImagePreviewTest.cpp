@@ -18,8 +18,11 @@
 #include "app/EnvManager.h"
 #include "app/ViewerApp.h"
 #include "editor/ImagePreviewCtrl.h"
+#include "framework/Gdi.h"
 #include "image/ImageType.h"
+#include "tests/SampleNames.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/ui/DrawnTextSupport.h"
 
 using namespace uitest;
 
@@ -314,6 +317,66 @@ TEST(ImagePreviewGeometry, PointsTurnClockwiseOnTheScreenAndRoundHalvesAway)
     EXPECT_EQ(CPoint(99, 99), RotatePreviewPoint(CPoint(99, 100), c, 30.0f));
 }
 
+// ---- The message in place of a picture ----
+
+// What `draw` leaves on a picture of the background, as 32-bit pixels, top
+// row first.
+template <class Draw>
+std::vector<DWORD> DrawnPixels(int width, int height, Draw draw)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section == nullptr)
+        return {};
+    CDC dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    const HGDIOBJ oldBitmap = dc.SelectObject(section);
+    const CRect area(0, 0, width, height);
+    dc.FillSolidRect(&area, kBack);
+    draw(dc, area);
+    ::GdiFlush();
+    const DWORD* top = static_cast<const DWORD*>(bits);
+    const std::vector<DWORD> pixels(top, top + width * height);
+    dc.SelectObject(oldBitmap);
+    dc.DeleteDC();
+    ::DeleteObject(section);
+    return pixels;
+}
+
+// The message shown where the picture would be, holding a name in any
+// script: drawn as its letters, the ink that GDI's UTF-16 drawing of them
+// leaves in the interface font, not as its bytes read in the font's code
+// page.
+TEST(ImagePreviewMessage, ANameInAnyScriptIsDrawnAsItsLetters)
+{
+    ASSERT_EQ(65001u, ::GetACP()) << "the names are UTF-8 in the program's code page";
+    const int width = 480, height = 60;
+    for (const SampleName& name : kSampleNames) {
+        SCOPED_TRACE(name.language);
+        const std::vector<DWORD> drawn = DrawnPixels(width, height, [&](CDC& dc, const CRect& area) {
+            DrawPreviewMessage(dc, area, name.text, kBack);
+        });
+        const std::vector<DWORD> letters = DrawnPixels(width, height, [&](CDC& dc, CRect area) {
+            const std::vector<WCHAR> units = Utf16Of(name.text);
+            dc.SelectStockObject(DEFAULT_GUI_FONT);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(255, 255, 255));
+            ::DrawTextW(dc.GetSafeHdc(), units.data(), (int)units.size(), &area, DT_SINGLELINE | DT_NOPREFIX);
+        });
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_FALSE(letters.empty());
+        EXPECT_GE(BestPlacedMatch(InkOf(drawn, width, height), TrimmedInk(InkOf(letters, width, height))), 0.9)
+            << "the message is not the name's letters";
+    }
+}
+
 // ---- The control on the display ----
 
 // A large photo is decoded at the reduction (the library's JPEG and TIFF
@@ -500,12 +563,18 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
     preview.SetWindowPos(nullptr, 0, 0, 340, 260, SWP_NOMOVE | SWP_NOZORDER);
     Pump(100);
     EXPECT_EQ(nullptr, preview.GetShownImage());
-    // No picture: the background and, in white on it, why.
+    // No picture: the background and, in white on it, why. Smoothed
+    // letters leave greys between the two; any other colour is left over.
     EXPECT_FALSE(preview.GetFailure().IsEmpty()) << "no reason for the file shown without a picture";
     ClientShot shot(preview);
-    const int text = shot.Count(RGB(255, 255, 255));
-    EXPECT_GT(text, 0) << "the reason is not drawn";
-    EXPECT_EQ(shot.width * shot.height, shot.Count(kBack) + text);
+    EXPECT_GT(shot.Count(RGB(255, 255, 255)), 0) << "the reason is not drawn";
+    int leftOver = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const COLORREF c = shot.At(x, y);
+            leftOver += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c) || GetRValue(c) < GetRValue(kBack);
+        }
+    EXPECT_EQ(0, leftOver) << "pixels other than the background and the reason";
 
     preview.LoadImageFile(files[0].c_str());
     ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 5000));

@@ -200,7 +200,8 @@ TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpen
                     std::vector<DWORD> now = ScreenPixels(face);
                     same = now == last ? same + 1 : 0;
                     last = std::move(now);
-                    return same >= 5 && CountColour(last, ::GetSysColor(COLOR_MENUTEXT)) > 100;
+                    return same >= 5 &&
+                           CountInk(last, ::GetSysColor(COLOR_MENUTEXT), ::GetSysColor(COLOR_MENU)) > 100;
                 },
                 kTimeoutMs, 100))
                 << "the menu opened the ordinary way does not come to rest with its items";

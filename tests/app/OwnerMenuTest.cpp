@@ -369,6 +369,15 @@ struct PaintedItem
                 n += At(x, y) == c;
         return n;
     }
+    // Pixels of letters in that colour on that paper, smoothed or not.
+    int CountInk(COLORREF ink, COLORREF paper, CRect r) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += uitest::IsInk(At(x, y), ink, paper);
+        return n;
+    }
     int width, height;
     std::vector<DWORD> pixels;
 };
@@ -381,11 +390,12 @@ TEST_F(OwnerMenuLoaded, ClassicLookPixels)
     const PaintedItem idle(file, 0, 0);
     EXPECT_EQ(bg, idle.At(2, 10));
     EXPECT_EQ(bg, idle.At(150, 2));
-    EXPECT_GT(idle.Count(::GetSysColor(COLOR_MENUTEXT), CRect(25, 0, 80, 20)), 10) << "text from x 25";
-    EXPECT_EQ(0, idle.Count(::GetSysColor(COLOR_MENUTEXT), CRect(0, 0, 24, 20)));
+    const COLORREF text = ::GetSysColor(COLOR_MENUTEXT);
+    EXPECT_GT(idle.CountInk(text, bg, CRect(25, 0, 80, 20)), 10) << "text from x 25";
+    EXPECT_EQ(0, idle.CountInk(text, bg, CRect(0, 0, 24, 20)));
     // The accelerator ends the image width before the right edge.
-    EXPECT_GT(idle.Count(::GetSysColor(COLOR_MENUTEXT), CRect(100, 0, 144, 20)), 5);
-    EXPECT_EQ(0, idle.Count(::GetSysColor(COLOR_MENUTEXT), CRect(145, 0, 160, 20)));
+    EXPECT_GT(idle.CountInk(text, bg, CRect(100, 0, 144, 20)), 5);
+    EXPECT_EQ(0, idle.CountInk(text, bg, CRect(145, 0, 160, 20)));
 
     const PaintedItem selected(file, 0, ODS_SELECTED);
     EXPECT_EQ(highlight, selected.At(1, 10)) << "no image, not checked: all of it";
@@ -573,7 +583,7 @@ TEST_F(OwnerMenuLoaded, ToolBarImagesAreSharedAndReplacedPerCommand)
     const PaintedItem selected(&popup, 1, ODS_SELECTED, 160, 19);
     EXPECT_EQ(RGB(255, 0, 0), selected.At(2 + 8, 2 + 7));
     EXPECT_EQ(::GetSysColor(COLOR_MENU), selected.At(1, 9)) << "the highlight starts after the image";
-    EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), selected.At(30, 9));
+    EXPECT_EQ(::GetSysColor(COLOR_HIGHLIGHT), selected.At(150, 9)) << "to the right edge, past the text";
 
     // Disabled: embossed, the shadow over the image's pixels and the
     // highlight one pixel right and down.

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/ui/UiTestSupport.h"
@@ -24,14 +25,25 @@ const DWORD kWindowTimeoutMs = 30000;
 // ---- Input, as the hardware gives it to whichever window is under the
 // cursor or holds the focus ----
 
-// Characters typed as the keyboard driver delivers text it has no key for.
+// Characters typed as the keyboard driver delivers text it has no key for:
+// the text is UTF-8, each of its UTF-16 units one key (a letter beyond
+// U+FFFF its two surrogates, high first, as an input method sends them).
 inline void Type(const std::string& text)
 {
-    for (char c : text) {
+    std::vector<WCHAR> units(text.size() + 1);
+    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), units.data(),
+                                  (int)units.size());
+    if (n <= 0) { // not UTF-8: each byte its own character, as Latin-1
+        n = (int)text.size();
+        for (int i = 0; i < n; ++i)
+            units[i] = (BYTE)text[i];
+    }
+    units.resize(n);
+    for (WCHAR unit : units) {
         for (DWORD up : {0ul, (unsigned long)KEYEVENTF_KEYUP}) {
             INPUT in = {};
             in.type = INPUT_KEYBOARD;
-            in.ki.wScan = (WORD)(BYTE)c;
+            in.ki.wScan = (WORD)unit;
             in.ki.dwFlags = KEYEVENTF_UNICODE | up;
             ::SendInput(1, &in, sizeof(in));
         }
@@ -153,10 +165,11 @@ public:
         return -1;
     }
 
-    // The row's whole box in screen coordinates.
-    RECT ScreenRectOf(int row) const
+    // The row's whole box (or its part `code`: LVIR_ICON, LVIR_LABEL) in
+    // screen coordinates.
+    RECT ScreenRectOf(int row, LONG code = LVIR_BOUNDS) const
     {
-        RECT r = {LVIR_BOUNDS, 0, 0, 0};
+        RECT r = {code, 0, 0, 0};
         ::WriteProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
         ::SendMessageA(m_list, LVM_GETITEMRECT, row, (LPARAM)m_block);
         ::ReadProcessMemory(m_process, m_block, &r, sizeof(r), nullptr);
@@ -263,6 +276,168 @@ private:
     const char* m_className = nullptr;
 };
 
+// The program's Browse tree, read through memory lent in its address space.
+class RemoteTree
+{
+public:
+    RemoteTree(HWND tree, DWORD pid) : m_tree(tree), m_block(pid) {}
+
+    HTREEITEM Selected() const { return Next(nullptr, TVGN_CARET); }
+    HTREEITEM Next(HTREEITEM item, UINT how) const
+    {
+        return (HTREEITEM)::SendMessageA(m_tree, TVM_GETNEXTITEM, how, (LPARAM)item);
+    }
+
+    // The item's text in the program's code page (TVM_GETITEMA).
+    std::string Text(HTREEITEM item) { return AskText<TVITEMA>(item, TVM_GETITEMA); }
+    // The item's text asked in UTF-16 (TVM_GETITEMW), as UTF-8: no code
+    // page of the program's or the test's between the control and the test.
+    std::string TextW(HTREEITEM item) { return AskText<TVITEMW>(item, TVM_GETITEMW); }
+
+    // The child of the item with that label; null when it has none.
+    HTREEITEM Child(HTREEITEM parent, const std::string& label)
+    {
+        for (HTREEITEM item = Next(parent, TVGN_CHILD); item != nullptr; item = Next(item, TVGN_NEXT))
+            if (Text(item) == label)
+                return item;
+        return nullptr;
+    }
+
+    // The item's label (its text and the box around it) in the tree's
+    // client coordinates; empty when the tree has no such item.
+    RECT LabelRect(HTREEITEM item)
+    {
+        RECT label = {};
+        *reinterpret_cast<HTREEITEM*>(&label) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, TRUE, label, &label))
+            return RECT{};
+        return label;
+    }
+
+    // A point on the item's label as the tree shows it, scrolled into view
+    // first; {-1, -1} when no part of the label can be seen.
+    POINT PointOnLabel(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        const RECT label = LabelRect(item);
+        if (::IsRectEmpty(&label))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT at = {label.left + 8, (label.top + label.bottom) / 2};
+        if (at.x > label.right - 2)
+            at.x = (label.left + label.right) / 2;
+        if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom)
+            return POINT{-1, -1};
+        ::ClientToScreen(m_tree, &at);
+        return at;
+    }
+
+    // A point on the item's expand button, the tree scrolled sideways with
+    // its scroll bar's left arrow until the button shows; {-1, -1} when it
+    // never does.
+    POINT PointOnButton(HTREEITEM item)
+    {
+        ::SendMessageA(m_tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        RECT row = {};
+        *reinterpret_cast<HTREEITEM*>(&row) = item;
+        if (!m_block.Send(m_tree, TVM_GETITEMRECT, FALSE, row, &row))
+            return POINT{-1, -1};
+        RECT client = {};
+        ::GetClientRect(m_tree, &client);
+        POINT arrow = {client.left + ::GetSystemMetrics(SM_CXHSCROLL) / 2,
+                       client.bottom + ::GetSystemMetrics(SM_CYHSCROLL) / 2};
+        ::ClientToScreen(m_tree, &arrow);
+        for (int clicks = 0; clicks < 40; ++clicks) {
+            for (int x = client.left; x < client.right; x += 2) {
+                TVHITTESTINFO hit = {};
+                hit.pt = POINT{x, (row.top + row.bottom) / 2};
+                m_block.Send(m_tree, TVM_HITTEST, 0, hit, &hit);
+                if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON) != 0) {
+                    ::ClientToScreen(m_tree, &hit.pt);
+                    return hit.pt;
+                }
+            }
+            Click(arrow);
+        }
+        return POINT{-1, -1};
+    }
+
+    bool HasButton(HTREEITEM item)
+    {
+        TVITEMA tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        tvi.hItem = item;
+        return m_block.Send(m_tree, TVM_GETITEMA, 0, tvi, &tvi) && tvi.cChildren != 0;
+    }
+    bool IsExpanded(HTREEITEM item) const
+    {
+        return (::SendMessageA(m_tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
+
+private:
+    enum { kTextOffset = 512, kTextSize = 1024 };
+
+    template <class Item>
+    std::string AskText(HTREEITEM item, UINT message)
+    {
+        using Char = typename std::remove_pointer<decltype(Item::pszText)>::type;
+        BYTE* remoteText = static_cast<BYTE*>(m_block.Address()) + kTextOffset;
+        Item tvi = {};
+        tvi.mask = TVIF_HANDLE | TVIF_TEXT;
+        tvi.hItem = item;
+        tvi.pszText = reinterpret_cast<Char*>(remoteText);
+        tvi.cchTextMax = kTextSize / sizeof(Char);
+        if (!m_block.Send(m_tree, message, 0, tvi, &tvi))
+            return "";
+        Char text[kTextSize / sizeof(Char) + 1] = {};
+        ::ReadProcessMemory(m_block.Process(), remoteText, text, kTextSize, nullptr);
+        return Bytes(text);
+    }
+    static std::string Bytes(const char* text) { return text; }
+    static std::string Bytes(const WCHAR* text)
+    {
+        char utf8[kTextSize * 2] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+        return utf8;
+    }
+
+    HWND m_tree;
+    RemoteBlock m_block;
+};
+
+// The items of the address bar's drop-down list as the control holds them,
+// asked in UTF-16 (CBEM_GETITEMW) in the program's memory, as UTF-8.
+inline std::vector<std::string> AddressItems(HWND addressBar, DWORD pid)
+{
+    HWND combo = addressBar ? FindChild(addressBar, 0, WC_COMBOBOXEXA) : nullptr;
+    std::vector<std::string> items;
+    if (combo == nullptr)
+        return items;
+    struct Remote
+    {
+        COMBOBOXEXITEMW item;
+        WCHAR text[1024];
+    };
+    RemoteBlock block(pid);
+    const int count = (int)::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        Remote in = {};
+        in.item.mask = CBEIF_TEXT;
+        in.item.iItem = i;
+        in.item.pszText = reinterpret_cast<Remote*>(block.Address())->text;
+        in.item.cchTextMax = 1024;
+        Remote out = {};
+        if (!block.Send(combo, CBEM_GETITEMW, 0, in, &out))
+            continue;
+        out.text[1023] = 0;
+        char utf8[4096] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, out.text, -1, utf8, (int)sizeof utf8, nullptr, nullptr);
+        items.push_back(utf8);
+    }
+    return items;
+}
+
 // ---- The registry the program leaves ----
 
 inline bool FindValue(HKEY parent, const std::string& path, const char* name, std::string* where)
@@ -304,6 +479,14 @@ inline int CountColour(const std::vector<DWORD>& pixels, COLORREF colour)
 {
     const DWORD rgb = ((DWORD)GetRValue(colour) << 16) | ((DWORD)GetGValue(colour) << 8) | GetBValue(colour);
     return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
+}
+
+// Pixels of letters in that colour drawn on that paper, smoothed or not.
+inline int CountInk(const std::vector<DWORD>& pixels, COLORREF ink, COLORREF paper)
+{
+    return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) {
+        return uitest::IsInk(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), ink, paper);
+    });
 }
 
 // Writes a screen rectangle as a 32-bit BMP, for the eye.

@@ -13,6 +13,7 @@
 #include <vector>
 #include "app/DesktopWallpaper.h"
 #include "framework/App.h"
+#include "tests/SampleNames.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ShellRecorderSupport.h"
 #include "tests/ui/InputSupport.h"
@@ -25,9 +26,12 @@ public:
     WallpaperApp() : CWinApp("OrvaneWallpaperTest") { SetRegistryKey(""); }
 };
 
+// Room for a path of MAX_PATH letters of up to three bytes each.
+const int kPathBytes = MAX_PATH * 3 + 1;
+
 std::string DesktopValue(const char* name)
 {
-    char buffer[MAX_PATH] = "";
+    char buffer[kPathBytes] = "";
     DWORD size = sizeof(buffer) - 1;
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -48,7 +52,7 @@ void SetDesktopValue(const char* name, const char* text)
 
 std::string SystemWallpaper()
 {
-    char name[MAX_PATH] = "";
+    char name[kPathBytes] = "";
     ::SystemParametersInfoA(SPI_GETDESKWALLPAPER, sizeof(name), name, 0);
     return name;
 }
@@ -69,13 +73,13 @@ std::string ReadBytes(const std::string& windowsPath)
 }
 
 // A user who had a wallpaper of their own before the program ran.
-void StartWithUsersWallpaper()
+void StartWithUsersWallpaper(const std::string& own = "C:\\users\\mine.bmp")
 {
     WallpaperApp* app = static_cast<WallpaperApp*>(AfxGetApp());
     app->WriteProfileInt("Wallpaper", "Kept", 0);
     SetDesktopValue("TileWallpaper", "1");
     SetDesktopValue("WallpaperStyle", "0");
-    ::SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, (void*)"C:\\users\\mine.bmp", SPIF_UPDATEINIFILE);
+    ::SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, (void*)own.c_str(), SPIF_UPDATEINIFILE);
 }
 
 TEST(Wallpaper, StyleValues)
@@ -180,6 +184,27 @@ TEST(Wallpaper, RestoreGivesBackTheUsersWallpaper)
     // Nothing kept: the system re-reads its own value, which stays.
     EXPECT_TRUE(ApplyDesktopWallpaper(nullptr, 1, TRUE, nullptr));
     EXPECT_STRCASEEQ("C:\\users\\mine.bmp", SystemWallpaper().c_str());
+}
+
+// The user's own wallpaper named in any script, also by a path of more
+// bytes than MAX_PATH in far fewer letters, is kept and given back whole.
+TEST(Wallpaper, RestoreGivesBackAWallpaperNamedInAnyScript)
+{
+    WallpaperApp app;
+    std::vector<std::string> names;
+    for (const SampleName& name : kSampleNames)
+        names.push_back(name.text);
+    names.push_back(LongJapaneseName() + LongJapaneseName() + LongJapaneseName());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string own = "C:\\users\\" + name + ".bmp";
+        StartWithUsersWallpaper(own);
+        ASSERT_EQ(own, SystemWallpaper());
+        ASSERT_TRUE(ApplyDesktopWallpaper(apptest::FixturePath("wide64x48.bmp").c_str(), 2, FALSE, nullptr));
+        EXPECT_TRUE(ApplyDesktopWallpaper(nullptr, 1, TRUE, nullptr));
+        EXPECT_EQ(own, SystemWallpaper());
+        EXPECT_EQ(own, DesktopValue("Wallpaper"));
+    }
 }
 
 // Another process asks the system, which keeps the wallpaper apart from

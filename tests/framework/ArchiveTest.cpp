@@ -15,6 +15,7 @@
 #include "framework/Collections.h"
 #include "framework/Core.h"
 #include "framework/File.h"
+#include "tests/SampleNames.h"
 
 namespace {
 
@@ -168,6 +169,50 @@ TEST(ArchiveBytes, ReadsUtf16StringsMarkedAsSuch)
     CString s;
     EXPECT_EQ(Load(bytes, [&](CArchive& ar) { ar >> s; }), CArchiveException::none);
     EXPECT_STREQ((LPCSTR)s, "hi");
+}
+
+// Versions before the UTF-8 code page stored their strings in Windows-1252;
+// their letters beyond ASCII are no valid UTF-8 and read as those letters.
+// Valid UTF-8, what this version stores, reads back as it is.
+TEST(ArchiveBytes, StringsOfTheOldCodePageReadAsTheirLetters)
+{
+    ASSERT_EQ(::GetACP(), (UINT)CP_UTF8) << "the test binary runs without the program's manifest";
+    struct Case
+    {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"C:\\Bilder\\Z\xfcrich", "C:\\Bilder\\Zürich"},
+        {"Caf\xe9", "Café"},
+        {"na\xefve", "naïve"},
+        {"\x80 5", "€ 5"},
+        {"Stra\xdf" "e \x93quoted\x94", "Straße “quoted”"},
+        // One bad byte makes the whole string old: its valid-looking pair
+        // is Windows-1252 too.
+        {"\xc3\xbc and \xfc", "Ã¼ and ü"},
+        // Sequences UTF-8 does not allow: a surrogate, an overlong slash.
+        {"\xed\xa0\x80", "í\xc2\xa0€"},
+        {"\xc0\xaf", "À¯"},
+        {"plain ASCII", "plain ASCII"},
+    };
+    for (const Case& c : cases) {
+        const CString stored(c.stored);
+        Bytes bytes = Store([&](CArchive& ar) { ar << stored; });
+        CString back;
+        ASSERT_EQ(Load(bytes, [&](CArchive& ar) { ar >> back; }), CArchiveException::none) << c.read;
+        EXPECT_STREQ((LPCSTR)back, c.read);
+    }
+    for (const SampleName& sample : kSampleNames) {
+        // Long enough that the reader's pieces end inside a character.
+        CString name;
+        for (int i = 0; i < 700; i++)
+            name += sample.text;
+        CString back;
+        ASSERT_EQ(Load(Store([&](CArchive& ar) { ar << name; }), [&](CArchive& ar) { ar >> back; }),
+                  CArchiveException::none)
+            << sample.language;
+        EXPECT_TRUE(back == name) << sample.language << ": " << (LPCSTR)back.Left(40);
+    }
 }
 
 TEST(ArchiveBytes, CountsUseSixteenBitsBelowTheEscape)

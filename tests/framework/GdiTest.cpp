@@ -4,9 +4,13 @@
 
 #include "framework/Gdi.h"
 #include "framework/Wnd.h"
+#include "tests/SampleNames.h"
+#include "tests/ui/DrawnTextSupport.h"
 
 #include <stdio.h>
+#include <string.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +212,102 @@ TEST(GdiTest, WindowDCsAreReleasedAndPaintDCsEndThePaint)
     }
     EXPECT_FALSE(wnd.GetUpdateRect(&update)) << "the paint DC did not validate the window";
     wnd.DestroyWindow();
+}
+
+// The pixels of a 240 x 24 canvas after `draw` wrote into it with `font`
+// selected.
+template <class Draw>
+std::vector<COLORREF> TextPixels(const LOGFONTA& font, Draw draw)
+{
+    CCanvas canvas(240, 24);
+    CFont selected;
+    selected.CreateFontIndirect(&font);
+    CFont* old = canvas.m_dc.SelectObject(&selected);
+    canvas.m_dc.SetBkMode(TRANSPARENT);
+    draw(canvas.m_dc);
+    canvas.m_dc.SelectObject(old);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 240; ++x)
+            pixels.push_back(canvas.m_dc.GetPixel(x, y));
+    return pixels;
+}
+
+LOGFONTA TextFont(const char* face, BYTE charset, BYTE quality)
+{
+    LOGFONTA font = {};
+    font.lfHeight = -14;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = charset;
+    font.lfQuality = quality;
+    strcpy(font.lfFaceName, face);
+    return font;
+}
+
+// The program's strings are in its code page (UTF-8, the manifest linked
+// into this test too): drawn and measured through the wrappers, a name in
+// any script comes out as the same letters drawn from UTF-16, whatever
+// character set the selected font has. GDI's own A functions read the bytes
+// in the font's code page (1252 here) and drew "ZÃ¼rich".
+TEST(GdiTest, TextInTheProcessCodePageIsDrawnAndMeasuredAsItsLetters)
+{
+    ASSERT_EQ(65001u, ::GetACP()) << "the manifest's code page";
+    // The thumbnails' caption font has the default character set; many
+    // others a Western one.
+    const LOGFONTA fonts[] = {TextFont("Tahoma", DEFAULT_CHARSET, NONANTIALIASED_QUALITY),
+                              TextFont("Arial", ANSI_CHARSET, DEFAULT_QUALITY)};
+    std::vector<std::string> texts = {"Zürich.jpg"};
+    for (const SampleName& name : kSampleNames)
+        texts.push_back(name.text);
+    for (const LOGFONTA& font : fonts) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(font.lfFaceName) + ": " + text);
+            const std::vector<WCHAR> units = uitest::Utf16Of(text);
+            const int count = (int)units.size();
+            const auto expected =
+                TextPixels(font, [&](CDC& dc) { ::TextOutW(dc.GetSafeHdc(), 2, 2, units.data(), count); });
+            EXPECT_NE(std::vector<COLORREF>(expected.size(), kWhite), expected) << "nothing drawn";
+            EXPECT_EQ(expected, TextPixels(font, [&](CDC& dc) { dc.TextOut(2, 2, text.c_str(), (int)text.size()); }))
+                << "TextOut";
+            EXPECT_EQ(expected, TextPixels(font, [&](CDC& dc) {
+                          CRect at(2, 2, 240, 24);
+                          dc.DrawText(CString(text.c_str()), &at, DT_SINGLELINE | DT_NOPREFIX);
+                      }))
+                << "DrawText";
+            EXPECT_EQ(expected, TextPixels(font, [&](CDC& dc) {
+                          dc.ExtTextOut(2, 2, 0, nullptr, text.c_str(), (UINT)text.size(), nullptr);
+                      }))
+                << "ExtTextOut";
+            TextPixels(font, [&](CDC& dc) {
+                SIZE wide = {};
+                ::GetTextExtentPoint32W(dc.GetSafeHdc(), units.data(), count, &wide);
+                EXPECT_EQ(wide.cx, dc.GetTextExtent(text.c_str(), (int)text.size()).cx) << "GetTextExtent";
+            });
+        }
+    }
+}
+
+// A symbol font's bytes are its glyphs, not letters: bytes that are no
+// UTF-8 still draw the glyphs that GDI's A functions draw for them.
+TEST(GdiTest, SymbolFontBytesAreDrawnAsGlyphs)
+{
+    const LOGFONTA font = TextFont("Wingdings", SYMBOL_CHARSET, NONANTIALIASED_QUALITY);
+    const std::string glyphs = "\xE0\xE8\xFC";
+    const int count = (int)glyphs.size();
+    const auto expected =
+        TextPixels(font, [&](CDC& dc) { ::TextOutA(dc.GetSafeHdc(), 2, 2, glyphs.c_str(), count); });
+    EXPECT_NE(std::vector<COLORREF>(expected.size(), kWhite), expected) << "nothing drawn";
+    EXPECT_EQ(expected, TextPixels(font, [&](CDC& dc) { dc.TextOut(2, 2, glyphs.c_str(), count); })) << "TextOut";
+    EXPECT_EQ(expected, TextPixels(font, [&](CDC& dc) {
+                  CRect at(2, 2, 240, 24);
+                  dc.DrawText(glyphs.c_str(), count, &at, DT_SINGLELINE | DT_NOPREFIX);
+              }))
+        << "DrawText";
+    TextPixels(font, [&](CDC& dc) {
+        SIZE bytes = {};
+        ::GetTextExtentPoint32A(dc.GetSafeHdc(), glyphs.c_str(), count, &bytes);
+        EXPECT_EQ(bytes.cx, dc.GetTextExtent(glyphs.c_str(), count).cx) << "GetTextExtent";
+    });
 }
 
 } // namespace

@@ -186,6 +186,69 @@ TEST(CStringCompare, NoCaseUsesCollationOrder)
         EXPECT_EQ(Sign(CString(c.a).CompareNoCase(c.b)), c.sign) << "\"" << c.a << "\" vs \"" << c.b << "\"";
 }
 
+// Names in the process code page, UTF-8 (the program's manifest, linked
+// into this test too): equal ignoring case are the names the file system
+// takes for one, which the collation alone is not.
+TEST(CStringCompare, NoCaseFindsEqualWhatTheFileSystemTakesForOneName)
+{
+    ASSERT_EQ(CP_UTF8, ::GetACP()) << "the test runs with the program's manifest";
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"ÄBC", "äbc", true},
+        {"ΕΛΛΆΔΑ", "ελλάδα", true},
+        {"МОСКВА", "москва", true},
+        {"Zürich-Straße.jpg", "ZÜRICH-STRAßE.JPG", true},
+        {"東京の写真", "東京の写真", true},
+        {"FOTOS 📷", "fotos 📷", true},
+        {"Straße.jpg", "STRASSE.jpg", false},
+        {"caf\xc3\xa9.jpg", "cafe\xcc\x81.jpg", false}, // é whole, and e with an accent
+        {"a\xc2\xad" "b.jpg", "ab.jpg", false},           // a soft hyphen
+        {"Ελλάδα", "Ελλαδα", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.same, CString(c.a).CompareNoCase(c.b) == 0) << c.a << " vs " << c.b;
+        EXPECT_EQ(c.same, CString(c.b).CompareNoCase(c.a) == 0) << c.b << " vs " << c.a;
+    }
+    // Different names keep an order, either way round.
+    EXPECT_EQ(-Sign(CString("Straße").CompareNoCase("STRASSE")), Sign(CString("STRASSE").CompareNoCase("Straße")));
+}
+
+// The system's case mapping of whole letters: a letter whose other case
+// takes more or fewer bytes in UTF-8 changes the text's length, and bytes
+// that are no UTF-8 (an older version's Windows-1252 text) stay as they are.
+TEST(CStringCase, LettersOfAnyScriptChangeCaseWhole)
+{
+    ASSERT_EQ(CP_UTF8, ::GetACP()) << "the test runs with the program's manifest";
+    struct Case
+    {
+        const char* text;
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"Zürich-Straße", "ZÜRICH-STRAßE", "zürich-straße"},
+        {"Ελλάδα", "ΕΛΛΆΔΑ", "ελλάδα"},
+        {"Москва", "МОСКВА", "москва"},
+        {"東京の写真.jpg", "東京の写真.JPG", "東京の写真.jpg"},
+        {"Fotos 📷", "FOTOS 📷", "fotos 📷"},
+        {"a\xc9\x90" "b", "A\xe2\xb1\xaf" "B", "a\xc9\x90" "b"},     // ɐ, two bytes; Ɐ, three
+        {"a\xe2\xb1\xa5" "b", "A\xc8\xba" "B", "a\xe2\xb1\xa5" "b"}, // ⱥ, three bytes; Ⱥ, two
+        {"Z\xfcrich", "Z\xfcRICH", "z\xfcrich"},                        // Windows-1252 ü
+    };
+    for (const Case& c : cases) {
+        CString upper(c.text), lower(c.text);
+        upper.MakeUpper();
+        lower.MakeLower();
+        EXPECT_STREQ(c.upper, (LPCSTR)upper) << c.text;
+        EXPECT_EQ((int)strlen(c.upper), upper.GetLength()) << c.text;
+        EXPECT_STREQ(c.lower, (LPCSTR)lower) << c.text;
+        EXPECT_EQ((int)strlen(c.lower), lower.GetLength()) << c.text;
+    }
+}
+
 TEST(CStringCompare, CompareIsByteOrderAndCaseSensitive)
 {
     struct Case

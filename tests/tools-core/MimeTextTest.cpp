@@ -1,10 +1,18 @@
-// The MIME text rules: wrapping, line ends, header words, parameters, the
-// Date value.
+// The MIME text rules: wrapping, line ends, quoted-printable, header words,
+// parameters, the Date value; and names in many scripts through every header
+// and the body, read back by Python's email package.
 #include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/SampleNames.h"
+#include "tests/tools/MailFacts.h"
 #include "tools/core/Base64.h"
 #include "tools/core/MimeText.h"
 
@@ -32,20 +40,52 @@ std::string Words(int count, const char* word)
     return s;
 }
 
-bool ShiftJisLead(unsigned char b)
+size_t ShiftJisLength(const char* text, size_t available)
 {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    unsigned char b = (unsigned char)text[0];
+    return available >= 2 && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+}
+
+std::string Repeat(const std::string& s, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += s;
+    return out;
+}
+
+TEST(MimeTextTest, Utf8CharacterLengths)
+{
+    struct Case
+    {
+        std::string bytes;
+        size_t length;
+    } cases[] = {
+        {"a", 1},
+        {"\xC3\xBC", 2},           // ü
+        {"\xE6\x97\xA5", 3},       // 日
+        {"\xF0\x9F\x93\xB7", 4},   // 📷
+        {"\xC3", 1},               // cut short
+        {"\xE6\x97", 1},
+        {"\xC3" "a", 1},           // no continuation byte
+        {"\x80\x80", 1},           // a stray continuation byte
+        {"\xFC\xBC", 1},           // windows-1252 "üŒ": no UTF-8 lead
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8CharacterLength(c.bytes.data(), c.bytes.size()), c.length) << c.bytes;
 }
 
 TEST(MimeTextTest, WrapText)
 {
     const std::string word1000(1000, 'w');
+    const std::string moscow = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"; // 6 letters, 12 bytes
     struct Case
     {
         const char* name;
         std::string text;
         int length;
         std::vector<std::string> lines;
+        CharacterLength charLength = nullptr;
     } cases[] = {
         {"short text unchanged", "a b c", 76, {"a b c"}},
         {"break at the last blank within the line", "aaa bbb ccc ddd", 9, {"aaa bbb", "ccc ddd"}},
@@ -59,9 +99,13 @@ TEST(MimeTextTest, WrapText)
         {"line ends kept, bare ones made CRLF", "a\nb\rc\r\n\r\nd", 76, {"a", "b", "c", "", "d"}},
         {"a 1000-byte word is cut at 998", word1000, 76, {std::string(998, 'w'), "ww"}},
         {"trailing blanks do not make an empty line", "aaa bbb    ", 5, {"aaa", "bbb"}},
+        {"the line length counts characters, not bytes", Words(4, moscow.c_str()), 20,
+         {Words(3, moscow.c_str()), moscow}, Utf8CharacterLength},
+        {"a blank right after a full line of letters", Words(2, moscow.c_str()), 6, {moscow, moscow},
+         Utf8CharacterLength},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Lines(WrapText(c.text, c.length)), c.lines) << c.name;
+        EXPECT_EQ(Lines(WrapText(c.text, c.length, c.charLength)), c.lines) << c.name;
 }
 
 TEST(MimeTextTest, WrappedTextKeepsEveryWordAndLineLimits)
@@ -82,16 +126,28 @@ TEST(MimeTextTest, WrappedTextKeepsEveryWordAndLineLimits)
     EXPECT_EQ(joined, expectedWords);
 }
 
-TEST(MimeTextTest, HardCutNeverSplitsADoubleByteCharacter)
+TEST(MimeTextTest, HardCutNeverSplitsACharacter)
 {
-    // "a" then 600 two-byte characters: byte 998 would be a trail byte.
-    std::string text = "a";
-    for (int i = 0; i < 600; ++i)
-        text += "\x82\xA0";
-    std::vector<std::string> lines = Lines(WrapText(text, 76, ShiftJisLead));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].size(), 997u);
-    EXPECT_EQ(lines[0] + lines[1], text);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        CharacterLength charLength;
+        size_t firstLine;
+    } cases[] = {
+        // Byte 998 would be a trail byte.
+        {"double-byte", "a" + Repeat("\x82\xA0", 600), ShiftJisLength, 997},
+        {"UTF-8, 3 bytes", Repeat("\xE6\x97\xA5", 400), Utf8CharacterLength, 996},
+        {"UTF-8, 4 bytes", "ab" + Repeat("\xF0\x9F\x93\xB7", 300), Utf8CharacterLength, 998},
+        {"UTF-8, 4 bytes after one", "a" + Repeat("\xF0\x9F\x93\xB7", 300), Utf8CharacterLength, 997},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> lines = Lines(WrapText(c.text, 76, c.charLength));
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        EXPECT_EQ(lines[0].size(), c.firstLine) << c.name;
+        EXPECT_EQ(lines[0] + lines[1], c.text) << c.name;
+    }
 }
 
 // The text of RFC 2047 "B" words, checking the word and line limits.
@@ -143,7 +199,7 @@ TEST(MimeTextTest, HeaderText)
     std::string japanese;
     for (int i = 0; i < 100; ++i)
         japanese += "\x82\xA0";
-    std::string value = EncodeHeaderText(japanese, "shift_jis", 9, ShiftJisLead);
+    std::string value = EncodeHeaderText(japanese, "shift_jis", 9, ShiftJisLength);
     for (const std::string& line : Lines(value))
     {
         std::string b64 = line.substr(line.find("?B?") + 3);
@@ -153,6 +209,39 @@ TEST(MimeTextTest, HeaderText)
         EXPECT_EQ(n % 2, 0u) << "a word ends inside a character: " << line;
     }
     EXPECT_EQ(DecodeWords(value, "shift_jis", 9), japanese);
+}
+
+// UTF-8 subjects: "Subject: " leaves 39 bytes for the first word, 45 for
+// each after it; a character that would end past a word's bytes starts the
+// next word, each word decoding on its own.
+TEST(MimeTextTest, Utf8WordsHoldWholeCharacters)
+{
+    const std::string camera = "\xF0\x9F\x93\xB7", sun = "\xE6\x97\xA5", u = "\xC3\xBC";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"4 bytes over the first split", std::string(37, 'a') + camera + "b", {std::string(37, 'a'), camera + "b"}},
+        {"4 bytes one over the first split", std::string(36, 'a') + camera, {std::string(36, 'a'), camera}},
+        {"4 bytes ending at the first split", std::string(35, 'a') + camera + "bb",
+         {std::string(35, 'a') + camera, "bb"}},
+        {"4 bytes over the second split", std::string(39, 'a') + std::string(43, 'b') + camera,
+         {std::string(39, 'a'), std::string(43, 'b'), camera}},
+        {"only 4-byte characters", Repeat(camera, 20), {Repeat(camera, 9), Repeat(camera, 11)}},
+        {"3 bytes over the first split", std::string(37, 'a') + sun, {std::string(37, 'a'), sun}},
+        {"2 bytes over the first split", std::string(38, 'a') + u, {std::string(38, 'a'), u}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string value = EncodeHeaderText(c.text, "utf-8", 9, Utf8CharacterLength);
+        std::vector<std::string> words;
+        for (const std::string& line : Lines(value))
+            words.push_back(DecodeWords(line.substr(line[0] == ' ' ? 1 : 0), "utf-8", 0));
+        EXPECT_EQ(words, c.words) << c.name << "\n" << value;
+        EXPECT_EQ(DecodeWords(value, "utf-8", 9), c.text) << c.name;
+    }
 }
 
 TEST(MimeTextTest, DisplayNames)
@@ -191,6 +280,150 @@ TEST(MimeTextTest, Parameters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatMimeParameter("filename", c.value, "windows-1252"), c.formatted) << c.value;
+    // Past the line: on a folded line; longer than a line: in sections.
+    EXPECT_EQ(FormatMimeParameter("filename", "caf\xE9.jpg", "windows-1252", 60),
+              ";\r\n filename*=windows-1252''caf%E9.jpg");
+    EXPECT_EQ(FormatMimeParameter("filename", std::string(30, '\xE9'), "windows-1252", 31),
+              ";\r\n filename*0*=windows-1252''" + Repeat("%E9", 16) + ";\r\n filename*1*=" + Repeat("%E9", 14));
+
+    struct Legacy
+    {
+        std::string value;
+        std::string formatted;
+    } legacy[] = {
+        {"a b.jpg", "; name=\"a b.jpg\""},
+        {"say \"hi\".jpg", "; name=\"say \\\"hi\\\".jpg\""},
+        {"Ren\xC3\xA9.jpg", "; name=\"=?utf-8?B?UmVuw6kuanBn?=\""},
+    };
+    for (const Legacy& c : legacy)
+        EXPECT_EQ(FormatLegacyParameter("name", c.value, "utf-8", 38, Utf8CharacterLength), c.formatted) << c.value;
+}
+
+// ---- Names in many scripts, read back by Python's email package ----------
+
+std::string SourceDir()
+{
+    const std::string file = __FILE__;
+    const std::string tail = "tests/tools-core/MimeTextTest.cpp";
+    return file.size() > tail.size() ? file.substr(0, file.size() - tail.size()) : "./";
+}
+
+std::string Quote(const std::string& word)
+{
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+using mailtest::All;
+using mailtest::MailFacts;
+
+MailFacts ParseWithPython(const std::string& message)
+{
+    char dir[] = "/tmp/orvane-mime-XXXXXX";
+    if (mkdtemp(dir) == nullptr)
+    {
+        ADD_FAILURE() << "no temporary folder";
+        return MailFacts();
+    }
+    const std::string path = std::string(dir) + "/message.eml";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(message.data(), 1, message.size(), f);
+    fclose(f);
+    std::string out;
+    FILE* pipe = popen(("/usr/bin/python3 " + Quote(SourceDir() + "tests/tools/mail_parse.py") + " " + Quote(path) +
+                        " " + Quote(dir) + " 2>&1; rm -rf " + Quote(dir))
+                           .c_str(),
+                       "r");
+    char chunk[4096];
+    size_t got;
+    while (pipe != nullptr && (got = fread(chunk, 1, sizeof(chunk), pipe)) > 0)
+        out.append(chunk, got);
+    int status = pipe != nullptr ? pclose(pipe) : -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    return mailtest::ParseMailFacts(out);
+}
+
+// A message whose subject and body are the text, with the given recipients
+// and one attachment: each header made by the functions under test.
+std::string MessageWith(const std::string& subject, const std::vector<ParsedRecipient>& to, const std::string& body,
+                        const std::string& fileName)
+{
+    const std::string charset = "utf-8";
+    const std::string type = "Content-Type: application/octet-stream";
+    const std::string disposition = "Content-Disposition: attachment";
+    return "From: a@example.org\r\n" + FormatAddressHeader("To: ", to, charset, Utf8CharacterLength) +
+           "\r\n"
+           "Date: Fri, 12 Dec 2025 05:04:03 +0000\r\n"
+           "Subject: " +
+           EncodeHeaderText(subject, charset, 9, Utf8CharacterLength) +
+           "\r\n"
+           "MIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=B\r\n"
+           "\r\n"
+           "--B\r\n"
+           "Content-Type: text/plain; charset=utf-8\r\n"
+           "Content-Transfer-Encoding: 8bit\r\n"
+           "\r\n" +
+           WrapText(body, 76, Utf8CharacterLength) +
+           "\r\n"
+           "--B\r\n" +
+           type + FormatLegacyParameter("name", fileName, charset, type.size(), Utf8CharacterLength) +
+           "\r\n"
+           "Content-Transfer-Encoding: base64\r\n" +
+           disposition + FormatMimeParameter("filename", fileName, charset, disposition.size(), Utf8CharacterLength) +
+           "\r\n"
+           "\r\n"
+           "QUJD\r\n"
+           "--B--\r\n";
+}
+
+// Each sample name, then all of them at once (long enough for several
+// encoded words and parameter sections), as the subject, a recipient's
+// name, the body and the attachment's name: each arrives as the same
+// letters, every encoded word decodes on its own (no character cut in two),
+// and no line is over its limit.
+TEST(MimeTextTest, SampleNamesArriveAsTheSameLetters)
+{
+    std::string all, joined;
+    std::vector<ParsedRecipient> everyone;
+    for (const SampleName& n : kSampleNames)
+    {
+        all += (all.empty() ? "" : " ") + std::string(n.text);
+        joined += (joined.empty() ? "" : "-") + std::string(n.text);
+        everyone.push_back(ParsedRecipient{std::string(n.language) + "@example.org", n.text});
+    }
+    struct Case
+    {
+        std::string label;
+        std::string text;
+        std::vector<ParsedRecipient> to;
+        std::string fileName;
+    };
+    std::vector<Case> cases;
+    for (const SampleName& n : kSampleNames)
+        cases.push_back({n.language, n.text, {ParsedRecipient{"to@example.org", n.text}}, n.text + std::string(".jpg")});
+    cases.push_back({"all the names", all, {ParsedRecipient{"to@example.org", all}}, joined + ".jpg"});
+    cases.push_back({"all the names twice", all + " " + all, everyone, joined + "-" + joined + ".jpg"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Lines of fewer than 76 letters but more than 76 bytes stay whole.
+        const std::string body = std::string(kSampleNames[0].text) + "\r\n" + all;
+        auto facts = ParseWithPython(MessageWith(c.text, c.to, body, c.fileName));
+        EXPECT_EQ(All(facts, "subject"), std::vector<std::string>{c.text});
+        std::vector<std::string> entries;
+        for (const ParsedRecipient& r : c.to)
+            entries.push_back(r.name + "|" + r.address);
+        EXPECT_EQ(All(facts, "to-entry"), entries);
+        EXPECT_EQ(All(facts, "part-text"), std::vector<std::string>{std::string(kSampleNames[0].text) + "\\n" + all});
+        EXPECT_EQ(All(facts, "part-charset"), std::vector<std::string>{"utf-8"});
+        EXPECT_EQ(All(facts, "part-filename"), std::vector<std::string>{c.fileName});
+        EXPECT_EQ(All(facts, "part-name"), std::vector<std::string>{c.fileName}) << "the name for older readers";
+        for (const char* fault : {"defect", "header-defect", "word-error", "long-line"})
+            EXPECT_EQ(All(facts, fault), std::vector<std::string>{}) << fault;
+    }
 }
 
 TEST(MimeTextTest, DateValues)

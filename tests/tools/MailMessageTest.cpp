@@ -5,10 +5,10 @@
 // header checks that refuse injected lines, and the recipient lists.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "MailFacts.h"
 #include "MailTestSupport.h"
 #include "tools/MailMessage.h"
 #include "tools/MimeFilePartWriter.h"
@@ -26,9 +26,8 @@ int64_t FixedClock()
     return kSendTime;
 }
 
-std::multimap<std::string, std::string> ParseWithPython(const std::string& message, TempDir& dir)
+MailFacts ParseWithPython(const std::string& message, TempDir& dir)
 {
-    std::multimap<std::string, std::string> facts;
     FILE* f = fopen(dir.Unix("message.eml").c_str(), "wb");
     fwrite(message.data(), 1, message.size(), f);
     fclose(f);
@@ -37,26 +36,7 @@ std::multimap<std::string, std::string> ParseWithPython(const std::string& messa
                           Quote(dir.Unix("message.eml")) + " " + Quote(dir.Path()),
                       &out);
     EXPECT_EQ(rc, 0) << out;
-    size_t start = 0;
-    while (start < out.size())
-    {
-        size_t end = out.find('\n', start);
-        std::string line = out.substr(start, end - start);
-        size_t tab = line.find('\t');
-        if (tab != std::string::npos)
-            facts.emplace(line.substr(0, tab), line.substr(tab + 1));
-        start = end == std::string::npos ? out.size() : end + 1;
-    }
-    return facts;
-}
-
-std::vector<std::string> All(const std::multimap<std::string, std::string>& facts, const std::string& key)
-{
-    std::vector<std::string> values;
-    auto range = facts.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        values.push_back(it->second);
-    return values;
+    return ParseMailFacts(out);
 }
 
 // Python's base64 of the bytes in lines of 54 input bytes, each with CRLF.
@@ -140,21 +120,22 @@ TEST_F(MailMessageTest, GoldenMessageParsesBackWithoutDefects)
         "the pictures.\r\n"
         ".\r\n"
         "--QX_MAIL_PaRt_BoUnDaRy_05151998\r\n"
-        "Content-Type: application/octet-stream; file=\"photo 1.jpg\"\r\n"
+        "Content-Type: application/octet-stream; name=\"photo 1.jpg\"\r\n"
         "Content-Transfer-Encoding: base64\r\n"
         "Content-Disposition: attachment; filename=\"photo 1.jpg\"\r\n"
         "\r\n"
         "\r\n"
         "\r\n"
         "--QX_MAIL_PaRt_BoUnDaRy_05151998\r\n"
-        "Content-Type: application/octet-stream; file=\"Ann's.png\"\r\n"
+        "Content-Type: application/octet-stream; name=\"Ann's.png\"\r\n"
         "Content-Transfer-Encoding: base64\r\n"
         "Content-Disposition: attachment; filename=\"Ann's.png\"\r\n"
         "\r\n"
         + PythonBase64Lines(files[1].bytes) +
         "\r\n"
         "--QX_MAIL_PaRt_BoUnDaRy_05151998\r\n"
-        "Content-Type: application/octet-stream; file*=windows-1252''caf%E9.bmp\r\n"
+        "Content-Type: application/octet-stream;\r\n"
+        " name=\"=?windows-1252?B?Y2Fm6S5ibXA=?=\"\r\n"
         "Content-Transfer-Encoding: base64\r\n"
         "Content-Disposition: attachment; filename*=windows-1252''caf%E9.bmp\r\n"
         "\r\n"
@@ -162,7 +143,7 @@ TEST_F(MailMessageTest, GoldenMessageParsesBackWithoutDefects)
         "\r\n"
         "\r\n"
         "--QX_MAIL_PaRt_BoUnDaRy_05151998\r\n"
-        "Content-Type: application/octet-stream; file=\"notes.txt\"\r\n"
+        "Content-Type: application/octet-stream; name=\"notes.txt\"\r\n"
         "Content-Transfer-Encoding: base64\r\n"
         "Content-Disposition: attachment; filename=\"notes.txt\"\r\n"
         "\r\n"

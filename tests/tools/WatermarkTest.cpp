@@ -1,5 +1,5 @@
 // The batch watermark: the text cut to the stamp record without splitting
-// a double-byte character, the overlay weights, the image mark blended as
+// a character (UTF-8's or a double-byte one), the overlay weights, the image mark blended as
 // ImageMagick blends it, and where the text, its shadow and its box land
 // relative to the text as the font measures it.
 #include "tools/Watermark.h"
@@ -34,6 +34,10 @@ TEST(Watermark, StampTextIsCutAtACharacterBoundary)
         {"lone lead byte at the end", "ab\x82", 932, 4096, 3},
         {"small buffer", kana + kana, 932, 4, 2},
         {"one-byte buffer holds only the end", "abc", 1252, 1, 0},
+        {"UTF-8 letter that does not fit is left out", std::string(4094, 'a') + "東", CP_UTF8, 4096, 4094},
+        {"UTF-8 letter that fits is kept", std::string(4092, 'a') + "東", CP_UTF8, 4096, 4095},
+        {"emoji that does not fit is left out", std::string(4092, 'a') + "📷", CP_UTF8, 4096, 4092},
+        {"Greek cut between letters", "Ελλάδα", CP_UTF8, 6, 4},
     };
     for (const Case& c : cases) {
         std::vector<char> out(c.outSize, '\x7f');

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -45,6 +46,16 @@ int Count(Surface& s, const CRect& r, const std::function<bool(COLORREF)>& match
 int CountColor(Surface& s, const CRect& r, COLORREF color)
 {
     return Count(s, r, [color](COLORREF c) { return c == color; });
+}
+
+// Letters are drawn smoothed: few of their pixels have exactly their
+// colour. Counted are those nearer to it than halfway from the background.
+int CountInk(Surface& s, const CRect& r, COLORREF ink)
+{
+    const int apart = (std::max)({abs((int)GetRValue(ink) - (int)GetRValue(kBackground)),
+                                  abs((int)GetGValue(ink) - (int)GetGValue(kBackground)),
+                                  abs((int)GetBValue(ink) - (int)GetBValue(kBackground))});
+    return Count(s, r, [ink, apart](COLORREF c) { return looktest::Near(c, ink, (apart - 1) / 2); });
 }
 
 class BaseLookPanes : public looktest::TrueColorTest
@@ -558,8 +569,8 @@ TEST_F(TasksLook, TasksByKindAndState)
         task.m_clrTextHot = c.ownHot;
         Surface s(150, 20, kBackground);
         look->PaintTask(s.dc(), &task, nullptr, c.hot, FALSE);
-        EXPECT_GT(CountColor(s, CRect(5, 0, 150, 20), c.want), 10) << c.what;
-        EXPECT_EQ(0, CountColor(s, CRect(0, 0, 5, 20), c.want)) << c.what << ": text after the 5-pixel gap";
+        EXPECT_GT(CountInk(s, CRect(5, 0, 150, 20), c.want), 10) << c.what;
+        EXPECT_EQ(0, CountInk(s, CRect(0, 0, 5, 20), c.want)) << c.what << ": text after the 5-pixel gap";
     }
     // The pane's own gap replaces the look's.
     pane.m_metrics[CUITasksPane::IconTextGap] = 30;
@@ -567,8 +578,8 @@ TEST_F(TasksLook, TasksByKindAndState)
     task.m_clrText = RGB(0, 0, 160);
     Surface gap(150, 20, kBackground);
     look->PaintTask(gap.dc(), &task, nullptr, FALSE, FALSE);
-    EXPECT_EQ(0, CountColor(gap, CRect(0, 0, 30, 20), RGB(0, 0, 160)));
-    EXPECT_GT(CountColor(gap, CRect(30, 0, 150, 20), RGB(0, 0, 160)), 10);
+    EXPECT_EQ(0, CountInk(gap, CRect(0, 0, 30, 20), RGB(0, 0, 160)));
+    EXPECT_GT(CountInk(gap, CRect(30, 0, 150, 20), RGB(0, 0, 160)), 10);
 
     task.m_bSeparator = TRUE;
     Surface line(150, 20, kBackground);

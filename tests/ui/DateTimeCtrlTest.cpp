@@ -631,7 +631,10 @@ TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
     ClientShot focused = shot();
     EXPECT_GT(focused.Count(day, highlight), day.Width() * day.Height() / 2) << "the current field is not lit";
     EXPECT_EQ(focused.Count(month, highlight), 0) << "another field is lit";
-    EXPECT_GT(focused.Count(month, ink), 0) << "the month is not drawn in the window text colour";
+    // Smoothed, the window text's letters have few pixels of exactly its
+    // colour, but come darker than grey letters can.
+    const auto brightest = [](COLORREF c) { return (int)(std::max)({GetRValue(c), GetGValue(c), GetBValue(c)}); };
+    EXPECT_LT(focused.Darkest(month), brightest(grey)) << "the month is not drawn in the window text colour";
 
     Click(ScreenCentre(other, CRect(5, 5, 6, 6)));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == other.GetSafeHwnd(); }, 2000));
@@ -647,7 +650,7 @@ TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
         if (ctrl.IsChecked() != state.checked)
             ctrl.ToggleCheck();
         ClientShot off = shot();
-        EXPECT_EQ(off.Count(fields, ink), 0) << "fields drawn in the window text colour";
+        EXPECT_GE(off.Darkest(fields), brightest(grey)) << "fields drawn darker than grey";
         EXPECT_GT(off.Count(fields, grey), 0) << "fields not drawn grey";
         ctrl.EnableWindow(TRUE);
         if (!ctrl.IsChecked())

@@ -414,7 +414,13 @@ TEST_F(MenuBarHelpBoxTest, HelpBoxShowsItsPromptAndSendsTheTypedQuestion)
     CWnd* edit = box->GetEditWindow();
     ASSERT_TRUE(Alive(edit));
     const COLORREF promptInk = GetGlobalData().colorGrayText;
-    EXPECT_GT(ClientShot(*edit).Count(promptInk), 10) << "the prompt is painted in the empty box";
+    // Smoothed, the prompt's letters have few pixels of exactly its colour:
+    // the box holds letters, none of them darker than the prompt's grey.
+    const ClientShot prompt(*edit);
+    const int grey = (std::max)({GetRValue(promptInk), GetGValue(promptInk), GetBValue(promptInk)});
+    EXPECT_LT(prompt.Darkest(CRect(0, 0, prompt.width, prompt.height)), 255 - 40)
+        << "the prompt is painted in the empty box";
+    EXPECT_GE(prompt.Darkest(CRect(0, 0, prompt.width, prompt.height)), grey) << "the prompt is not grey";
     if (::getenv("ORVANE_SHOTS") != nullptr)
         SaveScreenArea(frame->GetSafeHwnd(), "/tmp/h-help-box.bmp");
 

@@ -7,6 +7,7 @@
 #define WINE_MOUNTMGR_EXTENSIONS
 #include "InputSupport.h"
 #include "UiTestSupport.h"
+#include "tests/SampleNames.h"
 
 #include <commctrl.h>
 #include <ctype.h>
@@ -940,6 +941,62 @@ TEST_F(ShellTreeTest, RelatedListFollowsTheTreeAndLeadsIt)
     m_host.notifications.clear();
     ClickLabel(m_tree, Child(m_tree, drive, "Alpha"));
     EXPECT_EQ(m_host.Count(TVN_SELCHANGEDA, TVN_SELCHANGEDW), 1);
+}
+
+// Names of letters of three bytes each in UTF-8: a path of far fewer
+// characters than the shell gives can have more bytes than MAX_PATH. The
+// shell counts characters (UTF-16 code units): such a path is given whole,
+// and a click on its folder shows it in the related list; only a path of
+// more characters than the shell gives is too long.
+TEST_F(ShellTreeTest, PathsAreCountedInCharactersNotBytes)
+{
+    const std::string name = LongJapaneseName(); // 40 characters, 120 bytes
+    const std::string parent = s_drive->Path("Names") + "\\" + name + "\\" + name;
+    const std::string deeper = parent + "\\" + name + "\\" + name + "\\" + name + "\\" + name;
+    const struct
+    {
+        const char* what;
+        std::string above;
+        std::string name;
+        bool given;
+    } cases[] = {
+        {"104 characters in 274 bytes", parent, "北京图片 Fotos 📷", true},
+        {"261 characters", deeper, "Ελλάδα", false},
+    };
+    struct Removal
+    {
+        ~Removal() { s_drive->RemoveTree("Names"); }
+    } removal;
+    for (const auto& c : cases)
+        ASSERT_TRUE(s_drive->MakeFolders(c.above + "\\" + c.name + "\\in"));
+
+    Open();
+    CUIShellList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(350, 4, 690, 580), &m_host, 120));
+    m_tree.SetRelatedList(&list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string whole = c.above + "\\" + c.name;
+        ASSERT_TRUE(m_tree.SelectFolderByPath(c.above.c_str()));
+        const HTREEITEM above = m_tree.GetSelectedItem();
+        m_tree.Expand(above, TVE_EXPAND);
+        const HTREEITEM item = Child(m_tree, above, c.name);
+        ASSERT_NE(nullptr, item) << "the tree shows the folder";
+        CString path = "stale";
+        EXPECT_EQ(c.given, m_tree.ItemFileSystemPath(path, item) != FALSE);
+        EXPECT_STREQ(c.given ? whole.c_str() : "", (LPCSTR)path);
+        CString tooLong = "stale";
+        EXPECT_EQ(!c.given, m_tree.IsPathTooLong(item, &tooLong) != FALSE);
+        EXPECT_STREQ(c.given ? "" : whole.c_str(), (LPCSTR)tooLong);
+        if (c.given) {
+            m_tree.EnsureVisible(item);
+            ClickLabel(m_tree, item);
+            CString shown;
+            EXPECT_TRUE(list.GetCurrentFolderPath(shown));
+            EXPECT_STREQ(whole.c_str(), (LPCSTR)shown) << "the list shows the folder clicked";
+            EXPECT_EQ(std::vector<std::string>{"in"}, ListNames(list));
+        }
+    }
 }
 
 // ---- How it looks ------------------------------------------------------

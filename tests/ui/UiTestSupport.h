@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <map>
@@ -195,6 +196,18 @@ inline HBITMAP MakeSolidImageStrip(const std::vector<COLORREF>& colours)
     return bitmap;
 }
 
+// Letters are drawn smoothed, so few of their pixels have exactly the text's
+// colour: a pixel is ink when no channel of it is as far from the ink as
+// half the widest channel gap between the ink and the paper it is drawn on.
+inline bool IsInk(COLORREF c, COLORREF ink, COLORREF paper)
+{
+    auto apart = [](COLORREF a, COLORREF b) {
+        return (std::max)({abs((int)GetRValue(a) - (int)GetRValue(b)), abs((int)GetGValue(a) - (int)GetGValue(b)),
+                           abs((int)GetBValue(a) - (int)GetBValue(b))});
+    };
+    return 2 * apart(c, ink) < apart(ink, paper);
+}
+
 // A window's client area as the screen shows it, read back pixel by pixel.
 struct ClientShot
 {
@@ -221,6 +234,19 @@ struct ClientShot
         return n;
     }
     int Count(COLORREF color) const { return Count(CRect(0, 0, width, height), color); }
+    // The darkest pixel's brightest channel (255 where the rectangle is
+    // white): smoothed letters of a dark colour come darker than those of a
+    // lighter one even where few of their pixels have exactly their colour.
+    int Darkest(const CRect& r) const
+    {
+        int darkest = 255;
+        for (int y = (std::max)(0, (int)r.top); y < (std::min)(height, (int)r.bottom); y++)
+            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++) {
+                const COLORREF c = At(x, y);
+                darkest = (std::min)(darkest, (int)(std::max)({GetRValue(c), GetGValue(c), GetBValue(c)}));
+            }
+        return darkest;
+    }
     // Rows of the rectangle holding a pixel of that colour.
     int InkHeight(const CRect& r, COLORREF ink) const
     {

@@ -141,7 +141,7 @@ void CBasketListCtrl::OnPaint()
     HFONT font = reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
     ScopedSelect selectFont(hdc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    ::DrawTextA(hdc, text, -1, &area, DT_CENTER | DT_NOPREFIX);
+    AfxDrawText(hdc, text, -1, &area, DT_CENTER | DT_NOPREFIX);
     ::SetBkMode(hdc, oldMode);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/Utf8Text.h"
 #include "res/batch_progress_ids.h"
 #include "tools/CurrentTask.h"
 #include "tools/ExtractFramesTask.h"
@@ -170,15 +171,21 @@ namespace {
 
 // A path of at most `most` characters: the drive, "...", and as many of
 // the last levels as fit, so that a long folder cannot make a line of the
-// report wrap.
+// report wrap. Characters are whole UTF-8 ones (a letter of a name may take
+// up to four bytes), counted and cut as such.
 CString ShortPath(const CString& path, int most)
 {
     const std::string text = static_cast<LPCSTR>(path);
-    if (static_cast<int>(text.size()) <= most)
+    if (Utf8CharCount(text.data(), text.size()) <= static_cast<size_t>(most))
         return path;
-    const std::string head = text.substr(0, 3) + "...";
-    const size_t room = static_cast<size_t>(most) - head.size();
-    size_t start = text.size() - room;
+    size_t drive = 0;
+    for (int i = 0; i < 3; ++i)
+        drive = Utf8NextChar(text.data(), text.size(), drive);
+    const std::string head = text.substr(0, drive) + "...";
+    // The last characters that fit beside the head.
+    size_t start = text.size();
+    for (int room = most - static_cast<int>(Utf8CharCount(head.data(), head.size())); room > 0; --room)
+        start = Utf8PrevChar(text.data(), start);
     const size_t level = text.find('\\', start);
     if (level != std::string::npos)
         start = level;

@@ -551,7 +551,7 @@ void CPrintImagesDlg::OnPaint()
         HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
         ::SetBkMode(dc.GetSafeHdc(), TRANSPARENT);
         ::SetTextColor(dc.GetSafeHdc(), ::GetSysColor(COLOR_WINDOWTEXT));
-        ::DrawTextA(dc.GetSafeHdc(), kNoPrinterText, -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        AfxDrawText(dc.GetSafeHdc(), kNoPrinterText, -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         ::SelectObject(dc.GetSafeHdc(), old);
     }
     const bool canPrint = layoutPrints && m_printerBox.GetCurSel() >= 0 && m_paperWidth > 0 && m_paperHeight > 0;

@@ -161,12 +161,14 @@ void CPrintImagesDlg::OnChooseFont()
         if (printerDc == nullptr)
             ShowLastErrorBox();
     }
-    HDC screenDc = printerDc == nullptr ? ::GetDC(m_hWnd) : nullptr;
+    HDC screenDc = ::GetDC(m_hWnd);
     HDC dc = printerDc != nullptr ? printerDc : screenDc;
 
-    // The block's height is in 96 dots-per-inch pixels; the font dialog
-    // reads and writes it in the context's pixels.
-    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    // The block's height is in 96 dots-per-inch pixels. The font dialog
+    // lists the fonts of the printer's context but reads the height in the
+    // screen's pixels, whatever context it is given: a height in printer
+    // pixels opened it at six times the size on a 600 dpi printer.
+    const int dpi = ::GetDeviceCaps(screenDc, LOGPIXELSY);
     LOGFONTA font = m_editedBlock->font;
     font.lfHeight = ScaleHeight(font.lfHeight, 96, dpi);
 
@@ -179,7 +181,7 @@ void CPrintImagesDlg::OnChooseFont()
     choose.Flags = CF_PRINTERFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     if (::ChooseFontA(&choose)) {
         // The chosen size in points is the one fact every platform reports
-        // the same way; the returned height may be in the screen's pixels.
+        // the same way; the returned height's units differ.
         if (choose.iPointSize > 0)
             font.lfHeight = -::MulDiv(choose.iPointSize, 96, 720);
         else
@@ -192,8 +194,7 @@ void CPrintImagesDlg::OnChooseFont()
 
     if (printerDc != nullptr)
         ::DeleteDC(printerDc);
-    if (screenDc != nullptr)
-        ::ReleaseDC(m_hWnd, screenDc);
+    ::ReleaseDC(m_hWnd, screenDc);
 }
 
 CString CPrintImagesDlg::ExpandTags(const CString& text, const CString& path, const CPxImage* image)

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,10 +129,124 @@ void SendStatusText(const CString& text)
         ::SendMessageA(g_hPrintProgressWnd, WM_PRINT_STATUS_TEXT, 0, (LPARAM)(LPCSTR)text);
 }
 
+// The faces linked to the font selected in `dc` (FontLink\SystemLink, by
+// its full name or else its family), which hold the letters it lacks.
+std::vector<std::string> LinkedFaces(HDC dc)
+{
+    std::vector<std::string> faces;
+    const UINT size = ::GetOutlineTextMetricsA(dc, 0, nullptr);
+    if (size == 0)
+        return faces;
+    std::vector<BYTE> buffer(size);
+    auto* metrics = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+    if (::GetOutlineTextMetricsA(dc, size, metrics) == 0)
+        return faces;
+    for (PSTR offset : {metrics->otmpFaceName, metrics->otmpFamilyName}) {
+        const char* name = reinterpret_cast<const char*>(buffer.data() + reinterpret_cast<size_t>(offset));
+        DWORD bytes = 0;
+        const char* key = "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
+        if (::RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &bytes) !=
+            ERROR_SUCCESS)
+            continue;
+        std::vector<char> list(bytes + 2, '\0');
+        if (::RegGetValueA(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_MULTI_SZ, nullptr, list.data(), &bytes) !=
+            ERROR_SUCCESS)
+            continue;
+        // Each entry is "file,face" with an optional ",scaling" after it.
+        for (const char* entry = list.data(); *entry != '\0'; entry += strlen(entry) + 1) {
+            const char* comma = strchr(entry, ',');
+            if (comma != nullptr) {
+                const std::string rest(comma + 1);
+                faces.push_back(rest.substr(0, rest.find(',')));
+            }
+        }
+        if (!faces.empty())
+            break;
+    }
+    return faces;
+}
+
+// Wine's PostScript driver prints only the glyphs of the font selected: a
+// letter that the font lacks is not taken from the fonts linked to it, as
+// the screen's text takes it, but printed as the font's missing-glyph box
+// (Chinese and Japanese letters in DejaVu Sans, which stands for Arial).
+// A text with such letters is laid out here in runs, each letter in the
+// selected font or else in the first linked face that has it, on one
+// baseline. Letters that no face has stay in the selected font.
+bool DrawLinkedRuns(HDC dc, const std::vector<WCHAR>& units, const RECT& rect, int alignment, UINT vertical)
+{
+    const int count = (int)units.size();
+    std::vector<WORD> glyphs(units.size());
+    if (count == 0 ||
+        ::GetGlyphIndicesW(dc, units.data(), count, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR ||
+        std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end())
+        return false;
+    HFONT selected = static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT));
+    LOGFONTA base = {};
+    ::GetObjectA(selected, sizeof base, &base);
+    std::vector<HFONT> fonts = {selected};
+    for (const std::string& face : LinkedFaces(dc)) {
+        LOGFONTA linked = base;
+        lstrcpynA(linked.lfFaceName, face.c_str(), LF_FACESIZE);
+        if (HFONT font = ::CreateFontIndirectA(&linked))
+            fonts.push_back(font);
+    }
+    // Which font draws each unit: 0 for the selected one.
+    std::vector<size_t> fontOf(units.size(), 0);
+    for (size_t f = 1; f < fonts.size(); ++f) {
+        ::SelectObject(dc, fonts[f]);
+        std::vector<WORD> linkedGlyphs(units.size());
+        ::GetGlyphIndicesW(dc, units.data(), count, linkedGlyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        for (size_t i = 0; i < units.size(); ++i)
+            if (glyphs[i] == 0xFFFF && fontOf[i] == 0 && linkedGlyphs[i] != 0xFFFF)
+                fontOf[i] = f;
+    }
+    struct Run
+    {
+        size_t font, start, length;
+        int width;
+    };
+    std::vector<Run> runs;
+    int total = 0;
+    for (size_t i = 0; i < units.size();) {
+        size_t end = i;
+        while (end < units.size() && fontOf[end] == fontOf[i])
+            ++end;
+        ::SelectObject(dc, fonts[fontOf[i]]);
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(dc, &units[i], (int)(end - i), &extent);
+        runs.push_back(Run{fontOf[i], i, end - i, (int)extent.cx});
+        total += extent.cx;
+        i = end;
+    }
+    ::SelectObject(dc, selected);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(dc, &metrics);
+    int baseline = rect.top + metrics.tmAscent;
+    if (vertical == DT_BOTTOM)
+        baseline = rect.bottom - metrics.tmDescent;
+    else if (vertical == DT_VCENTER)
+        baseline = (rect.top + rect.bottom - metrics.tmHeight) / 2 + metrics.tmAscent;
+    int x = alignment == 0 ? rect.left : alignment == 1 ? (rect.left + rect.right - total) / 2 : rect.right - total;
+    const UINT oldAlign = ::SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+    for (const Run& run : runs) {
+        ::SelectObject(dc, fonts[run.font]);
+        ::ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &rect, &units[run.start], (UINT)run.length, nullptr);
+        x += run.width;
+    }
+    ::SetTextAlign(dc, oldAlign);
+    ::SelectObject(dc, selected);
+    for (size_t f = 1; f < fonts.size(); ++f)
+        ::DeleteObject(fonts[f]);
+    return true;
+}
+
 void DrawBlockText(HDC dc, const CString& text, RECT rect, int alignment, UINT vertical)
 {
+    if (DrawLinkedRuns(dc, AfxTextUnits(text, text.GetLength()), rect, alignment, vertical))
+        return;
     const UINT horizontal = alignment == 0 ? DT_LEFT : alignment == 1 ? DT_CENTER : DT_RIGHT;
-    ::DrawTextA(dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX | vertical | horizontal);
+    AfxDrawText(dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_NOPREFIX | vertical | horizontal);
 }
 
 void Outline(HDC dc, int left, int top, int right, int bottom)
@@ -148,7 +264,7 @@ int LineHeight(HDC dc, HFONT font)
 {
     HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size = {0, 0};
-    ::GetTextExtentPoint32A(dc, "ABCDEFG", 7, &size);
+    AfxGetTextExtentPoint(dc, "ABCDEFG", 7, &size);
     ::SelectObject(dc, old);
     return size.cy;
 }
@@ -357,9 +473,9 @@ void DrawPrintPage(HDC dc, const PrintPagePlan& plan, const PrintPageFonts& font
 BOOL CALLBACK PrintAbortProc(HDC, int error)
 {
     MSG msg;
-    while (g_printContinue && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (g_printContinue && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     return g_printContinue && error == 0;
 }
@@ -610,16 +726,16 @@ void RunPrintJob(CPrintImagesDlg* dialog, HWND owner)
             if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
                 break;
             MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 if (msg.message == WM_QUIT) {
                     quit = true;
                     quitCode = (int)msg.wParam;
                     continue;
                 }
-                if (progress != nullptr && ::IsWindow(progress) && ::IsDialogMessageA(progress, &msg))
+                if (progress != nullptr && ::IsWindow(progress) && ::IsDialogMessageW(progress, &msg))
                     continue;
                 ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
+                ::DispatchMessageW(&msg);
             }
         }
         ::WaitForSingleObject(thread, INFINITE);

@@ -92,7 +92,7 @@ bool DrawPrintPreview(const PrintPreviewState& st, HDC dc, const RECT& frame)
         // Told in the dialog's own font: the scaled ones are too small to read.
         RECT top = margins;
         HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-        ::DrawTextA(dc, "Please enter valid values!", -1, &top, DT_SINGLELINE | DT_NOPREFIX | DT_TOP | DT_CENTER);
+        AfxDrawText(dc, "Please enter valid values!", -1, &top, DT_SINGLELINE | DT_NOPREFIX | DT_TOP | DT_CENTER);
         ::SelectObject(dc, old);
     }
 

@@ -38,7 +38,7 @@ CSize MeasureWatermarkText(HDC dc, const WatermarkSettings& s)
     HFONT font = ::CreateFontIndirectA(&s.font);
     HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
     RECT r = {0, 0, 0, 0};
-    ::DrawTextA(dc, s.text, s.text.GetLength(), &r, DT_CALCRECT | DT_NOPREFIX);
+    AfxDrawText(dc, s.text, s.text.GetLength(), &r, DT_CALCRECT | DT_NOPREFIX);
     if (old)
         ::SelectObject(dc, old);
     if (font)

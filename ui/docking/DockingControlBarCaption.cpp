@@ -340,7 +340,7 @@ void CUIDockingControlBar::PaintCaption(CDC* pDC, CRect caption)
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(textColor);
     CFont* pOldFont = pDC->SelectObject(&GetGlobalData().fontRegular);
-    ::DrawTextA(pDC->GetSafeHdc(), text, text.GetLength(), &textRect, DT_SINGLELINE | DT_VCENTER);
+    AfxDrawText(pDC->GetSafeHdc(), text, text.GetLength(), &textRect, DT_SINGLELINE | DT_VCENTER);
     pDC->SelectObject(pOldFont);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);

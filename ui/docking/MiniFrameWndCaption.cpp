@@ -425,7 +425,7 @@ void CUIMiniFrameWnd::OnNcPaintMessage()
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(textColor);
     CFont* pOldFont = pDC->SelectObject(&GetGlobalData().fontRegular);
-    ::DrawTextA(pDC->GetSafeHdc(), text, text.GetLength(), &title, DT_SINGLELINE | DT_VCENTER);
+    AfxDrawText(pDC->GetSafeHdc(), text, text.GetLength(), &title, DT_SINGLELINE | DT_VCENTER);
     pDC->SelectObject(pOldFont);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);

@@ -655,10 +655,10 @@ BOOL CUIMiniFrameWnd::TrackTearOffPlacement(CWnd* pSourcePopup)
     if (pBar == nullptr)
         return FALSE;
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {
         if (msg.message == WM_QUIT)
             return FALSE;
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() != nullptr)
         return FALSE;
@@ -674,7 +674,7 @@ BOOL CUIMiniFrameWnd::TrackTearOffPlacement(CWnd* pSourcePopup)
     BOOL accepted = FALSE;
     BOOL quit = FALSE;
     while (::GetCapture() == hBar) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             quit = TRUE;
             break;
         }
@@ -703,7 +703,7 @@ BOOL CUIMiniFrameWnd::TrackTearOffPlacement(CWnd* pSourcePopup)
             msg.message == WM_SYSCHAR)
             continue;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     if (quit)
         ::PostQuitMessage((int)msg.wParam);

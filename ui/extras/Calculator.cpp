@@ -130,7 +130,7 @@ void CCalculatorDisplay::Paint(CDC* dc, const CRect& rect, CUIImageStrip*, BOOL,
     if (m_bMemory)
     {
         SIZE m = {};
-        ::GetTextExtentPoint32A(dc->m_hDC, "M", 1, &m);
+        AfxGetTextExtentPoint(dc->m_hDC, "M", 1, &m);
         text.left += m.cx;
         CRect mark = inner;
         dc->DrawText("M", &mark, DT_SINGLELINE | DT_LEFT | DT_TOP);
@@ -306,7 +306,7 @@ CSize CUICalculator::CalcButtonsSize(BOOL)
     {
         const CString text = StripMnemonicMarkers(GetButton(i)->m_strText);
         SIZE size = {};
-        ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
+        AfxGetTextExtentPoint(dc, text, text.GetLength(), &size);
         widest.cx = size.cx > widest.cx ? size.cx : widest.cx;
         widest.cy = size.cy > widest.cy ? size.cy : widest.cy;
     }

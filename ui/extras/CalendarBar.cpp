@@ -43,7 +43,7 @@ std::map<UINT, DATE>& CommandDates()
 CSize TextExtent(CDC& dc, LPCSTR text)
 {
     SIZE size = {};
-    ::GetTextExtentPoint32A(dc.GetSafeHdc(), text, static_cast<int>(strlen(text)), &size);
+    AfxGetTextExtentPoint(dc.GetSafeHdc(), text, static_cast<int>(strlen(text)), &size);
     return CSize(size.cx, size.cy);
 }
 

@@ -87,7 +87,7 @@ public:
     {
         CRect rect(0, 0, 0, 0);
         if (m_dc != nullptr && !text.IsEmpty())
-            ::DrawTextA(m_dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_CALCRECT);
+            AfxDrawText(m_dc, text, text.GetLength(), &rect, DT_SINGLELINE | DT_CALCRECT);
         return rect.Size();
     }
 

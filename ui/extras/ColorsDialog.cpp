@@ -286,11 +286,11 @@ void CColorsDialog::PickLoop()
     CWinThread* thread = AfxGetThread();
     while (m_bPicking && !m_bPickEnd) {
         MSG msg;
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             ::WaitMessage();
             continue;
         }
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             // WM_QUIT ends picking as Escape does; the outer loop still has to see it.
             SetNewColor(m_colorPickStart);
             ::PostQuitMessage((int)msg.wParam);
@@ -310,7 +310,7 @@ void CColorsDialog::PickLoop()
             continue;
         if (!(thread && thread->PreTranslateMessage(&msg))) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
         if (thread)
             thread->OnIdle(0);

@@ -831,12 +831,12 @@ void CUIDateTimeCtrl::PaintFields(CDC* dc)
         else if (sepBefore && !sepAfter)
             align = DT_LEFT;
         CString value = FormatField(type, m_value);
-        ::DrawTextA(h, value, value.GetLength(), &r, DT_SINGLELINE | DT_VCENTER | align | DT_NOPREFIX);
+        AfxDrawText(h, value, value.GetLength(), &r, DT_SINGLELINE | DT_VCENTER | align | DT_NOPREFIX);
         CString separator = SeparatorAfter(i);
         if (i + 1 < m_fieldCount && separator != " ") {
             CRect gap(r.right, r.top, m_fieldRects[i + 1].left, r.bottom);
             ::SetTextColor(h, text);
-            ::DrawTextA(h, separator, separator.GetLength(), &gap,
+            AfxDrawText(h, separator, separator.GetLength(), &gap,
                         DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
         }
     }

@@ -226,7 +226,7 @@ BOOL CUIDropDownToolBar::PreTranslateMessage(MSG* pMsg)
 {
     const BOOL mouse = pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST;
     if (mouse && pMsg->hwnd == m_hWnd && ::GetCapture() == m_hWnd && GetDropDownFrame()) {
-        ::DispatchMessageA(pMsg);
+        ::DispatchMessageW(pMsg);
         return TRUE;
     }
     return CUIToolBar::PreTranslateMessage(pMsg);

@@ -240,7 +240,7 @@ int CUITasksPane::ReposTasks(BOOL measureOnly)
                     const BOOL wrap = task->m_nCommandID != 0 ? m_bWrapTasks : m_bWrapLabels;
                     CRect text(0, 0, std::max(1, right - left - iconWidth - iconGap), 0);
                     CFont* old = dc.SelectObject(&m_fontUnderline);
-                    ::DrawTextA(dc.GetSafeHdc(), task->m_strName.IsEmpty() ? " " : (LPCSTR)task->m_strName, -1,
+                    AfxDrawText(dc.GetSafeHdc(), task->m_strName.IsEmpty() ? " " : (LPCSTR)task->m_strName, -1,
                                 &text, DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
                     dc.SelectObject(old);
                     height = std::max((int)m_sizeIcon.cy, (int)text.Height());

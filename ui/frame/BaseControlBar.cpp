@@ -234,7 +234,7 @@ BOOL CUIBaseControlBar::PreprocessMessage(MSG* pMsg)
         pFrame = pFrame->GetParentFrame();
     }
     if (dialogTemplate != nullptr && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST)
-        return ::IsDialogMessageA(m_hWnd, pMsg);
+        return ::IsDialogMessageW(m_hWnd, pMsg);
     return FALSE;
 }
 

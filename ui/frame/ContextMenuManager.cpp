@@ -209,7 +209,7 @@ UINT CContextMenuManager::TrackMenu(HMENU menu, int x, int y, CWnd* window, BOOL
     const HWND popupWindow = popup->GetSafeHwnd();
     while (::IsWindow(popupWindow)) {
         MSG msg;
-        while (::IsWindow(popupWindow) && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (::IsWindow(popupWindow) && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 // Left for the thread's own loop, which ends the program.
                 ::PostQuitMessage((int)msg.wParam);
@@ -218,7 +218,7 @@ UINT CContextMenuManager::TrackMenu(HMENU menu, int x, int y, CWnd* window, BOOL
             }
             if (!thread->PreTranslateMessage(&msg)) {
                 ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
+                ::DispatchMessageW(&msg);
             }
         }
         if (!::IsWindow(popupWindow))
@@ -227,7 +227,7 @@ UINT CContextMenuManager::TrackMenu(HMENU menu, int x, int y, CWnd* window, BOOL
         // menu stands still, so that idle work never slows the animation.
         if (popup->IsSettled())
             thread->OnIdle(0);
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
             ::WaitMessage();
     }
     RegisterWithDialog(dialog, nullptr);

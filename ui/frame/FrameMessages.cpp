@@ -253,7 +253,7 @@ void SwallowRelease(HWND frame, UINT press)
     ::SetCapture(frame);
     MSG msg;
     while (::GetCapture() == frame) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             RepostQuit(msg);
             break;
         }
@@ -265,7 +265,7 @@ void SwallowRelease(HWND frame, UINT press)
         if (IsEscapeDown(msg))
             break;
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     if (::GetCapture() == frame)
         ::ReleaseCapture();
@@ -278,7 +278,7 @@ LRESULT PickHelpObject(CFrameWnd* frame)
     HCURSOR helpCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32651)); // IDC_HELP
     MSG msg;
     while (frame->m_bHelpMode) {
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             RepostQuit(msg);
             return 0;
         }
@@ -296,7 +296,7 @@ LRESULT PickHelpObject(CFrameWnd* frame)
             return 0;
         }
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
         if (IsMouseMessage(msg.message) && helpCursor != nullptr)
             ::SetCursor(helpCursor);
     }

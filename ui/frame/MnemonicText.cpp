@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/Gdi.h"
 #include "ui/frame/ToolbarButton.h"
 
 void DrawMnemonicText(HDC dc, LPCSTR text, const RECT& rect, UINT format)
@@ -10,12 +11,16 @@ void DrawMnemonicText(HDC dc, LPCSTR text, const RECT& rect, UINT format)
         return;
     if ((format & DT_NOPREFIX) != 0) {
         RECT area = rect;
-        ::DrawTextA(dc, text, -1, &area, format);
+        AfxDrawText(dc, text, -1, &area, format);
         return;
     }
     const CString plain = StripMnemonicMarkers(text);
-    const int mnemonic = FindMnemonicPosition(text);
-    const int length = plain.GetLength();
+    // Drawn and measured in UTF-16 units (the A functions would read the
+    // bytes in the font's code page); the marked character's place too.
+    const std::vector<WCHAR> units = AfxTextUnits(plain, plain.GetLength());
+    const int byteMark = FindMnemonicPosition(text);
+    const int mnemonic = byteMark < 0 ? -1 : (int)AfxTextUnits(plain, byteMark).size();
+    const int length = (int)units.size();
     if (length == 0)
         return;
 
@@ -26,7 +31,7 @@ void DrawMnemonicText(HDC dc, LPCSTR text, const RECT& rect, UINT format)
     // drifts right of its character along the line.
     std::vector<int> ends(length);
     SIZE whole = {};
-    ::GetTextExtentExPointA(dc, plain, length, 0, nullptr, ends.data(), &whole);
+    ::GetTextExtentExPointW(dc, units.data(), length, 0, nullptr, ends.data(), &whole);
     std::vector<int> advances(length);
     for (int i = 0; i < length; ++i)
         advances[i] = ends[i] - (i > 0 ? ends[i - 1] : 0);
@@ -43,7 +48,7 @@ void DrawMnemonicText(HDC dc, LPCSTR text, const RECT& rect, UINT format)
     else if (format & DT_BOTTOM)
         y = rect.bottom - metrics.tmHeight;
     const UINT align = ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ::ExtTextOutA(dc, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rect, plain, length, advances.data());
+    ::ExtTextOutW(dc, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &rect, units.data(), length, advances.data());
     ::SetTextAlign(dc, align);
     if (mnemonic < 0 || mnemonic >= length)
         return;

@@ -78,8 +78,8 @@ BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialF
     LPITEMIDLIST picked = ::SHBrowseForFolderA(&bi);
     BOOL ok = FALSE;
     if (picked != nullptr) {
-        char path[MAX_PATH] = "";
-        if (::SHGetPathFromIDListA(picked, path)) {
+        CString path;
+        if (PathFromItemIdList(picked, path)) {
             folder = path;
             if (imageIndex != nullptr)
                 *imageIndex = bi.iImage;
@@ -89,6 +89,17 @@ BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialF
     }
     m_initialFolder = nullptr;
     return ok;
+}
+
+BOOL CShellHelper::PathFromItemIdList(LPCITEMIDLIST list, CString& path)
+{
+    WCHAR wide[MAX_PATH] = L"";
+    if (list == nullptr || !::SHGetPathFromIDListW(list, wide)) {
+        path.Empty();
+        return FALSE;
+    }
+    path = wide;
+    return TRUE;
 }
 
 LPITEMIDLIST CShellHelper::GetNextItem(LPCITEMIDLIST item)

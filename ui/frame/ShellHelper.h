@@ -44,6 +44,12 @@ public:
     // refused with ERROR_INVALID_NAME, one whose full form is longer than
     // MAX_PATH - 1 characters with ERROR_FILENAME_EXCED_RANGE.
     HRESULT ParsePath(LPCSTR path, LPITEMIDLIST* list);
+    // The file-system path of an item list (SHGetPathFromIDList); FALSE,
+    // the path empty, when it has none. Asked in UTF-16: the ANSI call
+    // converts into MAX_PATH bytes, which a path of far fewer characters
+    // fills in UTF-8 (three bytes a Japanese letter), and it then gives the
+    // path cut, or not terminated.
+    static BOOL PathFromItemIdList(LPCITEMIDLIST list, CString& path);
     // Items in the result, or -1 for an empty list (out list untouched).
     int GetParentItemIdList(LPCITEMIDLIST list, LPITEMIDLIST* parent);
 

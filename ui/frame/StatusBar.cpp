@@ -276,7 +276,7 @@ BOOL CUIStatusBar::SetIndicators(const UINT* ids, int count)
                     break;
                 }
                 SIZE extent = {0, 0};
-                ::GetTextExtentPoint32A(screen, text, text.GetLength(), &extent);
+                AfxGetTextExtentPoint(screen, text, text.GetLength(), &extent);
                 pane.textWidth = extent.cx;
                 if (!SetPaneText(i, text, FALSE)) {
                     result = FALSE;
@@ -668,7 +668,7 @@ void CUIStatusBar::PaintPane(CDC* pDC, StatusBarPane* pane)
         color = d.colorGrayText;
     const COLORREF old = ::SetTextColor(h, color);
     // A text longer than its pane ends visibly shortened, not cut.
-    ::DrawTextA(h, pane->text, -1, &textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    AfxDrawText(h, pane->text, -1, &textArea, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     ::SetTextColor(h, old);
 }
 

@@ -190,7 +190,7 @@ BOOL CThemeApiWrapper::PaintProgress(CDC* dc, CUIStatusBar*, CRect rect, long to
         char text[32];
         FormatPercent(text, sizeof(text), total, current);
         const COLORREF oldText = ::SetTextColor(hdc, GetGlobalData().colorButtonText);
-        ::DrawTextA(hdc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        AfxDrawText(hdc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         ::SetTextColor(hdc, oldText);
     }
     return TRUE;

@@ -381,12 +381,12 @@ void CUIVisualManager::PaintStatusBarProgress(CDC* dc, CUIStatusBar*, CRect rect
     const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     const COLORREF oldText = dc->SetTextColor(d.colorBarText);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    ::DrawTextA(dc->GetSafeHdc(), text, -1, &rect, format);
+    AfxDrawText(dc->GetSafeHdc(), text, -1, &rect, format);
     HRGN clip = ::CreateRectRgnIndirect(&filled);
     const int saved = dc->SaveDC();
     ::ExtSelectClipRgn(dc->GetSafeHdc(), clip, RGN_AND);
     dc->SetTextColor(textColor == (COLORREF)-1 ? d.colorHighlightText : textColor);
-    ::DrawTextA(dc->GetSafeHdc(), text, -1, &rect, format);
+    AfxDrawText(dc->GetSafeHdc(), text, -1, &rect, format);
     dc->RestoreDC(saved);
     ::DeleteObject(clip);
     dc->SetBkMode(oldMode);
@@ -585,7 +585,7 @@ void CUIVisualManager::PaintAppBarCaption(CDC* dc, CUIAppBarWnd*, CRect rect, LP
     const COLORREF oldText = ::SetTextColor(h, d.colorBarText);
     const int oldMode = ::SetBkMode(h, TRANSPARENT);
     rect.DeflateRect(2, 0);
-    ::DrawTextA(h, caption, -1, &rect, DT_SINGLELINE | DT_VCENTER);
+    AfxDrawText(h, caption, -1, &rect, DT_SINGLELINE | DT_VCENTER);
     ::SetBkMode(h, oldMode);
     ::SetTextColor(h, oldText);
     ::SelectObject(h, oldFont);

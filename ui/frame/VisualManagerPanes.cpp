@@ -470,7 +470,7 @@ void CUIVisualManager::PaintTabLabel(CDC* dc, CRect rect, int index, BOOL, CUIBa
     if (textColor != kNone)
         dc->SetTextColor(textColor);
     if (tabs->Is3DStyle()) {
-        ::DrawTextA(hdc, label, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | noPrefix);
+        AfxDrawText(hdc, label, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | noPrefix);
         return;
     }
     const BOOL hasImage = tabs->HasTabImage(index);
@@ -489,7 +489,7 @@ void CUIVisualManager::PaintTabLabel(CDC* dc, CRect rect, int index, BOOL, CUIBa
     UINT format = DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | noPrefix;
     if (tabs->IsFlatStyle4() || tabs->IsFlatStyle5())
         format |= DT_CENTER;
-    ::DrawTextA(hdc, label, -1, &text, format);
+    AfxDrawText(hdc, label, -1, &text, format);
 }
 
 void CUIVisualManager::PaintTabButtonBackground(CDC* dc, CRect rect, CUITabStripButton*, CUITabWnd*)
@@ -674,7 +674,7 @@ void CUIVisualManager::PaintTasksPaneGroupCaption(CDC* dc, CUITasksGroup* group,
         ::SelectObject(hdc, d.fontBold.GetSafeHandle());
         ::SetBkMode(hdc, TRANSPARENT);
         ::SetTextColor(hdc, color);
-        ::DrawTextA(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER);
+        AfxDrawText(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER);
     }
 
     if (!collapseGlyph || group->m_strName.IsEmpty())
@@ -762,7 +762,7 @@ void CUIVisualManager::PaintTaskLabel(CDC* dc, CUITask* task, CImageList* images
     HGDIOBJ oldFont = ::SelectObject(hdc, font->GetSafeHandle());
     const COLORREF oldColor = ::SetTextColor(hdc, color);
     const int oldMode = ::SetBkMode(hdc, TRANSPARENT);
-    ::DrawTextA(hdc, task->m_strName, -1, &text, format);
+    AfxDrawText(hdc, task->m_strName, -1, &text, format);
     ::SetBkMode(hdc, oldMode);
     ::SetTextColor(hdc, oldColor);
     ::SelectObject(hdc, oldFont);

@@ -550,7 +550,7 @@ HFONT CUIButton::ChooseFontForDC(CDC* dc)
 
 void CUIButton::PaintText(CDC* dc, const CString& text, CRect& rect, UINT drawFlags)
 {
-    ::DrawTextA(dc->GetSafeHdc(), text, text.GetLength(), rect, drawFlags);
+    AfxDrawText(dc->GetSafeHdc(), text, text.GetLength(), rect, drawFlags);
 }
 
 void CUIButton::PaintContent(CDC* dc, const CRect& rect, UINT itemState)

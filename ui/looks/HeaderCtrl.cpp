@@ -284,7 +284,7 @@ void CUIHeaderCtrl::DrawItem(CDC* dc, int index, CRect rect, BOOL pressedItem, B
             flags = kTextCenter;
         else if ((item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT)
             flags = kTextRight;
-        ::DrawTextA(hdc, text, -1, &textRect, flags);
+        AfxDrawText(hdc, text, -1, &textRect, flags);
     }
 }
 

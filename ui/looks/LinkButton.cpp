@@ -115,7 +115,7 @@ CSize CUIURLLinkButton::SizeToContent(BOOL verticalCenter, BOOL horizontalCenter
     {
         CClientDC dc(this);
         const HFONT oldFont = ChooseFontForDC(&dc);
-        ::DrawTextA(dc.GetSafeHdc(), caption, caption.GetLength(), &text, DT_SINGLELINE | DT_CALCRECT);
+        AfxDrawText(dc.GetSafeHdc(), caption, caption.GetLength(), &text, DT_SINGLELINE | DT_CALCRECT);
         ::SelectObject(dc.GetSafeHdc(), oldFont);
     }
     text.InflateRect(3, 3);

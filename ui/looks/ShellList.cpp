@@ -64,12 +64,7 @@ void CUIShellList::ReleaseCurrentFolder()
 
 BOOL CUIShellList::GetCurrentFolderPath(CString& path) const
 {
-    path.Empty();
-    char buffer[MAX_PATH] = "";
-    if (m_currentList == nullptr || !::SHGetPathFromIDListA(m_currentList, buffer))
-        return FALSE;
-    path = buffer;
-    return TRUE;
+    return CShellHelper::PathFromItemIdList(m_currentList, path);
 }
 
 // ---- Creation ----------------------------------------------------------

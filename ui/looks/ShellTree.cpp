@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "framework/App.h"
+#include "framework/Utf8Text.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
 #include "ui/looks/ShellList.h"
@@ -84,9 +85,12 @@ HRESULT BindShellItemFolder(const ShellItemData* data, IShellFolder** folder)
 
 BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name)
 {
-    SHFILEINFOA info = {};
+    // Asked in UTF-16: the ANSI form converts into MAX_PATH bytes, which a
+    // name of far fewer characters fills in UTF-8 (three bytes a Japanese
+    // letter), and then comes back cut or empty.
+    SHFILEINFOW info = {};
     if (absoluteList == nullptr ||
-        ::SHGetFileInfoA(reinterpret_cast<LPCSTR>(absoluteList), 0, &info, sizeof(info),
+        ::SHGetFileInfoW(reinterpret_cast<LPCWSTR>(absoluteList), 0, &info, sizeof(info),
                          SHGFI_PIDL | SHGFI_DISPLAYNAME) == 0) {
         name.Empty();
         return FALSE;
@@ -288,7 +292,7 @@ int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
 static void AnswerSentMessages()
 {
     MSG sent;
-    ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    ::PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList)
@@ -684,6 +688,12 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
     return found;
 }
 
+// A path's length as the shell counts it: UTF-16 code units, not bytes.
+static int PathLength(const CString& path)
+{
+    return (int)Utf8Utf16Length(path, (size_t)path.GetLength());
+}
+
 // Whether the path parses to the item of that list.
 static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
 {
@@ -725,10 +735,10 @@ CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path
     // there still answering TRUE. A path of that length is taken only when
     // it leads back to this very item, never to the folder its cut-off text
     // names.
-    char buffer[MAX_PATH] = "";
-    if (::SHGetPathFromIDListA(data->absoluteList, buffer) &&
-        (strlen(buffer) < MAX_PATH - 1 || PathLeadsTo(buffer, data->absoluteList))) {
-        path = buffer;
+    CString given;
+    if (CShellHelper::PathFromItemIdList(data->absoluteList, given) &&
+        (PathLength(given) < MAX_PATH - 1 || PathLeadsTo(given, data->absoluteList))) {
+        path = given;
         return PathGiven;
     }
     // Else the whole path is the folder's above (given or too long itself)
@@ -744,7 +754,7 @@ CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path
     if (path[path.GetLength() - 1] != '\\')
         path += '\\';
     path += name;
-    if (path.GetLength() <= MAX_PATH - 1) {
+    if (PathLength(path) <= MAX_PATH - 1) {
         path.Empty();
         return NoPath;
     }
@@ -766,17 +776,17 @@ BOOL CUIShellTree::IsFolderGone(HTREEITEM item, CString* path)
     const ShellItemData* data = item != nullptr ? GetShellItemData(item) : nullptr;
     // The item's list names the folder by itself: the path comes without
     // the folder being there.
-    char buffer[MAX_PATH] = "";
-    if (data == nullptr || data->absoluteList == nullptr || !::SHGetPathFromIDListA(data->absoluteList, buffer) ||
-        buffer[0] == '\0')
+    CString given;
+    if (data == nullptr || data->absoluteList == nullptr ||
+        !CShellHelper::PathFromItemIdList(data->absoluteList, given) || given.IsEmpty())
         return FALSE;
-    if (::GetFileAttributesA(buffer) != INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesA(given) != INVALID_FILE_ATTRIBUTES)
         return FALSE;
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
         return FALSE;
     if (path != nullptr)
-        *path = buffer;
+        *path = given;
     return TRUE;
 }
 

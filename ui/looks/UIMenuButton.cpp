@@ -106,9 +106,9 @@ void CUIMenuButton::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         // menu's own loop would take it as a key of its own and lose the
         // user's next one.
         MSG pending;
-        if (nChar == VK_SPACE && ::PeekMessageA(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+        if (nChar == VK_SPACE && ::PeekMessageW(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
             pending.wParam == ' ')
-            ::PeekMessageA(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+            ::PeekMessageW(&pending, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE);
         DropMenu();
         return;
     }

@@ -272,7 +272,7 @@ void CUIVisualManager2003::PaintTasksPaneGroupCaption(CDC* dc, CUITasksGroup* gr
         ::SelectObject(hdc, d.fontBold.GetSafeHandle());
         ::SetBkMode(hdc, TRANSPARENT);
         ::SetTextColor(hdc, color);
-        ::DrawTextA(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        AfxDrawText(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
 
     if (!collapsible || group->m_strName.IsEmpty())

@@ -411,14 +411,14 @@ void CUIVisualManagerXP::PaintBarGripper(CDC* dc, CRect rect, BOOL horizontal, C
     ::SetBkColor(h, d.colorBarFace);
     ::SetTextColor(h, d.colorBarText);
     SIZE extent = {0, 0};
-    ::GetTextExtentPoint32A(h, text, text.GetLength(), &extent);
+    AfxGetTextExtentPoint(h, text, text.GetLength(), &extent);
     if (horizontal) {
-        ::ExtTextOutA(h, rect.left + 4, rect.top + (rect.Height() - extent.cy) / 2, ETO_CLIPPED, &rect, text,
+        AfxExtTextOut(h, rect.left + 4, rect.top + (rect.Height() - extent.cy) / 2, ETO_CLIPPED, &rect, text,
                       text.GetLength(), nullptr);
     } else {
         // The vertical font turns the text by 270 degrees: it runs downwards
         // from its reference point, its ascent towards the left.
-        ::ExtTextOutA(h, rect.left + (rect.Width() + extent.cy) / 2, rect.top + 4, ETO_CLIPPED, &rect, text,
+        AfxExtTextOut(h, rect.left + (rect.Width() + extent.cy) / 2, rect.top + 4, ETO_CLIPPED, &rect, text,
                       text.GetLength(), nullptr);
     }
     ::RestoreDC(h, saved);

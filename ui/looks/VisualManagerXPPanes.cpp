@@ -362,7 +362,7 @@ void CUIVisualManagerXP::PaintTasksPaneGroupCaption(CDC* dc, CUITasksGroup* grou
         ::SelectObject(h, d.fontBold.GetSafeHandle());
         ::SetBkMode(h, TRANSPARENT);
         ::SetTextColor(h, color);
-        ::DrawTextA(h, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER);
+        AfxDrawText(h, group->m_strName, -1, &text, DT_SINGLELINE | DT_VCENTER);
         ::RestoreDC(h, saved);
     }
 

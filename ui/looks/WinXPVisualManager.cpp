@@ -257,15 +257,15 @@ void CUIWinXPVisualManager::PaintBarGripper(CDC* dc, CRect rect, BOOL horizontal
     if (horizontal) {
         ::SelectObject(hdc, d.fontRegular.GetSafeHandle());
         CRect textRect = rect;
-        ::DrawTextA(hdc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        AfxDrawText(hdc, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     } else {
         // The vertical font runs downwards from its origin, so the origin is
         // the right edge of the line of text.
         ::SelectObject(hdc, d.fontVertical.GetSafeHandle());
         SIZE extent = {0, 0};
-        ::GetTextExtentPoint32A(hdc, text, text.GetLength(), &extent);
+        AfxGetTextExtentPoint(hdc, text, text.GetLength(), &extent);
         const int x = rect.left + (rect.Width() + extent.cy) / 2;
-        ::ExtTextOutA(hdc, x, rect.top, ETO_CLIPPED | ETO_OPAQUE, &rect, text, text.GetLength(), nullptr);
+        AfxExtTextOut(hdc, x, rect.top, ETO_CLIPPED | ETO_OPAQUE, &rect, text, text.GetLength(), nullptr);
     }
     ::RestoreDC(hdc, saved);
 }

@@ -245,7 +245,7 @@ void CUIWinXPVisualManager::PaintTasksPaneGroupCaption(CDC* dc, CUITasksGroup* g
     ::SelectObject(hdc, d.fontBold.GetSafeHandle());
     ::SetBkMode(hdc, TRANSPARENT);
     ::SetTextColor(hdc, color);
-    ::DrawTextA(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    AfxDrawText(hdc, group->m_strName, -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     ::RestoreDC(hdc, saved);
 
     if (!collapsible)

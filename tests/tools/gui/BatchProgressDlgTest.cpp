@@ -517,12 +517,17 @@ TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
         int listed;
         const char* reason;  // of every listed line; null: any text
         const char* tail;    // last line, or null when every failure is listed
+        const char* brokenName = "broken";
     };
     const Case cases[] = {
         {"metafile output", 3, 0, IMAGE_TYPE_WMF, "3 of 3 files were not processed:", 3, "Save WMF not supported",
          nullptr},
         {"more than twenty", 2, 23, IMAGE_TYPE_PNG, "23 of 25 files were not processed:", 20, nullptr, "and 3 more"},
         {"exactly twenty", 1, 20, IMAGE_TYPE_PNG, "20 of 21 files were not processed:", 20, nullptr, nullptr},
+        // A name of more bytes than the line has characters, but fewer
+        // characters: shown whole, its folder shortened.
+        {"a Japanese name", 0, 2, IMAGE_TYPE_PNG, "2 of 2 files were not processed:", 2, nullptr, nullptr,
+         "東京の写真東京の写真東京の写真東京"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,7 +542,7 @@ TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
             task.m_files.AddTail(dir.Win(name).c_str());
         }
         for (int i = 0; i < c.broken; ++i) {
-            const std::string name = "broken" + std::to_string(i) + ".jpg";
+            const std::string name = c.brokenName + std::to_string(i) + ".jpg";
             RunShell("echo not a picture > " + Quote(dir.Unix(name)));
             task.m_files.AddTail(dir.Win(name).c_str());
             brokenPaths.push_back(dir.Win(name));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "tests/SampleNames.h"
 #include "tests/tools/gui/ToolProgramSupport.h"
 
 using namespace tooltest;
@@ -25,6 +27,8 @@ const int kResizeCheck = 1012;
 const int kWidthEdit = 1005;
 const int kHeightEdit = 1006;
 const int kOutputFolderEdit = 1016;
+const int kOutputBySequence = 1020;
+const int kOutputPrefix = 1021;
 const int kRotateAll = 1120;
 const int kRotate90Cw = 1123;
 const int kRotate180Cw = 1124;
@@ -132,53 +136,6 @@ std::string ReadText(HWND control)
     return text;
 }
 
-// The names in a Unix folder, sorted.
-std::vector<std::string> FilesIn(const std::string& unixFolder)
-{
-    std::string out;
-    RunTool("ls -1 '" + unixFolder + "'", &out);
-    std::vector<std::string> names;
-    size_t start = 0;
-    while (start < out.size()) {
-        const size_t end = out.find('\n', start);
-        const std::string name = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!name.empty())
-            names.push_back(name);
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// "<format> <width>x<height>" as identify reads it.
-std::string Identify(const std::string& unixPath)
-{
-    std::string out;
-    if (RunTool("/usr/bin/identify -format '%m %wx%h' '" + unixPath + "[0]'", &out) != 0)
-        return "failed: " + out;
-    return out;
-}
-
-// One value of convert's -format for the file, or for an area of it
-// ("WxH+X+Y").
-std::string Measure(const std::string& unixPath, const std::string& format, const std::string& area = "")
-{
-    std::string out;
-    const std::string crop = area.empty() ? "" : " -crop " + area + " +repage";
-    RunTool("/usr/bin/convert '" + unixPath + "[0]'" + crop + " -format '" + format + "' info:", &out);
-    return out;
-}
-
-// The pixel's colour as "r,g,b" (0..255).
-std::string PixelAt(const std::string& unixPath, int x, int y)
-{
-    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-    return Measure(unixPath, "%[fx:int(255*" + p + ".r+0.5)],%[fx:int(255*" + p + ".g+0.5)],%[fx:int(255*" + p +
-                                 ".b+0.5)]");
-}
-
 class BatchRunTest : public ToolProgramTest
 {
 protected:
@@ -229,7 +186,8 @@ protected:
 
     // Next until the output page shows, its folder set to ours, Finish; then
     // waits for the wizard and the job to end.
-    void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot)
+    void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot,
+                          const std::function<void(HWND)>& onOutputPage = nullptr)
     {
         const auto currentPage = [&] { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); };
         for (int page = 0; page < 3 && !FindDescendant(sheet, kOutputFolderEdit); ++page) {
@@ -240,6 +198,8 @@ protected:
         ASSERT_NE(FindDescendant(sheet, kOutputFolderEdit), nullptr) << shot << ": no output page";
         TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));
         EXPECT_EQ(WindowsPathOf(output), ReadText(FindDescendant(sheet, kOutputFolderEdit))) << shot;
+        if (onOutputPage)
+            onOutputPage(sheet);
         SaveShot(sheet, std::string(shot) + "-output-page");
         ClickControl(sheet, kWizardFinish);
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 30000))
@@ -283,6 +243,53 @@ TEST_F(BatchRunTest, ConvertWithResizeFromTheBasketWritesSmallerPngs)
     // The inputs are untouched.
     EXPECT_EQ("PNG 40x30", Identify(unixFolder + "/a.png"));
     EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+// Pictures named in any language go into the basket and convert under
+// their own names; numbered in sequence, their new names begin with a
+// prefix in another language, set in the page's prefix box.
+TEST_F(BatchRunTest, ConvertKeepsNamesInAnyLanguageAndNumbersUnderAPrefixInAnyLanguage)
+{
+    std::vector<std::string> titled;
+    for (const SampleName& sample : kSampleNames) {
+        ASSERT_TRUE(MakeQuadrants(unixFolder + "/" + sample.text + ".bmp"));
+        titled.push_back(std::string(sample.text) + ".png");
+    }
+    std::sort(titled.begin(), titled.end());
+    const int count = (int)std::size(kSampleNames);
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    AddToBasket(program, frame, count);
+
+    HWND sheet = StartProcess(program, frame, kConvert, kFormatCombo);
+    ASSERT_NE(sheet, nullptr) << "no format page after Convert...";
+    ChoosePng(sheet);
+    FinishIntoOutput(program, frame, sheet, "convert-names");
+    EXPECT_EQ(titled, FilesIn(output));
+    for (const std::string& name : titled)
+        EXPECT_EQ("PNG 40x30", Identify(output + "/" + name)) << name;
+
+    const std::string prefix = std::string(kSampleNames[2].text) + " " + kSampleNames[7].text + "-";
+    const std::string titledOutput = output;
+    output = unixFolder + "-numbered";
+    ASSERT_TRUE(RunQuiet("mkdir -p '" + output + "'"));
+    sheet = StartProcess(program, frame, kConvert, kFormatCombo);
+    ASSERT_NE(sheet, nullptr) << "no format page after Convert...";
+    ChoosePng(sheet);
+    FinishIntoOutput(program, frame, sheet, "convert-sequence", [&](HWND page) {
+        ClickControl(page, kOutputBySequence);
+        ::SendMessageA(FindDescendant(page, kOutputPrefix), WM_SETTEXT, 0, (LPARAM)prefix.c_str());
+    });
+    const std::vector<std::string> numbered = FilesIn(output);
+    EXPECT_EQ((size_t)count, numbered.size()) << ::testing::PrintToString(numbered);
+    for (const std::string& name : numbered) {
+        EXPECT_EQ(0u, name.find(prefix)) << name;
+        EXPECT_EQ("PNG 40x30", Identify(output + "/" + name)) << name;
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+    RunQuiet("rm -rf '" + titledOutput + "'");
 }
 
 TEST_F(BatchRunTest, WatermarkStampsTheTextAndLeavesTheRestOfThePicture)

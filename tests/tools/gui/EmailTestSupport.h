@@ -23,6 +23,7 @@
 
 #include "framework/App.h"
 #include "framework/PropertySheet.h"
+#include "res/mail_ids.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/EmailAccount.h"
@@ -160,6 +161,18 @@ inline void TypeInto(HWND parent, int id, const char* text)
     TypeKeys(text);
 }
 
+// Puts UTF-8 text into an edit through the window (WM_SETTEXT in UTF-16).
+// Characters beyond the keyboard's code page do not yet arrive typed (the
+// framework's ANSI message path turns them into "?"); tests of what the
+// program does with such text put it in the field this way.
+inline void EnterText(HWND parent, int id, const std::string& utf8)
+{
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::vector<WCHAR> wide((size_t)(n > 0 ? n : 1), 0);
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), n);
+    ::SetDlgItemTextW(parent, id, wide.data());
+}
+
 // A screenshot under /tmp/shots19/mail as PNG.
 inline void Shot(HWND window, const std::string& name)
 {
@@ -170,6 +183,34 @@ inline void Shot(HWND window, const std::string& name)
         std::string command = "/usr/bin/convert '" + bmp + "' '/tmp/shots19/mail/" + name + ".png' && rm -f '" + bmp + "'";
         ::system(command.c_str());
     }
+}
+
+// The wizard of the UI thread once it handles input; null when none came.
+inline HWND WaitForWizard(DWORD uiThread)
+{
+    HWND sheet = nullptr;
+    if (!WaitFor([&] { return (sheet = FindWizard(uiThread)) != nullptr; }, 30000))
+        return nullptr;
+    uitest::PumpUntilPostedHandled(sheet);
+    return sheet;
+}
+
+// Next, and the page shown then (the same one when the page stays).
+inline HWND ClickNext(HWND sheet)
+{
+    HWND page = CurrentPage(sheet);
+    ClickItem(sheet, ID_WIZNEXT);
+    WaitFor([&] { return CurrentPage(sheet) != page; });
+    return CurrentPage(sheet);
+}
+
+// The type page's selected account as its box shows it.
+inline std::string SelectedAccount(HWND typePage)
+{
+    char entry[256] = "";
+    HWND combo = ::GetDlgItem(typePage, IDC_EMAIL_ACCOUNTS);
+    ::SendMessageA(combo, CB_GETLBTEXT, ::SendMessageA(combo, CB_GETCURSEL, 0, 0), (LPARAM)entry);
+    return entry;
 }
 
 // Runs the wizard on the test's thread while driver works it from another

@@ -117,10 +117,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
         Shot(dlg, "account-dialog");
         ClickItem(dlg, IDOK);
         ASSERT_TRUE(WaitFor([&] { return !::IsWindow(dlg); }));
-        char entry[256] = "";
-        HWND combo = ::GetDlgItem(page, IDC_EMAIL_ACCOUNTS);
-        ::SendMessageA(combo, CB_GETLBTEXT, ::SendMessageA(combo, CB_GETCURSEL, 0, 0), (LPARAM)entry);
-        boxEntry = entry;
+        boxEntry = SelectedAccount(page);
         Shot(sheet, "type-page-account");
 
         ClickItem(sheet, ID_WIZNEXT);
@@ -373,11 +370,7 @@ TEST_F(EmailWizardTest, EditAndCreateAccountsOnTheTypePage)
         ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
         HWND page = CurrentPage(sheet);
         HWND combo = ::GetDlgItem(page, IDC_EMAIL_ACCOUNTS);
-        auto selected = [&] {
-            char entry[256] = "";
-            ::SendMessageA(combo, CB_GETLBTEXT, ::SendMessageA(combo, CB_GETCURSEL, 0, 0), (LPARAM)entry);
-            return std::string(entry);
-        };
+        auto selected = [&] { return SelectedAccount(page); };
         auto runDialog = [&](int button, const char* name, const char* address) {
             ClickItem(page, button);
             HWND dlg = nullptr;

@@ -800,9 +800,10 @@ TEST_F(PrintImagesDialogWithPrinter, FontHeightsGoThroughThePrinterResolution)
         uitest::Pump(300);
         ASSERT_EQ(1u, answerer.seenTitles.size()) << "no font dialog";
     }
-    // -9 at 96 dpi (6.75 points) went in as -56 at 600 dpi; the dialog's
-    // point size comes back as a 96 dpi height, not a printer-pixel one nor
-    // one divided by the printer's resolution twice.
+    // -9 at 96 dpi is 6.75 points on the 600 dpi printer too: the dialog,
+    // which knows the face (Arial stands for DejaVu Sans in the test
+    // prefixes), opens at that size and gives it back as a 96 dpi height,
+    // not a printer-pixel one (-56) nor its point size read at 96 dpi.
     EXPECT_LE(dlg.m_captionBlock.font.lfHeight, -8);
     EXPECT_GE(dlg.m_captionBlock.font.lfHeight, -10);
 

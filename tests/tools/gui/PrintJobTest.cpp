@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "res/print_ids.h"
 #include "res/print_job_ids.h"
 #include "tests/ui/InputSupport.h"
+#include "tests/SampleNames.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/gui/PrintCommand.h"
 #include "tools/gui/PrintImagesDlg.h"
@@ -145,6 +147,95 @@ TEST_F(PrintJobTest, FullImagePagesCarryHeaderFooterAndCaption)
     // The fonts grew to the printer's resolution: -9 at 96 dpi is -56 at 600.
     EXPECT_EQ(-56, dlg.m_headerBlock.font.lfHeight);
     m_printer.RenderPng(1, std::string(kShots) + "/full-image-page.png", 60);
+}
+
+// The texts of a job as Ghostscript reads them back from its glyphs: one
+// string for each line of the sheets, trimmed. A letter printed as the
+// font's missing-glyph box reads as a zero, taken as a blank.
+std::vector<std::string> PrintedLines(const std::string& jobPath)
+{
+    std::string out;
+    EXPECT_EQ(0, RunShell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- " + Quote(jobPath), &out))
+        << out;
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t end = out.find('\n', pos);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        static const char kBlank[] = {' ', '\r', '\0'};
+        const std::string blank(kBlank, sizeof kBlank);
+        line.erase(0, line.find_first_not_of(blank));
+        line.erase(line.find_last_not_of(blank) + 1);
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A printed line as the name it stands for: right-to-left letters come in
+// the order they stand on paper and Arabic in the forms a letter takes at
+// its place in the word; read back in the order they are written, as the
+// letters themselves.
+std::string AsWritten(const std::string& printed)
+{
+    std::vector<WCHAR> units(printed.size() + 1);
+    units.resize(::MultiByteToWideChar(CP_UTF8, 0, printed.data(), (int)printed.size(), units.data(), (int)units.size()));
+    const bool rightToLeft = std::any_of(units.begin(), units.end(), [](WCHAR c) {
+        return (c >= 0x0590 && c < 0x0800) || (c >= 0xFB1D && c < 0xFF00);
+    });
+    if (rightToLeft)
+        std::reverse(units.begin(), units.end());
+    std::vector<WCHAR> letters(units.size() * 4 + 8);
+    const int n = ::NormalizeString(NormalizationKC, units.data(), (int)units.size(), letters.data(), (int)letters.size());
+    letters.resize((std::max)(0, n));
+    std::string utf8(letters.size() * 4 + 1, '\0');
+    utf8.resize(::WideCharToMultiByte(CP_UTF8, 0, letters.data(), (int)letters.size(), &utf8[0], (int)utf8.size(),
+                                      nullptr, nullptr));
+    return utf8;
+}
+
+// A picture named in each script, printed with its name as the header and
+// the footer, typed, and as the caption, from the file's name: the sheet
+// carries the name's letters three times. Characters outside the Basic
+// Multilingual Plane print as boxes (README.md says why).
+TEST_F(PrintJobTest, NamesInEveryScriptPrintTheirLetters)
+{
+    for (const SampleName& name : kSampleNames) {
+        SCOPED_TRACE(name.language);
+        ScratchDir dir;
+        Items items;
+        const std::string file = std::string(name.text) + ".png";
+        Magick("/usr/bin/convert -size 600x300 xc:red -units PixelsPerInch -density 300 PNG24:" +
+               Quote(dir.Unix(file)));
+        items.Add(dir.Win(file));
+        CPrintImagesDlg dlg;
+        PrepareDialog(dlg, items, m_printer.Name());
+        SetBlock(dlg.m_headerBlock, name.text);
+        SetBlock(dlg.m_footerBlock, name.text);
+        SetBlock(dlg.m_captionBlock, "<FileTitle>");
+        m_printer.ClearJob();
+        PrintDirect(dlg);
+
+        testprint::PrintJobFile job;
+        ASSERT_TRUE(m_printer.WaitForJob(job));
+        const std::string shot = std::string(kShots) + "/names-" + name.language;
+        if (FILE* f = fopen((shot + ".ps").c_str(), "wb")) {
+            fwrite(job.raw.data(), 1, job.raw.size(), f);
+            fclose(f);
+        }
+        m_printer.RenderPng(1, shot + ".png", 60);
+        std::string expected = name.text;
+        if (expected.size() >= 4 && (unsigned char)expected[expected.size() - 4] >= 0xF0)
+            expected = expected.substr(0, expected.size() - 4);
+        expected.erase(expected.find_last_not_of(' ') + 1);
+        std::vector<std::string> read;
+        for (const std::string& line : PrintedLines(m_printer.JobPath()))
+            read.push_back(AsWritten(line));
+        EXPECT_EQ(std::vector<std::string>(3, expected), read);
+    }
 }
 
 // The red box of a render: its bounding box in render pixels.

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,53 @@ inline void SaveShot(HWND window, const std::string& name)
     const std::string bmp = "/tmp/shots19/wire/" + name + ".bmp";
     if (uitest::SaveScreenArea(window, bmp))
         RunQuiet("/usr/bin/convert '" + bmp + "' '/tmp/shots19/wire/" + name + ".png' && rm -f '" + bmp + "'");
+}
+
+// The names in a Unix folder, sorted.
+inline std::vector<std::string> FilesIn(const std::string& unixFolder)
+{
+    std::string out;
+    RunTool("ls -1 '" + unixFolder + "'", &out);
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < out.size()) {
+        const size_t end = out.find('\n', start);
+        const std::string name = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!name.empty())
+            names.push_back(name);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "<format> <width>x<height>" as identify reads it.
+inline std::string Identify(const std::string& unixPath)
+{
+    std::string out;
+    if (RunTool("/usr/bin/identify -format '%m %wx%h' '" + unixPath + "[0]'", &out) != 0)
+        return "failed: " + out;
+    return out;
+}
+
+// One value of convert's -format for the file, or for an area of it
+// ("WxH+X+Y").
+inline std::string Measure(const std::string& unixPath, const std::string& format, const std::string& area = "")
+{
+    std::string out;
+    const std::string crop = area.empty() ? "" : " -crop " + area + " +repage";
+    RunTool("/usr/bin/convert '" + unixPath + "[0]'" + crop + " -format '" + format + "' info:", &out);
+    return out;
+}
+
+// The pixel's colour as "r,g,b" (0..255).
+inline std::string PixelAt(const std::string& unixPath, int x, int y)
+{
+    const std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    return Measure(unixPath, "%[fx:int(255*" + p + ".r+0.5)],%[fx:int(255*" + p + ".g+0.5)],%[fx:int(255*" + p +
+                                 ".b+0.5)]");
 }
 
 // ---- The program's windows ----

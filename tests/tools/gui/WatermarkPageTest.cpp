@@ -7,10 +7,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "image/AppImage.h"
 #include "res/batch_pages_ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
+#include "tests/app/ProgramSession.h"
+#include "tests/ui/DrawnTextSupport.h"
+#include "tests/SampleNames.h"
+#include "tools/Watermark.h"
 #include "tools/CurrentTask.h"
 #include "tools/WatermarkProfile.h"
 #include "tools/WatermarkTask.h"
@@ -37,6 +43,21 @@ protected:
     std::string Section() const { return Base() + "\\watermark"; }
 
     long StoredInt(const char* name) const { return StoredDword(Section(), name); }
+    // A stored string read in UTF-16 and turned into UTF-8 here, so that no
+    // code page of this process gets in between.
+    static std::string StoredTextAsUtf16(const std::string& key, const char* name)
+    {
+        WCHAR wideKey[512] = L"", wideName[128] = L"", value[1024] = L"";
+        ::MultiByteToWideChar(CP_UTF8, 0, key.c_str(), -1, wideKey, 512);
+        ::MultiByteToWideChar(CP_UTF8, 0, name, -1, wideName, 128);
+        DWORD size = sizeof value;
+        if (::RegGetValueW(HKEY_CURRENT_USER, wideKey, wideName, RRF_RT_REG_SZ, nullptr, value, &size) !=
+            ERROR_SUCCESS)
+            return "<none>";
+        char text[4096] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, value, -1, text, sizeof text, nullptr, nullptr);
+        return text;
+    }
     std::string StoredText(const char* name) const { return StoredString(Section(), name); }
 };
 
@@ -373,6 +394,99 @@ TEST_F(WatermarkPageWindow, ChosenImageStartsAtItsCornerAndDragsFromTheBottom)
     EXPECT_EQ("6", xShown);
     EXPECT_EQ("4", yShown);
     apptest::RemoveTree(folder);
+}
+
+// How well the text stamped with the settings into a grey picture matches
+// GDI's own drawing of `text` in the settings' font at its best placing: 1
+// when every pixel of ink is where GDI puts it.
+double StampFit(WatermarkSettings settings, const char* text)
+{
+    const int width = 480, height = 80;
+    settings.shadowOn = 0;
+    settings.backgroundOn = 0;
+    settings.textFromRight = 0;
+    settings.textFromBottom = 0;
+    settings.textX = 10;
+    settings.textY = 10;
+    CAppImage marked;
+    if (!marked.AllocateDib(width, height, 24, IMAGE_TYPE_BMP))
+        return 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            marked.WritePixelColor(x, y, static_cast<uint32_t>(RGB(90, 90, 90)));
+    HDC dc = ::GetDC(nullptr);
+    ApplyWatermark(settings, &marked, dc);
+    ::ReleaseDC(nullptr, dc);
+    std::vector<DWORD> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const PxRGBQuad p = marked.PeekPixelColor(x, height - 1 - y);
+            pixels.push_back((DWORD)p.rgbRed << 16 | (DWORD)p.rgbGreen << 8 | p.rgbBlue);
+        }
+    return uitest::BestPlacedMatch(uitest::InkOf(pixels, width, height), uitest::RenderedText(settings.font, text));
+}
+
+// A font the stamp and GDI draw alike: without smoothing, the stamp keeps
+// a letter's pixels whole or leaves them, so the same letters leave the
+// same ink.
+void UseComparableFont(WatermarkSettings& settings)
+{
+    settings.font.lfHeight = -24;
+    settings.font.lfWeight = FW_BOLD;
+    lstrcpynA(settings.font.lfFaceName, "Tahoma", LF_FACESIZE);
+    settings.font.lfQuality = NONANTIALIASED_QUALITY;
+}
+
+// The watermark's text is in the program's code page (UTF-8): a name in any
+// script is stamped as its letters, the same ink as GDI draws them in the
+// watermark's font, not as its bytes read in the font's code page.
+TEST(WatermarkStamp, TextInAnyScriptIsStampedAsItsLetters)
+{
+    for (const SampleName& name : kSampleNames) {
+        SCOPED_TRACE(name.language);
+        WatermarkSettings settings;
+        UseComparableFont(settings);
+        settings.text = name.text;
+        EXPECT_GE(StampFit(settings, name.text), 0.9) << "the stamp is not the name's letters";
+    }
+}
+
+// Text in any script typed into the page with real keys (each UTF-16 unit
+// a key, as an input method sends it), then Next: the page's setting, the
+// stored profile value (read in UTF-16) and the task's copy hold its
+// letters, and the task stamps those letters into a picture.
+TEST_F(WatermarkPageWindow, TextTypedInAnyScriptIsStoredAndStampedAsItsLetters)
+{
+    for (const SampleName& name : kSampleNames) {
+        SCOPED_TRACE(name.language);
+        g_watermarkSettings = WatermarkSettings();
+        std::string shown;
+        int pageAfterNext = -1;
+        CWatermarkPage page;
+        COutputOptionPage output;
+        CWatermarkTask* task = page.GetTask();
+        RunWizard({&page, &output}, [&](HWND sheet) {
+            HWND field = PageItem(sheet, IDC_WM_TEXT);
+            ClickWindow(field);
+            Key(VK_HOME);
+            Chord(VK_SHIFT, VK_END);
+            apptest::Type(name.text);
+            WaitFor([&] { return Text(field) == name.text; }, 30000);
+            shown = Text(field);
+            ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
+            WaitFor([&] { return PageIndex(sheet) == 1; }, 30000);
+            pageAfterNext = PageIndex(sheet);
+        });
+        EXPECT_EQ(name.text, shown) << "the field does not hold the letters typed";
+        ASSERT_EQ(1, pageAfterNext) << "Next did not take the page";
+        EXPECT_STREQ(name.text, g_watermarkSettings.text);
+        EXPECT_EQ(name.text, StoredTextAsUtf16(Section(), "text"));
+        ASSERT_EQ(task, g_pCurrentTask);
+        EXPECT_STREQ(name.text, task->m_settings.text);
+        WatermarkSettings stamped = task->m_settings;
+        UseComparableFont(stamped);
+        EXPECT_GE(StampFit(stamped, name.text), 0.9) << "the stamp is not the typed letters";
+    }
 }
 
 }  // namespace

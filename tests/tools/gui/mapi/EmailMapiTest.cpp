@@ -4,6 +4,7 @@
 // a MAPI32.DLL that does not load (run with mapi32 disabled).
 #include <gtest/gtest.h>
 
+#include "tests/SampleNames.h"
 #include "tests/tools/MailTestSupport.h"
 #include "tests/tools/gui/EmailTestSupport.h"
 
@@ -216,6 +217,38 @@ TEST_F(EmailMapiTest, NextRunForgetsTheEarlierAccountAndFiles)
     const std::string calls = Calls();
     EXPECT_NE(calls.find("files\t1\nfile\t2|-1|" + m_dir.Win("new.png") + "|"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("old.jpg"), std::string::npos) << calls;
+}
+
+// Names in many scripts reach the mail program as the program holds them:
+// UTF-8, the ANSI code page of the process the mail program's library is
+// loaded into.
+TEST_F(EmailMapiTest, NamesReachTheMailProgramInTheProcessCodePage)
+{
+    ASSERT_EQ(::GetACP(), (UINT)CP_UTF8);
+    RegisterFakeProvider();
+    std::string body;
+    for (const SampleName& name : kSampleNames)
+        body += (body.empty() ? "" : " ") + std::string(name.text);
+    const std::string subject = "Zürich-日本", file = m_dir.Win(std::string(kSampleNames[5].text) + ".jpg");
+    std::string status;
+    RunWizardDriven({CString(file.c_str())}, [&](DWORD ui) {
+        HWND sheet = WaitForWizard(ui);
+        ASSERT_NE(sheet, nullptr);
+        HWND page = ClickNext(sheet);
+        EnterText(page, IDC_EMAIL_TO, "friend@example.com");
+        EnterText(page, IDC_EMAIL_SUBJECT, subject);
+        EnterText(page, IDC_EMAIL_MESSAGE, body);
+        HWND send = ClickNext(sheet);
+        WaitFor([&] { return ItemText(send, IDC_EMAIL_STATUS) != "Sending..."; });
+        status = ItemText(send, IDC_EMAIL_STATUS);
+        ClickItem(sheet, ID_WIZFINISH);
+        WaitFor([&] { return !::IsWindow(sheet); });
+    });
+    EXPECT_EQ(status, "Successfully finished!");
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find("subject\t" + subject + "\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("body\t" + body + "\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("file\t2|-1|" + file + "|(null)|(null)\n"), std::string::npos) << calls;
 }
 
 // No mail program named: mapi32 says so in its own box over the wizard,
