@@ -193,8 +193,7 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
     // Smoothed letters have few pixels of exactly the ink's colour; drawn,
     // they make the caption's darkest pixels nearly as dark as it.
-    EXPECT_LT(ClientShot(browser.GetToolBar()).Darkest(caption),
-              (std::max)({GetRValue(ink), GetGValue(ink), GetBValue(ink)}) + 80)
+    EXPECT_LT(ClientShot(browser.GetToolBar()).Darkest(caption), Brightest(ink) + 80)
         << "\"200 x 150\" drawn";
 
     // ... and goes 2 seconds after the mouse left it.

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "FakeTabWnd.h"
 #include "LookTestSupport.h"
+#include "UiTestSupport.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
 #include "ui/docking/PaneCaptionButton.h"
@@ -48,14 +48,10 @@ int CountColor(Surface& s, const CRect& r, COLORREF color)
     return Count(s, r, [color](COLORREF c) { return c == color; });
 }
 
-// Letters are drawn smoothed: few of their pixels have exactly their
-// colour. Counted are those nearer to it than halfway from the background.
+// Letters are drawn smoothed: few of their pixels have exactly their colour.
 int CountInk(Surface& s, const CRect& r, COLORREF ink)
 {
-    const int apart = (std::max)({abs((int)GetRValue(ink) - (int)GetRValue(kBackground)),
-                                  abs((int)GetGValue(ink) - (int)GetGValue(kBackground)),
-                                  abs((int)GetBValue(ink) - (int)GetBValue(kBackground))});
-    return Count(s, r, [ink, apart](COLORREF c) { return looktest::Near(c, ink, (apart - 1) / 2); });
+    return Count(s, r, [ink](COLORREF c) { return uitest::IsInk(c, ink, kBackground); });
 }
 
 class BaseLookPanes : public looktest::TrueColorTest

@@ -633,8 +633,7 @@ TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
     EXPECT_EQ(focused.Count(month, highlight), 0) << "another field is lit";
     // Smoothed, the window text's letters have few pixels of exactly its
     // colour, but come darker than grey letters can.
-    const auto brightest = [](COLORREF c) { return (int)(std::max)({GetRValue(c), GetGValue(c), GetBValue(c)}); };
-    EXPECT_LT(focused.Darkest(month), brightest(grey)) << "the month is not drawn in the window text colour";
+    EXPECT_LT(focused.Darkest(month), Brightest(grey)) << "the month is not drawn in the window text colour";
 
     Click(ScreenCentre(other, CRect(5, 5, 6, 6)));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == other.GetSafeHwnd(); }, 2000));
@@ -650,7 +649,7 @@ TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
         if (ctrl.IsChecked() != state.checked)
             ctrl.ToggleCheck();
         ClientShot off = shot();
-        EXPECT_GE(off.Darkest(fields), brightest(grey)) << "fields drawn darker than grey";
+        EXPECT_GE(off.Darkest(fields), Brightest(grey)) << "fields drawn darker than grey";
         EXPECT_GT(off.Count(fields, grey), 0) << "fields not drawn grey";
         ctrl.EnableWindow(TRUE);
         if (!ctrl.IsChecked())

@@ -417,10 +417,9 @@ TEST_F(MenuBarHelpBoxTest, HelpBoxShowsItsPromptAndSendsTheTypedQuestion)
     // Smoothed, the prompt's letters have few pixels of exactly its colour:
     // the box holds letters, none of them darker than the prompt's grey.
     const ClientShot prompt(*edit);
-    const int grey = (std::max)({GetRValue(promptInk), GetGValue(promptInk), GetBValue(promptInk)});
     EXPECT_LT(prompt.Darkest(CRect(0, 0, prompt.width, prompt.height)), 255 - 40)
         << "the prompt is painted in the empty box";
-    EXPECT_GE(prompt.Darkest(CRect(0, 0, prompt.width, prompt.height)), grey) << "the prompt is not grey";
+    EXPECT_GE(prompt.Darkest(CRect(0, 0, prompt.width, prompt.height)), Brightest(promptInk)) << "the prompt is not grey";
     if (::getenv("ORVANE_SHOTS") != nullptr)
         SaveScreenArea(frame->GetSafeHwnd(), "/tmp/h-help-box.bmp");
 

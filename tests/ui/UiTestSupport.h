@@ -196,6 +196,13 @@ inline HBITMAP MakeSolidImageStrip(const std::vector<COLORREF>& colours)
     return bitmap;
 }
 
+// A colour's brightest channel: 255 for white, as dark as the colour is
+// for a grey.
+inline int Brightest(COLORREF c)
+{
+    return (std::max)({GetRValue(c), GetGValue(c), GetBValue(c)});
+}
+
 // Letters are drawn smoothed, so few of their pixels have exactly the text's
 // colour: a pixel is ink when no channel of it is as far from the ink as
 // half the widest channel gap between the ink and the paper it is drawn on.
@@ -241,10 +248,8 @@ struct ClientShot
     {
         int darkest = 255;
         for (int y = (std::max)(0, (int)r.top); y < (std::min)(height, (int)r.bottom); y++)
-            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++) {
-                const COLORREF c = At(x, y);
-                darkest = (std::min)(darkest, (int)(std::max)({GetRValue(c), GetGValue(c), GetBValue(c)}));
-            }
+            for (int x = (std::max)(0, (int)r.left); x < (std::min)(width, (int)r.right); x++)
+                darkest = (std::min)(darkest, Brightest(At(x, y)));
         return darkest;
     }
     // Rows of the rectangle holding a pixel of that colour.
