@@ -261,6 +261,71 @@ TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
     EXPECT_NE(eml.find("Text"), std::string::npos);
 }
 
+// The window that has the keyboard on a thread.
+HWND FocusOf(DWORD thread)
+{
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return ::GetGUIThreadInfo(thread, &gui) ? gui.hwndFocus : nullptr;
+}
+
+// Once the send has succeeded the last page is left by keyboard, as any
+// dialog is: Enter and Space press Finish, Escape cancels, Tab moves on
+// to another button of the sheet.
+TEST_F(EmailWizardTest, AfterTheSendTheLastPageAnswersTheKeyboard)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.Start());
+    StoreOne("127.0.0.1", server.process.Port(), kPassword);
+    struct Case
+    {
+        const char* name;
+        WORD key;
+        bool closes; // else the focus moves on within the sheet
+    };
+    const Case cases[] = {
+        {"Enter", VK_RETURN, true},
+        {"Escape", VK_ESCAPE, true},
+        {"Space", VK_SPACE, true},
+        {"Tab", VK_TAB, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string status;
+        bool closed = false, movedOn = false;
+        RunWizardDriven({}, [&](DWORD ui) {
+            HWND sheet = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
+            HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
+            HWND finish = ::GetDlgItem(sheet, ID_WIZFINISH);
+            ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(finish) != FALSE; }, 30000)) << "the send never ended";
+            status = ItemText(page, IDC_EMAIL_STATUS);
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
+            const HWND before = FocusOf(ui);
+            Shot(sheet, std::string("send-page-done-") + c.name);
+            apptest::Key(c.key);
+            if (c.closes)
+            {
+                closed = WaitFor([&] { return !::IsWindow(sheet); }, 30000);
+                return;
+            }
+            uitest::InputTaken::Wait(sheet);
+            const HWND after = FocusOf(ui);
+            movedOn = after != nullptr && after != before && ::IsChild(sheet, after) && ::IsWindowEnabled(after) &&
+                      ::IsWindowVisible(after);
+            ClickItem(sheet, ID_WIZFINISH);
+            WaitFor([&] { return !::IsWindow(sheet); }, 30000);
+        });
+        EXPECT_EQ(status, "Successfully finished!");
+        if (c.closes)
+            EXPECT_TRUE(closed) << "the key left the wizard open";
+        else
+            EXPECT_TRUE(movedOn) << "the key did not move the focus to another control";
+    }
+}
+
 // Cancel, or the close box, while the server says nothing: the wizard is
 // gone within a second, no box is shown, the cursor is normal again.
 TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
