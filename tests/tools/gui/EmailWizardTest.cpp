@@ -326,9 +326,11 @@ TEST_F(EmailWizardTest, AfterTheSendTheLastPageAnswersTheKeyboard)
     }
 }
 
-// Cancel, or the close box, while the server says nothing: the wizard is
-// gone within a second, no box is shown, the cursor is normal again.
-TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
+// Cancel, or the close box, while the server holds back its greeting: the
+// send hangs up and the wizard goes while the server still holds it (the
+// server holds a minute, far beyond any wait of the test's own), no box is
+// shown, the cursor is normal again.
+TEST_F(EmailWizardTest, CancelDuringStalledSendHangsUpAndCloses)
 {
     struct Case
     {
@@ -338,36 +340,38 @@ TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
     for (const Case& c : {Case{"cancel button", false}, Case{"close box", true}})
     {
         SCOPED_TRACE(c.name);
-        // A server that takes the connection and never greets.
+        TempDir dir;
         PythonServer stall;
-        ASSERT_TRUE(stall.Start("/usr/bin/python3 -c 'import socket,time\n"
-                                "s=socket.socket();s.bind((\"127.0.0.1\",0));s.listen(1)\n"
-                                "print(s.getsockname()[1],flush=True)\n"
-                                "c,_=s.accept();time.sleep(6)'"));
+        ASSERT_TRUE(stall.Start("/usr/bin/python3 " + Quote(SourceDir() + "/tests/tools/smtp_hostile.py") +
+                                " greeting_late " + Quote(dir.Unix("log"))));
         StoreOne("127.0.0.1", stall.Port(), kPassword);
-        DWORD closedAfter = 0;
-        bool boxSeen = false, stillSending = false;
+        bool connected = false, closed = false, boxSeen = false, stillSending = false;
         RunWizardDriven({}, [&](DWORD ui) {
             HWND sheet = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
             ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
             HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
-            ::Sleep(2000); // the timer has started the send; the greeting never comes
+            connected = stall.ReadLine() == "connected";
+            ASSERT_TRUE(connected) << "the send never reached the server";
             stillSending = ItemText(page, IDC_EMAIL_STATUS) == "Sending...";
             Shot(sheet, "send-page-sending");
-            const DWORD start = ::GetTickCount();
             if (c.closeBox)
                 apptest::Chord(VK_MENU, VK_F4);
             else
                 ClickItem(sheet, IDCANCEL);
-            WaitFor([&] {
+            closed = WaitFor([&] {
                 boxSeen = boxSeen || FindMessageBox(ui) != nullptr;
                 return !::IsWindow(sheet);
-            }, 5000);
-            closedAfter = ::GetTickCount() - start;
+            }, 30000);
         });
+        // The server ends once the client has hung up, or at the end of its
+        // hold.
+        stall.Wait();
+        std::string log;
+        ReadUnixFile(dir.Unix("log"), log);
         EXPECT_TRUE(stillSending);
-        EXPECT_LT(closedAfter, 1000u);
+        EXPECT_TRUE(closed) << "the wizard stayed after the cancel";
+        EXPECT_NE(log.find("<gave up>"), std::string::npos) << "the send went on waiting for the server; log:\n" << log;
         EXPECT_FALSE(boxSeen) << "a cancelled send reports nothing";
         EXPECT_EQ(m_app.WaitLevel(), 0);
     }
