@@ -273,10 +273,14 @@ struct QuitLater
     COLORREF newBeforeQuit;
 };
 
+// Posts the quit once picking has followed the mouse onto the swatch (or
+// never did, within a bound only a hang reaches).
 DWORD WINAPI PostQuitLater(LPVOID param)
 {
     QuitLater* q = static_cast<QuitLater*>(param);
-    ::Sleep(900);
+    const DWORD end = ::GetTickCount() + 30000;
+    while (!(q->dialog->IsPicking() && q->dialog->GetColor() == kSwatch) && (int)(::GetTickCount() - end) < 0)
+        ::Sleep(10);
     q->pickingBeforeQuit = q->dialog->IsPicking();
     q->newBeforeQuit = q->dialog->GetColor();
     ::PostThreadMessageA(q->threadId, WM_QUIT, 7, 0);
@@ -300,8 +304,8 @@ TEST_F(ColorsDialogTest, QuitEndsPickingLikeEscapeAndIsPostedAgain)
         ::DispatchMessageA(&msg);
     }
     code = (int)msg.wParam;
-    ::WaitForSingleObject(quitter, 5000);
-    ::WaitForSingleObject(mover, 5000);
+    ::WaitForSingleObject(quitter, 30000);
+    ::WaitForSingleObject(mover, 30000);
     ::CloseHandle(quitter);
     ::CloseHandle(mover);
     EXPECT_EQ(7, code);
