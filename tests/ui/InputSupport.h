@@ -135,14 +135,18 @@ inline void WaitApartFromLastPress(CPoint screen, DWORD down)
         Pump(wait < 10 ? wait : 10);
 }
 
-// One click there.
+// One click there: the press and the release in one batch, queued together,
+// so that the window takes them as one quick click however long this thread
+// waits for a processor between them. Sent apart, a starved test held the
+// button down long enough for a held button's repeat or a press-and-hold.
 inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
 {
     MoveTo(screen);
     WaitApartFromLastPress(screen, down);
     PressSpacing::Pressed(screen, down);
-    Press(down);
-    Press(up);
+    INPUT click[] = {MouseButtonInput(down), MouseButtonInput(up)};
+    ::SendInput(2, click, sizeof(INPUT));
+    Pump(80);
 }
 
 // A left double click there: both clicks in one batch, so that the system
@@ -355,6 +359,17 @@ private:
     }
 };
 
+// From a thread beside the test's: returns once the thread of the
+// foreground window, when it is this process's, has taken every input event
+// sent before (InputTaken).
+inline void ForegroundInputTaken()
+{
+    DWORD process = 0;
+    HWND target = ::GetForegroundWindow();
+    if (target != nullptr && ::GetWindowThreadProcessId(target, &process) != 0 && process == ::GetCurrentProcessId())
+        InputTaken::Wait(target);
+}
+
 // Input sent from another thread (the parameter: a std::vector<INPUT>) for
 // the time the test's thread is held by a modal loop such as a drag. Before
 // each step, a pause a hand would make, and then a wait until the thread
@@ -368,11 +383,7 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
     for (INPUT in : *steps) {
         ::Sleep(120);
-        DWORD process = 0;
-        HWND target = ::GetForegroundWindow();
-        if (target != nullptr && ::GetWindowThreadProcessId(target, &process) != 0 &&
-            process == ::GetCurrentProcessId())
-            InputTaken::Wait(target);
+        ForegroundInputTaken();
         if (in.type != INPUT_HARDWARE)
             ::SendInput(1, &in, sizeof(in));
     }
