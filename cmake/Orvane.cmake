@@ -43,8 +43,10 @@ function(orvane_add_gtest)
   # its build time (GoogleTest's macros); the code under test, built in the
   # libraries, keeps the build's options.
   target_compile_options(${T_NAME} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  # Long enough for the slowest program (dozens of program starts) on a
+  # starved machine: the bound is there to end a hang, not to judge speed.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 600)
+    set(T_TIMEOUT 1800)
   endif()
   if(ORVANE_WINELIB)
     add_test(NAME ${T_NAME}

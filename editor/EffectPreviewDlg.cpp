@@ -183,9 +183,11 @@ void CEffectPreviewDlg::SendParams()
 bool CEffectPreviewDlg::DeferRefresh(int scrollCode)
 {
     KillTimer(kRefreshTimer);
+    PublishEffectRefreshDue(false);
     if (scrollCode != SB_THUMBTRACK)
         return false;
     SetTimer(kRefreshTimer, kRefreshDelay);
+    PublishEffectRefreshDue(true);
     return true;
 }
 
@@ -202,7 +204,9 @@ void CEffectPreviewDlg::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kRefreshTimer)
     {
         KillTimer(kRefreshTimer);
+        CountEffectRefresh();
         SendParams();
+        PublishEffectRefreshDue(false);
     }
     CDialog::OnTimer(nIDEvent);
 }
@@ -275,6 +279,7 @@ void CEffectPreviewDlg::OnCancel()
 void CEffectPreviewDlg::OnDestroy()
 {
     KillTimer(kRefreshTimer);
+    PublishEffectRefreshDue(false);
     if (GetEffectDialog() == m_hWnd)
         PublishEffectDialog(nullptr);
     CDialog::OnDestroy();

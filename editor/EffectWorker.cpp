@@ -14,6 +14,8 @@ namespace {
 
 std::atomic<HWND> g_effectView{nullptr};
 std::atomic<HWND> g_effectDialog{nullptr};
+std::atomic<bool> g_effectRefreshDue{false};
+std::atomic<uint32_t> g_effectRefreshes{0};
 // Written by the thread the callback runs on, which is the worker while a
 // run goes; Start resets it before the worker exists.
 EffectProgressGate g_progressGate;
@@ -74,6 +76,26 @@ void PublishEffectDialog(HWND dialog)
 HWND GetEffectDialog()
 {
     return g_effectDialog.load();
+}
+
+void PublishEffectRefreshDue(bool due)
+{
+    g_effectRefreshDue.store(due);
+}
+
+bool IsEffectRefreshDue()
+{
+    return g_effectRefreshDue.load();
+}
+
+void CountEffectRefresh()
+{
+    g_effectRefreshes.fetch_add(1);
+}
+
+uint32_t EffectRefreshCount()
+{
+    return g_effectRefreshes.load();
 }
 
 bool ShouldSendEffectProgress(int32_t done, int32_t total)

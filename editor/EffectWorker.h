@@ -57,6 +57,15 @@ HWND GetEffectView();
 // WM_EFFECT_DONE there.
 void PublishEffectDialog(HWND dialog);
 HWND GetEffectDialog();
+// The open effect dialog's deferred preview, published by the dialog, so
+// that what a dialog previewed can be judged once nothing is left to come:
+// whether one is due (its refresh timer set; cleared once the preview it
+// made has been started), and how many have come (counted before each is
+// sent).
+void PublishEffectRefreshDue(bool due);
+bool IsEffectRefreshDue();
+void CountEffectRefresh();
+uint32_t EffectRefreshCount();
 
 // A row report goes to the view when done > 0 and done is even or at
 // least total - 1.

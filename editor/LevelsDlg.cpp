@@ -339,6 +339,7 @@ void CLevelsDlg::OnReset()
 {
     // A drag's deferred preview would bring back what is being reset.
     KillTimer(kRefreshTimer);
+    PublishEffectRefreshDue(false);
     WaitForPreview();
     RestoreSnapshot(FALSE);
     ComputeHistogram(m_base, FALSE);

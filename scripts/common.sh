@@ -192,3 +192,51 @@ fresh_wineprefix() {
   /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
   /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# The processes of one test's run: those whose environment holds the mark
+# ORVANE_TEST_RUN=$1, which tests/wine-run.sh gives the test and every
+# process the test starts inherits. One "pid command line" a line.
+run_processes() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "ORVANE_TEST_RUN=$1" &&
+      echo "${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | cut -c1-200)"
+  done
+}
+
+# The prefix's own services, which start when something first needs them
+# and serve every later program: left running.
+wine_service_names='services.exe|winedevice.exe|plugplay.exe|rpcss.exe|svchost.exe|explorer.exe|conhost.exe|spoolsv.exe|wineboot.exe|wineserver'
+
+# Ends what the test of the run marked $1 started and left running (a
+# program it did not close, what that program started), after a moment for
+# those already ending, and names them on the error output.
+end_left_processes() {
+  local left pid rest
+  for _ in $(seq 40); do
+    left=$(run_processes "$1" | grep -vE "($wine_service_names)")
+    [ -z "$left" ] && return 0
+    sleep 0.25
+  done
+  echo "wine-run: the test left these processes running; ended:" >&2
+  echo "$left" | sed 's/^/  /' >&2
+  while read -r pid rest; do kill -9 "$pid" 2>/dev/null; done <<<"$left"
+}
+
+# Lets go of every key and mouse button that the X server holds down on
+# $DISPLAY, and puts the pointer in the screen's lower right corner, over no
+# window a test makes.
+settle_display() {
+  [ -n "${DISPLAY:-}" ] || return 0
+  local state code button
+  state=$(xinput query-state "Virtual core keyboard" 2>/dev/null)
+  for code in $(echo "$state" | grep -oE 'key\[[0-9]+\]=down' | grep -oE '[0-9]+'); do
+    xdotool keyup "$(xmodmap -pk 2>/dev/null | awk -v c="$code" '$1 == c { gsub(/[()]/, "", $3); print $3; exit }')" 2>/dev/null
+  done
+  state=$(xinput query-state "Virtual core pointer" 2>/dev/null)
+  for button in $(echo "$state" | grep -oE 'button\[[0-9]+\]=down' | grep -oE '[0-9]+'); do
+    xdotool mouseup "$button" 2>/dev/null
+  done
+  xdotool mousemove 1279 1023 2>/dev/null
+  return 0
+}

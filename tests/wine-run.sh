@@ -18,14 +18,22 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # process it starts; set it empty to see the boxes.
 export ORVANE_NO_FAULT_BOX=${ORVANE_NO_FAULT_BOX-1}
 source "$here/../scripts/no-host-printers.sh"
+source "$here/../scripts/common.sh"
 own_prefix=
 if [ -z "${WINEPREFIX:-}" ]; then
-  source "$here/../scripts/common.sh"
   fresh_wineprefix >/dev/null 2>&1
   own_prefix=$WINEPREFIX
 fi
-"$here/gtest-run.sh" /usr/lib/wine/wine64 "$exe" "$@"
+# Each test on a shared display and prefix starts from the same state: what
+# an earlier one left behind (a key or button still down in X, a process it
+# started that still shows its windows) would take the next tests' clicks
+# and keys, and a Ctrl that X holds comes with every later event.
+settle_display
+run_mark="$$-$RANDOM$RANDOM"
+ORVANE_TEST_RUN=$run_mark "$here/gtest-run.sh" /usr/lib/wine/wine64 "$exe" "$@"
 rc=$?
+end_left_processes "$run_mark"
+settle_display
 if [ -n "$own_prefix" ]; then
   WINEPREFIX=$own_prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$own_prefix"

@@ -150,10 +150,10 @@ TEST_F(CommandPromptsProgramTest, ACopyButtonAddedToTheToolbarShowsItsTip)
     ASSERT_GE(edit, 0) << ::testing::PrintToString(ListBoxTexts(categories));
     Click(CentreOf(ListBoxRowRect(categories, edit)));
     int copy = -1;
-    ASSERT_TRUE(WaitUntil([&] { return (copy = IndexOfText(ListBoxTexts(commands), "Copy")) >= 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return (copy = IndexOfText(ListBoxTexts(commands), "Copy")) >= 0; }));
     ::SendMessageA(commands, LB_SETTOPINDEX, copy, 0);
     Click(CentreOf(ListBoxRowRect(commands, copy)));
-    EXPECT_TRUE(WaitUntil([&] { return Title(description) == "Copy the selected files to the clipboard"; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return Title(description) == "Copy the selected files to the clipboard"; }))
         << "description: \"" << Title(description) << "\"";
 
     // The sheet opens over the bars: it is moved clear of them first.
@@ -161,15 +161,15 @@ TEST_F(CommandPromptsProgramTest, ACopyButtonAddedToTheToolbarShowsItsTip)
     const RECT frameRect = ScreenRect(frame);
     ::SetWindowPos(sheet, HWND_TOP, placed.left, frameRect.bottom - (placed.bottom - placed.top), 0, 0,
                    SWP_NOSIZE | SWP_NOACTIVATE);
-    ASSERT_TRUE(WaitUntil([&] { return ScreenRect(sheet).top > placed.top; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return ScreenRect(sheet).top > placed.top; }));
     const RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
     ASSERT_FALSE(::IsRectEmpty(&up));
     ASSERT_TRUE(HandDrag(CentreOf(ListBoxRowRect(commands, copy)), POINT{up.right - 3, (up.top + up.bottom) / 2}));
     RECT added = {};
-    ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kCopy))); }, 3000))
+    ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kCopy))); }))
         << "Copy is not on the toolbar";
     Click(CentreOf(ScreenRect(FindChild(sheet, IDCANCEL))));
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }, 5000)) << "Close left the sheet open";
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); })) << "Close left the sheet open";
 
     MoveTo(CentreOf(added));
     std::string tip;

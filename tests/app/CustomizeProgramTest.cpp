@@ -54,11 +54,11 @@ bool PickComboEntry(Program& program, HWND combo, const std::string& entry)
         return false;
     Click(CentreOf(ScreenRect(combo)));
     HWND dropped = nullptr;
-    if (!WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; }, 3000))
+    if (!WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; }))
         return false;
     RECT row = ListBoxRowRect(dropped, index);
     Click(CentreOf(row));
-    return WaitUntil([&] { return (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0) == index; }, 2000);
+    return WaitUntil([&] { return (int)::SendMessageA(combo, CB_GETCURSEL, 0, 0) == index; });
 }
 
 // The text of the program's tooltip on show, empty when none shows.
@@ -84,7 +84,7 @@ void ExpectNoTipOfAboutOver(const Program& program, HWND toolbar, const RECT& dr
 {
     MoveTo(CentreOf(ToolbarButtonRect(program, toolbar, kAbout)));
     std::string tip;
-    EXPECT_TRUE(WaitUntil([&] { return (tip = ShownTipOf(program)) == "About (F1)"; }, 5000)) << when << ": " << tip;
+    EXPECT_TRUE(WaitUntil([&] { return (tip = ShownTipOf(program)) == "About (F1)"; })) << when << ": " << tip;
     DWORD delay = 500; // the tooltip's own, as it answers
     for (HWND w : program.Windows()) {
         char cls[64] = "";
@@ -397,16 +397,16 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
                 if (w != frame && w != sheet && FindChild(w, IDYES) != nullptr)
                     question = w;
             return question != nullptr;
-        }, 5000)) << "no reset question";
+        })) << "no reset question";
         Click(CentreOf(ScreenRect(FindChild(question, IDYES))));
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(question); }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(question); }));
 
         // Menu: Slide and no shadows.
         EXPECT_TRUE(PickComboEntry(program, FindChild(menuPage, IDC_UI_MENU_ANIMATIONS), "Slide"));
         HWND shadows = FindChild(menuPage, IDC_UI_MENU_SHADOWS);
         if (::SendMessageA(shadows, BM_GETCHECK, 0, 0) == BST_CHECKED)
             Click(CentreOf(ScreenRect(shadows)));
-        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(shadows, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(shadows, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
 
         // Keyboard: Ctrl+Shift+B for "Status Bar" of "View".
         HWND keyboardPage = ShowSheetPage(program, sheet, "Keyboard");
@@ -425,7 +425,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         KeyEvent(VK_SHIFT, false);
         KeyEvent(VK_CONTROL, false);
         HWND assign = FindChild(keyboardPage, IDC_UI_KEY_ASSIGN);
-        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(assign) != FALSE; }, 2000)) << "Assign stays disabled";
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(assign) != FALSE; })) << "Assign stays disabled";
         Click(CentreOf(ScreenRect(assign)));
         EXPECT_TRUE(WaitUntil(
             [&] { return ListBoxTexts(FindChild(keyboardPage, IDC_UI_KEY_CURRENT_KEYS)).size() == 1; },
@@ -444,31 +444,31 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         RECT row = ListBoxRowRect(bars, standard);
         Click(POINT{row.left + 40, (row.top + row.bottom) / 2});
         HWND labels = FindChild(toolbarsPage, IDC_UI_TOOLBAR_TEXT_LABELS);
-        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(labels) != FALSE; }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(labels) != FALSE; }));
         Click(CentreOf(ScreenRect(labels)));
-        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(labels, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(labels, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
 
         // Options: large icons.
         HWND optionsPage = ShowSheetPage(program, sheet, "Options");
         ASSERT_NE(optionsPage, nullptr);
         HWND large = FindChild(optionsPage, IDC_UI_OPT_LARGE_ICONS);
         Click(CentreOf(ScreenRect(large)));
-        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(large, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(large, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
 
         // Close.
         Click(CentreOf(ScreenRect(FindChild(sheet, IDCANCEL))));
-        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }, 5000)) << "Close left the sheet open";
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); })) << "Close left the sheet open";
         EXPECT_TRUE(::IsWindowEnabled(browser));
 
         // The new button selects every thumbnail.
         HWND list = FindChild(browser, kThumbnailListId);
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }));
         RECT selectButton = ToolbarButtonRect(program, toolbar, kSelectAll);
         ASSERT_FALSE(::IsRectEmpty(&selectButton));
         ExpectNoTipOfAboutOver(program, toolbar, selectButton, "after Customize");
         Click(CentreOf(selectButton));
-        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 3; }, 3000))
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 3; }))
             << "the new button did not select every thumbnail";
 
         // Ctrl+Shift+B hides the status bar and shows it again.
@@ -479,7 +479,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
             Key('B');
             KeyEvent(VK_SHIFT, false);
             KeyEvent(VK_CONTROL, false);
-            EXPECT_TRUE(WaitUntil([&] { return (::IsWindowVisible(statusBar) != FALSE) == (shown != FALSE); }, 3000))
+            EXPECT_TRUE(WaitUntil([&] { return (::IsWindowVisible(statusBar) != FALSE) == (shown != FALSE); }))
                 << (shown ? "not shown again" : "not hidden");
         }
 
@@ -544,7 +544,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
                           5000));
     EXPECT_EQ(selectButton.left, up.right) << "still right after Up";
     EXPECT_GE(selectButton.bottom - selectButton.top, 32) << "large icons with text labels";
-    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }));
     Click(CentreOf(ScreenRect(list)));
     WaitForStillScreen(frame);
     SaveScreen(ScreenRect(frame), "CustomizeProgramTest_restart.bmp");
@@ -554,7 +554,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
     Key('B');
     KeyEvent(VK_SHIFT, false);
     KeyEvent(VK_CONTROL, false);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(statusBar); }, 3000)) << "the shortcut did not survive";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(statusBar); })) << "the shortcut did not survive";
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 

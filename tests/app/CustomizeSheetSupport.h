@@ -17,7 +17,7 @@
 namespace apptest {
 
 // The program's visible top-level window with that title, once it shows.
-inline HWND WaitForTitledWindow(const ProgramProcess& program, const char* title, DWORD timeoutMs = 10000)
+inline HWND WaitForTitledWindow(const ProgramProcess& program, const char* title, DWORD timeoutMs = 30000)
 {
     HWND found = nullptr;
     WaitUntil(

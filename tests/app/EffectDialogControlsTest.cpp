@@ -41,9 +41,9 @@ TEST_F(EffectDialogControlsTest, OnlyThresholdSwirlAndEmbossPreviewWhenTheyOpen)
         bool changed = false;
         HelperThread helper([&] {
             const HWND dlg = WaitForEffectDialog();
-            if (dlg == nullptr)
+            if (dlg == nullptr || !WaitForPreviewsSettled(view))
                 return;
-            changed = WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 1500);
+            changed = Pixels(view->GetImage()) != original;
             const std::string shot = "editor_effect_dialog_" + std::to_string(c.command) + ".bmp";
             EditorScreenshot(dlg, shot.c_str());
             HelperClickControl(dlg, IDCANCEL);
@@ -63,13 +63,15 @@ TEST_F(EffectDialogControlsTest, ThresholdResetShowsTheSnapshotAndTheSliderAtZer
     LRESULT positionAfterReset = -1;
     HelperThread helper([&] {
         const HWND dlg = WaitForEffectDialog();
-        if (dlg == nullptr)
+        if (dlg == nullptr || !WaitForPreviewsSettled(view))
             return;
-        previewed = WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 3000);
+        previewed = Pixels(view->GetImage()) != original;
+        // Reset does its work in the click's handler, which has run once
+        // the click has been taken.
         HelperClickControl(dlg, IDC_EFFECT_RESET);
-        snapshotAfterReset = WaitFor([&] { return Pixels(view->GetImage()) == original; }, 2000);
+        snapshotAfterReset = Pixels(view->GetImage()) == original;
         positionAfterReset = ::SendMessageA(::GetDlgItem(dlg, IDC_EFFECT_VALUE), TBM_GETPOS, 0, 0);
-        previewAfterReset = WaitFor([&] { return Pixels(view->GetImage()) != original; }, 1000);
+        previewAfterReset = view->IsEffectRunning() || Pixels(view->GetImage()) != original;
         HelperClickControl(dlg, IDCANCEL);
     });
     frame->SendMessage(WM_COMMAND, ID_EFFECT_THRESHOLD);
@@ -103,16 +105,14 @@ TEST_F(EffectDialogControlsTest, ResetPreviewsOnlyWhereTheDialogAsksForIt)
             if (dlg == nullptr)
                 return;
             // Past any preview of the opening.
-            ::Sleep(800);
-            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
-            // A preview writes every slot of the block.
+            WaitForPreviewsSettled(view);
+            // A preview writes every slot of the block, in the handler of
+            // the Reset click, which has run once the click has been taken.
             for (float& slot : g_effectParams.slot)
                 slot = -7.0f;
             HelperClickControl(dlg, IDC_EFFECT_RESET);
-            // A preview expected is waited for as long as the machine needs;
-            // one not expected is given the time one would take to start.
-            previewed = WaitFor([&] { return g_effectParams.slot[0] != -7.0f; }, c.previews ? 20000 : 800);
-            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            previewed = g_effectParams.slot[0] != -7.0f;
+            WaitFor([&] { return !view->IsEffectRunning(); }, 60000);
             HelperClickControl(dlg, IDCANCEL);
         });
         frame->SendMessage(WM_COMMAND, c.command);
@@ -145,7 +145,7 @@ TEST_F(EffectDialogControlsTest, SkewTrackbarsSpanTheImageAndTheEndKeyPreviewsAF
         ::ClientToScreen(x, &at);
         HelperClick(at);
         HelperPress(VK_END);
-        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 5000);
+        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 60000);
         for (int i = 0; i < 6; ++i)
             slots[i] = g_effectParams.slot[i];
         HelperClickControl(dlg, IDCANCEL);
@@ -174,8 +174,8 @@ TEST_F(EffectDialogControlsTest, ClickingCenteredPreviewsTheNewStateAtOnce)
         if (dlg == nullptr)
             return;
         g_effectParams.slot[5] = 0.0f;
+        // Taken, the click has run its handler.
         HelperClickControl(dlg, IDC_CENTERED);
-        WaitFor([&] { return g_effectParams.slot[5] != 0.0f; }, 400);
         centred = g_effectParams.slot[2];
         stamp = g_effectParams.slot[5];
         HelperClickControl(dlg, IDCANCEL);
@@ -184,7 +184,7 @@ TEST_F(EffectDialogControlsTest, ClickingCenteredPreviewsTheNewStateAtOnce)
     helper.Join();
     ASSERT_TRUE(WaitForIdle());
 
-    EXPECT_EQ(1.0f, centred) << "the preview's parameters reached the worker within 400 ms";
+    EXPECT_EQ(1.0f, centred) << "the click itself sent the preview's parameters";
     EXPECT_NE(0.0f, stamp);
 }
 
@@ -218,7 +218,7 @@ HWND WaitForColourPopup(HWND dialog, int id)
         ::EnumThreadWindows(::GetWindowThreadProcessId(dialog, nullptr), FindColourPopup,
                             reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
-    }, 3000);
+    }, 60000);
     return search.found;
 }
 
@@ -291,7 +291,7 @@ TEST_F(EffectDialogControlsTest, TheFillColourIsBlackUntilPickedAndDefaultSendsM
                 }
                 ::Sleep(200);
             }
-            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            WaitFor([&] { return !view->IsEffectRunning(); }, 60000);
             HelperClickControl(dlg, IDOK);
         });
         frame->SendMessage(WM_COMMAND, ID_IMAGE_FREE_ROTATE);
@@ -336,14 +336,18 @@ TEST_F(EffectDialogControlsTest, TypedValuesMoveTheirTrackbarAndArePreviewedAfte
             if (dlg == nullptr)
                 return;
             // Whatever opening previewed is over before the typing starts.
-            ::Sleep(800);
+            WaitForPreviewsSettled(view);
             g_effectParams.slot[c.slot] = -1.0f;
+            const uint32_t refreshesBefore = EffectRefreshCount();
             HelperTypeInto(dlg, c.box, c.typed);
             if (c.trackbar != 0)
                 position = ::SendMessageA(::GetDlgItem(dlg, c.trackbar), TBM_GETPOS, 0, 0);
-            soon = g_effectParams.slot[c.slot];
-            ::Sleep(900);
-            WaitFor([&] { return !view->IsEffectRunning(); }, 5000);
+            // Judged only while the deferred preview has not come: a
+            // helper held back longer than its delay reads too late.
+            const float typed = g_effectParams.slot[c.slot];
+            if (EffectRefreshCount() == refreshesBefore)
+                soon = typed;
+            WaitForPreviewsSettled(view);
             later = g_effectParams.slot[c.slot];
             HelperClickControl(dlg, IDCANCEL);
         });

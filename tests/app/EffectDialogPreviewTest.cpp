@@ -127,13 +127,13 @@ TEST_F(EffectDialogPreviewTest, PreviewOffShowsTheSnapshotOnAgainPreviewsAndOkAp
         POINT trackPoint = {channel.right - 4, (channel.top + channel.bottom) / 2};
         ::ClientToScreen(slider, &trackPoint);
         HelperClick(trackPoint);
-        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 5000);
+        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 60000);
         preview = Pixels(view->GetImage());
         HelperClickControl(dlg, IDC_EFFECT_PREVIEW);
-        WaitFor([&] { return Pixels(view->GetImage()) == original; }, 3000);
+        WaitFor([&] { return Pixels(view->GetImage()) == original; }, 60000);
         whileOff = Pixels(view->GetImage());
         HelperClickControl(dlg, IDC_EFFECT_PREVIEW);
-        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) == preview; }, 5000);
+        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) == preview; }, 60000);
         previewAgain = Pixels(view->GetImage());
         HelperClickControl(dlg, IDOK);
     });
@@ -168,7 +168,7 @@ TEST_F(EffectDialogPreviewTest, CancelAfterSeveralPreviewsLeavesImageAndHistoryA
             POINT trackPoint = {channel.right - 4, (channel.top + channel.bottom) / 2};
             ::ClientToScreen(slider, &trackPoint);
             HelperClick(trackPoint);
-            if (WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != last; }, 5000))
+            if (WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != last; }, 60000))
                 ++previews;
             last = Pixels(view->GetImage());
         }
@@ -195,7 +195,7 @@ TEST_F(EffectDialogPreviewTest, ThresholdOpensPreviewingLevel127AndOkKeepsIt)
         const HWND dlg = WaitForEffectDialog();
         if (dlg == nullptr)
             return;
-        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 5000);
+        WaitFor([&] { return !view->IsEffectRunning() && Pixels(view->GetImage()) != original; }, 60000);
         shown = Pixels(view->GetImage());
         HelperClickControl(dlg, IDOK);
     });
@@ -241,7 +241,7 @@ TEST_F(EffectDialogPreviewTest, FreeRotationByTheDialRotatesOnceWithTheChosenQua
         POINT below = {(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 12};
         ::ClientToScreen(dial, &below);
         HelperClick(below);
-        WaitFor([&] { return !view->IsEffectRunning() && view->GetImage().Width() < 200; }, 5000);
+        WaitFor([&] { return !view->IsEffectRunning() && view->GetImage().Width() < 200; }, 60000);
         HelperClickControl(dlg, IDOK);
     });
     frame->SendMessage(WM_COMMAND, ID_IMAGE_FREE_ROTATE);
@@ -307,7 +307,7 @@ TEST_F(EffectDialogPreviewTest, WithoutAnEditorViewTheDialogStillOpensAndClosesA
         POINT trackPoint = {channel.right - 4, (channel.top + channel.bottom) / 2};
         ::ClientToScreen(slider, &trackPoint);
         HelperClick(trackPoint);
-        ::Sleep(700);
+        WaitFor([] { return !IsEffectRefreshDue(); }, 60000);
         HelperClickControl(dlg, IDOK);
     });
     EXPECT_EQ(IDOK, dialog.DoModal());

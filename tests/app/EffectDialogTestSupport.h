@@ -40,21 +40,30 @@ inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
     return apptest::WaitUntil(done, timeoutMs, 20);
 }
 
-// The open effect dialog once it shows; null after the time.
-inline HWND WaitForEffectDialog(DWORD timeoutMs = 10000)
+// The open effect dialog once it shows in front, its loop taking input;
+// null when it never did (a bound only a hang reaches).
+inline HWND WaitForEffectDialog(DWORD timeoutMs = 60000)
 {
     HWND dialog = nullptr;
     WaitFor([&] {
         dialog = GetEffectDialog();
-        return dialog != nullptr && ::IsWindowVisible(dialog);
+        return dialog != nullptr && ::IsWindowVisible(dialog) && ::GetForegroundWindow() == dialog;
     }, timeoutMs);
-    ::Sleep(100);
-    return dialog != nullptr && ::IsWindowVisible(dialog) ? dialog : nullptr;
+    if (dialog == nullptr || !::IsWindowVisible(dialog))
+        return nullptr;
+    uitest::InputTaken::Wait(dialog);
+    return dialog;
 }
 
+// One input event, and a wait until the dialog's thread has taken it: a
+// message the helper then sends (a selection, a text read back) must find
+// the event's work done, and the next event its state (a sent message is
+// handled before queued input, so without the wait a selection made after
+// a click came before the click).
 inline void SendOne(INPUT in)
 {
     ::SendInput(1, &in, sizeof(in));
+    uitest::ForegroundInputTaken();
 }
 
 inline void HelperMoveTo(POINT screen)
@@ -172,6 +181,21 @@ inline std::string StaticTexts(HWND window)
     std::string all;
     ::EnumChildWindows(window, &CollectStaticText, reinterpret_cast<LPARAM>(&all));
     return all;
+}
+
+// Whether the open dialog has no deferred preview still to come and the
+// view no run whose end it has not handled (the wait cursor a run shows
+// goes once the view has taken its end), so that what a preview made, if
+// anything, shows.
+inline bool PreviewsSettled(const CEditImageWnd* view)
+{
+    return !IsEffectRefreshDue() && !view->IsBusy() && !view->IsWaitCursorOn();
+}
+
+// From a helper: once the previews have settled.
+inline bool WaitForPreviewsSettled(const CEditImageWnd* view, DWORD timeoutMs = 60000)
+{
+    return WaitFor([&] { return PreviewsSettled(view); }, timeoutMs);
 }
 
 // Runs body on a thread of its own; Join waits for it (at most a minute)

@@ -150,11 +150,11 @@ TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
             }
             HelperClickControl(dlg, IDOK);
             HWND box = nullptr;
-            WaitFor([&] { return (box = FindOwnedMessageBox(dlg)) != nullptr; }, 3000);
+            WaitFor([&] { return (box = FindOwnedMessageBox(dlg)) != nullptr; }, 60000);
             messages.push_back(box != nullptr ? StaticTexts(box) : "(no message)");
             if (box != nullptr) {
                 HelperPress(VK_RETURN);
-                WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 3000);
+                WaitFor([&] { return FindOwnedMessageBox(dlg) == nullptr; }, 60000);
             }
             // The refused box gets the focus back once the message is gone.
             const auto focused = [dlg] {
@@ -162,7 +162,7 @@ TEST_F(ImageSizeDlgTest, SizesTheLibraryCannotHoldAreRefusedWithTheRangeMessage)
                 ::GetGUIThreadInfo(::GetWindowThreadProcessId(dlg, nullptr), &info);
                 return ::GetDlgCtrlID(info.hwndFocus);
             };
-            WaitFor([&] { return focused() == c.box; }, 3000);
+            WaitFor([&] { return focused() == c.box; }, 60000);
             focusedAfter.push_back(focused());
             stayedOpen.push_back(::IsWindowVisible(dlg) != FALSE);
             // Back to the image's own size for the next case.

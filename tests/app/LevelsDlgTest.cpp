@@ -20,6 +20,7 @@
 #include "image/Levels.h"
 #include "res/editor_ids.h"
 #include "tests/app/EditorTestSupport.h"
+#include "tests/app/EffectDialogTestSupport.h"
 
 using namespace uitest;
 
@@ -82,11 +83,15 @@ bool SamePicture(const CPxImage& a, const CPxImage& b)
 
 // ---- The user's hand, on a helper thread while the dialog runs ----
 
+// Each event is sent once the dialog's thread has taken the one before,
+// and what a helper reads or sends next finds it handled (a message sent to
+// the dialog is handled before queued input).
 void HandMove(CPoint p)
 {
     INPUT in = MouseMoveInput(p);
     ::SendInput(1, &in, sizeof in);
     ::Sleep(60);
+    ForegroundInputTaken();
 }
 
 void HandButton(bool down)
@@ -94,6 +99,7 @@ void HandButton(bool down)
     INPUT in = ButtonInput(down ? TRUE : FALSE);
     ::SendInput(1, &in, sizeof in);
     ::Sleep(80);
+    ForegroundInputTaken();
 }
 
 void HandClick(CPoint p)
@@ -119,6 +125,7 @@ void HandKey(WORD vk)
     INPUT in[2] = {KeyInput(vk, TRUE), KeyInput(vk, FALSE)};
     ::SendInput(2, in, sizeof in[0]);
     ::Sleep(80);
+    ForegroundInputTaken();
 }
 
 // A control's rectangle on the screen.
@@ -153,13 +160,11 @@ CPoint MarkerTip(HWND dialog, int sliderId, int value)
     return CPoint(r.left + MarkerSliderOffset(value, 0, 255, r.Width()) + 6, r.bottom - 3);
 }
 
-// Waits until the view has no run going and a moment has passed.
+// Waits until the dialog has no deferred preview to come and the view no
+// run going: what the input before asked for shows.
 void SettleView(const CEditImageWnd* view)
 {
-    ::Sleep(150);
-    for (int i = 0; i < 400 && view->IsBusy(); ++i)
-        ::Sleep(10);
-    ::Sleep(200);
+    dialogtest::WaitForPreviewsSettled(view);
 }
 
 struct BoxSearch
@@ -205,7 +210,7 @@ public:
     bool Join()
     {
         if (m_thread != nullptr) {
-            ::WaitForSingleObject(m_thread, 30000);
+            ::WaitForSingleObject(m_thread, 300000);
             ::CloseHandle(m_thread);
             m_thread = nullptr;
         }
@@ -216,10 +221,12 @@ private:
     static DWORD WINAPI Run(LPVOID param)
     {
         DialogHand* self = static_cast<DialogHand*>(param);
-        for (int i = 0; i < 1000; ++i) {
+        // Shown in front and taking input (a bound only a hang reaches).
+        const DWORD end = ::GetTickCount() + 60000;
+        while ((int)(::GetTickCount() - end) < 0) {
             const HWND dialog = GetEffectDialog();
-            if (dialog != nullptr && ::IsWindowVisible(dialog)) {
-                ::Sleep(300);
+            if (dialog != nullptr && ::IsWindowVisible(dialog) && ::GetForegroundWindow() == dialog) {
+                InputTaken::Wait(dialog);
                 self->m_found = true;
                 self->m_script(dialog);
                 return 0;
@@ -338,7 +345,6 @@ TEST_F(LevelsDialogTest, CancelAfterPreviewsLeavesPictureAndHistory)
         // The input slider's black marker dragged to about 80: a drag
         // previews 500 ms after it stops.
         HandDrag(MarkerTip(dialog, IDC_LEVELS_INPUT_SLIDER, 0), MarkerTip(dialog, IDC_LEVELS_INPUT_SLIDER, 80));
-        ::Sleep(700);
         SettleView(view);
         inputBlack = BoxText(dialog, IDC_LEVELS_INPUT_BLACK);
         previewShown = !SamePicture(original, view->GetImage());

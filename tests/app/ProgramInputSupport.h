@@ -49,15 +49,18 @@ inline void MoveTo(POINT screen)
         SendOne(uitest::MouseMoveInput(CPoint(screen.x + dx, screen.y)));
 }
 
-// One click there, apart from the last press nearby (uitest::PressSpacing).
+// One click there, apart from the last press nearby (uitest::PressSpacing):
+// the press and the release in one batch, a quick click however late the
+// program takes them (see uitest::Click).
 inline void Click(POINT screen, bool right = false)
 {
     MoveTo(screen);
     const DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
     ::Sleep(uitest::PressSpacing::Remaining(CPoint(screen), down));
     uitest::PressSpacing::Pressed(CPoint(screen), down);
-    for (DWORD flags : {down, (DWORD)(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)})
-        SendOne(uitest::MouseButtonInput(flags));
+    INPUT click[] = {uitest::MouseButtonInput(down),
+                     uitest::MouseButtonInput(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+    ::SendInput(2, click, sizeof(INPUT));
     ::Sleep(150);
 }
 

@@ -102,7 +102,7 @@ protected:
         CRect r;
         select->GetClientRect(&r);
         Click(Screen(*select, r.CenterPoint().x, r.CenterPoint().y));
-        ::WaitForSingleObject(thread, 10000);
+        ::WaitForSingleObject(thread, 120000);
         ::CloseHandle(thread);
         Pump(50);
     }
@@ -273,10 +273,14 @@ struct QuitLater
     COLORREF newBeforeQuit;
 };
 
+// Posts the quit once picking has followed the mouse onto the swatch (or
+// never did, within a bound only a hang reaches).
 DWORD WINAPI PostQuitLater(LPVOID param)
 {
     QuitLater* q = static_cast<QuitLater*>(param);
-    ::Sleep(900);
+    const DWORD end = ::GetTickCount() + 30000;
+    while (!(q->dialog->IsPicking() && q->dialog->GetColor() == kSwatch) && (int)(::GetTickCount() - end) < 0)
+        ::Sleep(10);
     q->pickingBeforeQuit = q->dialog->IsPicking();
     q->newBeforeQuit = q->dialog->GetColor();
     ::PostThreadMessageA(q->threadId, WM_QUIT, 7, 0);
@@ -300,8 +304,8 @@ TEST_F(ColorsDialogTest, QuitEndsPickingLikeEscapeAndIsPostedAgain)
         ::DispatchMessageA(&msg);
     }
     code = (int)msg.wParam;
-    ::WaitForSingleObject(quitter, 5000);
-    ::WaitForSingleObject(mover, 5000);
+    ::WaitForSingleObject(quitter, 30000);
+    ::WaitForSingleObject(mover, 30000);
     ::CloseHandle(quitter);
     ::CloseHandle(mover);
     EXPECT_EQ(7, code);
@@ -377,7 +381,7 @@ TEST_F(ColorsDialogTest, ANumberBeyond255IsRefusedAndChangesNothing)
                                 KeyInput('0', TRUE), KeyInput('0', FALSE), Pause(), Pause(), Pause(),
                                 KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE), Pause()};
     HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-    PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000);
+    PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 120000);
     ::CloseHandle(thread);
     Pump(50);
     EXPECT_EQ(Rgb(RGB(30, 0, 128)), Rgb(dialog.GetColor()));
@@ -397,16 +401,19 @@ TEST(ColorsDialogLowColour, BelowEightBitsTheSystemDialogAnswers)
         static DWORD WINAPI Run(LPVOID param)
         {
             char* title = static_cast<char*>(param);
-            for (int i = 0; i < 200 && !title[0]; ++i) {
+            const DWORD end = ::GetTickCount() + 60000;
+            while (!title[0] && (int)(::GetTickCount() - end) < 0) {
                 ::Sleep(50);
-                HWND found = ::FindWindowA("#32770", nullptr);
+                HWND found = ::GetForegroundWindow();
+                char cls[16] = "";
                 DWORD pid = 0;
                 if (found)
                     ::GetWindowThreadProcessId(found, &pid);
-                if (found && pid == ::GetCurrentProcessId() && ::IsWindowVisible(found))
+                if (found && ::GetClassNameA(found, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
+                    pid == ::GetCurrentProcessId() && ::IsWindowVisible(found))
                     ::GetWindowTextA(found, title, 64);
             }
-            ::Sleep(200);
+            ForegroundInputTaken();
             INPUT keys[2] = {KeyInput(VK_ESCAPE, TRUE), KeyInput(VK_ESCAPE, FALSE)};
             ::SendInput(2, keys, sizeof(INPUT));
             return 0;
@@ -416,7 +423,7 @@ TEST(ColorsDialogLowColour, BelowEightBitsTheSystemDialogAnswers)
     HANDLE thread = ::CreateThread(nullptr, 0, Watcher::Run, seen, 0, nullptr);
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, 120000);
     ::CloseHandle(thread);
     EXPECT_NE('\0', seen[0]) << "no system colour dialog showed";
     EXPECT_STRNE("Colors", seen);
@@ -436,20 +443,23 @@ BOOL CALLBACK FindHexagons(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-// Waits up to five seconds for the modal dialog's hexagon palette and then
-// a little longer for it to settle; false when it never showed.
+// Waits for the modal dialog's hexagon palette, shown in the foreground
+// dialog and its input loop running; false when it never showed (within a
+// bound only a hang reaches).
 bool WaitForHexagons(RECT* screen)
 {
-    HWND hex = nullptr;
-    for (int i = 0; i < 100 && hex == nullptr; i++) {
+    HWND hex = nullptr, dlg = nullptr;
+    const DWORD end = ::GetTickCount() + 60000;
+    while (!(hex != nullptr && ::IsWindowVisible(hex) && ::GetForegroundWindow() == dlg)) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return false;
         ::Sleep(50);
-        HWND dlg = ::FindWindowA(nullptr, "Colors");
+        dlg = ::FindWindowA(nullptr, "Colors");
+        hex = nullptr;
         if (dlg)
             ::EnumChildWindows(dlg, FindHexagons, (LPARAM)&hex);
     }
-    if (hex == nullptr)
-        return false;
-    ::Sleep(300);
+    ForegroundInputTaken();
     ::GetWindowRect(hex, screen);
     return true;
 }
@@ -461,6 +471,7 @@ void SendSteps(const INPUT (&steps)[N], DWORD pauseMs)
     for (INPUT in : steps) {
         ::SendInput(1, &in, sizeof(in));
         ::Sleep(pauseMs);
+        ForegroundInputTaken();
     }
 }
 
@@ -489,7 +500,7 @@ TEST(ColorsDialogModal, ADoubleClickOnACellEndsWithThatColour)
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
     DWORD threadResult = 99;
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, 120000);
     ::GetExitCodeThread(thread, &threadResult);
     ::CloseHandle(thread);
     EXPECT_EQ(0u, threadResult) << "the dialog showed its hexagons";
@@ -507,10 +518,10 @@ DWORD WINAPI EnterFromAPage(LPVOID)
     INPUT steps[] = {MouseMoveInput(CPoint(r.left + 2, r.top + 2)), ButtonInput(TRUE), ButtonInput(FALSE),
                      KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
     SendSteps(steps, 60);
-    // A missed Enter must not hang the run.
-    ::Sleep(2000);
+    // A missed Enter must not hang the run: the dialog still there once
+    // the Enter has been taken is cancelled.
     HWND dlg = ::FindWindowA(nullptr, "Colors");
-    if (dlg)
+    if (dlg != nullptr && ::IsWindow(dlg))
         ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     return 0;
 }
@@ -521,7 +532,7 @@ TEST(ColorsDialogModal, EnterInsideThePagesPressesTheDialogsOK)
     HANDLE thread = ::CreateThread(nullptr, 0, EnterFromAPage, nullptr, 0, nullptr);
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, 120000);
     ::CloseHandle(thread);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(Rgb(RGB(10, 20, 30)), Rgb(dlg.GetColor()));

@@ -135,14 +135,18 @@ inline void WaitApartFromLastPress(CPoint screen, DWORD down)
         Pump(wait < 10 ? wait : 10);
 }
 
-// One click there.
+// One click there: the press and the release in one batch, queued together,
+// so that the window takes them as one quick click however long this thread
+// waits for a processor between them. Sent apart, a starved test held the
+// button down long enough for a held button's repeat or a press-and-hold.
 inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
 {
     MoveTo(screen);
     WaitApartFromLastPress(screen, down);
     PressSpacing::Pressed(screen, down);
-    Press(down);
-    Press(up);
+    INPUT click[] = {MouseButtonInput(down), MouseButtonInput(up)};
+    ::SendInput(2, click, sizeof(INPUT));
+    Pump(80);
 }
 
 // A left double click there: both clicks in one batch, so that the system
@@ -202,12 +206,18 @@ inline void Key(WORD vk)
 // Ctrl down or up, once the input state shows it. The key goes through the
 // X server (xdotool) where it can: Wine takes the modifier state from X on
 // each pointer event and focus change, so a Ctrl injected past X is let go
-// again at the next one.
+// again at the next one. A press never seen is let go in X too: a Ctrl left
+// down there would come with every later click and key of the display.
 inline bool HoldCtrl(BOOL down)
 {
-    if (::system(down ? "xdotool keydown ctrl" : "xdotool keyup ctrl") != 0)
+    const bool viaX = ::system(down ? "xdotool keydown ctrl" : "xdotool keyup ctrl") == 0;
+    if (!viaX)
         KeyEvent(VK_CONTROL, down);
-    return PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 3000);
+    if (PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 30000))
+        return true;
+    if (down && viaX)
+        ::system("xdotool keyup ctrl");
+    return false;
 }
 
 // Input sent with a modifier held around it (Alt, Ctrl, Shift; 0 for
@@ -260,20 +270,6 @@ inline INPUT Pause()
     INPUT in = {};
     in.type = INPUT_HARDWARE;
     return in;
-}
-
-// Input sent from another thread (the parameter: a std::vector<INPUT>) with
-// a pause before each step, for the time the test's thread is held by a
-// modal loop such as a drag.
-inline DWORD WINAPI PlayInput(LPVOID param)
-{
-    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
-    for (INPUT in : *steps) {
-        ::Sleep(120);
-        if (in.type != INPUT_HARDWARE)
-            ::SendInput(1, &in, sizeof(in));
-    }
-    return 0;
 }
 
 // The wait that InputTaken and PostedHandled share: hooks the thread of
@@ -362,6 +358,37 @@ private:
         return ::CallNextHookEx(nullptr, code, removed, param);
     }
 };
+
+// From a thread beside the test's: returns once the thread of the
+// foreground window, when it is this process's, has taken every input event
+// sent before (InputTaken).
+inline void ForegroundInputTaken()
+{
+    DWORD process = 0;
+    HWND target = ::GetForegroundWindow();
+    if (target != nullptr && ::GetWindowThreadProcessId(target, &process) != 0 && process == ::GetCurrentProcessId())
+        InputTaken::Wait(target);
+}
+
+// Input sent from another thread (the parameter: a std::vector<INPUT>) for
+// the time the test's thread is held by a modal loop such as a drag. Before
+// each step, a pause a hand would make, and then a wait until the thread
+// that takes the input (the foreground window's, when it is this process's)
+// has taken every event sent before: the loop a step is meant for may start
+// late on a busy machine, and a step sent before the one before was taken
+// would find the loop in another state (a move taken after the key that
+// ends the loop, a release before the press that starts it).
+inline DWORD WINAPI PlayInput(LPVOID param)
+{
+    const std::vector<INPUT>* steps = static_cast<const std::vector<INPUT>*>(param);
+    for (INPUT in : *steps) {
+        ::Sleep(120);
+        ForegroundInputTaken();
+        if (in.type != INPUT_HARDWARE)
+            ::SendInput(1, &in, sizeof(in));
+    }
+    return 0;
+}
 
 // Returns once every message posted to the thread of `window` before the
 // call has been handled, and, on the test's own thread, what they left to
