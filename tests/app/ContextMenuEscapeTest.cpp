@@ -94,36 +94,15 @@ RECT MenuBody(HWND popup)
     return ScreenRect(bar != nullptr ? bar : popup);
 }
 
-// The screen rectangle of a toolkit bar's item, read through memory lent in
-// the program.
-RECT ItemRect(const ProgramProcess& program, HWND bar, int index)
-{
-    RemoteBlock block(program.Id());
-    RECT r = {};
-    if (!block.Send(bar, TB_GETITEMRECT, index, r, &r))
-        return RECT{};
-    ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-int DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
-    return n;
-}
-
 class ContextMenuEscapeTest : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
     {
         ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        folder = MakeTempFolder("orvane-ctxescape");
+        folder = MakePictureFolder("orvane-ctxescape", {{"a.bmp", kPictureWidth, kPictureHeight, kPictureColour},
+                                                        {"b.bmp", 320, 240, RGB(60, 150, 50)}});
         ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", kPictureWidth, kPictureHeight, kPictureColour));
-        ASSERT_TRUE(WriteBmp(folder + "\\b.bmp", 320, 240, RGB(60, 150, 50)));
     }
     void TearDown() override
     {
@@ -148,7 +127,7 @@ protected:
         if (how == BarFirst::nothing)
             return;
         if (how == BarFirst::clickFirstTitle) {
-            const RECT title = ItemRect(program, menuBar, 0);
+            const RECT title = BarItemRect(program, menuBar, 0);
             ASSERT_FALSE(::IsRectEmpty(&title)) << "the menu bar shows no first title";
             Click(CentreOf(title));
         } else {
