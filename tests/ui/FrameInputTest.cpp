@@ -6,7 +6,7 @@
 // from an accelerator while a popup is open only closes it, and Escape
 // leaves full-screen mode unless an open popup takes it. A menu closed with
 // Escape leaves the bar holding the keyboard on its lit title until a press
-// elsewhere.
+// elsewhere, and Shift+F10 is not the bar's F10.
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
@@ -656,6 +656,38 @@ TEST_F(KeyboardMenuModeTest, ClosingTheMenuByItsTitleGivesTheKeyboardBack)
     ASSERT_FALSE(Alive(popup)) << "the presses on View did not close it";
     EXPECT_EQ(::GetFocus(), view) << "the menu bar kept the keyboard";
     EXPECT_EQ(Bar().GetKeyboardIndex(), -1);
+}
+
+// F10 alone moves the keyboard to the menu bar; with Shift it asks for a
+// context menu, and with Ctrl it is the window's: the keyboard stays.
+TEST_F(KeyboardMenuModeTest, OnlyF10AloneIsTheMenuBarsKey)
+{
+    struct Case
+    {
+        const char* what;
+        WORD modifier;
+        bool toBar;
+    } cases[] = {
+        {"F10", 0, true},
+        {"Shift+F10", VK_SHIFT, false},
+        {"Ctrl+F10", VK_CONTROL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewTakesKeyboard();
+        if (c.modifier != 0)
+            Chord(c.modifier, VK_F10);
+        else
+            Key(VK_F10);
+        Settle();
+        EXPECT_EQ(::GetFocus(), c.toBar ? Bar().GetSafeHwnd() : view);
+        EXPECT_EQ(Bar().GetKeyboardIndex(), c.toBar ? 0 : -1);
+        EXPECT_FALSE(AnyPopupOpen());
+        if (::GetFocus() == Bar().GetSafeHwnd()) {
+            Key(VK_ESCAPE);
+            Settle();
+        }
+    }
 }
 
 } // namespace
