@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CBrowserListCtrl, CThumbnailListCtrl)
     ON_WM_ERASEBKGND()
     ON_WM_PAINT()
     ON_NOTIFY_REFLECT_EX(NM_RCLICK, OnRightClick)
+    ON_WM_CONTEXTMENU()
     ON_REGISTERED_MESSAGE(s_completePreparingMessage, OnCompletePreparing)
 END_MESSAGE_MAP()
 
@@ -368,6 +369,33 @@ BOOL CBrowserListCtrl::OnRightClick(NMHDR*, LRESULT* pResult)
     ::GetCursorPos(&screen);
     ShowContextMenu(screen);
     return TRUE;
+}
+
+CPoint CBrowserListCtrl::KeyboardMenuPoint()
+{
+    int item = GetNextItem(-1, LVNI_FOCUSED | LVNI_SELECTED);
+    if (item < 0)
+        item = GetNextItem(-1, LVNI_SELECTED);
+    CRect client;
+    GetClientRect(&client);
+    CPoint point(client.left + 5, client.top + 5);
+    CRect box;
+    if (item >= 0 && EnsureVisible(item, FALSE) && GetItemRect(item, &box, LVIR_BOUNDS) &&
+        box.IntersectRect(&box, &client))
+        point = box.CenterPoint();
+    ClientToScreen(&point);
+    return point;
+}
+
+void CBrowserListCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    // The mouse's request came as NM_RCLICK; this one is the keyboard's
+    // (Shift+F10, the menu key), which the list view leaves to its parents.
+    if (point.x != -1 || point.y != -1) {
+        CThumbnailListCtrl::OnContextMenu(pWnd, point);
+        return;
+    }
+    ShowContextMenu(KeyboardMenuPoint());
 }
 
 // ---- Window messages ----

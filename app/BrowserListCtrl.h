@@ -123,6 +123,10 @@ protected:
     // The menu for the selection, tracked at a screen point; the chosen
     // command is run or posted to the parent.
     void ShowContextMenu(CPoint screen);
+    // Where the menu asked for from the keyboard shows, on the screen: on
+    // the focused item when it is selected, else on the first selected one
+    // (scrolled into view), else near the list's corner.
+    CPoint KeyboardMenuPoint();
     // A cut item's picture greyed in the system's dithered state style.
     void DrawCutOverlay(CDC* pDC, ThumbnailItem* record, const CRect& picture);
     void DrawLabel(CDC* pDC, int item, ThumbnailItem* record, const CRect& cell, const CRect& labelRect,
@@ -143,6 +147,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg BOOL OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnCompletePreparing(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,9 +1,11 @@
 // A context menu opened after a menu of the menu bar was closed with Escape,
-// or from the keyboard with Shift+F10, in the real program: it shows in
-// front of the frame, closes with Escape, and the program goes on answering
-// (Alt+F opens File); the picture's menu, opened the same way again, carries
-// out the item chosen by its mnemonic. A menu that stays open behind the
-// frame keeps the keyboard while the user sees none: the program looks dead.
+// or from the keyboard with Shift+F10 or the menu key, in the real program:
+// it shows in front of the frame, closes with Escape, and the program goes
+// on answering (Alt+F opens File); the picture's menu, opened the same way
+// again, carries out the item chosen by its mnemonic. A menu that stays open
+// behind the frame keeps the keyboard while the user sees none: the program
+// looks dead. The browser's list shows its menu from the keyboard on the
+// selected thumbnail, and the keyboard goes back to the list.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -41,6 +43,7 @@ enum class Ask
 {
     rightClick,
     shiftF10,
+    menuKey,  // the context-menu key (VK_APPS)
 };
 
 // Where, in the editor or the browser.
@@ -94,36 +97,15 @@ RECT MenuBody(HWND popup)
     return ScreenRect(bar != nullptr ? bar : popup);
 }
 
-// The screen rectangle of a toolkit bar's item, read through memory lent in
-// the program.
-RECT ItemRect(const ProgramProcess& program, HWND bar, int index)
-{
-    RemoteBlock block(program.Id());
-    RECT r = {};
-    if (!block.Send(bar, TB_GETITEMRECT, index, r, &r))
-        return RECT{};
-    ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-int DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
-    return n;
-}
-
 class ContextMenuEscapeTest : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
     {
         ::RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
-        folder = MakeTempFolder("orvane-ctxescape");
+        folder = MakePictureFolder("orvane-ctxescape", {{"a.bmp", kPictureWidth, kPictureHeight, kPictureColour},
+                                                        {"b.bmp", 320, 240, RGB(60, 150, 50)}});
         ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(WriteBmp(folder + "\\a.bmp", kPictureWidth, kPictureHeight, kPictureColour));
-        ASSERT_TRUE(WriteBmp(folder + "\\b.bmp", 320, 240, RGB(60, 150, 50)));
     }
     void TearDown() override
     {
@@ -148,7 +130,7 @@ protected:
         if (how == BarFirst::nothing)
             return;
         if (how == BarFirst::clickFirstTitle) {
-            const RECT title = ItemRect(program, menuBar, 0);
+            const RECT title = BarItemRect(program, menuBar, 0);
             ASSERT_FALSE(::IsRectEmpty(&title)) << "the menu bar shows no first title";
             Click(CentreOf(title));
         } else {
@@ -161,23 +143,34 @@ protected:
             << "Escape did not close the menu bar's menu";
     }
 
-    // Asks for the context menu at the point (Shift+F10 goes to the window
-    // with the keyboard focus) and checks that the user sees it: in front of
-    // the frame, drawn on the screen, and that Escape closes it. A picture of
-    // the frame with the menu open goes to `shot`.
+    // Asks for the context menu at the point (the keys go to the window with
+    // the keyboard focus).
     static void AskForMenu(const Case& c, POINT at)
     {
         if (c.ask == Ask::rightClick)
             Click(at, true);
-        else
+        else if (c.ask == Ask::shiftF10)
             Chord(VK_SHIFT, VK_F10);
+        else
+            Key(VK_APPS);
     }
 
-    void OpenCheckAndEscape(Program& program, HWND frame, const Case& c, POINT at, const std::string& shot)
+    // Asks for the context menu and checks that the user sees it: in front
+    // of the frame, drawn on the screen, and that Escape closes it; asked
+    // for from the keyboard, it shows on `item` when that is not empty, and
+    // `keyboard` has the keyboard again once it closed. A picture of the
+    // frame with the menu open goes to `shot`.
+    void OpenCheckAndEscape(Program& program, HWND frame, const Case& c, POINT at, const RECT& item, HWND keyboard,
+                            const std::string& shot)
     {
         AskForMenu(c, at);
         HWND popup = WaitForPopupMenu(program);
         ASSERT_NE(popup, nullptr) << "no context menu opened";
+        if (!::IsRectEmpty(&item)) {
+            const RECT shown = ScreenRect(popup);
+            EXPECT_TRUE(::PtInRect(&item, POINT{shown.left, shown.top}))
+                << "the menu shows at " << shown.left << "," << shown.top << ", not on the selected thumbnail";
+        }
         // Still: the menu shown and painted, and the frame done with the
         // input that opened it (the release of the keys and the button).
         RECT body = MenuBody(popup);
@@ -196,6 +189,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(popup) || !::IsWindowVisible(popup); }, kWindowTimeoutMs))
             << "Escape did not close the context menu";
         EXPECT_EQ(PopupMenuOf(program), nullptr) << "a menu is still open";
+        if (keyboard != nullptr)
+            EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(keyboard); }, kWindowTimeoutMs))
+                << "the keyboard did not go back where the menu was asked for";
 
         // What the screen shows there without the menu: the menu was drawn
         // over it, not left blank or behind.
@@ -252,12 +248,14 @@ protected:
         HWND menuBar = FindChild(frame, editor ? kEditorMenuBarId : kBrowserMenuBarId);
         ASSERT_NE(menuBar, nullptr);
 
-        // The place, and, for Shift+F10, the window there with the keyboard.
+        // The place, and, for the keys, the window there with the keyboard;
+        // the selected thumbnail a menu asked for there shows on.
         POINT at = {};
         HWND target = nullptr;
+        RECT item = {};
         // A click there gives it the keyboard, as it gives it the user.
         const auto giveKeyboard = [&] {
-            if (c.ask != Ask::shiftF10 || c.bar != BarFirst::nothing)
+            if (c.ask == Ask::rightClick || c.bar != BarFirst::nothing)
                 return;
             ASSERT_NE(target, nullptr);
             ASSERT_TRUE(HasKeyboard(target) || ClickForKeyboard(target, [&] { return at; }))
@@ -279,7 +277,8 @@ protected:
             ASSERT_TRUE(WaitUntil([&] { return list.Count() == 2; }, kWindowTimeoutMs)) << "no thumbnails";
             const int row = list.RowOf("b.bmp");
             ASSERT_GE(row, 0);
-            at = CentreOf(list.ScreenRectOf(row));
+            item = list.ScreenRectOf(row);
+            at = CentreOf(item);
             break;
         }
         case Place::toolbarRow: {
@@ -307,7 +306,9 @@ protected:
 
         const char* dir = getenv("ORVANE_BINARY_DIR");
         const std::string shot = std::string(dir != nullptr ? dir : ".") + "/ContextMenuEscape-" + c.name + ".bmp";
-        OpenCheckAndEscape(program, frame, c, at, shot);
+        const bool fromKeys = c.ask != Ask::rightClick && c.bar == BarFirst::nothing;
+        OpenCheckAndEscape(program, frame, c, at, fromKeys && c.place == Place::thumbnail ? item : RECT{},
+                           fromKeys ? target : nullptr, shot);
         if (HasFatalFailure())
             return;
         ExpectFileMenuOpens(program, frame);
@@ -342,6 +343,9 @@ const Case kCases[] = {
     {"BrowserAltFThenThumbnailRightClicked", BarFirst::altF, Ask::rightClick, Place::thumbnail, false},
     {"BrowserAltFThenToolbarRowRightClicked", BarFirst::altF, Ask::rightClick, Place::toolbarRow, false},
     {"BrowserFirstTitleClickedThenPreviewRightClicked", BarFirst::clickFirstTitle, Ask::rightClick, Place::preview, false},
+    {"EditorMenuKeyOnThePicture", BarFirst::nothing, Ask::menuKey, Place::picture, true},
+    {"BrowserShiftF10OnAThumbnail", BarFirst::nothing, Ask::shiftF10, Place::thumbnail, false},
+    {"BrowserMenuKeyOnAThumbnail", BarFirst::nothing, Ask::menuKey, Place::thumbnail, false},
 };
 
 TEST_P(ContextMenuEscapeTest, ShowsInFrontClosesWithEscapeAndTheProgramAnswers)

@@ -243,6 +243,18 @@ inline RECT ToolbarButtonRect(const ProgramProcess& program, HWND toolbar, UINT 
     return RECT{};
 }
 
+// The screen rectangle of a toolkit bar's item by its index (empty when the
+// bar has no such item).
+inline RECT BarItemRect(const ProgramProcess& program, HWND bar, int index)
+{
+    RemoteBlock block(program.Id());
+    RECT r = {};
+    if (!block.Send(bar, TB_GETITEMRECT, index, r, &r))
+        return RECT{};
+    ::MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 // ---- Files ----
 
 // A small BMP of one colour, written through Win32 (glibc cannot open the
@@ -277,6 +289,30 @@ inline bool WriteBmp(const std::string& path, int width, int height, COLORREF co
     const bool ok = ::WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size();
     ::CloseHandle(h);
     return ok;
+}
+
+// A picture of one colour for a test's folder.
+struct FolderPicture
+{
+    const char* name;
+    int width, height;
+    COLORREF colour;
+};
+
+// A folder of the test's own in the temp folder, holding the pictures;
+// empty when it or a picture could not be made.
+inline std::string MakePictureFolder(const char* prefix, const std::vector<FolderPicture>& pictures)
+{
+    const std::string folder = MakeTempFolder(prefix);
+    if (folder.empty())
+        return folder;
+    for (const FolderPicture& p : pictures) {
+        if (!WriteBmp(folder + "\\" + p.name, p.width, p.height, p.colour)) {
+            RemoveTree(folder);
+            return std::string();
+        }
+    }
+    return folder;
 }
 
 } // namespace apptest

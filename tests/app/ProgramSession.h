@@ -481,6 +481,15 @@ inline int CountColour(const std::vector<DWORD>& pixels, COLORREF colour)
     return (int)std::count_if(pixels.begin(), pixels.end(), [&](DWORD p) { return (p & 0xFFFFFF) == rgb; });
 }
 
+// Pixels that differ between two pictures of one rectangle.
+inline int DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    return n;
+}
+
 // Pixels of letters in that colour drawn on that paper, smoothed or not.
 inline int CountInk(const std::vector<DWORD>& pixels, COLORREF ink, COLORREF paper)
 {

@@ -4,7 +4,9 @@
 // close them, Alt and F10 move the focus to the menu bar and back, Alt with
 // a letter opens a menu, keys reach the open popup, a command that comes
 // from an accelerator while a popup is open only closes it, and Escape
-// leaves full-screen mode unless an open popup takes it.
+// leaves full-screen mode unless an open popup takes it. A menu closed with
+// Escape leaves the bar holding the keyboard on its lit title until a press
+// elsewhere, and Shift+F10 is not the bar's F10.
 #include "UiTestSupport.h"
 #include "MenuTestFrame.h"
 
@@ -13,6 +15,10 @@
 #include "ui/frame/FrameHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/looks/DialogMenuSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace uitest;
 
@@ -496,6 +502,191 @@ TEST_F(FrameInputTest, EscapeLeavesFullScreenModeUnlessAPopupTakesIt)
         mode->active = FALSE;
         mode->commandId = -1;
         Pump(30);
+    }
+}
+
+// Below the bars, a window that holds the keyboard but does not take it on
+// a press, as the editor's picture: what the menu bar takes the keyboard
+// from and must give it back to; and beside it an edit box, which takes
+// the keyboard on a press.
+class KeyboardMenuModeTest : public FrameInputTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameInputTest::SetUp();
+        CRect client;
+        frame->GetClientRect(&client);
+        view = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, client.left + 20,
+                                 client.bottom - 140, client.Width() / 2, 120, frame->GetSafeHwnd(), nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(view, nullptr);
+        edit = ::CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE, client.Width() / 2 + 40,
+                                 client.bottom - 140, client.Width() / 2 - 60, 24, frame->GetSafeHwnd(), nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(edit, nullptr);
+        ViewTakesKeyboard();
+    }
+
+    void ViewTakesKeyboard()
+    {
+        ::SetFocus(view);
+        ASSERT_EQ(::GetFocus(), view);
+    }
+    static CPoint CentreOf(HWND window)
+    {
+        CRect r;
+        ::GetWindowRect(window, &r);
+        return r.CenterPoint();
+    }
+    CPoint ViewPoint() const { return CentreOf(view); }
+    // The input sent so far taken and what it posted handled.
+    void Settle()
+    {
+        ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+        ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
+    }
+
+    HWND view = nullptr;
+    HWND edit = nullptr;
+};
+
+// However a menu of the bar was opened, Escape closes it and leaves the bar
+// holding the keyboard on its title, lit even once the pointer has gone;
+// the arrows go on from there. A press anywhere else, a toolbar's item, a
+// second Escape or another window in front ends that and gives the
+// keyboard back, or leaves it where the press put it.
+TEST_F(KeyboardMenuModeTest, EscapeLeavesTheTitleLitUntilAPressElsewhere)
+{
+    const int editTitle = 1;
+    struct WayIn
+    {
+        const char* what;
+        std::function<void()> open;
+    } waysIn[] = {
+        {"Edit clicked", [&] { OpenByClick(editTitle); }},
+        {"Alt+E", [&] { Chord(VK_MENU, 'E'); }},
+        {"Alt, Right, Down", [&] {
+             Key(VK_MENU);
+             Key(VK_RIGHT);
+             Key(VK_DOWN);
+         }},
+    };
+    // Where the keyboard goes: back to the view, into the edit box pressed,
+    // or where the frame's activation puts it (the bar has only to be done
+    // with it).
+    enum Keyboard { toView, toEdit, offTheBar };
+    struct WayOut
+    {
+        const char* what;
+        std::function<void()> leave;
+        std::vector<UINT> commands;
+        Keyboard keyboard = toView;
+    } waysOut[] = {
+        {"a press on the view", [&] { Click(ViewPoint()); }, {}},
+        {"a press in the edit box", [&] { Click(CentreOf(edit)); }, {}, toEdit},
+        {"a right press on the view", [&] { Click(ViewPoint(), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }, {}},
+        {"a toolbar item clicked",
+         [&] { Click(ScreenCentre(frame->toolBar, frame->toolBar.GetButton(0)->m_rect)); },
+         {ID_T_NEW}},
+        {"a second Escape", [&] { Key(VK_ESCAPE); }, {}},
+        {"another window in front and back", [&] {
+             HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 500, 200, 120,
+                                            nullptr, nullptr, nullptr, nullptr);
+             ASSERT_NE(other, nullptr);
+             for (HWND front : {other, frame->GetSafeHwnd()}) {
+                 ::SetForegroundWindow(front);
+                 EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == front; }, 30000));
+                 if (front == other)
+                     EXPECT_EQ(Bar().GetHotIndex(), -1) << "a title stayed lit with another window in front";
+             }
+             ::DestroyWindow(other);
+         }, {}, offTheBar},
+    };
+    for (const WayIn& in : waysIn) {
+        for (const WayOut& out : waysOut) {
+            SCOPED_TRACE(std::string(in.what) + ", then " + out.what);
+            ViewTakesKeyboard();
+            frame->commands.clear();
+            in.open();
+            Settle();
+            CUIPopupMenu* popup = Title(editTitle)->GetPopup();
+            ASSERT_TRUE(Alive(popup)) << "Edit did not open";
+            Key(VK_ESCAPE);
+            Settle();
+            ASSERT_FALSE(Alive(popup)) << "Escape did not close Edit";
+            EXPECT_EQ(::GetFocus(), Bar().GetSafeHwnd()) << "the bar let the keyboard go";
+            EXPECT_EQ(Bar().GetKeyboardIndex(), editTitle) << "the keys are not on Edit";
+            EXPECT_EQ(Bar().GetHotIndex(), editTitle) << "Edit is not lit";
+            MoveTo(ViewPoint());
+            Settle();
+            // The pointer's leave is found a moment after it went.
+            Pump(300);
+            EXPECT_EQ(Bar().GetHotIndex(), editTitle) << "Edit went out with the pointer";
+            Key(VK_RIGHT);
+            Settle();
+            EXPECT_EQ(Bar().GetKeyboardIndex(), editTitle + 1) << "Right did not move on to View";
+            EXPECT_EQ(Bar().GetHotIndex(), editTitle + 1) << "View is not lit";
+
+            out.leave();
+            Settle();
+            EXPECT_FALSE(AnyPopupOpen());
+            if (out.keyboard == offTheBar)
+                EXPECT_NE(::GetFocus(), Bar().GetSafeHwnd()) << "the menu bar kept the keyboard";
+            else
+                EXPECT_EQ(::GetFocus(), out.keyboard == toView ? view : edit) << "the keyboard went elsewhere";
+            EXPECT_EQ(Bar().GetKeyboardIndex(), -1);
+            EXPECT_EQ(Bar().GetHotIndex(), -1) << "a title is still lit";
+            EXPECT_EQ(frame->commands, out.commands);
+        }
+    }
+}
+
+// A press on the open menu's title closes it, and the bar is done with the
+// keyboard: no title lit that the keys would reach.
+TEST_F(KeyboardMenuModeTest, ClosingTheMenuByItsTitleGivesTheKeyboardBack)
+{
+    CUIPopupMenu* popup = OpenByClick(2);
+    ASSERT_TRUE(Alive(popup));
+    // The first press on the title of a menu that opened is the one that
+    // meant to open it; the next closes it.
+    for (int press = 0; press < 2 && Alive(popup); press++)
+        OpenByClick(2);
+    Settle();
+    ASSERT_FALSE(Alive(popup)) << "the presses on View did not close it";
+    EXPECT_EQ(::GetFocus(), view) << "the menu bar kept the keyboard";
+    EXPECT_EQ(Bar().GetKeyboardIndex(), -1);
+}
+
+// F10 alone moves the keyboard to the menu bar; with Shift it asks for a
+// context menu, and with Ctrl it is the window's: the keyboard stays.
+TEST_F(KeyboardMenuModeTest, OnlyF10AloneIsTheMenuBarsKey)
+{
+    struct Case
+    {
+        const char* what;
+        WORD modifier;
+        bool toBar;
+    } cases[] = {
+        {"F10", 0, true},
+        {"Shift+F10", VK_SHIFT, false},
+        {"Ctrl+F10", VK_CONTROL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewTakesKeyboard();
+        if (c.modifier != 0)
+            Chord(c.modifier, VK_F10);
+        else
+            Key(VK_F10);
+        Settle();
+        EXPECT_EQ(::GetFocus(), c.toBar ? Bar().GetSafeHwnd() : view);
+        EXPECT_EQ(Bar().GetKeyboardIndex(), c.toBar ? 0 : -1);
+        EXPECT_FALSE(AnyPopupOpen());
+        if (::GetFocus() == Bar().GetSafeHwnd()) {
+            Key(VK_ESCAPE);
+            Settle();
+        }
     }
 }
 

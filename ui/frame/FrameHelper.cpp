@@ -58,6 +58,21 @@ void DeleteBars(std::vector<CUIToolBar*>& bars)
     bars.clear();
 }
 
+BOOL IsPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 } // namespace
 
 CFrameHelper* FindFrameHelper(CWnd* frame)
@@ -176,8 +191,13 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
     if (customizing)
         return FALSE;
     CUIPopupMenu* popup = LivePopup();
-    if (popup == nullptr)
+    if (popup == nullptr) {
+        // A press anywhere but on the menu bar ends the bar's keyboard mode,
+        // as on the platform's menu bar, and then does what it does.
+        if (IsPress(message) && MenuBarHoldsKeyboard() && !IsOnMenuBar(window))
+            menuBar->LeaveKeyboardMode();
         return FALSE;
+    }
 
     switch (popup->HitTestArea(point)) {
     case 1:
@@ -195,8 +215,14 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
     CUIToolbarMenuButton* opener = popup->GetParentButton();
     CWnd* openerBar = opener ? opener->GetParentBar() : nullptr;
     if (opener && IsLiveWindow(openerBar) && ItemScreenRect(opener, openerBar).PtInRect(point)) {
-        if (!openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)))
+        if (!openerBar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar))) {
+            const HWND popupWindow = popup->GetSafeHwnd();
             popup->OnOpenerPressed();
+            // The press on its title closed the menu: the bar is done with
+            // the keyboard too.
+            if (!::IsWindow(popupWindow) && openerBar == menuBar)
+                menuBar->LeaveKeyboardMode();
+        }
         return TRUE;
     }
 
@@ -228,6 +254,18 @@ BOOL CFrameHelper::ProcessMouseClick(UINT message, int x, int y, CWnd* window)
     return FALSE;
 }
 
+BOOL CFrameHelper::MenuBarHoldsKeyboard() const
+{
+    return IsLiveWindow(menuBar) && ::GetFocus() == menuBar->GetSafeHwnd();
+}
+
+BOOL CFrameHelper::IsOnMenuBar(CWnd* window) const
+{
+    const HWND hWnd = window != nullptr ? window->GetSafeHwnd() : nullptr;
+    return hWnd != nullptr && IsLiveWindow(menuBar) &&
+           (hWnd == menuBar->GetSafeHwnd() || ::IsChild(menuBar->GetSafeHwnd(), hWnd));
+}
+
 BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
 {
     if (dockManager != nullptr && dockManager->GetSmartDockingController()->IsActive())
@@ -247,11 +285,8 @@ BOOL CFrameHelper::SetActivePopupMenu(CUIPopupMenu* popup)
         // before it shows: the bar would take the menu's keys, and under
         // Wine the focus the bar gives back later raises the frame over the
         // menu, which then stays open unseen.
-        if (bar != menuBar && IsLiveWindow(menuBar) && ::GetFocus() == menuBar->GetSafeHwnd()) {
+        if (bar != menuBar && MenuBarHoldsKeyboard())
             menuBar->LeaveKeyboardMode();
-            if (::GetFocus() == menuBar->GetSafeHwnd() && IsLiveWindow(frame))
-                frame->SetFocus();
-        }
         if (IsLiveWindow(bar) && !bar->IsKindOf(RUNTIME_CLASS(CUIPopupMenuBar)) && !bar->IsFloating() &&
             ::GetFocus() != bar->GetSafeHwnd() && CUIPopupMenu::s_focusOption) {
             const HWND before = ::GetFocus();

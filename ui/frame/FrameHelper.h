@@ -86,6 +86,10 @@ public:
     BOOL ProcessMnemonicKey(UINT character);
     // A mouse press or release (screen point) on window. TRUE: consumed.
     BOOL ProcessMouseClick(UINT message, int x, int y, CWnd* window);
+    // The menu bar has the focus: in keyboard mode, or with its menu open.
+    BOOL MenuBarHoldsKeyboard() const;
+    // The window is the menu bar or a control inside it.
+    BOOL IsOnMenuBar(CWnd* window) const;
     // A popup about to show (null: none open any more). FALSE refuses it.
     BOOL SetActivePopupMenu(CUIPopupMenu* popup);
     // The frame lost the activation.

@@ -97,7 +97,11 @@ BOOL PreprocessMenuBarKeyUp(CFrameWnd* frame, CFrameHelper& helper, const MSG* m
     // released after Shift+F10 opened a context menu.
     if (LiveActivePopupMenu() != nullptr && (menuBar == nullptr || menuBar->GetDroppedMenuButton() == nullptr))
         return TRUE;
-    if (menuBar != nullptr && (msg->wParam == VK_MENU || msg->wParam == VK_F10)) {
+    // F10 alone is the bar's key; Shift+F10 asks for a context menu and
+    // Ctrl+F10 belongs to the window.
+    const BOOL plainF10 =
+        msg->wParam == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0;
+    if (menuBar != nullptr && (msg->wParam == VK_MENU || plainF10)) {
         const LPARAM altContext = 0x20000000;
         if (::GetFocus() != menuBar->GetSafeHwnd()) {
             if ((msg->lParam & altContext) == 0)

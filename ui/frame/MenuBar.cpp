@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CUIMenuBar, CUIToolBar)
     ON_WM_TIMER()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_SETTINGCHANGE()
+    ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
 END_MESSAGE_MAP()
 
 namespace {
@@ -861,17 +862,13 @@ BOOL CUIMenuBar::PreprocessMessage(MSG* pMsg)
     case VK_RIGHT: {
         const int old = m_keyboardIndex;
         if (key == VK_LEFT)
-            m_keyboardIndex = old == 0 ? count - 1 : old - 1;
+            SetKeyboardIndex(old == 0 ? count - 1 : old - 1);
         else
-            m_keyboardIndex = old == count - 1 ? 0 : old + 1;
-        // The keyboard selection shows as the hot item.
-        const int oldHot = m_hotIndex;
-        m_hotIndex = m_keyboardIndex;
-        InvalidateButton(old);
-        InvalidateButton(oldHot);
-        InvalidateButton(m_keyboardIndex);
-        UpdateWindow();
-        return CUIToolBar::PreprocessMessage(pMsg);
+            SetKeyboardIndex(old == count - 1 ? 0 : old + 1);
+        // The arrow is the bar's: the toolbar's handling would offer it to
+        // the frame's accelerators too (Left and Right step through the
+        // editor's pictures).
+        return TRUE;
     }
     case VK_DOWN:
         OpenMenuButton(selected);
@@ -891,13 +888,44 @@ void CUIMenuBar::OnSetFocus(CWnd* pOldWnd)
     if (CWnd* owner = GetOwnerOrParent())
         owner->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     const int first = GetSystemMenuButton() != nullptr ? 1 : 0;
-    if (m_keyboardIndex < 0 && first < (int)m_items.size()) {
-        m_keyboardIndex = first;
-        const int oldHot = m_hotIndex;
-        m_hotIndex = first;
-        InvalidateButton(oldHot);
-        InvalidateButton(first);
-    }
+    if (m_keyboardIndex < 0 && first < (int)m_items.size())
+        SetKeyboardIndex(first);
+}
+
+void CUIMenuBar::SetKeyboardIndex(int index)
+{
+    if (index < 0 || index >= (int)m_items.size())
+        return;
+    const int old = m_keyboardIndex;
+    const int oldHot = m_hotIndex;
+    m_keyboardIndex = index;
+    // The keyboard selection shows as the hot item.
+    m_hotIndex = index;
+    InvalidateButton(old);
+    InvalidateButton(oldHot);
+    InvalidateButton(index);
+    UpdateWindow();
+}
+
+void CUIMenuBar::LeaveKeyboardMode()
+{
+    CUIToolBar::LeaveKeyboardMode();
+    if (GetDroppedMenuButton() != nullptr || ::GetFocus() != m_hWnd)
+        return;
+    CWnd* frame = IsLiveWindow(m_ownerFrame) ? m_ownerFrame : GetTopLevelFrame();
+    if (IsLiveWindow(frame))
+        frame->SetFocus();
+}
+
+LRESULT CUIMenuBar::OnMouseLeave(WPARAM wParam, LPARAM lParam)
+{
+    // While the bar holds the keyboard its lit title is the keys' choice,
+    // whether the pointer or a key lit it last: it stays when the pointer
+    // goes, as on the platform's menu bar. Forgetting where the pointer was
+    // makes the title the keyboard's.
+    if (GetDroppedMenuButton() == nullptr && ::GetFocus() == m_hWnd && m_keyboardIndex >= 0)
+        m_lastMousePoint = CPoint(-1, -1);
+    return HandleMouseLeave(wParam, lParam);
 }
 
 void CUIMenuBar::SetSelectedButton(int index)

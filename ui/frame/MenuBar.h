@@ -60,6 +60,9 @@ public:
     void LayoutButtons() override;
     BOOL OnItemClicked(CUIToolbarButton* item) override;
     int FindInsertionPoint(CPoint point, CRect& markRect) override;
+    // Also takes the focus off the bar when it has none saved to give back:
+    // a bar with the focus and no lit title would take the keys unseen.
+    void LeaveKeyboardMode() override;
     // Archives the bar without the maximised window's items, which stay.
     void ArchiveState(CArchive& ar) override;
 
@@ -78,6 +81,8 @@ public:
     HMENU GetCurrentMenu() const { return m_currentMenu; }
     HMENU GetDefaultMenu() const { return m_defaultMenu; }
     CWnd* GetOwnerFrame() const { return m_ownerFrame; }
+    // The title the keys act on, lit: the bar holds the keyboard on it.
+    void SetKeyboardIndex(int index);
     CSize GetWindowButtonSize() const { return m_windowButtonSize; }
     void SetItemClass(CRuntimeClass* itemClass) { m_itemClass = itemClass; }
     // The customise sheet's Menu page while it is open: while customising,
@@ -127,6 +132,7 @@ public:
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
 
 protected:
     DECLARE_MESSAGE_MAP()

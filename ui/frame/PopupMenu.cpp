@@ -484,8 +484,15 @@ void CUIPopupMenu::CloseMenu(BOOL restoreFocus)
         AnnounceToFrame(GetPopupFrame(), nullptr);
         NotifyOwnerPage(FALSE);
         CUIToolBar* bar = GetOpeningToolBar();
-        if (restoreFocus && bar && ::IsWindow(bar->GetSafeHwnd()))
+        if (restoreFocus && bar && ::IsWindow(bar->GetSafeHwnd())) {
             bar->SetFocus();
+            // Escape leaves the menu bar holding the keyboard on the title
+            // of the menu it closed, however the menu was opened: the title
+            // stays lit and the arrows, Enter and the letters go on from it.
+            CUIMenuBar* menuBar = dynamic_cast<CUIMenuBar*>(bar);
+            if (menuBar && m_parentButton && ::GetFocus() == menuBar->GetSafeHwnd())
+                menuBar->SetKeyboardIndex(menuBar->ButtonToIndex(m_parentButton));
+        }
     }
     SendMessage(WM_CLOSE);
 }
