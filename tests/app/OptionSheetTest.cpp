@@ -436,45 +436,14 @@ TEST_F(OptionSheetWindow, StartFolderButtonWritesAtOnceAndTheEditNever)
     EXPECT_EQ(verbs, recorder.calls);
 }
 
-BOOL CALLBACK FindPicker(HWND w, LPARAM param)
-{
-    char cls[32] = {};
-    ::GetClassNameA(w, cls, sizeof(cls));
-    if (::IsWindowVisible(w) && strcmp(cls, "#32770") == 0 &&
-        ::FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr) {
-        *reinterpret_cast<HWND*>(param) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The folder picker of the sheet's thread once it shows, or null.
 HWND WaitForPicker(HWND sheet)
 {
     const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
     HWND picker = nullptr;
-    for (int i = 0; i < 600 && picker == nullptr; i++) {
-        ::EnumThreadWindows(thread, FindPicker, reinterpret_cast<LPARAM>(&picker));
-        if (picker == nullptr)
-            ::Sleep(50);
-    }
+    for (int i = 0; i < 600 && (picker = FindFolderPicker(thread)) == nullptr; i++)
+        ::Sleep(50);
     return picker;
-}
-
-// The label of the folder the picker's tree selects.
-std::string PickedLabel(HWND picker)
-{
-    HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-    HTREEITEM item = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-    char text[MAX_PATH] = "";
-    TVITEMA tvi = {};
-    tvi.mask = TVIF_TEXT;
-    tvi.hItem = item;
-    tvi.pszText = text;
-    tvi.cchTextMax = sizeof(text);
-    if (item != nullptr)
-        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
-    return text;
 }
 
 TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
@@ -501,9 +470,8 @@ TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
         if (c == '\\')
             c = '/';
     AppSettings().m_startInLastFolder = 0;
-    // The drive path first: in Wine 8 the first picker of a process selects
-    // no folder this deep, whatever the form it is given (seen with the
-    // drive path as well), so that opening only readies the picker.
+    // The first picker of the process among them: its tree is listed for
+    // the first time.
     const std::string forms[] = {folder, std::string(host), slashed};
     for (const std::string& typed : forms) {
         SCOPED_TRACE(typed);
@@ -513,25 +481,16 @@ TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
             SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER), typed.c_str());
             ClickPageControl(sheet, IDC_OPT_BROWSE_FOLDER);
             if (HWND picker = WaitForPicker(sheet)) {
-                // It shows before it has selected its start. The first one
-                // selects nothing; it is only waited on until it has filled
-                // its tree.
-                const bool readying = &typed == &forms[0];
-                HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-                for (int i = 0; i < 600; i++) {
-                    picked = PickedLabel(picker);
-                    if (readying ? ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0 : picked == leaf)
-                        break;
+                // It shows before it has selected its start.
+                for (int i = 0; i < 200 && (picked = PickedFolderName(picker)) != leaf; i++)
                     ::Sleep(50);
-                }
                 ::PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
             }
             answered = true;
             ClickWindow(::GetDlgItem(sheet, IDCANCEL));
         });
         EXPECT_TRUE(answered);
-        if (&typed != &forms[0])
-            EXPECT_EQ(leaf, picked) << "the picker did not open on the typed folder";
+        EXPECT_EQ(leaf, picked) << "the picker did not open on the typed folder";
     }
     ::HeapFree(::GetProcessHeap(), 0, host);
     ::RemoveDirectoryA(folder.c_str());

@@ -3,8 +3,8 @@
 // one path; one no job could write into is refused with its name and the
 // system's reason before any file is tried, the user kept there with the
 // folder box to mend; files that fail during the job are reported with the
-// system's reason; and a job whose thread is held at its end leaves the
-// windows answering.
+// system's reason; a job whose thread is held at its end leaves the
+// windows answering; and Browse... opens on the folder typed.
 #include "BatchPageTestSupport.h"
 
 #include <ctype.h>
@@ -198,6 +198,54 @@ TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
     // no file whose name holds a separator.
     EXPECT_EQ((std::vector<std::string>{"blank", "host", "host trailing", "quoted out", "slashed", "there"}),
               batchtest::ListFolder(scratch.Path()));
+}
+
+// Browse... opens the picker on the folder typed into the box, also on one
+// the page has not read yet and one never read since it changed, and its
+// OK keeps that folder in the box; for a folder still to be made it opens
+// on the nearest one above it that is there.
+TEST_F(BatchOutputFolder, BrowseOpensOnTheTypedFolderAndItsOkKeepsIt)
+{
+    // As the program's start-up does: without OLE the picker lists nothing.
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    const std::string there = m_temp + "\\out\\pictures";
+    ASSERT_TRUE(::CreateDirectoryA((m_temp + "\\out").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(there.c_str(), nullptr));
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string kept;  // what the box reads after the picker's OK
+    } cases[] = {
+        {"a folder there", there, there},
+        {"a folder to be made under it", there + "\\new\\deeper", there},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string picked, kept;
+        bool pickerShown = false, pickerClosed = false;
+        COutputOptionPage page;
+        RunWizard({&page}, [&](HWND sheet) {
+            SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), c.typed.c_str());
+            ClickPageControl(sheet, IDC_OUT_BROWSE);
+            HWND picker = nullptr;
+            const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
+            pickerShown = WaitFor([&] { return (picker = FindFolderPicker(thread)) != nullptr; }, 30000);
+            if (picker == nullptr)
+                return;
+            // It shows before it has selected its start folder.
+            WaitFor([&] { return PickedFolderName(picker) == "pictures"; }, 10000);
+            picked = PickedFolderName(picker);
+            SaveShotInto(ShotPath("paths"), picker, "browse-picker");
+            ClickWindow(::GetDlgItem(picker, IDOK));
+            pickerClosed = WaitFor([&] { return !::IsWindow(picker); }, 10000);
+            kept = ItemText(sheet, IDC_OUT_FOLDER);
+        });
+        ASSERT_TRUE(pickerShown) << "no folder picker came up";
+        EXPECT_EQ("pictures", picked) << "the picker did not open on the typed folder";
+        EXPECT_TRUE(pickerClosed);
+        EXPECT_EQ(0, lstrcmpiA(c.kept.c_str(), kept.c_str())) << "the box reads " << kept;
+    }
+    ::OleUninitialize();
 }
 
 // The report box of a finished job on the sheet's thread: captioned with
