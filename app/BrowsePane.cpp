@@ -134,8 +134,8 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
         // The shell parses no longer path, so no tree item stands for it;
         // the list would otherwise go on showing another folder under it.
         CWnd* owner = GetTopLevelFrame();
-        ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                          MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     const HTREEITEM selected = m_tree.GetSelectedItem();
@@ -191,8 +191,8 @@ LRESULT CBrowsePane::OnOverlongFolder(WPARAM, LPARAM)
     if (path.IsEmpty())
         return 0;
     CWnd* owner = GetTopLevelFrame();
-    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                      MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 
@@ -235,9 +235,9 @@ LRESULT CBrowsePane::OnGoneFolder(WPARAM, LPARAM)
     CString text;
     text.Format("This folder is not there any more:\n%s\n\nIt was deleted, moved or renamed since the folder "
                 "above it was listed.",
-                (LPCSTR)WrappedPath(path));
-    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, text, AfxGetAppName(),
-                  MB_OK | MB_ICONEXCLAMATION);
+                (LPCSTR)path);
+    AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, text, AfxGetAppName(),
+                      MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 

@@ -412,7 +412,7 @@ void CBrowserWnd::ShowOperationFailure(const CString& what, const std::vector<Fa
         }
     }
     message.TrimRight();
-    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
+    AfxShowMessageBox(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
 }
 
 int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
@@ -459,7 +459,7 @@ int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BO
         rest.Format("\n\n(%d more taken %s to ask about after this one.)", more, more == 1 ? "name" : "names");
         message += rest;
     }
-    return ::MessageBoxA(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
+    return AfxShowMessageBox(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
 int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move,
@@ -469,7 +469,7 @@ int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CStrin
     if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CString message;
         message.Format("The folder \"%s\" cannot be found.", (LPCSTR)folder);
-        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
         return ERROR_PATH_NOT_FOUND;
     }
     std::vector<FileTransfer> plan = PlanTransfer(sources, folder, move, ::GetFileAttributesA);
@@ -548,8 +548,8 @@ int CBrowserWnd::AskDelete(const std::vector<CString>& paths, BOOL permanent)
         message.Format(permanent ? "Are you sure you want to delete these %d items for good?"
                                  : "Are you sure you want to send these %d items to the Recycle Bin?",
                        (int)paths.size());
-    return ::MessageBoxA(m_hWnd, message, oneFolder ? "Confirm folder deletion" : "Confirm file deletion",
-                         MB_YESNO | MB_ICONWARNING);
+    return AfxShowMessageBox(m_hWnd, message, oneFolder ? "Confirm folder deletion" : "Confirm file deletion",
+                             MB_YESNO | MB_ICONWARNING);
 }
 
 int CBrowserWnd::DeleteSelected(BOOL permanent)
@@ -605,7 +605,7 @@ int CBrowserWnd::RenameItem(int index, LPCSTR newText)
     const CString directory = old.Left(old.ReverseFind('\\') + 1);
     const CString refusal = CheckNewName(directory, newText);
     if (!refusal.IsEmpty()) {
-        ::MessageBoxA(m_hWnd, refusal, "Rename", MB_OK | MB_ICONEXCLAMATION);
+        AfxShowMessageBox(m_hWnd, refusal, "Rename", MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
     return RunFileOperation(FO_RENAME, BuildFileList({old}), BuildFileList({target}), 0, "Delete files...");

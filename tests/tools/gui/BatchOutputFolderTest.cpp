@@ -200,6 +200,88 @@ TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
               batchtest::ListFolder(scratch.Path()));
 }
 
+// Puts the text on the clipboard, as a user's copy does.
+bool CopyText(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr))
+        return false;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block != nullptr) {
+        memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+        ::GlobalUnlock(block);
+        if (::SetClipboardData(CF_TEXT, block) == nullptr)
+            ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return block != nullptr;
+}
+
+// A folder of hundreds or thousands of letters pasted into the box and
+// refused: the box that says so, naming the folder by its start and its
+// end, stands on the screen with its OK button, and a click on that button
+// closes it.
+TEST_F(BatchOutputFolder, ARefusedLongFolderIsNamedInABoxThatFitsTheScreen)
+{
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    for (size_t length : {307, 5000}) {
+        SCOPED_TRACE(length);
+        // Names as long as a disk takes: a box breaks a line at blanks and
+        // separators, never inside a name.
+        std::string name;
+        while (name.size() < 250)
+            name += "abcdefghijklmnopqrstuvwxyz";
+        name.resize(250);
+        std::string folder = m_temp;
+        while (folder.size() < length)
+            folder += "\\" + name;
+        folder.resize(length);
+        std::string message;
+        RECT box = {}, ok = {};
+        bool closed = false;
+        COutputOptionPage page;
+        RunWizard({&page}, [&](HWND sheet) {
+            if (!CopyText(folder))
+                return;
+            HWND edit = PageItem(sheet, IDC_OUT_FOLDER);
+            ClickWindow(edit);
+            Key(VK_HOME);
+            Chord(VK_SHIFT, VK_END);
+            Chord(VK_CONTROL, 'V');
+            WaitFor([&] { return ::GetWindowTextLengthA(edit) == (int)folder.size(); }, 10000);
+            ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
+            HWND shown = WaitForMessageBox(sheet, 200);
+            if (shown == nullptr)
+                return;
+            message = MessageText(shown);
+            ::GetWindowRect(shown, &box);
+            ::GetWindowRect(::GetDlgItem(shown, IDOK), &ok);
+            SaveShotInto(ShotPath("paths"), ::GetDesktopWindow(), "batch-long-folder-" + std::to_string(length));
+            // Clicked where the user sees the button; a box off the screen
+            // is closed by its command so that the test goes on.
+            MoveTo(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+            Press(MOUSEEVENTF_LEFTDOWN);
+            Press(MOUSEEVENTF_LEFTUP);
+            closed = WaitFor([&] { return !::IsWindow(shown); }, 5000);
+            if (!closed)
+                ::PostMessageA(shown, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_NE(0, box.bottom) << "no message box";
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= screenWidth && box.bottom <= screenHeight)
+            << "the box stands at " << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+        EXPECT_TRUE(ok.right > ok.left && ok.left >= 0 && ok.top >= 0 && ok.right <= screenWidth &&
+                    ok.bottom <= screenHeight)
+            << "the OK button stands at " << ok.left << "," << ok.top << " - " << ok.right << "," << ok.bottom;
+        EXPECT_TRUE(closed) << "a click on the OK button did not close the box";
+        std::string unwrapped;
+        for (char ch : message)
+            if (ch != '\n' && ch != '\r')
+                unwrapped += ch;
+        EXPECT_NE(std::string::npos, unwrapped.find(folder.substr(0, 40))) << message;
+        EXPECT_NE(std::string::npos, unwrapped.find(folder.substr(folder.size() - 40))) << message;
+    }
+}
+
 // Browse... opens the picker on the folder typed into the box, also on one
 // the page has not read yet and one never read since it changed, and its
 // OK keeps that folder in the box; for a folder still to be made it opens
