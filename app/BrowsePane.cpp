@@ -1,10 +1,11 @@
 #include "app/BrowsePane.h"
 
 #include "app/BrowserListCtrl.h"
+#include "app/FolderEventSink.h"
 #include "app/MainFrame.h"
+#include "app/PaneBorder.h"
 #include "app/PathAccess.h"
 #include "framework/App.h"
-#include "app/PaneBorder.h"
 #include "framework/Gdi.h"
 
 IMPLEMENT_DYNAMIC(CBrowsePane, CUIDockingControlBar)
@@ -21,6 +22,21 @@ const UINT kOverlongFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.
 const UINT kTreePathTooLongMessage = CUIShellTree::GetPathTooLongMessage();
 // Posted when a folder picked in the tree turned out to be gone.
 const UINT kGoneFolderMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.GoneFolder");
+// Posted once for a burst of changes in the watched folders, and once for
+// a burst of expansions.
+const UINT kRelistChangedMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.RelistChanged");
+const UINT kWatchExpandedMessage = ::RegisterWindowMessageA("Orvane.BrowsePane.WatchExpanded");
+
+// A folder's path as the watches and the tree are matched on: upper case,
+// without a trailing backslash (a watch names the entries of "C:\" as
+// "C:\name", the folder above them as "C:").
+std::string FolderKey(CString path)
+{
+    while (!path.IsEmpty() && path[path.GetLength() - 1] == '\\')
+        path = path.Left(path.GetLength() - 1);
+    path.MakeUpper();
+    return (LPCSTR)path;
+}
 
 } // namespace
 
@@ -34,12 +50,24 @@ BEGIN_MESSAGE_MAP(CBrowsePane, CUIDockingControlBar)
     ON_REGISTERED_MESSAGE(kTreePathTooLongMessage, OnTreePathTooLong)
     ON_REGISTERED_MESSAGE(kOverlongFolderMessage, OnOverlongFolder)
     ON_REGISTERED_MESSAGE(kGoneFolderMessage, OnGoneFolder)
+    ON_NOTIFY(TVN_ITEMEXPANDEDA, TreeId, OnItemExpanded)
+    ON_MESSAGE(WM_FOLDER_FILE_ADDED, OnWatchedEntryChanged)
+    ON_MESSAGE(WM_FOLDER_FILE_REMOVED, OnWatchedEntryChanged)
+    ON_MESSAGE(WM_FOLDER_FILE_RENAMED, OnWatchedEntryChanged)
+    ON_MESSAGE(WM_FOLDER_CHANGES_LOST, OnWatchedChangesLost)
+    ON_REGISTERED_MESSAGE(kRelistChangedMessage, OnRelistChangedFolders)
+    ON_REGISTERED_MESSAGE(kWatchExpandedMessage, OnWatchExpandedFolders)
 END_MESSAGE_MAP()
 
-CBrowsePane::CBrowsePane() : m_record(TRUE) {}
+CBrowsePane::CBrowsePane() : m_record(TRUE), m_monitor(TRUE, 8), m_forwarder(new CFolderEventForwarder) {}
 
 CBrowsePane::~CBrowsePane()
 {
+    if (m_forwarder != nullptr) {
+        m_monitor.RemoveAll();
+        m_forwarder->SetTargetWnd(nullptr);
+        m_forwarder->Release();
+    }
     if (g_browsePane == this)
         g_browsePane = nullptr;
     if (CAddressBar::GetPathSelector() == this)
@@ -58,6 +86,9 @@ int CBrowsePane::OnCreate(LPCREATESTRUCT cs)
         m_tree.Expand(root, TVE_EXPAND);
     g_browsePane = this;
     CAddressBar::SetPathSelector(this);
+    if (m_forwarder != nullptr)
+        m_forwarder->SetTargetWnd(m_hWnd);
+    WatchExpandedFoldersSoon();
     return 0;
 }
 
@@ -79,6 +110,13 @@ void CBrowsePane::OnDestroy()
     CString path;
     GetSelectedPath(path);
     AfxGetApp()->WriteProfileString(kDirectorySection, kLastDirectoryEntry, path);
+    m_monitor.RemoveAll();
+    m_watched.clear();
+    if (m_forwarder != nullptr) {
+        m_forwarder->SetTargetWnd(nullptr);
+        m_forwarder->Release();
+        m_forwarder = nullptr;
+    }
     CUIDockingControlBar::OnDestroy();
 }
 
@@ -134,8 +172,8 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
         // The shell parses no longer path, so no tree item stands for it;
         // the list would otherwise go on showing another folder under it.
         CWnd* owner = GetTopLevelFrame();
-        ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                          MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     const HTREEITEM selected = m_tree.GetSelectedItem();
@@ -156,6 +194,8 @@ BOOL CBrowsePane::SelectPath(LPCSTR path, BOOL record)
     CAddressBar* address = CAddressBar::GetBrowserAddressBar();
     if (address != nullptr && ::IsWindow(address->GetSafeHwnd()))
         address->SetPath(path);
+    // The walk down to it expanded and collapsed folders without a word.
+    WatchExpandedFoldersSoon();
     return TRUE;
 }
 
@@ -191,8 +231,8 @@ LRESULT CBrowsePane::OnOverlongFolder(WPARAM, LPARAM)
     if (path.IsEmpty())
         return 0;
     CWnd* owner = GetTopLevelFrame();
-    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, PathTooLongText(path), AfxGetAppName(),
+                      MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 
@@ -231,13 +271,14 @@ LRESULT CBrowsePane::OnGoneFolder(WPARAM, LPARAM)
     const HTREEITEM above = m_tree.GetParentItem(item);
     if (above != nullptr)
         m_tree.RelistFolderItem(above);
+    WatchExpandedFoldersSoon();
     CWnd* owner = GetTopLevelFrame();
     CString text;
     text.Format("This folder is not there any more:\n%s\n\nIt was deleted, moved or renamed since the folder "
                 "above it was listed.",
-                (LPCSTR)WrappedPath(path));
-    ::MessageBoxA(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, text, AfxGetAppName(),
-                  MB_OK | MB_ICONEXCLAMATION);
+                (LPCSTR)path);
+    AfxShowMessageBox(owner != nullptr ? owner->GetSafeHwnd() : m_hWnd, text, AfxGetAppName(),
+                      MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 
@@ -252,6 +293,131 @@ void CBrowsePane::RelistFolder(LPCSTR folder)
     // A collapsed item holds no sub-folders: they are listed when it opens.
     if ((m_tree.GetItemState(selected, TVIS_EXPANDED) & TVIS_EXPANDED) != 0)
         m_tree.RelistFolderItem(selected);
+    WatchExpandedFoldersSoon();
+}
+
+void CBrowsePane::ExpandedFolders(std::vector<HTREEITEM>& items, std::vector<CString>& paths, HTREEITEM under)
+{
+    for (HTREEITEM item = m_tree.GetChildItem(under); item != nullptr; item = m_tree.GetNextSiblingItem(item)) {
+        if ((m_tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) == 0)
+            continue;
+        // The computer and the like hold folders without being one.
+        CString path;
+        if (m_tree.ItemFileSystemPath(path, item)) {
+            items.push_back(item);
+            paths.push_back(path);
+        }
+        ExpandedFolders(items, paths, item);
+    }
+}
+
+void CBrowsePane::RelistItems(const std::vector<HTREEITEM>& items)
+{
+    // A folder listed before may have dropped one further down the list.
+    for (HTREEITEM item : items)
+        if (HoldsItem(item))
+            m_tree.RelistFolderItem(item);
+    WatchExpandedFoldersSoon();
+}
+
+void CBrowsePane::RelistExpandedFolders()
+{
+    if (!::IsWindow(m_tree.GetSafeHwnd()))
+        return;
+    std::vector<HTREEITEM> items;
+    std::vector<CString> paths;
+    ExpandedFolders(items, paths);
+    RelistItems(items);
+}
+
+void CBrowsePane::OnItemExpanded(NMHDR*, LRESULT* result)
+{
+    WatchExpandedFoldersSoon();
+    *result = 0;
+}
+
+void CBrowsePane::WatchExpandedFoldersSoon()
+{
+    if (!m_watchPosted && ::IsWindow(m_hWnd) && PostMessage(kWatchExpandedMessage))
+        m_watchPosted = TRUE;
+}
+
+LRESULT CBrowsePane::OnWatchExpandedFolders(WPARAM, LPARAM)
+{
+    m_watchPosted = FALSE;
+    if (m_watching) {
+        m_watchAgain = TRUE;
+        return 0;
+    }
+    m_watching = TRUE;
+    do {
+        m_watchAgain = FALSE;
+        std::vector<HTREEITEM> items;
+        std::vector<CString> paths;
+        if (::IsWindow(m_tree.GetSafeHwnd()))
+            ExpandedFolders(items, paths);
+        std::map<std::string, CString> wanted;
+        for (const CString& path : paths)
+            wanted.emplace(FolderKey(path), path);
+        std::vector<CString> ended;
+        for (const auto& watched : m_watched)
+            if (wanted.count(watched.first) == 0)
+                ended.push_back(watched.second);
+        for (const CString& path : ended) {
+            m_watched.erase(FolderKey(path));
+            m_monitor.RemoveFolder(path);
+        }
+        // Only the folder's own entries: its sub-folders' come from their
+        // own watches while they are expanded. A folder that cannot be
+        // watched is tried again with the next change of the tree.
+        for (const auto& folder : wanted)
+            if (m_forwarder != nullptr && m_watched.count(folder.first) == 0 &&
+                m_monitor.AddFolder(folder.second, FILE_NOTIFY_CHANGE_DIR_NAME, m_forwarder, FALSE) == 0)
+                m_watched.insert(folder);
+    } while (m_watchAgain);
+    m_watching = FALSE;
+    return 0;
+}
+
+LRESULT CBrowsePane::OnWatchedEntryChanged(WPARAM path, LPARAM)
+{
+    const char* entry = reinterpret_cast<const char*>(path);
+    if (entry == nullptr)
+        return 0;
+    // A rename's new name is in the same folder.
+    const CString text = entry;
+    const int slash = text.ReverseFind('\\');
+    const CString folder = slash < 0 ? CString() : text.Left(slash);
+    return OnWatchedChangesLost(reinterpret_cast<WPARAM>((LPCSTR)folder), 0);
+}
+
+LRESULT CBrowsePane::OnWatchedChangesLost(WPARAM folder, LPARAM)
+{
+    const char* path = reinterpret_cast<const char*>(folder);
+    if (path == nullptr || *path == '\0')
+        return 0;
+    m_changedFolders.insert(FolderKey(path));
+    // A burst of changes (a tree of folders deleted) lists each folder once.
+    if (!m_relistPosted && PostMessage(kRelistChangedMessage))
+        m_relistPosted = TRUE;
+    return 0;
+}
+
+LRESULT CBrowsePane::OnRelistChangedFolders(WPARAM, LPARAM)
+{
+    m_relistPosted = FALSE;
+    std::set<std::string> changed;
+    changed.swap(m_changedFolders);
+    if (!::IsWindow(m_tree.GetSafeHwnd()))
+        return 0;
+    std::vector<HTREEITEM> items, relisted;
+    std::vector<CString> paths;
+    ExpandedFolders(items, paths);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (changed.count(FolderKey(paths[i])) != 0)
+            relisted.push_back(items[i]);
+    RelistItems(relisted);
+    return 0;
 }
 
 void CBrowsePane::ScrollToLabel(HTREEITEM item)

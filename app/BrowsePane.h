@@ -4,10 +4,20 @@
 // leaves on the Back history. A folder whose path is longer than the shell
 // gives is neither selected nor expanded: a message box says it is too
 // long. It is the address bar's path selector.
+//
+// Every expanded folder of the tree is watched for sub-folders made,
+// deleted or renamed, wherever it is in the tree, and listed anew when
+// that happens; F5 lists them all anew.
 #pragma once
 
 #include <windows.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 #include "app/AddressBar.h"
+#include "app/FolderEventForwarder.h"
+#include "app/FolderMonitor.h"
 #include "framework/String.h"
 #include "ui/docking/DockingControlBar.h"
 #include "ui/looks/ShellTree.h"
@@ -32,6 +42,8 @@ public:
     // When the folder is the selected one and its sub-folders are shown,
     // they are listed anew: those made since added, those gone dropped.
     void RelistFolder(LPCSTR folder);
+    // Every expanded folder's sub-folders listed anew (F5).
+    void RelistExpandedFolders();
     // The file-system path of the selected item; empty for items that are
     // no folder (the computer) or without a selection.
     void GetSelectedPath(CString& path);
@@ -54,6 +66,14 @@ protected:
     // A folder picked that is not there any more: its item leaves the tree
     // and a message box says why.
     afx_msg LRESULT OnGoneFolder(WPARAM, LPARAM);
+    afx_msg void OnItemExpanded(NMHDR* header, LRESULT* result);
+    // A watched folder's entry came, went or was renamed (wParam: its path;
+    // sent by the folder watch's forwarder).
+    afx_msg LRESULT OnWatchedEntryChanged(WPARAM path, LPARAM);
+    // The system lost a watched folder's changes (wParam: the folder).
+    afx_msg LRESULT OnWatchedChangesLost(WPARAM folder, LPARAM);
+    afx_msg LRESULT OnRelistChangedFolders(WPARAM, LPARAM);
+    afx_msg LRESULT OnWatchExpandedFolders(WPARAM, LPARAM);
 
 private:
     // For a folder whose path is longer than the shell gives: keeps its
@@ -69,6 +89,14 @@ private:
     // Scrolls the tree sideways back to its left edge (or to the item's
     // icon when that would be out of view).
     void ScrollToLabel(HTREEITEM item);
+    // The expanded items that stand for file-system folders, each above
+    // the items below it, with their paths.
+    void ExpandedFolders(std::vector<HTREEITEM>& items, std::vector<CString>& paths, HTREEITEM under = TVI_ROOT);
+    // Lists the items' sub-folders anew, those the tree still holds.
+    void RelistItems(const std::vector<HTREEITEM>& items);
+    // Brings the watches to the folders expanded now, once the messages
+    // queued meanwhile are handled.
+    void WatchExpandedFoldersSoon();
 
     CUIShellTree m_tree;
     BOOL m_record;
@@ -77,6 +105,20 @@ private:
     // The item and path of the folder last found gone, until dropped.
     HTREEITEM m_goneItem = nullptr;
     CString m_gonePath;
+
+    // The watches of the expanded folders, by the key of their paths.
+    CFolderMonitor m_monitor;
+    CFolderEventForwarder* m_forwarder;
+    std::map<std::string, CString> m_watched;
+    // The keys of the watched folders whose entries changed, until listed.
+    std::set<std::string> m_changedFolders;
+    BOOL m_relistPosted = FALSE;
+    BOOL m_watchPosted = FALSE;
+    // Set while the watches are brought up to date (a stop waits for the
+    // watch's last event, dispatching messages); a request meanwhile runs
+    // again after it.
+    BOOL m_watching = FALSE;
+    BOOL m_watchAgain = FALSE;
 };
 
 // The Browse pane of the browser frame, or null.

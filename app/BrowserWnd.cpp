@@ -393,8 +393,8 @@ LRESULT CBrowserWnd::OnFolderNotListed(WPARAM, LPARAM)
         return 0;
     CString text;
     text.Format("This folder cannot be listed:\n%s\n\n%s", (LPCSTR)FolderFailureReason(error),
-                (LPCSTR)WrappedPath(m_list.m_currentFolder));
-    ::MessageBoxA(m_hWnd, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+                (LPCSTR)m_list.m_currentFolder);
+    AfxShowMessageBox(m_hWnd, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 

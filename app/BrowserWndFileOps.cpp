@@ -299,8 +299,8 @@ int CBrowserWnd::AskDelete(const std::vector<CString>& paths, BOOL permanent)
         message.Format(permanent ? "Are you sure you want to delete these %d items for good?"
                                  : "Are you sure you want to send these %d items to the Recycle Bin?",
                        (int)paths.size());
-    return ::MessageBoxA(m_hWnd, message, oneFolder ? "Confirm folder deletion" : "Confirm file deletion",
-                         MB_YESNO | MB_ICONWARNING);
+    return AfxShowMessageBox(m_hWnd, message, oneFolder ? "Confirm folder deletion" : "Confirm file deletion",
+                             MB_YESNO | MB_ICONWARNING);
 }
 
 int CBrowserWnd::DeleteSelected(BOOL permanent)
@@ -366,7 +366,7 @@ int CBrowserWnd::RenameItem(int index, LPCSTR newText)
     const CString directory = old.Left(old.ReverseFind('\\') + 1);
     const CString refusal = CheckNewName(directory, newText);
     if (!refusal.IsEmpty()) {
-        ::MessageBoxA(m_hWnd, refusal, "Rename", MB_OK | MB_ICONEXCLAMATION);
+        AfxShowMessageBox(m_hWnd, refusal, "Rename", MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
     return RunFileOperation(FO_RENAME, BuildFileList({old}), BuildFileList({target}), 0, "Delete files...");

@@ -159,6 +159,6 @@ BOOL SetDesktopWallpaper(LPCSTR path, int style, BOOL remove)
         return TRUE;
     CString text;
     text.Format("The wallpaper was not changed.\n\n%s", (LPCSTR)reason);
-    ::MessageBoxA(::GetActiveWindow(), text, "Set Wallpaper", MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(::GetActiveWindow(), text, "Set Wallpaper", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }

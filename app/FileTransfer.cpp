@@ -7,6 +7,7 @@
 
 #include "app/PathAccess.h"
 #include "app/PathFitting.h"
+#include "framework/App.h"
 #include "framework/DiskName.h"
 #include "framework/Gdi.h"
 
@@ -306,7 +307,7 @@ void ShowFileFailures(HWND owner, const CString& what, const std::vector<FailedF
         }
     }
     message.TrimRight();
-    ::MessageBoxA(owner, message, "Error", MB_OK | MB_ICONERROR);
+    AfxShowMessageBox(owner, message, "Error", MB_OK | MB_ICONERROR);
 }
 
 bool IsWholeCopy(LPCSTR source, LPCSTR copy)
@@ -381,7 +382,7 @@ int AskReplace(HWND owner, const FileTransfer& clash, const CString& folder, BOO
         rest.Format("\n\n(%d more taken %s to ask about after this one.)", more, more == 1 ? "name" : "names");
         message += rest;
     }
-    return ::MessageBoxA(owner, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
+    return AfxShowMessageBox(owner, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
 }
 
 int TransferIntoFolder(HWND owner, const std::vector<CString>& sources, const CString& folder, BOOL move,
@@ -390,7 +391,7 @@ int TransferIntoFolder(HWND owner, const std::vector<CString>& sources, const CS
     if (!IsFolder(folder)) {
         CString message;
         message.Format("The folder \"%s\" cannot be found.", (LPCSTR)folder);
-        ::MessageBoxA(owner, message, "Error", MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(owner, message, "Error", MB_OK | MB_ICONERROR);
         return ERROR_PATH_NOT_FOUND;
     }
     std::vector<FileTransfer> plan = PlanTransfer(sources, folder, move, ::GetFileAttributesA);

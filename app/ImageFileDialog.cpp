@@ -20,7 +20,7 @@ void ShowSaveFailure(HWND owner, LPCSTR path, LPCSTR reason)
 {
     CString text;
     text.Format("Unable to save \"%s\":\n%s", path, reason);
-    ::MessageBoxA(owner, text, ApplicationTitle(), MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(owner, text, ApplicationTitle(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace

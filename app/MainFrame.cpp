@@ -252,6 +252,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
         ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0 && ::IsWindow(m_browser.GetSafeHwnd()) &&
         (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
         m_browser.RereadFolder();
+        if (::IsWindow(m_browsePane.GetSafeHwnd()))
+            m_browsePane.RelistExpandedFolders();
         return TRUE;
     }
     return CUIFrameWnd::PreTranslateMessage(msg);

@@ -31,6 +31,14 @@ void COptionGeneralPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OPT_BROWSE_FOLDER, m_browseButton);
     DDX_Check(pDX, IDC_OPT_ANIMATION, m_animatePreview);
     DDX_Text(pDX, IDC_OPT_START_FOLDER, m_startFolder);
+    // A folder typed over the one shown is taken only when it can be one;
+    // refused, the user is told why, with the edit to mend it.
+    if (pDX->m_bSaveAndValidate && m_startFolder != m_shownStartFolder) {
+        CString folder, reason;
+        if (!CheckStartFolder(m_startFolder, &folder, &reason))
+            pDX->Refuse("This folder cannot be where the browser starts:\n" + m_startFolder + "\n\n" + reason);
+        m_startFolder = folder;
+    }
     DDX_Check(pDX, IDC_OPT_FULL_PATH, m_showFullPath);
     DDX_Check(pDX, IDC_OPT_FOLDER_VERB, m_folderVerb);
     DDX_Check(pDX, IDC_OPT_DRIVE_VERB, m_driveVerb);
@@ -48,6 +56,7 @@ BOOL COptionGeneralPage::OnInitDialog()
                      options.startInLastFolder ? IDC_OPT_LAST_FOLDER : IDC_OPT_SPECIAL_FOLDER);
     EnableStartFolderControls();
     m_startFolder = options.startFolder;
+    m_shownStartFolder = options.startFolder;
     m_animatePreview = options.animatePreview;
     m_showFullPath = options.showFullPath;
     m_folderVerb = options.folderVerb;
@@ -80,17 +89,16 @@ void COptionGeneralPage::OnBrowseFolder()
     const OptionShellServices& shell = OptionShell();
     if (!shell.browseForFolder)
         return;
-    // What was typed into the edit is only the folder browser's start; the
-    // record changes only with a folder chosen here, and at once, so that
-    // Cancel keeps it.
+    // What was typed into the edit is the folder browser's start; a folder
+    // chosen here is stored at once, so that Cancel keeps it.
     CString folder;
     GetDlgItemText(IDC_OPT_START_FOLDER, folder);
     if (!shell.browseForFolder(this, folder))
         return;
-    UpdateData(TRUE);
     m_startFolder = folder;
+    m_shownStartFolder = folder;
     AppSettings().m_startFolder = folder;
-    UpdateData(FALSE);
+    SetDlgItemText(IDC_OPT_START_FOLDER, folder);
 }
 
 void COptionGeneralPage::OnOK()
@@ -100,7 +108,9 @@ void COptionGeneralPage::OnOK()
         options.startInLastFolder = StartsInLastFolder();
         options.animatePreview = m_animatePreview;
         options.showFullPath = m_showFullPath;
+        options.startFolder = m_startFolder;
         WriteGeneralOptions(options, AppSettings());
+        m_shownStartFolder = m_startFolder;
         const OptionShellServices& shell = OptionShell();
         if (shell.registerFolderVerb) {
             shell.registerFolderVerb(TRUE, m_folderVerb);

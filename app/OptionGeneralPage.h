@@ -20,6 +20,9 @@ public:
     CButton m_browseButton;
     int m_animatePreview;
     CString m_startFolder;
+    // The start folder as stored when the page showed it: a different text
+    // in the edit was typed, and is checked before it is stored.
+    CString m_shownStartFolder;
     int m_showFullPath;
     int m_folderVerb;
     int m_driveVerb;

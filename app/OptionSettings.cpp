@@ -2,7 +2,9 @@
 
 #include <shlobj.h>
 #include "app/EnvManager.h"
+#include "app/PathAccess.h"
 #include "app/ShellIntegration.h"
+#include "framework/TypedPath.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
 
@@ -61,6 +63,34 @@ void WriteGeneralOptions(const GeneralOptions& options, CEnvManager& settings)
     settings.m_showFullPath = options.showFullPath;
     settings.m_animatePreview = options.animatePreview;
     settings.m_startInLastFolder = options.startInLastFolder ? 1 : 0;
+    settings.m_startFolder = options.startFolder;
+}
+
+BOOL CheckStartFolder(LPCSTR typed, CString* folder, CString* reason)
+{
+    const CString full = AfxTypedPath(typed);
+    *folder = full;
+    if (full.IsEmpty()) {
+        *reason = "No folder is named. Type the folder the browser starts in, or choose it with the \"...\" button.";
+        return FALSE;
+    }
+    // The Browse tree selects no folder of a longer path.
+    if (ShellPathLength(full) > kLongestShellPath) {
+        *reason = FolderFailureReason(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA facts = {};
+    if (!ReadFileFacts(full, &facts)) {
+        const DWORD error = ::GetLastError();
+        *reason = IsMissingPathError(error) ? FolderFailureReason(ERROR_PATH_NOT_FOUND) : FolderFailureReason(error);
+        return FALSE;
+    }
+    if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        *reason = "It is a file, not a folder.";
+        return FALSE;
+    }
+    reason->Empty();
+    return TRUE;
 }
 
 void WriteGeneralApplyOptions(const GeneralOptions& options, CEnvManager& settings)

@@ -17,8 +17,9 @@
 class CEnvManager;
 class CWnd;
 
-// General page. The start folder is shown, never stored from the page: the
-// "..." button writes it at once when a folder is chosen.
+// General page. The "..." button writes the start folder at once when a
+// folder is chosen; one typed into the page is stored with the rest, once
+// CheckStartFolder has taken it.
 struct GeneralOptions
 {
     int startInLastFolder = 0;
@@ -31,8 +32,12 @@ struct GeneralOptions
 };
 
 GeneralOptions ReadGeneralOptions(const CEnvManager& settings, BOOL folderVerb, BOOL driveVerb);
-// The page's confirmation: full path, animation and start choice.
+// The page's confirmation: full path, animation, start choice and folder.
 void WriteGeneralOptions(const GeneralOptions& options, CEnvManager& settings);
+// Whether the folder typed as the start folder can be one: TRUE with the
+// folder it names (`folder`, in the form the file functions take), FALSE
+// with the reason in a sentence.
+BOOL CheckStartFolder(LPCSTR typed, CString* folder, CString* reason);
 // What Apply stores before it runs the confirmation.
 void WriteGeneralApplyOptions(const GeneralOptions& options, CEnvManager& settings);
 

@@ -62,45 +62,6 @@ BOOL IsMissingPathError(DWORD error)
     }
 }
 
-CString WrappedPath(LPCSTR path, int width)
-{
-    const char* text = path != nullptr ? path : "";
-    const size_t bytes = strlen(text);
-    std::vector<CString> lines(1);
-    int lineLength = 0; // in characters, whole UTF-8 ones
-    for (size_t at = 0; at < bytes;) {
-        const size_t next = Utf8NextChar(text, bytes, at);
-        if (lineLength == width) {
-            lines.emplace_back();
-            lineLength = 0;
-        }
-        lines.back() += CString(text + at, (int)(next - at));
-        ++lineLength;
-        // Broken after a backslash when the next name would not fit.
-        if (text[at] == '\\' && next < bytes) {
-            const char* slash = strchr(text + next, '\\');
-            const int name = slash != nullptr ? (int)Utf8CharCount(text + at, (size_t)(slash - (text + at)))
-                                              : (int)Utf8CharCount(text + next, bytes - next);
-            if (lineLength + name > width) {
-                lines.emplace_back();
-                lineLength = 0;
-            }
-        }
-        at = next;
-    }
-    // The box would be as tall as the path is long: its middle goes.
-    const size_t kept = (size_t)kWrappedPathLines;
-    if (lines.size() > kept) {
-        const size_t head = kept / 2, tail = kept - head - 1;
-        lines.erase(lines.begin() + head, lines.end() - tail);
-        lines.insert(lines.begin() + head, CString("..."));
-    }
-    CString wrapped;
-    for (size_t i = 0; i < lines.size(); ++i)
-        wrapped += (i > 0 ? "\n" : "") + lines[i];
-    return wrapped;
-}
-
 int ShellPathLength(LPCSTR path)
 {
     return path != nullptr ? (int)Utf8Utf16Length(path, strlen(path)) : 0;
@@ -111,7 +72,7 @@ CString PathTooLongText(LPCSTR path)
     CString text;
     text.Format("This path is too long to open: it has %d characters, and the longest the program can open has "
                 "%d.\n\n%s",
-                ShellPathLength(path), kLongestShellPath, (LPCSTR)WrappedPath(path));
+                ShellPathLength(path), kLongestShellPath, path);
     return text;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/MessageText.h"
 #include "framework/String.h"
 
 // The longest path the shell takes: a folder of a longer path cannot be
@@ -35,17 +36,6 @@ CString SystemErrorText(DWORD code);
 // The errors by which the file system says a path names nothing (rather
 // than naming something it cannot reach).
 BOOL IsMissingPathError(DWORD error);
-
-// The path for a message box: broken into lines after backslashes, none
-// longer than `width` characters (a longer name is broken inside, between
-// two of its letters), and at
-// most kWrappedPathLines lines: a longer path keeps its first and last
-// lines with a line "..." between them. Wine's message box breaks lines at
-// spaces only, and sizes itself to its text, so a long path on one line
-// runs off the screen's side, and one of as many lines as it takes past
-// its bottom, with the box's buttons.
-const int kWrappedPathLines = 9;
-CString WrappedPath(LPCSTR path, int width = 72);
 
 // The path's length as the system counts it, in UTF-16 code units (a
 // letter beyond U+FFFF takes two), which kLongestShellPath limits: not its

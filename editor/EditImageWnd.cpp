@@ -248,9 +248,10 @@ void CEditImageWnd::ShowOpenFailure()
     if (m_openFailure.IsEmpty() || m_hWnd == nullptr)
         return;
     CString text;
-    text.Format("Unable to open \"%s\":\n%s", (LPCSTR)WrappedPath(m_openFailurePath), (LPCSTR)m_openFailure);
-    ::MessageBoxA(m_hWnd, text, AfxGetAppName() != nullptr && *AfxGetAppName() != '\0' ? AfxGetAppName() : "Orvane",
-                  MB_OK | MB_ICONEXCLAMATION);
+    text.Format("Unable to open \"%s\":\n%s", (LPCSTR)m_openFailurePath, (LPCSTR)m_openFailure);
+    AfxShowMessageBox(m_hWnd, text,
+                      AfxGetAppName() != nullptr && *AfxGetAppName() != '\0' ? AfxGetAppName() : "Orvane",
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditImageWnd::ResetEditState()

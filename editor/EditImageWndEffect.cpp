@@ -13,6 +13,7 @@
 #include "editor/EditFrameWnd.h"
 #include "editor/EffectCommand.h"
 #include "editor/EffectSnapshot.h"
+#include "framework/App.h"
 #include "res/editor_ids.h"
 
 // ---- Starting, waiting, cancelling ----
@@ -302,7 +303,7 @@ void CEditImageWnd::ShowRunFailure(const char* reason)
     if (!title.LoadString(IDR_EDITFRAME))
         title = "Orvane Editor";
     const char* text = reason != nullptr && reason[0] != '\0' ? reason : "The image could not be changed.";
-    ::MessageBoxA(m_hWnd, text, title, MB_OK | MB_ICONEXCLAMATION);
+    AfxShowMessageBox(m_hWnd, text, title, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CEditImageWnd::SetWaitCursor(BOOL on)

@@ -77,7 +77,7 @@ int CEditImageWnd::InsertPosition(int currentIndex, int count)
 
 int CEditImageWnd::FileMessageBox(LPCSTR text, UINT type)
 {
-    return ::MessageBoxA(m_hWnd, text, ApplicationTitle(), type);
+    return AfxShowMessageBox(m_hWnd, text, ApplicationTitle(), type);
 }
 
 BOOL CEditImageWnd::RunFileDialog(BOOL open, LPCSTR presetName, CString& chosen)

@@ -5,6 +5,7 @@
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "framework/Menu.h"
+#include "framework/MessageText.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -72,11 +73,16 @@ void AfxPostQuitMessage(int nExitCode)
     ::PostQuitMessage(nExitCode);
 }
 
+int AfxShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+{
+    return ::MessageBoxA(hWndOwner, FittedMessageText(lpszText), lpszCaption, nType);
+}
+
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (s_pApp != nullptr)
         return s_pApp->DoMessageBox(lpszText, nType, nIDHelp);
-    return ::MessageBoxA(::GetActiveWindow(), lpszText, "", nType);
+    return AfxShowMessageBox(::GetActiveWindow(), lpszText, "", nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
@@ -453,7 +459,7 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT)
             break;
         }
     }
-    return ::MessageBoxA(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
+    return AfxShowMessageBox(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
 }
 
 void CWinApp::DoWaitCursor(int nCode)

@@ -187,6 +187,10 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 LPCSTR AfxGetAppName();
+// ::MessageBoxA with its text fitted to the screen (FittedMessageText): a
+// path in it, however long, leaves the box and its buttons on the screen.
+// Every message box of the program is shown through it.
+int AfxShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
 // A message box over the main window captioned with the application title.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);

@@ -955,7 +955,7 @@ int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == nullptr)
         lpszCaption = AfxGetAppName();
-    return ::MessageBoxA(m_hWnd, lpszText, lpszCaption, nType);
+    return AfxShowMessageBox(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 void CWnd::DragAcceptFiles(BOOL bAccept)

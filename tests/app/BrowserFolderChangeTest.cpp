@@ -22,6 +22,7 @@
 #include "app/BrowsePane.h"
 #include "app/BrowserToolBar.h"
 #include "app/BrowserWnd.h"
+#include "app/FolderMonitor.h"
 #include "app/MainFrame.h"
 #include "app/PreviewPane.h"
 #include "app/ViewerApp.h"
@@ -289,6 +290,17 @@ protected:
         for (HTREEITEM child = Tree().GetChildItem(parent); child != nullptr; child = Tree().GetNextSiblingItem(child))
             names.push_back((LPCSTR)Tree().CTreeCtrl::GetItemText(child));
         return names;
+    }
+    // The child of a tree item that has that name, scrolled into view;
+    // null when there is none.
+    HTREEITEM ShownTreeChild(HTREEITEM parent, const std::string& name)
+    {
+        HTREEITEM child = Tree().GetChildItem(parent);
+        while (child != nullptr && Tree().CTreeCtrl::GetItemText(child) != name.c_str())
+            child = Tree().GetNextSiblingItem(child);
+        if (child != nullptr)
+            Tree().EnsureVisible(child);
+        return child;
     }
     bool HasTreeChild(HTREEITEM parent, const std::string& name)
     {
@@ -863,10 +875,43 @@ struct ConfirmYes
     }
 };
 
+// Holds the folder watches' workers before they hand on a change they
+// read, as a file system whose changes do not come through does, until
+// let go.
+struct HeldWatches
+{
+    HeldWatches()
+    {
+        s_release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        CFolderMonitor::s_workerPacketHook = Hold;
+    }
+    ~HeldWatches()
+    {
+        ::SetEvent(s_release);
+        // A worker held now goes on before the hook is taken away.
+        PumpUntil([] { return s_held == 0; }, kDeadline);
+        CFolderMonitor::s_workerPacketHook = nullptr;
+        ::CloseHandle(s_release);
+        s_release = nullptr;
+    }
+    static void Hold(int op)
+    {
+        if (op != WATCH_OP_READ_PENDING)
+            return;
+        ++s_held;
+        ::WaitForSingleObject(s_release, INFINITE);
+        --s_held;
+    }
+    static HANDLE s_release;
+    static std::atomic<int> s_held;
+};
+HANDLE HeldWatches::s_release = nullptr;
+std::atomic<int> HeldWatches::s_held{0};
+
 // Sub-folders of the shown folder deleted in the program or by another
-// program leave the Browse tree; one deleted elsewhere, which the tree
-// still shows, says so when it is clicked and leaves the tree then, the
-// folder shown staying.
+// program leave the Browse tree; so does a folder deleted in another
+// expanded branch. One whose deletion the tree has not heard of says so
+// when it is clicked and leaves the tree then, the folder shown staying.
 TEST_F(BrowserFolderChange, DeletedFoldersLeaveTheBrowseTree)
 {
     MakeFolder("Parent");
@@ -874,12 +919,13 @@ TEST_F(BrowserFolderChange, DeletedFoldersLeaveTheBrowseTree)
     MakeFolder("Parent\\ByProgram");
     MakeFolder("Parent\\ByShell");
     MakeFolder("Sibling");
+    MakeFolder("Unheard");
     Open(Sub("Parent"));
     const HTREEITEM parentItem = Tree().GetSelectedItem();
     const HTREEITEM rootItem = Tree().GetParentItem(parentItem);
     ASSERT_TRUE(HasTreeChild(parentItem, "ByProgram") && HasTreeChild(parentItem, "ByShell") &&
                 HasTreeChild(parentItem, "Kept"));
-    ASSERT_TRUE(HasTreeChild(rootItem, "Sibling"));
+    ASSERT_TRUE(HasTreeChild(rootItem, "Sibling") && HasTreeChild(rootItem, "Unheard"));
 
     {
         // Deleted for good in the program: Shift+Delete on its item.
@@ -902,29 +948,86 @@ TEST_F(BrowserFolderChange, DeletedFoldersLeaveTheBrowseTree)
         << "the folder deleted by another program stays in the tree";
     EXPECT_TRUE(HasTreeChild(parentItem, "Kept"));
 
-    // Not watched: the tree learns it is gone when it is clicked.
+    // Beside the folder shown, in the branch above it.
     ASSERT_TRUE(::RemoveDirectoryA(Sub("Sibling").c_str()));
-    HTREEITEM sibling = Tree().GetChildItem(rootItem);
-    while (sibling != nullptr && Tree().CTreeCtrl::GetItemText(sibling) != "Sibling")
-        sibling = Tree().GetNextSiblingItem(sibling);
-    ASSERT_TRUE(sibling != nullptr);
-    Tree().EnsureVisible(sibling);
-    CRect label;
-    ASSERT_TRUE(Tree().GetItemRect(sibling, &label, TRUE));
-    BoxAnswer told;
-    told.Start();
-    // Press and release in one batch: the tree takes the press in a loop of
-    // its own that waits for the release.
-    MoveTo(ScreenCentre(Tree(), label));
-    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
-    ::SendInput(2, click, sizeof(INPUT));
-    ASSERT_TRUE(told.Answered()) << "the click on a folder no longer there said nothing";
-    EXPECT_NE(std::string::npos, Unwrapped(told.text).find("not there any more")) << told.text;
-    EXPECT_NE(std::string::npos, Unwrapped(told.text).find(Sub("Sibling"))) << told.text;
     EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(rootItem, "Sibling"); }, kDeadline))
-        << "the folder no longer there stays in the tree";
+        << "the folder deleted beside the one shown stays in the tree";
+
+    {
+        HeldWatches held;
+        ASSERT_TRUE(::RemoveDirectoryA(Sub("Unheard").c_str()));
+        const HTREEITEM unheard = ShownTreeChild(rootItem, "Unheard");
+        ASSERT_TRUE(unheard != nullptr);
+        CRect label;
+        ASSERT_TRUE(Tree().GetItemRect(unheard, &label, TRUE));
+        BoxAnswer told;
+        told.Start();
+        // Press and release in one batch: the tree takes the press in a loop
+        // of its own that waits for the release.
+        MoveTo(ScreenCentre(Tree(), label));
+        INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
+        ::SendInput(2, click, sizeof(INPUT));
+        ASSERT_TRUE(told.Answered()) << "the click on a folder no longer there said nothing";
+        EXPECT_NE(std::string::npos, Unwrapped(told.text).find("not there any more")) << told.text;
+        EXPECT_NE(std::string::npos, Unwrapped(told.text).find(Sub("Unheard"))) << told.text;
+        EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(rootItem, "Unheard"); }, kDeadline))
+            << "the folder no longer there stays in the tree";
+    }
     EXPECT_EQ(parentItem, Tree().GetSelectedItem());
     EXPECT_STRCASEEQ(Sub("Parent").c_str(), (LPCSTR)List().m_currentFolder);
+}
+
+// A folder expanded with a click on its button, in a branch apart from the
+// folder shown: a sub-folder deleted by another program leaves the tree by
+// itself, and F5 drops one whose deletion the tree has not heard of, the
+// folder shown and the selection staying.
+TEST_F(BrowserFolderChange, FoldersDeletedInAnotherExpandedBranchLeaveTheTreeByThemselvesAndOnF5)
+{
+    MakeFolder("Shown");
+    MakeFolder("Other");
+    MakeFolder("Other\\Kept");
+    MakeFolder("Other\\Deleted");
+    MakeFolder("Other\\Unheard");
+    Open(Sub("Shown"));
+    const HTREEITEM shownItem = Tree().GetSelectedItem();
+    const HTREEITEM rootItem = Tree().GetParentItem(shownItem);
+    const HTREEITEM other = ShownTreeChild(rootItem, "Other");
+    ASSERT_TRUE(other != nullptr);
+    // The item's expand button: left of its label, where the tree says.
+    CRect row;
+    ASSERT_TRUE(Tree().GetItemRect(other, &row, FALSE));
+    CRect label;
+    ASSERT_TRUE(Tree().GetItemRect(other, &label, TRUE));
+    CPoint button(-1, -1);
+    for (int x = row.left; x < label.left && button.x < 0; ++x) {
+        UINT flags = 0;
+        if (Tree().HitTest(CPoint(x, (row.top + row.bottom) / 2), &flags) == other && (flags & TVHT_ONITEMBUTTON))
+            button = CPoint(x, (row.top + row.bottom) / 2);
+    }
+    ASSERT_GE(button.x, 0) << "the folder has no expand button";
+    Tree().ClientToScreen(&button);
+    MoveTo(button);
+    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
+    ::SendInput(2, click, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return HasTreeChild(other, "Deleted") && HasTreeChild(other, "Unheard"); },
+                          kDeadline))
+        << "the folder did not expand";
+    UnexpectedBoxGuard noBox;
+
+    ASSERT_TRUE(::RemoveDirectoryA(Sub("Other\\Deleted").c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(other, "Deleted"); }, kDeadline))
+        << "the folder deleted in another expanded branch stays in the tree";
+
+    {
+        HeldWatches held;
+        ASSERT_TRUE(::RemoveDirectoryA(Sub("Other\\Unheard").c_str()));
+        Key(VK_F5);
+        EXPECT_TRUE(PumpUntil([&] { return !HasTreeChild(other, "Unheard"); }, kDeadline))
+            << "F5 left the deleted folder in the tree";
+    }
+    EXPECT_TRUE(HasTreeChild(other, "Kept"));
+    EXPECT_EQ(shownItem, Tree().GetSelectedItem());
+    EXPECT_STRCASEEQ(Sub("Shown").c_str(), (LPCSTR)List().m_currentFolder);
 }
 
 } // namespace

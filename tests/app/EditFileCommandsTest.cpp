@@ -235,18 +235,6 @@ private:
         m_seen.push_back(seen);
     }
 
-    static std::string ItemText(HWND tree, HTREEITEM item)
-    {
-        char text[MAX_PATH] = "";
-        TVITEMA tvi = {};
-        tvi.mask = TVIF_TEXT;
-        tvi.hItem = item;
-        tvi.pszText = text;
-        tvi.cchTextMax = sizeof text;
-        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
-        return text;
-    }
-
     // The child of parent whose text is name (for a drive: holds "(Z:)"),
     // expanding parent first as a click on its button would.
     static HTREEITEM FindChild(HWND tree, HTREEITEM parent, const std::string& name)
@@ -256,7 +244,7 @@ private:
         const bool drive = name.size() == 2 && name[1] == ':';
         for (HTREEITEM item = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)parent);
              item != nullptr; item = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
-            const std::string text = ItemText(tree, item);
+            const std::string text = TreeItemText(tree, item);
             if (drive ? text.find("(" + name + ")") != std::string::npos : lstrcmpiA(text.c_str(), name.c_str()) == 0)
                 return item;
         }

@@ -2,8 +2,9 @@
 // record (tables, no windows), then the sheet on screen driven by the real
 // mouse and keyboard from a second thread while the test's thread runs the
 // sheet's modal loop: start pages, the interval's range check, OK, Apply and
-// Cancel against the record, the start folder's "..." button, and the
-// association rows applied through a recorder in place of the shell.
+// Cancel against the record, the start folder typed and chosen with its
+// "..." button, and the association rows applied through a recorder in
+// place of the shell.
 #include "../ui/InputSupport.h"
 #include "../ui/UiTestSupport.h"
 
@@ -73,7 +74,7 @@ TEST(OptionValues, IntervalRange)
         EXPECT_EQ(c.accepted, IsAutoPlayDelayAccepted(c.seconds)) << c.seconds;
 }
 
-TEST(OptionValues, GeneralConfirmationNeverWritesTheStartFolder)
+TEST(OptionValues, GeneralConfirmationWritesItsFields)
 {
     CEnvManager settings;
     settings.m_startFolder = "C:\\Kept";
@@ -81,12 +82,13 @@ TEST(OptionValues, GeneralConfirmationNeverWritesTheStartFolder)
     GeneralOptions options = ReadGeneralOptions(settings, TRUE, FALSE);
     EXPECT_EQ(1, options.folderVerb);
     EXPECT_EQ(0, options.driveVerb);
+    EXPECT_STREQ("C:\\Kept", options.startFolder);
     options.startFolder = "C:\\Typed";
     options.startInLastFolder = 0;
     options.showFullPath = 1;
     options.animatePreview = 0;
     WriteGeneralOptions(options, settings);
-    EXPECT_STREQ("C:\\Kept", settings.m_startFolder);
+    EXPECT_STREQ("C:\\Typed", settings.m_startFolder);
     EXPECT_EQ(0, settings.m_startInLastFolder);
     EXPECT_EQ(1, settings.m_showFullPath);
     EXPECT_EQ(0, settings.m_animatePreview);
@@ -425,7 +427,7 @@ TEST_F(OptionSheetWindow, OnlyShownPagesStoreAndCancelStoresNothing)
     EXPECT_EQ(1, AppSettings().m_thumbShadow);
 }
 
-TEST_F(OptionSheetWindow, StartFolderButtonWritesAtOnceAndTheEditNever)
+TEST_F(OptionSheetWindow, StartFolderButtonWritesAtOnce)
 {
     AppSettings().m_startInLastFolder = 0;
     AppSettings().m_startFolder = "C:\\Before";
@@ -446,29 +448,93 @@ TEST_F(OptionSheetWindow, StartFolderButtonWritesAtOnceAndTheEditNever)
     EXPECT_EQ(1, recorder.browseCalls);
     EXPECT_STREQ("C:\\Chosen", AppSettings().m_startFolder);
     EXPECT_EQ(0, AppSettings().m_startInLastFolder);
-
-    // A folder typed into the edit is not stored by OK; the verbs are.
-    recorder.calls.clear();
-    EXPECT_EQ(IDOK, Run(kOptionPageGeneral, [&](HWND sheet) {
-                  SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER), "C:\\Typed");
-                  ClickPageControl(sheet, IDC_OPT_DRIVE_VERB);
-                  ClickWindow(::GetDlgItem(sheet, IDOK));
-              }));
-    EXPECT_STREQ("C:\\Chosen", AppSettings().m_startFolder);
-    const std::vector<std::string> verbs = {"Directory on", "Drive on"};
-    EXPECT_EQ(verbs, recorder.calls);
 }
 
-BOOL CALLBACK FindPicker(HWND w, LPARAM param)
+// The text of a message box's static.
+std::string BoxText(HWND box)
 {
-    char cls[32] = {};
-    ::GetClassNameA(w, cls, sizeof(cls));
-    if (::IsWindowVisible(w) && strcmp(cls, "#32770") == 0 &&
-        ::FindWindowExA(w, nullptr, "SysTreeView32", nullptr) != nullptr) {
-        *reinterpret_cast<HWND*>(param) = w;
-        return FALSE;
+    char text[2048] = "";
+    ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    return text;
+}
+
+// A folder typed as the special folder: one that is not a folder is
+// refused with its name and the reason, the sheet staying open with the
+// text there to mend; a folder is stored by OK, in the form the file
+// functions take, and is what the page shows when it opens again.
+TEST_F(OptionSheetWindow, ATypedStartFolderIsStoredOrRefusedWithTheReason)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof(temp), temp);
+    const std::string folder = std::string(temp) + "orvane start typed " + std::to_string(::GetCurrentProcessId());
+    const std::string file = folder + "\\notes.txt";
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    HANDLE made = ::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, made);
+    ::CloseHandle(made);
+    std::string slashed = folder + "/";
+    for (char& c : slashed)
+        if (c == '\\')
+            c = '/';
+    const struct
+    {
+        std::string typed;
+        const char* reason; // in the refusal; null: taken
+    } cases[] = {
+        {folder + "\\missing", "does not exist"},
+        {file, "file, not a folder"},
+        {"   ", "No folder is named"},
+        {slashed, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AppSettings().m_startInLastFolder = 0;
+        AppSettings().m_startFolder = "C:\\";
+        recorder.calls.clear();
+        std::string told;
+        std::atomic<bool> stayedOpen{false}, mendable{false};
+        const INT_PTR result = Run(kOptionPageGeneral, [&](HWND sheet) {
+            HWND edit = ::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER);
+            SelectAllAndType(edit, c.typed.c_str());
+            ClickPageControl(sheet, IDC_OPT_DRIVE_VERB);
+            ClickWindow(::GetDlgItem(sheet, IDOK));
+            if (HWND box = WaitForMessageBox(sheet)) {
+                told = BoxText(box);
+                Key(VK_RETURN);
+                for (int i = 0; i < 200 && ::IsWindow(box); i++)
+                    ::Sleep(50);
+                stayedOpen = ::IsWindowVisible(sheet) != FALSE;
+                GUITHREADINFO info = {sizeof info};
+                ::GetGUIThreadInfo(::GetWindowThreadProcessId(sheet, nullptr), &info);
+                mendable = info.hwndFocus == edit;
+                ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        if (c.reason != nullptr) {
+            EXPECT_EQ(IDCANCEL, result) << "the sheet closed on a folder it could not take";
+            EXPECT_NE(std::string::npos, told.find(c.typed)) << "the folder is not named: " << told;
+            EXPECT_NE(std::string::npos, told.find(c.reason)) << told;
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_TRUE(mendable) << "the folder's text did not get the focus back";
+            EXPECT_STREQ("C:\\", AppSettings().m_startFolder);
+            continue;
+        }
+        EXPECT_EQ(IDOK, result);
+        EXPECT_EQ("", told);
+        EXPECT_STRCASEEQ(folder.c_str(), AppSettings().m_startFolder);
+        EXPECT_EQ(std::vector<std::string>({"Directory on", "Drive on"}), recorder.calls);
+        // Opened again, the page shows the folder taken.
+        std::string shown;
+        Run(kOptionPageGeneral, [&](HWND sheet) {
+            char text[MAX_PATH] = "";
+            ::GetDlgItemTextA(CurrentPage(sheet), IDC_OPT_START_FOLDER, text, sizeof text);
+            shown = text;
+            ClickWindow(::GetDlgItem(sheet, IDCANCEL));
+        });
+        EXPECT_STRCASEEQ(folder.c_str(), shown.c_str());
     }
-    return TRUE;
+    ::DeleteFileA(file.c_str());
+    ::RemoveDirectoryA(folder.c_str());
 }
 
 // The folder picker of the sheet's thread once it shows, or null.
@@ -476,28 +542,9 @@ HWND WaitForPicker(HWND sheet)
 {
     const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
     HWND picker = nullptr;
-    for (int i = 0; i < 600 && picker == nullptr; i++) {
-        ::EnumThreadWindows(thread, FindPicker, reinterpret_cast<LPARAM>(&picker));
-        if (picker == nullptr)
-            ::Sleep(50);
-    }
+    for (int i = 0; i < 600 && (picker = FindFolderPicker(thread)) == nullptr; i++)
+        ::Sleep(50);
     return picker;
-}
-
-// The label of the folder the picker's tree selects.
-std::string PickedLabel(HWND picker)
-{
-    HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-    HTREEITEM item = (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-    char text[MAX_PATH] = "";
-    TVITEMA tvi = {};
-    tvi.mask = TVIF_TEXT;
-    tvi.hItem = item;
-    tvi.pszText = text;
-    tvi.cchTextMax = sizeof(text);
-    if (item != nullptr)
-        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
-    return text;
 }
 
 TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
@@ -524,9 +571,8 @@ TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
         if (c == '\\')
             c = '/';
     AppSettings().m_startInLastFolder = 0;
-    // The drive path first: in Wine 8 the first picker of a process selects
-    // no folder this deep, whatever the form it is given (seen with the
-    // drive path as well), so that opening only readies the picker.
+    // The first picker of the process among them: its tree is listed for
+    // the first time.
     const std::string forms[] = {folder, std::string(host), slashed};
     for (const std::string& typed : forms) {
         SCOPED_TRACE(typed);
@@ -536,25 +582,16 @@ TEST_F(OptionSheetWindow, StartFolderTypedInAnyFormIsWhereThePickerOpens)
             SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_START_FOLDER), typed.c_str());
             ClickPageControl(sheet, IDC_OPT_BROWSE_FOLDER);
             if (HWND picker = WaitForPicker(sheet)) {
-                // It shows before it has selected its start. The first one
-                // selects nothing; it is only waited on until it has filled
-                // its tree.
-                const bool readying = &typed == &forms[0];
-                HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-                for (int i = 0; i < 600; i++) {
-                    picked = PickedLabel(picker);
-                    if (readying ? ::SendMessageA(tree, TVM_GETCOUNT, 0, 0) > 0 : picked == leaf)
-                        break;
+                // It shows before it has selected its start.
+                for (int i = 0; i < 200 && (picked = PickedFolderName(picker)) != leaf; i++)
                     ::Sleep(50);
-                }
                 ::PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
             }
             answered = true;
             ClickWindow(::GetDlgItem(sheet, IDCANCEL));
         });
         EXPECT_TRUE(answered);
-        if (&typed != &forms[0])
-            EXPECT_EQ(leaf, picked) << "the picker did not open on the typed folder";
+        EXPECT_EQ(leaf, picked) << "the picker did not open on the typed folder";
     }
     ::HeapFree(::GetProcessHeap(), 0, host);
     ::RemoveDirectoryA(folder.c_str());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
@@ -358,6 +359,51 @@ inline HWND FindMessageBox(std::string* text, HWND except = nullptr, DWORD pid =
         *text = buffer;
     }
     return search.box;
+}
+
+// A visible folder picker (the shell's Browse for Folder: a dialog with a
+// tree) of the thread; null when none shows.
+inline HWND FindFolderPicker(DWORD thread)
+{
+    struct Search
+    {
+        HWND picker;
+        static BOOL CALLBACK Match(HWND window, LPARAM param)
+        {
+            char cls[16] = "";
+            ::GetClassNameA(window, cls, sizeof cls);
+            if (::IsWindowVisible(window) && strcmp(cls, "#32770") == 0 &&
+                ::FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr) {
+                reinterpret_cast<Search*>(param)->picker = window;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    } search{nullptr};
+    ::EnumThreadWindows(thread, Search::Match, (LPARAM)&search);
+    return search.picker;
+}
+
+// A tree view item's text, in the program's code page.
+inline std::string TreeItemText(HWND tree, HTREEITEM item)
+{
+    char text[MAX_PATH] = "";
+    TVITEMA tvi = {};
+    tvi.mask = TVIF_TEXT;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = sizeof text;
+    if (item != nullptr)
+        ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
+    return text;
+}
+
+// The name of the folder a picker's tree has selected; "" for none.
+inline std::string PickedFolderName(HWND picker)
+{
+    HWND tree = ::FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+    return tree != nullptr ? TreeItemText(tree, (HTREEITEM)::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0))
+                           : std::string();
 }
 
 // While it lives, a message box of this process is cancelled as soon as it

@@ -184,14 +184,17 @@ void COutputOptionPage::ShowExample()
 
 void COutputOptionPage::OnBrowse()
 {
-    CString folder = m_folder;
+    // The picker opens on the folder as it is typed now, not as the page
+    // last read it.
+    const CString typed = ControlText(this, IDC_OUT_FOLDER);
+    CString folder;
     BOOL chosen = FALSE;
     CUIWorkspace* workspace = GetWorkspace();
     if (workspace != nullptr && workspace->GetShellHelper() != nullptr) {
-        chosen = workspace->GetShellHelper()->BrowseForFolder(folder, this, m_folder, "Select a folder for output");
+        chosen = workspace->GetShellHelper()->BrowseForFolder(folder, this, typed, "Select a folder for output");
     } else {
         CShellHelper shell;
-        chosen = shell.BrowseForFolder(folder, this, m_folder, "Select a folder for output");
+        chosen = shell.BrowseForFolder(folder, this, typed, "Select a folder for output");
     }
     if (!chosen)
         return;

@@ -1,5 +1,7 @@
 #include "ui/frame/ShellHelper.h"
 
+#include <commctrl.h>
+#include <shlwapi.h>
 #include <string.h>
 #include <vector>
 #include "framework/TypedPath.h"
@@ -26,7 +28,7 @@ CString ShellFormOf(LPCSTR path)
 
 } // namespace
 
-CShellHelper::CShellHelper() : m_pMalloc(nullptr), m_initialFolder(nullptr)
+CShellHelper::CShellHelper() : m_pMalloc(nullptr), m_initialList(nullptr)
 {
     g_shellHelper = this;
     if (FAILED(::SHGetMalloc(&m_pMalloc)))
@@ -47,12 +49,97 @@ UINT CShellHelper::GetAfterShellCommandMessage()
     return message;
 }
 
-int CALLBACK CShellHelper::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM /*lParam*/, LPARAM lpData)
+int CALLBACK CShellHelper::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM lParam, LPARAM lpData)
 {
     CShellHelper* self = reinterpret_cast<CShellHelper*>(lpData);
-    if (msg == BFFM_INITIALIZED && self != nullptr && self->m_initialFolder != nullptr)
-        ::SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, (LPARAM)self->m_initialFolder);
+    if (self == nullptr)
+        return 0;
+    if (msg == BFFM_SELCHANGED)
+        PathFromItemIdList(reinterpret_cast<LPCITEMIDLIST>(lParam), self->m_pickerSelection);
+    else if (msg == BFFM_INITIALIZED && self->m_initialList != nullptr)
+        self->SelectPickerFolder(hwnd);
     return 0;
+}
+
+namespace {
+
+// The picker's tree: the one tree view among its windows.
+BOOL CALLBACK FindTreeView(HWND window, LPARAM found)
+{
+    char name[32] = "";
+    ::GetClassNameA(window, name, sizeof name);
+    if (::lstrcmpiA(name, WC_TREEVIEWA) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The name the picker's tree shows for the last item of `list`: its
+// display name in the folder above it. Held in WCHARs, never in
+// std::wstring: wchar_t is two bytes here, and the C library's wide
+// functions under it count four.
+void ShownName(LPCITEMIDLIST list, WCHAR (&text)[MAX_PATH])
+{
+    text[0] = 0;
+    IShellFolder* parent = nullptr;
+    LPCITEMIDLIST last = nullptr;
+    if (FAILED(::SHBindToParent(list, IID_IShellFolder, reinterpret_cast<void**>(&parent), &last)))
+        return;
+    STRRET name = {};
+    if (SUCCEEDED(parent->GetDisplayNameOf(last, SHGDN_NORMAL, &name)))
+        ::StrRetToBufW(&name, last, text, MAX_PATH);
+    parent->Release();
+}
+
+bool ItemShows(HWND tree, HTREEITEM item, const WCHAR* name)
+{
+    WCHAR text[MAX_PATH] = {0};
+    TVITEMW tvi = {};
+    tvi.mask = TVIF_TEXT;
+    tvi.hItem = item;
+    tvi.pszText = text;
+    tvi.cchTextMax = MAX_PATH;
+    ::SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&tvi);
+    return ::CompareStringOrdinal(text, -1, name, -1, FALSE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+void CShellHelper::SelectPickerFolder(HWND picker)
+{
+    CString wanted;
+    HWND tree = nullptr;
+    ::EnumChildWindows(picker, FindTreeView, reinterpret_cast<LPARAM>(&tree));
+    if (tree == nullptr || !PathFromItemIdList(m_initialList, wanted))
+        return;
+    // Wine's picker starts with the focus on a button, where its tree does
+    // not show which folder is selected.
+    ::PostMessageW(picker, WM_NEXTDLGCTL, (WPARAM)tree, TRUE);
+    ::SendMessageA(picker, BFFM_SETSELECTIONA, FALSE, (LPARAM)m_initialList);
+    if (m_pickerSelection.CompareNoCase(wanted) == 0)
+        return;
+    // Wine 8's picker walks its tree down to the folder comparing each
+    // level's item bytes with the tree's, and those hold the folder's
+    // times: the parse reads each level to find the next, which updates
+    // its access time when it changed since it was last read, so the tree
+    // lists it with other bytes and the walk stops there, the desktop
+    // selected. Walked here by the names the tree shows.
+    HTREEITEM item = (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (LPCITEMIDLIST level = m_initialList; item != nullptr && level->mkid.cb != 0; level = GetNextItem(level)) {
+        // The list down to this level, ended.
+        const size_t bytes = (size_t)((const BYTE*)level + level->mkid.cb - (const BYTE*)m_initialList);
+        std::vector<BYTE> prefix((const BYTE*)m_initialList, (const BYTE*)m_initialList + bytes);
+        prefix.resize(bytes + sizeof(USHORT), 0);
+        WCHAR name[MAX_PATH];
+        ShownName(reinterpret_cast<LPCITEMIDLIST>(prefix.data()), name);
+        ::SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)item);
+        HTREEITEM child = (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
+        while (child != nullptr && !ItemShows(tree, child, name))
+            child = (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)child);
+        item = child;
+    }
+    if (item != nullptr)
+        ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
 }
 
 BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialFolder, LPCSTR title, UINT flags,
@@ -70,11 +157,20 @@ BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialF
     bi.lParam = reinterpret_cast<LPARAM>(this);
     bi.iImage = -1;
 
-    // The initial folder is often what a user typed: the browser parses it
-    // as the desktop folder does, faulting on a host path, so it gets the
-    // drive path it names, or no selection when it names none.
-    const CString initial = initialFolder != nullptr ? ShellFormOf(initialFolder) : CString();
-    m_initialFolder = initial.IsEmpty() ? nullptr : (LPCSTR)initial;
+    // The initial folder is often what a user typed, perhaps a folder still
+    // to be made: the picker opens on it, or on the nearest folder above it
+    // that is there, never on a folder elsewhere.
+    m_initialList = nullptr;
+    m_pickerSelection.Empty();
+    for (CString start = initialFolder != nullptr ? ShellFormOf(initialFolder) : CString(); !start.IsEmpty();) {
+        if (SUCCEEDED(ParsePath(start, &m_initialList)))
+            break;
+        m_initialList = nullptr;
+        const int slash = start.ReverseFind('\\');
+        if (slash < 2 || slash + 1 == start.GetLength())
+            break; // a root, with nothing above it
+        start = start.Left(slash == 2 && start[1] == ':' ? 3 : slash);
+    }
     LPITEMIDLIST picked = ::SHBrowseForFolderA(&bi);
     BOOL ok = FALSE;
     if (picked != nullptr) {
@@ -87,7 +183,8 @@ BOOL CShellHelper::BrowseForFolder(CString& folder, CWnd* owner, LPCSTR initialF
         }
         FreeItemIdList(picked);
     }
-    m_initialFolder = nullptr;
+    FreeItemIdList(m_initialList);
+    m_initialList = nullptr;
     return ok;
 }
 

@@ -24,9 +24,11 @@ public:
 
     virtual void OnShellHelperReserved() {}
 
-    // The shell's folder browser. TRUE with the picked folder's path (and its
-    // image index when asked); FALSE when cancelled or the item has no
-    // file-system path, the outputs untouched then.
+    // The shell's folder browser, opened on the initial folder in any form
+    // a user types (AfxTypedPath), or on the nearest folder above it that
+    // is there. TRUE with the picked folder's path (and its image index when
+    // asked); FALSE when cancelled or the item has no file-system path, the
+    // outputs untouched then.
     BOOL BrowseForFolder(CString& folder, CWnd* owner = nullptr, LPCSTR initialFolder = nullptr,
                          LPCSTR title = nullptr, UINT flags = 0, int* imageIndex = nullptr);
 
@@ -58,7 +60,12 @@ public:
 
 protected:
     static int CALLBACK BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM lParam, LPARAM lpData);
+    // Selects the initial folder in the picker that has just come up.
+    void SelectPickerFolder(HWND picker);
 
     IMalloc* m_pMalloc;
-    LPCSTR m_initialFolder;
+    // The folder the picker being shown opens on (null for none), and the
+    // path of the folder it has selected.
+    LPITEMIDLIST m_initialList;
+    CString m_pickerSelection;
 };

@@ -3,8 +3,8 @@
 // one path; one no job could write into is refused with its name and the
 // system's reason before any file is tried, the user kept there with the
 // folder box to mend; files that fail during the job are reported with the
-// system's reason; and a job whose thread is held at its end leaves the
-// windows answering.
+// system's reason; a job whose thread is held at its end leaves the
+// windows answering; and Browse... opens on the folder typed.
 #include "BatchPageTestSupport.h"
 
 #include <ctype.h>
@@ -198,6 +198,136 @@ TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
     // no file whose name holds a separator.
     EXPECT_EQ((std::vector<std::string>{"blank", "host", "host trailing", "quoted out", "slashed", "there"}),
               batchtest::ListFolder(scratch.Path()));
+}
+
+// Puts the text on the clipboard, as a user's copy does.
+bool CopyText(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr))
+        return false;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block != nullptr) {
+        memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+        ::GlobalUnlock(block);
+        if (::SetClipboardData(CF_TEXT, block) == nullptr)
+            ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return block != nullptr;
+}
+
+// A folder of hundreds or thousands of letters pasted into the box and
+// refused: the box that says so, naming the folder by its start and its
+// end, stands on the screen with its OK button, and a click on that button
+// closes it.
+TEST_F(BatchOutputFolder, ARefusedLongFolderIsNamedInABoxThatFitsTheScreen)
+{
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    for (size_t length : {307, 5000}) {
+        SCOPED_TRACE(length);
+        // Names as long as a disk takes: a box breaks a line at blanks and
+        // separators, never inside a name.
+        std::string name;
+        while (name.size() < 250)
+            name += "abcdefghijklmnopqrstuvwxyz";
+        name.resize(250);
+        std::string folder = m_temp;
+        while (folder.size() < length)
+            folder += "\\" + name;
+        folder.resize(length);
+        std::string message;
+        RECT box = {}, ok = {};
+        bool closed = false;
+        COutputOptionPage page;
+        RunWizard({&page}, [&](HWND sheet) {
+            if (!CopyText(folder))
+                return;
+            HWND edit = PageItem(sheet, IDC_OUT_FOLDER);
+            ClickWindow(edit);
+            Key(VK_HOME);
+            Chord(VK_SHIFT, VK_END);
+            Chord(VK_CONTROL, 'V');
+            WaitFor([&] { return ::GetWindowTextLengthA(edit) == (int)folder.size(); }, 10000);
+            ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
+            HWND shown = WaitForMessageBox(sheet, 200);
+            if (shown == nullptr)
+                return;
+            message = MessageText(shown);
+            ::GetWindowRect(shown, &box);
+            ::GetWindowRect(::GetDlgItem(shown, IDOK), &ok);
+            SaveShotInto(ShotPath("paths"), ::GetDesktopWindow(), "batch-long-folder-" + std::to_string(length));
+            // Clicked where the user sees the button; a box off the screen
+            // is closed by its command so that the test goes on.
+            MoveTo(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+            Press(MOUSEEVENTF_LEFTDOWN);
+            Press(MOUSEEVENTF_LEFTUP);
+            closed = WaitFor([&] { return !::IsWindow(shown); }, 5000);
+            if (!closed)
+                ::PostMessageA(shown, WM_COMMAND, IDOK, 0);
+        });
+        ASSERT_NE(0, box.bottom) << "no message box";
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= screenWidth && box.bottom <= screenHeight)
+            << "the box stands at " << box.left << "," << box.top << " - " << box.right << "," << box.bottom;
+        EXPECT_TRUE(ok.right > ok.left && ok.left >= 0 && ok.top >= 0 && ok.right <= screenWidth &&
+                    ok.bottom <= screenHeight)
+            << "the OK button stands at " << ok.left << "," << ok.top << " - " << ok.right << "," << ok.bottom;
+        EXPECT_TRUE(closed) << "a click on the OK button did not close the box";
+        std::string unwrapped;
+        for (char ch : message)
+            if (ch != '\n' && ch != '\r')
+                unwrapped += ch;
+        EXPECT_NE(std::string::npos, unwrapped.find(folder.substr(0, 40))) << message;
+        EXPECT_NE(std::string::npos, unwrapped.find(folder.substr(folder.size() - 40))) << message;
+    }
+}
+
+// Browse... opens the picker on the folder typed into the box, also on one
+// the page has not read yet and one never read since it changed, and its
+// OK keeps that folder in the box; for a folder still to be made it opens
+// on the nearest one above it that is there.
+TEST_F(BatchOutputFolder, BrowseOpensOnTheTypedFolderAndItsOkKeepsIt)
+{
+    // As the program's start-up does: without OLE the picker lists nothing.
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+    const std::string there = m_temp + "\\out\\pictures";
+    ASSERT_TRUE(::CreateDirectoryA((m_temp + "\\out").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA(there.c_str(), nullptr));
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string kept;  // what the box reads after the picker's OK
+    } cases[] = {
+        {"a folder there", there, there},
+        {"a folder to be made under it", there + "\\new\\deeper", there},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string picked, kept;
+        bool pickerShown = false, pickerClosed = false;
+        COutputOptionPage page;
+        RunWizard({&page}, [&](HWND sheet) {
+            SelectAllAndType(PageItem(sheet, IDC_OUT_FOLDER), c.typed.c_str());
+            ClickPageControl(sheet, IDC_OUT_BROWSE);
+            HWND picker = nullptr;
+            const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
+            pickerShown = WaitFor([&] { return (picker = FindFolderPicker(thread)) != nullptr; }, 30000);
+            if (picker == nullptr)
+                return;
+            // It shows before it has selected its start folder.
+            WaitFor([&] { return PickedFolderName(picker) == "pictures"; }, 10000);
+            picked = PickedFolderName(picker);
+            SaveShotInto(ShotPath("paths"), picker, "browse-picker");
+            ClickWindow(::GetDlgItem(picker, IDOK));
+            pickerClosed = WaitFor([&] { return !::IsWindow(picker); }, 10000);
+            kept = ItemText(sheet, IDC_OUT_FOLDER);
+        });
+        ASSERT_TRUE(pickerShown) << "no folder picker came up";
+        EXPECT_EQ("pictures", picked) << "the picker did not open on the typed folder";
+        EXPECT_TRUE(pickerClosed);
+        EXPECT_EQ(0, lstrcmpiA(c.kept.c_str(), kept.c_str())) << "the box reads " << kept;
+    }
+    ::OleUninitialize();
 }
 
 // The report box of a finished job on the sheet's thread: captioned with
