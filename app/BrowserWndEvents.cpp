@@ -163,6 +163,29 @@ namespace {
 
 const char kLabelEditProc[] = "Orvane.LabelEditProc";
 
+// Wine's edit draws the frame the list asks for inside its client area, and
+// moves its line off the frame only when the client holds the line and a
+// pixel of room on each side of the frame. The list makes the edit two
+// pixels taller than the label's rectangle, one short of that room: the
+// line then starts on the frame's top row, which paints over what a face
+// draws there, the accents of capitals (Ä shown as A).
+void KeepRoomForTheLine(HWND edit, WINDOWPOS& pos)
+{
+    if ((pos.flags & SWP_NOSIZE) || pos.cy <= 0)
+        return;
+    const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(edit, WM_GETFONT, 0, 0));
+    HDC dc = ::GetDC(edit);
+    const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    TEXTMETRICA metrics = {};
+    const BOOL measured = ::GetTextMetricsA(dc, &metrics);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(edit, dc);
+    const int height = metrics.tmHeight + 2 * (::GetSystemMetrics(SM_CYBORDER) + 1);
+    if (measured && pos.cy < height)
+        pos.cy = height;
+}
+
 // The label's edit takes Ctrl+A as the select-all the shell's rename box
 // has; Wine's edit control does not know the key. A Unicode procedure, as
 // the edit's own: an ANSI one would get every typed letter squeezed through
@@ -177,6 +200,8 @@ LRESULT CALLBACK LabelEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     }
     if (message == WM_CHAR && wParam == 1 /* Ctrl+A */)
         return 0;
+    if (message == WM_WINDOWPOSCHANGING)
+        KeepRoomForTheLine(edit, *reinterpret_cast<WINDOWPOS*>(lParam));
     // The list view puts a procedure of its own between us and the edit, an
     // ANSI one as the list's notices are ANSI; it passes characters on
     // unchanged, but through it a letter would be squeezed through the
