@@ -1,5 +1,6 @@
 // Worker threads over CreateThread, and the synchronisation objects.
 #include "framework/Thread.h"
+#include "framework/Fault.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ public:
 // No exception may leave a thread's start function.
 DWORD WINAPI WorkerThreadEntry(LPVOID lpParam)
 {
+    AfxReserveStackForFaults();
     CWorkerThread* pThread = static_cast<CWorkerThread*>(lpParam);
     UINT nResult = (UINT)-1;
     try
