@@ -19,9 +19,12 @@
 // and window class being handled), is written to standard error and appended
 // to "<application data>\<application name>\fault.log" with the date and
 // time, and is shown in a message box; when the box is closed the process
-// ends with the exception's code as its exit code. One report only: a fault
-// in another thread meanwhile waits for the end, a fault while reporting ends
-// the process at once. With ORVANE_NO_FAULT_BOX set in the environment (the
+// ends with the exception's code as its exit code. The box is shown by a
+// second process of the program (see Fault.cpp), which the process waits
+// for; when the box cannot be started or does not show within a minute,
+// the process ends without it. One report only: a fault in another
+// thread meanwhile waits for the end, a fault while reporting ends the
+// process at once. With ORVANE_NO_FAULT_BOX set in the environment (the
 // tests and the run script without a display) there is no box: the process
 // ends as soon as the report is written.
 #pragma once
@@ -32,14 +35,26 @@
 // application; AfxWinInit calls it on the user-interface thread.
 void AfxInstallFaultHandler(LPCSTR lpszAppName);
 
+// Keeps stack in reserve on the calling thread for reporting its stack
+// overflow; every thread the framework starts calls it first.
+void AfxReserveStackForFaults();
+
+// In the second process that a fault report starts, whose command line
+// AfxShowFaultBox recognises: shows the report's box, returning when it is
+// answered or the program it tells about is gone; TRUE. FALSE, doing
+// nothing, for any other command line. The program's entry point asks it
+// first.
+BOOL AfxShowFaultBox(LPSTR lpszCmdLine);
+
 // Ends the process as a fault does, for an exception of the C++ language
 // that reached one of the framework's entry points (what: its own words, or
 // null). Exit code 0xE06D7363, the code such an exception has on Windows.
 [[noreturn]] void AfxEndByCppException(LPCSTR lpszWhat);
 
 // TRUE once a fault is being reported: the framework's window procedure
-// then leaves the program's handlers out, so that the message box's loop
-// does not run the code that failed again.
+// then leaves the program's handlers out, so that a thread that goes on
+// pumping while the process ends (the user-interface thread, when a worker
+// faulted) does not run the code that failed again.
 BOOL AfxIsEndingByFault();
 
 // Test seam, reached only when ORVANE_FAULT_SEAM was set in the environment

@@ -1,6 +1,7 @@
 // Worker threads over CreateThread, the synchronisation objects, and the
 // user-interface thread's wait for a worker.
 #include "framework/Thread.h"
+#include "framework/Fault.h"
 
 #include <vector>
 #include "framework/Wnd.h"
@@ -23,6 +24,7 @@ public:
 // No exception may leave a thread's start function.
 DWORD WINAPI WorkerThreadEntry(LPVOID lpParam)
 {
+    AfxReserveStackForFaults();
     CWorkerThread* pThread = static_cast<CWorkerThread*>(lpParam);
     UINT nResult = (UINT)-1;
     try

@@ -525,9 +525,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_QUERYAFXWNDPROC)
         return 1;
-    // The message box of a fault report runs a loop of its own: the
-    // program's handlers, which may fail again (a paint that faults comes
-    // back at once), stay out of it.
+    // While a fault ends the program, the program's handlers, which may
+    // fail again (a paint that faults comes back at once), stay out of the
+    // threads that go on pumping.
     if (AfxIsEndingByFault())
         return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     CWnd* pWnd = WndMap().LookupPermanent(hWnd);

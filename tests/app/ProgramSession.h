@@ -72,6 +72,28 @@ inline bool HasKeyboard(HWND target)
            FocusOf(target) == target;
 }
 
+// What stands between `target` and the keyboard, for a failure message:
+// the foreground window and the window holding the focus in the thread of
+// `target`, each by class, caption and process.
+inline std::string KeyboardStateOf(HWND target)
+{
+    const auto describe = [](HWND window) {
+        if (window == nullptr)
+            return std::string("none");
+        char cls[64] = "", title[128] = "";
+        ::GetClassNameA(window, cls, sizeof(cls));
+        ::GetWindowTextA(window, title, sizeof(title));
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        char text[300];
+        snprintf(text, sizeof(text), "%p (class \"%s\", \"%s\", process %lu)", (void*)window, cls, title,
+                 (unsigned long)pid);
+        return std::string(text);
+    };
+    return "the keyboard never came to " + describe(target) + ": the foreground window is " +
+           describe(::GetForegroundWindow()) + ", the focus in its thread is on " + describe(FocusOf(target));
+}
+
 // Clicks at place() until `target` has the keyboard; false when it has not
 // within the time. The clicks are two seconds apart, so that two never make
 // a double click, and a click the program was not yet ready for is made
@@ -608,6 +630,46 @@ inline HWND WaitForMessageBox(const ProgramProcess& program, std::string* text)
                            program.HasEnded(); },
               kWindowTimeoutMs);
     return box;
+}
+
+// How long a test waits for the fault report's box to come and take the
+// keyboard: only a bound that ends a test whose box never comes, well past
+// the minute after which the program itself gives up on the box.
+const DWORD kFaultBoxTimeoutMs = 120000;
+
+// The message box of the program's fault report (framework/Fault.h),
+// titled `title`, once one shows, with its text; null when the program
+// ended first or none came. A second process of the program shows it,
+// which the platform does not count as the program's child: it is found by
+// its title among every process's boxes.
+inline HWND WaitForFaultBox(const ProgramProcess& program, const char* title, std::string* text)
+{
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND window = ::FindWindowExA(nullptr, nullptr, "#32770", title); window != nullptr && box == nullptr;
+                 window = ::FindWindowExA(nullptr, window, "#32770", title)) {
+                DWORD pid = 0;
+                ::GetWindowThreadProcessId(window, &pid);
+                if (pid != ::GetCurrentProcessId() && uitest::FindMessageBox(text, nullptr, pid) == window)
+                    box = window;
+            }
+            return box != nullptr || program.HasEnded();
+        },
+        kFaultBoxTimeoutMs);
+    return box;
+}
+
+// Answers the fault report's box once it has come to the front by itself,
+// as the program asks of it, and its button holds the keyboard: Enter, as
+// a user who reads it presses. An empty text, or what stood in the way.
+inline std::string AnswerFaultBox(HWND box)
+{
+    const HWND button = ::GetDlgItem(box, (int)::SendMessageA(box, DM_GETDEFID, 0, 0) & 0xFFFF);
+    if (!WaitUntil([&] { return HasKeyboard(button != nullptr ? button : box); }, kFaultBoxTimeoutMs))
+        return "the box did not come to the front: " + KeyboardStateOf(button != nullptr ? button : box);
+    Key(VK_RETURN);
+    return "";
 }
 
 // Answers a message box as a user does: a click on its caption gives it the

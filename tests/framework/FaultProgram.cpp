@@ -4,11 +4,21 @@
 // set-up, in a worker thread while the user-interface thread does not pump,
 // in several worker threads at once, a call into the platform that Wine
 // answers with its "not implemented" exception, an exception that no
-// handler catches; and failures that must not end it:
-// faults the platform handles inside its own calls, and memory refused to a
-// handler. It ends with the code PostQuitMessage gives when it goes on to
-// the end.
+// handler catches; SIGABRT, as "kill -ABRT" sends it, landing on the
+// user-interface thread while it waits for messages or while it paints, or
+// on a worker waiting for an event; a stack overflow; a fault while a modal
+// dialog runs; a fault followed by a timer of the same thread that faults
+// too; a fault in a static destructor at the exit; and failures that must
+// not end it: faults the platform handles inside its own calls, and memory
+// refused to a handler. It ends with the code PostQuitMessage gives when it
+// goes on to the end.
 #include <windows.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <new>
 #include <stdexcept>
@@ -38,16 +48,126 @@ void Fault()
     *g_nowhere = (int)alive.size();
 }
 
+// Recursion without end: each level keeps a block of its own alive on the
+// stack until the stack is gone.
+int Overflow(int nDepth)
+{
+    volatile char block[512];
+    block[0] = (char)nDepth;
+    return Overflow(nDepth + 1) + block[0];
+}
+
 std::string g_scenario;
 bool g_sizeArmed = false;
+// Set once the first fault is on its way: a timer that fires after it
+// faults too.
+volatile bool g_faultAgain = false;
+
+void CALLBACK FaultAgainTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_faultAgain)
+        Fault();
+}
+
+// The Unix thread id of the calling thread, which a signal is sent to.
+pid_t UnixThreadId()
+{
+    return (pid_t)syscall(SYS_gettid);
+}
+
+// Whether the Unix thread sleeps in a system call (state 'S' in its stat).
+bool IsSleeping(pid_t tid)
+{
+    char path[64];
+    snprintf(path, sizeof(path), "/proc/self/task/%d/stat", (int)tid);
+    FILE* f = fopen(path, "r");
+    if (f == nullptr)
+        return false;
+    char line[512] = "";
+    const bool read = fgets(line, sizeof(line), f) != nullptr;
+    fclose(f);
+    const char* afterName = read ? strrchr(line, ')') : nullptr;
+    return afterName != nullptr && afterName[1] == ' ' && afterName[2] == 'S';
+}
+
+// Sends SIGABRT, as "kill -ABRT" does, to the Unix thread once it sleeps
+// in a system call of the platform (waiting for messages or for an event).
+void AbortWhenAsleep(pid_t tid)
+{
+    while (!IsSleeping(tid))
+        ::Sleep(10);
+    syscall(SYS_tgkill, (int)getpid(), (int)tid, SIGABRT);
+}
+
+HANDLE g_uiWaiting = nullptr;
+
+UINT AbortUiThread(LPVOID)
+{
+    ::WaitForSingleObject(g_uiWaiting, INFINITE);
+    // While it paints, the thread is mostly inside GDI, holding its lock.
+    if (g_scenario == "abort-painting")
+        syscall(SYS_tgkill, (int)getpid(), (int)getpid(), SIGABRT);
+    else
+        AbortWhenAsleep((pid_t)getpid());
+    return 0;
+}
+
+volatile pid_t g_workerTid = 0;
+
+UINT WaitingWorker(LPVOID)
+{
+    g_workerTid = UnixThreadId();
+    HANDLE never = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ::WaitForSingleObject(never, INFINITE);
+    return 0;
+}
+
+INT_PTR CALLBACK ModalProc(HWND hDlg, UINT nMsg, WPARAM, LPARAM)
+{
+    if (nMsg == WM_INITDIALOG)
+    {
+        // Reaches the main window through the dialog's own loop.
+        ::PostMessageA(::GetWindow(hDlg, GW_OWNER), WM_APP, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// An empty dialog template in memory: a caption and no controls.
+struct EmptyTemplate
+{
+    DLGTEMPLATE dlg;
+    WORD menu, windowClass, title;
+};
+
+// A static object whose destructor faults at the program's exit, after its
+// windows have gone.
+bool g_faultAtExit = false;
+struct ExitFault
+{
+    ~ExitFault()
+    {
+        if (g_faultAtExit)
+            *g_nowhere = 1;
+    }
+} g_exitFault;
 
 class CFaultWnd : public CWnd
 {
 protected:
     afx_msg LRESULT OnFaultTest(WPARAM, LPARAM)
     {
-        if (g_scenario == "posted")
+        if (g_scenario == "posted" || g_scenario == "modal")
             Fault();
+        else if (g_scenario == "overflow")
+            Overflow(0);
+        else if (g_scenario == "timer-in-box")
+        {
+            g_faultAgain = true;
+            Fault();
+        }
+        else if (g_scenario == "abort-ui")
+            ::SetEvent(g_uiWaiting);
         else if (g_scenario == "stub")
         {
             // What Wine raises, from inside the platform, for a function it
@@ -80,6 +200,16 @@ protected:
         CPaintDC dc(this);
         if (g_scenario == "paint")
             Fault();
+        if (g_scenario == "abort-painting")
+        {
+            ::SetEvent(g_uiWaiting);
+            for (int i = 0;; ++i)
+            {
+                RECT r = {i % 200, 0, i % 200 + 50, 100};
+                ::FillRect(dc.GetSafeHdc(), &r, (HBRUSH)::GetStockObject(i % 2 ? BLACK_BRUSH : WHITE_BRUSH));
+                ::TextOutA(dc.GetSafeHdc(), i % 100, 20, "painting", 8);
+            }
+        }
     }
     afx_msg void OnSize(UINT, int, int)
     {
@@ -104,13 +234,6 @@ public:
         Fault();
         return TRUE;
     }
-};
-
-// An empty dialog template in memory: a caption and no controls.
-struct EmptyTemplate
-{
-    DLGTEMPLATE dlg;
-    WORD menu, windowClass, title;
 };
 
 HANDLE g_go = nullptr;
@@ -166,8 +289,33 @@ public:
             ::SetEvent(g_go);
             ::WaitForMultipleObjects((DWORD)threads.size(), threads.data(), TRUE, INFINITE);
         }
+        else if (g_scenario == "modal")
+        {
+            static EmptyTemplate tmpl = {{WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME, 0, 0, 0, 0, 160, 80}, 0, 0, 0};
+            ::DialogBoxIndirectParamA(m_hInstance, &tmpl.dlg, m_wnd.GetSafeHwnd(), ModalProc, 0);
+        }
+        else if (g_scenario == "abort-worker")
+        {
+            AfxBeginThread(WaitingWorker, nullptr);
+            while (g_workerTid == 0)
+                ::Sleep(10);
+            AbortWhenAsleep(g_workerTid);
+        }
+        else if (g_scenario == "exit")
+        {
+            g_faultAtExit = true;
+            m_wnd.DestroyWindow();
+            ::PostQuitMessage(0);
+        }
         else
         {
+            if (g_scenario == "abort-ui" || g_scenario == "abort-painting")
+            {
+                g_uiWaiting = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+                AfxBeginThread(AbortUiThread, nullptr);
+            }
+            if (g_scenario == "timer-in-box")
+                ::SetTimer(nullptr, 0, 50, FaultAgainTimer);
             m_wnd.PostMessage(WM_FAULT_TEST);
             if (g_scenario == "memory")
                 m_wnd.PostMessage(WM_FAULT_TEST_AFTER); // reached only if the program went on
