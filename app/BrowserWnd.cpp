@@ -65,6 +65,7 @@ CString ParentOfPath(const CString& path)
 
 static const UINT s_selChangedMessage = GetSelChangedMessage();
 static const UINT s_listAfreshMessage = CBrowserWnd::ListAfreshMessage();
+static const UINT s_renameAgainMessage = CBrowserWnd::RenameAgainMessage();
 static const UINT s_selectionSettledMessage = CBrowserWnd::SelectionSettledMessage();
 static const UINT s_refreshModifiedMessage = CBrowserWnd::RefreshModifiedMessage();
 static const UINT s_relistFoldersMessage = CBrowserWnd::RelistFoldersMessage();
@@ -146,6 +147,7 @@ BEGIN_MESSAGE_MAP(CBrowserWnd, CWnd)
     ON_MESSAGE(WM_FOLDER_FILE_RENAMED, OnFolderFileRenamed)
     ON_MESSAGE(WM_FOLDER_CHANGES_LOST, OnFolderChangesLost)
     ON_REGISTERED_MESSAGE(s_listAfreshMessage, OnListAfresh)
+    ON_REGISTERED_MESSAGE(s_renameAgainMessage, OnRenameAgain)
     ON_REGISTERED_MESSAGE(s_refreshModifiedMessage, OnRefreshModified)
     ON_REGISTERED_MESSAGE(s_relistFoldersMessage, OnRelistFolders)
     ON_MESSAGE(WM_FOLDER_NOT_LISTED, OnFolderNotListed)

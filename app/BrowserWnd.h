@@ -95,6 +95,9 @@ public:
     // Posted to itself when changes were lost; the folder is listed again
     // when it comes.
     static UINT ListAfreshMessage();
+    // Posted to itself when a name typed into the label edit was refused:
+    // the edit opens again on the same file with the typed name to mend.
+    static UINT RenameAgainMessage();
     // Posted to itself when the selection changed after a quiet moment;
     // the panes follow the selection when it comes (FollowSelectionChange).
     static UINT SelectionSettledMessage();
@@ -275,6 +278,7 @@ protected:
     afx_msg LRESULT OnFolderFileRenamed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFolderChangesLost(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnListAfresh(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRenameAgain(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshModified(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRelistFolders(WPARAM wParam, LPARAM lParam);
     // Whether the window's top-level window is the active, foreground one:
@@ -297,6 +301,10 @@ protected:
     CString m_watchedFolder;
     // A listing afresh is queued; the events before it need no handling.
     BOOL m_listAfreshPending;
+    // The file whose new name was refused and the name typed, until the
+    // label edit opens on them again.
+    CString m_refusedRenamePath;
+    CString m_refusedRenameText;
     // Reference counted: the watches and the events still queued hold
     // their own references, so the window releases its one when it is
     // destroyed and a late event finds a forwarder without target.

@@ -252,7 +252,42 @@ void CBrowserWnd::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     if (info->item.iItem < 0 || !info->item.pszText)
         return;
     const CString text = info->item.pszText;
-    RenameItem(info->item.iItem, text);
+    const ThumbnailItem* item = m_list.ItemOfRow(info->item.iItem);
+    const CString path = item ? item->path : CString();
+    // A refused name (its reason told) goes back into the edit for the
+    // user to mend, as the shell's rename does. The list ends its edit
+    // after this notice: the new one opens once it has.
+    if (RenameItem(info->item.iItem, text) < 0 && !path.IsEmpty() && PostMessage(RenameAgainMessage())) {
+        m_refusedRenamePath = path;
+        m_refusedRenameText = text;
+    }
+}
+
+UINT CBrowserWnd::RenameAgainMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneBrowserRenameAgain");
+    return message;
+}
+
+LRESULT CBrowserWnd::OnRenameAgain(WPARAM, LPARAM)
+{
+    const CString path = m_refusedRenamePath, text = m_refusedRenameText;
+    m_refusedRenamePath.Empty();
+    m_refusedRenameText.Empty();
+    const int row = path.IsEmpty() ? -1 : m_list.FindItemByPath(path);
+    const ThumbnailItem* item = row >= 0 ? m_list.ItemOfRow(row) : nullptr;
+    if (!item)
+        return 0;
+    m_list.SetFocus();
+    HWND edit = ListView_EditLabel(m_list.m_hWnd, row);
+    if (!edit)
+        return 0;
+    ::SetWindowTextA(edit, text);
+    // After the selection the edit's start posted (OnBeginLabelEdit): the
+    // name typed, as then the old one, up to its extension.
+    const int part = RenamedPartLength(text, item->isFolder != 0);
+    ::PostMessageA(edit, EM_SETSEL, 0, (LPARAM)Utf8Utf16Length(text, (size_t)part));
+    return 0;
 }
 
 // ---- Folder events ----

@@ -13,6 +13,7 @@
 #include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
+#include "framework/DiskName.h"
 #include "image/AppImage.h"
 #include "image/PxFile.h"
 #include "ui/frame/ShellHelper.h"
@@ -149,13 +150,13 @@ CString CheckNewName(const CString& directory, LPCSTR newText)
 {
     if (!newText || !*newText)
         return "A file name cannot be empty.";
-    for (const char* p = newText; *p; ++p) {
-        const unsigned char c = (unsigned char)*p;
-        if (c == '\\' || c == '/')
-            return "A file name cannot contain a path separator (\\ or /).";
-        if (c < 32 || strchr("<>:\"|?*", c))
-            return "A file name cannot contain any of the following characters:\n\\ / : * ? \" < > |";
-    }
+    if (strpbrk(newText, "\\/"))
+        return "A file name cannot contain a path separator (\\ or /).";
+    // What the disk and the system would make of the name: Wine would cut
+    // a long one at 255 bytes with its extension, the file then no picture.
+    const std::string refusal = WhyNameCannotBeMade(newText);
+    if (!refusal.empty())
+        return refusal.c_str();
     // Counted as the system counts a path's characters (UTF-16 code units),
     // not in bytes: a Japanese letter takes three bytes but one unit.
     if (ShellPathLength(directory) + ShellPathLength(newText) >= MAX_PATH)

@@ -202,6 +202,9 @@ private:
     // to the shown one: IDYES to write, IDNO for Save As, IDCANCEL to write
     // nothing. IDYES without asking for a file of one page.
     int ConfirmSavingOnePage();
+    // Writes the image over the shown file, which then holds the shown
+    // picture (one page) and no longer differs from it.
+    BOOL WriteOverShownFile();
     // The message box of the file commands, owned by this view.
     int FileMessageBox(LPCSTR text, UINT type);
 

@@ -192,10 +192,16 @@ BOOL CEditImageWnd::SaveInPlace(BOOL insideQuestion)
     default:
         return FALSE;
     }
-    // The image stays modified and keeps its history: the saved file is
-    // one more state, not a new starting point.
+    return WriteOverShownFile();
+}
+
+BOOL CEditImageWnd::WriteOverShownFile()
+{
     if (!SaveImageToFile(*m_image, m_path))
         return FALSE;
+    // The history stays: Undo steps back from the saved picture, which is
+    // then changed again.
+    m_history.MarkSaved();
     if (m_frameCount > 1) {
         // The file now holds the shown page alone: no other page is left to
         // step to, and a later Save has none to lose.
@@ -231,11 +237,25 @@ BOOL CEditImageWnd::SaveAs(BOOL insideQuestion)
         return FALSE;
     }
     CString path;
-    if (!RunFileDialog(FALSE, m_path, path))
-        return FALSE;
+    for (;;) {
+        if (!RunFileDialog(FALSE, m_path, path))
+            return FALSE;
+        if (path.CompareNoCase(m_path) != 0)
+            break;
+        // Over the shown file Save As is Save, with its question of the
+        // pages the file would lose; No chooses another name.
+        switch (ConfirmSavingOnePage()) {
+        case IDYES:
+            return WriteOverShownFile();
+        case IDNO:
+            continue;
+        default:
+            return FALSE;
+        }
+    }
     if (!SaveImageToFile(*m_image, path))
         return FALSE;
-    if (insideQuestion || path.CompareNoCase(m_path) == 0 || FindInFileList(path) >= 0)
+    if (insideQuestion || FindInFileList(path) >= 0)
         return TRUE;
     m_history.SetModified(false);
     InsertFileAtCurrent(path);

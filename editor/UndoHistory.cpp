@@ -5,7 +5,7 @@
 #include "image/AppImage.h"
 
 CUndoHistory::CUndoHistory()
-    : m_count(0), m_modified(false), m_baseModified(false), m_runOpen(false), m_runPushed(false),
+    : m_count(0), m_modified(false), m_baseModified(false), m_savedAt(-1), m_runOpen(false), m_runPushed(false),
       m_runModifiedBefore(false)
 {
     for (CAppImage*& slot : m_slots)
@@ -24,11 +24,23 @@ void CUndoHistory::Clear()
         slot = nullptr;
     }
     m_count = 0;
+    m_savedAt = -1;
     m_runOpen = false;
+}
+
+void CUndoHistory::MarkSaved()
+{
+    m_modified = false;
+    m_savedAt = m_count;
+    // The state below the steps is no longer the file's.
+    if (m_count > 0)
+        m_baseModified = true;
 }
 
 void CUndoHistory::DropRedo()
 {
+    if (m_savedAt > m_count)
+        m_savedAt = -1;
     for (int32_t i = m_count; i < kSlots; ++i) {
         delete m_slots[i];
         m_slots[i] = nullptr;
@@ -44,6 +56,9 @@ bool CUndoHistory::MakeRoom(bool hasPixels)
         m_slots[kSlots - 1] = nullptr;
         m_count = kSlots - 1;
         m_baseModified = true;
+        // The saved state moved down a slot with the others, or went.
+        if (m_savedAt >= 0)
+            --m_savedAt;
     }
     DropRedo();
     if (!hasPixels)
@@ -69,8 +84,12 @@ bool CUndoHistory::Undo(CAppImage*& displayed)
         return false;
     --m_count;
     std::swap(displayed, m_slots[m_count]);
-    if (m_count == 0)
+    if (m_count == m_savedAt)
+        m_modified = false;
+    else if (m_count == 0)
         m_modified = m_baseModified;
+    else if (m_savedAt >= 0)
+        m_modified = true;
     return true;
 }
 
@@ -80,7 +99,7 @@ bool CUndoHistory::Redo(CAppImage*& displayed)
         return false;
     std::swap(displayed, m_slots[m_count]);
     ++m_count;
-    m_modified = true;
+    m_modified = m_count != m_savedAt;
     return true;
 }
 

@@ -6,7 +6,7 @@
 // which also marks the image modified), Undo and Redo swap the view's
 // displayed image pointer with a slot, CancelEffect and a failed run call
 // RevertRun, the end of a run that went well calls EndRun, opening a file
-// and the save question call Clear.
+// and the save question call Clear, a save in place calls MarkSaved.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +55,16 @@ public:
     bool IsRunOpen() const { return m_runOpen; }
 
     bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // The flag alone; a state saved before is forgotten.
+    void SetModified(bool modified)
+    {
+        m_modified = modified;
+        m_savedAt = -1;
+    }
+    // The displayed image is now what its file holds: it is no longer
+    // modified, and Undo or Redo back to it makes it so again. The steps
+    // stay.
+    void MarkSaved();
 
     int32_t Count() const { return m_count; }
     const CAppImage* Slot(int32_t index) const;
@@ -78,6 +87,9 @@ private:
     // been dropped, that state is a command's result, so undoing everything
     // still leaves the image modified.
     bool m_baseModified;
+    // The step count at which the displayed image is the saved file's, -1
+    // when no state of the history is (none saved, or it was dropped).
+    int32_t m_savedAt;
     bool m_runOpen;
     bool m_runPushed;
     bool m_runModifiedBefore;

@@ -1,6 +1,7 @@
 // The common dialogs: filling their structures and reading them back.
 #include "framework/CommonDialogs.h"
 #include "framework/App.h"
+#include "framework/DiskName.h"
 #include "framework/Gdi.h"
 #include "framework/TypedPath.h"
 #include "framework/Utf8Text.h"
@@ -126,19 +127,40 @@ CString WindowText(HWND window)
     return CString(text.data());
 }
 
-// The names of the field as the dialog reads them: every quoted part, or
-// the whole text when nothing is quoted.
-std::vector<CString> TypedNames(const CString& text)
+// The names of the field as the dialog reads them: each in a pair of
+// quotes, blanks between the pairs, or the whole text when it has no
+// quote. False for a quote elsewhere, which the dialog would take for the
+// start of a name ("x"y.jpg" is "y.jpg" to it).
+bool ReadTypedNames(const CString& text, std::vector<CString>* names)
 {
-    std::vector<CString> names;
-    for (int at = text.Find('"'); at >= 0;) {
-        const int end = text.Find('"', at + 1);
-        names.push_back(text.Mid(at + 1, (end >= 0 ? end : text.GetLength()) - at - 1));
-        at = end >= 0 ? text.Find('"', end + 1) : -1;
+    if (text.Find('"') < 0) {
+        CString trimmed = text;
+        trimmed.Trim(" ");
+        if (!trimmed.IsEmpty())
+            names->push_back(text);
+        return true;
     }
-    if (names.empty() && !text.IsEmpty())
-        names.push_back(text);
-    return names;
+    for (int at = 0; at < text.GetLength();) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const int end = text[at] == '"' ? text.Find('"', at + 1) : -1;
+        if (end < 0)
+            return false;
+        names->push_back(text.Mid(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return true;
+}
+
+// The part of a typed path after its last separator.
+CString LastTypedName(const CString& typed)
+{
+    int at = typed.GetLength();
+    while (at > 0 && typed[at - 1] != '\\' && typed[at - 1] != '/')
+        --at;
+    return typed.Mid(at);
 }
 
 // The path the dialog itself makes of a name, before it resolves "." and
@@ -216,9 +238,14 @@ BOOL CFileDialog::TakeTypedName(HWND dialog)
     }
     if (field == nullptr)
         return TRUE;
+    std::vector<CString> names;
+    if (!ReadTypedNames(WindowText(field), &names))
+        return RefuseTypedName(dialog, field, "A name cannot contain a quote (\") but around the whole name.");
     // Several names are joined to the folder in a buffer of their own.
-    const std::vector<CString> names = TypedNames(WindowText(field));
-    if (names.size() != 1)
+    if (names.size() > 1 && (m_ofn.Flags & OFN_ALLOWMULTISELECT) == 0)
+        return RefuseTypedName(dialog, field, "Only one file can be chosen here: type one name.");
+    // A name with wildcards is a filter to the dialog.
+    if (names.size() != 1 || LastTypedName(names[0]).FindOneOf("*?") >= 0)
         return TRUE;
     // Room for a folder of MAX_PATH characters, up to four bytes each.
     char folder[MAX_PATH * 4] = "";
@@ -248,14 +275,33 @@ BOOL CFileDialog::TakeTypedName(HWND dialog)
             text.Format("This name is too long: the file's path would have %d characters, and the longest the "
                         "program can save under has %d.\n\nChoose a shorter name, or a folder with a shorter path.",
                         length, (int)LongestPath);
-        ::MessageBoxA(dialog, text, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
-        ::SetFocus(field);
-        ::SendMessageA(field, EM_SETSEL, 0, -1);
-        return FALSE;
+        return RefuseTypedName(dialog, field, text);
     }
+    // A name the disk or the system would change: the file written or
+    // opened would be another one, or none. The folders on the way are
+    // there already, as the system reads them; each is measured all the
+    // same, as Wine cuts any name.
+    const CString withExtension = full + extension;
+    CString name = withExtension.Mid(withExtension.ReverseFind('\\') + 1);
+    std::string reason = name.IsEmpty() ? std::string() : WhyNameCannotBeMade(name);
+    size_t at = 0, bytes = 0;
+    if (FindNameTooLongForDisk(withExtension, &at, &bytes)) {
+        name = withExtension.Mid((int)at, (int)bytes);
+        reason = DiskNameTooLongText(bytes);
+    }
+    if (!reason.empty())
+        return RefuseTypedName(dialog, field, "\"" + name + "\"\n\n" + reason.c_str());
     if (full != JoinedAsTheDialogDoes(folder, names[0]))
         ::SetWindowTextA(field, full);
     return TRUE;
+}
+
+BOOL CFileDialog::RefuseTypedName(HWND dialog, HWND field, LPCSTR reason)
+{
+    ::MessageBoxA(dialog, reason, AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+    ::SetFocus(field);
+    ::SendMessageA(field, EM_SETSEL, 0, -1);
+    return FALSE;
 }
 
 CString CFileDialog::GetPathName() const

@@ -48,9 +48,14 @@ protected:
     // What OK does with the name typed into the open dialog `dialog`
     // before the dialog sees it: a path in any form the system takes
     // (AfxTypedPath, relative ones from the dialog's folder) becomes the
-    // full path; a name whose path would be longer than LongestPath is
-    // refused with the reason, the dialog staying open. FALSE when refused.
+    // full path; a name whose path would be longer than LongestPath, one
+    // the disk or the system would change (FindNameThatCannotBeMade), a
+    // stray quote and several names where one is chosen are refused with
+    // the reason, the dialog staying open. FALSE when refused.
     BOOL TakeTypedName(HWND dialog);
+    // The reason in a message over the dialog, the typed text selected in
+    // the field for mending; FALSE.
+    static BOOL RefuseTypedName(HWND dialog, HWND field, LPCSTR reason);
     // The extension the dialog adds to a name that has none (the chosen
     // filter's, or the default), with its dot; empty when it adds none.
     CString AddedExtension(HWND dialog, LPCSTR path) const;

@@ -1,5 +1,7 @@
 #include "framework/TypedPath.h"
 
+#include "framework/DiskName.h"
+
 #include <string.h>
 #include <vector>
 
@@ -68,6 +70,62 @@ CString AfxTypedPath(LPCSTR typed)
     return AfxTypedPath(typed, nullptr);
 }
 
+namespace {
+
+// The path of a typed "\\?\" or "\\.\" form (the system's namespaces) as
+// the program names it: "\\?\C:\pics" is "C:\pics", "\\?\UNC\server\share"
+// is "\\server\share". Empty for what names no folder or file there (a
+// device, a volume); the text itself when it has neither prefix.
+CString OutOfNamespace(const CString& text)
+{
+    if (text.GetLength() < 4 || !IsSeparator((WCHAR)(BYTE)text[0]) || !IsSeparator((WCHAR)(BYTE)text[1]) ||
+        (text[2] != '?' && text[2] != '.') || !IsSeparator((WCHAR)(BYTE)text[3]))
+        return text;
+    const CString rest = text.Mid(4);
+    if (rest.GetLength() >= 3 && ::IsCharAlphaA(rest[0]) && rest[1] == ':' && IsSeparator((WCHAR)(BYTE)rest[2]))
+        return rest;
+    if (text[2] == '?' && rest.GetLength() > 4 && rest.Left(3).CompareNoCase("UNC") == 0 &&
+        IsSeparator((WCHAR)(BYTE)rest[3]))
+        return "\\\\" + rest.Mid(4);
+    return CString();
+}
+
+// Where the last name of the path starts, past any trailing separators,
+// and where it ends.
+void LastName(const std::vector<WCHAR>& path, size_t* start, size_t* end)
+{
+    size_t length = (size_t)::lstrlenW(path.data());
+    while (length > 0 && IsSeparator(path[length - 1]))
+        --length;
+    size_t first = length;
+    while (first > 0 && !IsSeparator(path[first - 1]) && !(first == 2 && path[1] == L':'))
+        --first;
+    *start = first;
+    *end = length;
+}
+
+// Whether the system's reading of a full path would change the name: drop
+// its trailing dots and blanks ("pic.jpg." is "pic.jpg" to it) or take it
+// for a device ("con.jpg" is "\\.\con"). "." and ".." are steps, not
+// names.
+bool SystemRewritesName(const std::vector<WCHAR>& path, size_t start, size_t end)
+{
+    if (start == end)
+        return false;
+    bool onlyDots = true;
+    for (size_t i = start; i < end; ++i)
+        onlyDots = onlyDots && (path[i] == L'.' || path[i] == L' ');
+    if (onlyDots)
+        return false;
+    if (path[end - 1] == L'.' || path[end - 1] == L' ')
+        return true;
+    std::vector<WCHAR> name(path.begin() + (ptrdiff_t)start, path.begin() + (ptrdiff_t)end);
+    name.push_back(0);
+    return !DeviceNameOf(Narrow(name.data())).empty();
+}
+
+} // namespace
+
 CString AfxTypedPath(LPCSTR typed, LPCSTR base)
 {
     CString text(typed != nullptr ? typed : "");
@@ -76,8 +134,13 @@ CString AfxTypedPath(LPCSTR typed, LPCSTR base)
         text = text.Mid(1, text.GetLength() - 2);
         text.Trim(" \t\r\n");
     }
+    text = OutOfNamespace(text);
     if (text.IsEmpty())
         return text;
+    // A drive alone is its root: the current folder the system keeps for
+    // each drive is nothing a user sees.
+    if (text.GetLength() == 2 && text[1] == ':' && ::IsCharAlphaA(text[0]))
+        text += '\\';
     if (base != nullptr && base[0] != '\0') {
         // Text is all there is to tell a relative path by: "C:name" is one
         // of the drive's current folder, which the system resolves; a
@@ -90,14 +153,33 @@ CString AfxTypedPath(LPCSTR typed, LPCSTR base)
     }
 
     std::vector<WCHAR> path = Widen(text, CP_ACP);
-    if (path[0] == L'/' && path[1] != L'/') {
-        std::vector<WCHAR> onDrive = HostPathOnDrive(path);
+    if (path[0] == L'/') {
+        // The host reads any run of leading slashes as its root: "//home"
+        // is "/home" there, no network path.
+        size_t slashes = 0;
+        while (path[slashes] == L'/')
+            ++slashes;
+        std::vector<WCHAR> host(path.begin() + (ptrdiff_t)(slashes - 1), path.end());
+        std::vector<WCHAR> onDrive = HostPathOnDrive(host);
         if (!onDrive.empty())
             path.swap(onDrive);
     }
     for (WCHAR& c : path)
         if (c == L'/')
             c = L'\\';
+    // The last name goes on as typed where the system would change it: the
+    // caller that makes or opens a file refuses it with the reason, instead
+    // of another file being reached.
+    size_t start = 0, end = 0;
+    LastName(path, &start, &end);
+    std::vector<WCHAR> kept;
+    if (SystemRewritesName(path, start, end)) {
+        kept.assign(path.begin() + (ptrdiff_t)start, path.begin() + (ptrdiff_t)end);
+        path.resize(start);
+        if (path.empty())
+            path.push_back(L'.');
+        path.push_back(0);
+    }
     std::vector<WCHAR> full = FullPath(path);
     if (full.empty())
         return CString();
@@ -108,5 +190,12 @@ CString AfxTypedPath(LPCSTR typed, LPCSTR base)
     const size_t rootLength = (length >= 3 && full[1] == L':' && IsSeparator(full[2])) ? 3 : 1;
     while (length > rootLength && IsSeparator(full[length - 1]))
         full[--length] = 0;
+    if (!kept.empty()) {
+        full.resize(length);
+        if (!IsSeparator(full[length - 1]))
+            full.push_back(L'\\');
+        full.insert(full.end(), kept.begin(), kept.end());
+        full.push_back(0);
+    }
     return Narrow(full.data());
 }

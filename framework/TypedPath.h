@@ -14,10 +14,14 @@
 
 // The full path that `typed` names: backslashes only, "." and ".." resolved
 // against the current folder, and no trailing separator but a root's
-// ("C:\"). A path starting with a single "/" names a file of the host when
-// the system maps host paths to drives (Wine), and the root of the current
-// drive otherwise. Whether anything is there is not checked. Empty when the
-// text is blank or names no path.
+// ("C:\"). A drive alone ("Z:") is its root. A path starting with "/" (or
+// several) names a file of the host when the system maps host paths to
+// drives (Wine), and the root of the current drive otherwise. The system's
+// namespaces give the plain path ("\\?\C:\pics" is "C:\pics"), nothing for
+// a device or a volume ("\\.\con"). A last name the system would read
+// otherwise, a device's ("con.jpg") or one ending in a dot or a blank, is
+// kept as typed for the caller to refuse (DiskName.h). Whether anything is
+// there is not checked. Empty when the text is blank or names no path.
 CString AfxTypedPath(LPCSTR typed);
 // The same, a relative path ("pictures", "..\other", "\root") taken
 // from the folder `base` (a full path) instead of from the current folder:

@@ -27,6 +27,16 @@ constexpr SampleName kSampleNames[] = {
     {"Emoji", "Fotos 📷", 7, 8},
 };
 
+// The letters `times` times over: a name of so many letters, whose bytes
+// on the disk (which holds 255 a name) its script decides.
+inline std::string Repeated(const std::string& letters, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += letters;
+    return text;
+}
+
 // A name of 40 Japanese letters, 120 bytes in UTF-8: a path of two of them
 // has more bytes than MAX_PATH in far fewer characters.
 inline std::string LongJapaneseName()

@@ -170,8 +170,15 @@ void RunBatchFrame(CBatchTask* task, CBatchFrameKind& kind)
             if (kind.NumberingRule() != CBatchFrameKind::kNumberEveryItem)
                 ++number;
             const CString output = task->MakeOutputName(path, number);
+            // Wine would cut a name too long and write the file without its
+            // extension.
+            const std::string refusal = task->m_nameMode != kNameOverwrite
+                                            ? WhyOutputCannotBeNamed(static_cast<LPCSTR>(output))
+                                            : std::string();
             if (!ok) {
                 task->RecordFailure(path, output, ReasonOf(*image, kSaveNoReason));
+            } else if (!refusal.empty()) {
+                task->RecordFailure(path, output, refusal.c_str());
             } else if (task->m_nameMode != kNameOverwrite && !claims.Claim(static_cast<LPCSTR>(output))) {
                 task->RecordFailure(path, output, kOutputTaken);
             } else if (!image->SaveToFile(output, static_cast<uint32_t>(saveType))) {

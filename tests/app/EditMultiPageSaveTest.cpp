@@ -1,10 +1,12 @@
 // Save of a page of a multi-page file in the real program, driven with real
 // keys: the editor started on a 3-page TIFF or a 3-frame GIF steps to a
-// later page, Modify > Sepia changes it and File > Save asks, before
-// anything is written, how many pages the file would keep. Yes writes the
-// page alone, No saves it under another name through Save As and leaves the
-// file whole, Cancel writes nothing. What each answer left is read back
-// from the files with ImageMagick: the page count and the pixels.
+// later page, Modify > Sepia changes it and File > Save, or File > Save As
+// with the file's own name, asks, before anything is written, how many
+// pages the file would keep. Yes writes the page alone, No saves it under
+// another name through Save As and leaves the file whole, Cancel writes
+// nothing. What each answer left is read back from the files with
+// ImageMagick: the page count and the pixels. And a saved picture is the
+// file's: opening another asks nothing until Undo changes it again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -165,6 +167,53 @@ DWORD ShownColour(HWND editor)
     return ScreenPixels(RECT{centre.x, centre.y, centre.x + 1, centre.y + 1})[0] & 0xFFFFFF;
 }
 
+// The program's standard dialog (a message box or the file dialog) whose
+// text holds `part` or whose caption is `part`, or null.
+HWND DialogSaying(const ProgramProcess& program, const std::string& part)
+{
+    for (HWND window : program.Windows()) {
+        char cls[32] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0 &&
+            (MessageText(window).find(part) != std::string::npos || Title(window) == part))
+            return window;
+    }
+    return nullptr;
+}
+
+// The editor the program opened on the file, once its picture is drawn;
+// null when none came.
+HWND EditorOn(const ProgramProcess& program, const std::string& path)
+{
+    HWND editor = WaitForCaption(program, "Orvane Editor - " + path);
+    return editor != nullptr && WaitForStillScreen(editor) ? editor : nullptr;
+}
+
+// Modify > Sepia (Modify: Black & White, Grayscale, 256 Colors, True
+// Colors, Flip, Rotate, Transform Effects, Skew..., Sepia); true once the
+// picture shown changed and is still.
+bool ApplySepia(const ProgramProcess& program, HWND editor)
+{
+    std::vector<WORD> keys(8, VK_DOWN);
+    keys.push_back(VK_RETURN);
+    const DWORD plain = ShownColour(editor);
+    return MenuItem(program, editor, 'M', keys) &&
+           WaitUntil([&] { return ShownColour(editor) != plain; }, kTimeoutMs) && WaitForStillScreen(editor);
+}
+
+// The name the Save As dialog offers replaced by `path`, typed, then Enter.
+bool SaveAsTyped(HWND dialog, const std::string& path)
+{
+    ::SetForegroundWindow(dialog);
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == dialog; }))
+        return false;
+    Key(VK_END);
+    Chord(VK_SHIFT, VK_HOME);
+    Type(path);
+    Key(VK_RETURN);
+    return true;
+}
+
 class EditMultiPageSaveTest : public ::testing::Test
 {
 protected:
@@ -194,6 +243,7 @@ protected:
 
 TEST_F(EditMultiPageSaveTest, SaveOfOnePageSaysHowManyPagesRemainAndWritesOnlyOnYes)
 {
+    enum Command { kSave, kSaveAsItself };
     enum Answer { kNoQuestion, kYes, kNo, kCancel };
     struct Case
     {
@@ -202,16 +252,22 @@ TEST_F(EditMultiPageSaveTest, SaveOfOnePageSaysHowManyPagesRemainAndWritesOnlyOn
         int pages;
         int page;   // the page stepped to, 0-based (Ctrl+Right, or Ctrl+End for the last)
         bool sepia; // Modify > Sepia before the save
+        // File > Save, or File > Save As with the name it offers, the
+        // file's own, and Yes to the dialog's "replace?"
+        Command command;
         Answer answer;
     } const cases[] = {
-        {"TIFF page 2, Yes", "pages.tif", 3, 1, true, kYes},
-        {"TIFF page 2, No", "pages.tif", 3, 1, true, kNo},
-        {"TIFF page 2, Cancel", "pages.tif", 3, 1, true, kCancel},
-        {"GIF frame 3, Yes", "frames.gif", 3, 2, true, kYes},
-        {"GIF frame 3, Cancel", "frames.gif", 3, 2, true, kCancel},
+        {"TIFF page 2, Yes", "pages.tif", 3, 1, true, kSave, kYes},
+        {"TIFF page 2, No", "pages.tif", 3, 1, true, kSave, kNo},
+        {"TIFF page 2, Cancel", "pages.tif", 3, 1, true, kSave, kCancel},
+        {"GIF frame 3, Yes", "frames.gif", 3, 2, true, kSave, kYes},
+        {"GIF frame 3, Cancel", "frames.gif", 3, 2, true, kSave, kCancel},
         // Unedited, Save would still cut the file to the shown page.
-        {"unedited TIFF page 2, Cancel", "pages.tif", 3, 1, false, kCancel},
-        {"single-page TIFF", "one.tif", 1, 0, true, kNoQuestion},
+        {"unedited TIFF page 2, Cancel", "pages.tif", 3, 1, false, kSave, kCancel},
+        {"single-page TIFF", "one.tif", 1, 0, true, kSave, kNoQuestion},
+        {"Save As over the TIFF, page 2, Yes", "pages.tif", 3, 1, true, kSaveAsItself, kYes},
+        {"Save As over the TIFF, page 2, No", "pages.tif", 3, 1, true, kSaveAsItself, kNo},
+        {"Save As over the GIF, frame 3, Cancel", "frames.gif", 3, 2, true, kSaveAsItself, kCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,38 +281,43 @@ TEST_F(EditMultiPageSaveTest, SaveOfOnePageSaysHowManyPagesRemainAndWritesOnlyOn
         ProgramProcess program("\"" + path + "\"");
         ASSERT_TRUE(program.Started());
         const std::string caption = "Orvane Editor - " + path;
-        HWND editor = WaitForCaption(program, caption);
+        HWND editor = EditorOn(program, path);
         ASSERT_NE(nullptr, editor) << "no editor on the file";
-        ASSERT_TRUE(WaitForStillScreen(editor));
 
         if (c.page > 0) {
             KeyTo(editor, c.page == c.pages - 1 ? VK_END : VK_RIGHT, VK_CONTROL);
             const std::string shown = caption + " : " + std::to_string(c.page + 1);
             ASSERT_TRUE(WaitUntil([&] { return Title(editor) == shown; }, kTimeoutMs)) << Title(editor);
         }
-        if (c.sepia) {
-            // Modify: Black & White, Grayscale, 256 Colors, True Colors,
-            // Flip, Rotate, Transform Effects, Skew..., Sepia.
-            std::vector<WORD> keys(8, VK_DOWN);
-            keys.push_back(VK_RETURN);
-            const DWORD plain = ShownColour(editor);
-            ASSERT_TRUE(MenuItem(program, editor, 'M', keys)) << "Alt+M opened no menu";
-            ASSERT_TRUE(WaitUntil([&] { return ShownColour(editor) != plain; }, kTimeoutMs)) << "Sepia showed nothing";
-            ASSERT_TRUE(WaitForStillScreen(editor));
-        }
+        if (c.sepia)
+            ASSERT_TRUE(ApplySepia(program, editor)) << "Sepia showed nothing";
 
-        ASSERT_TRUE(MenuItem(program, editor, 'F', {'S'})) << "Alt+F opened no menu";
+        if (c.command == kSave) {
+            ASSERT_TRUE(MenuItem(program, editor, 'F', {'S'})) << "Alt+F opened no menu";
+        } else {
+            ASSERT_TRUE(MenuItem(program, editor, 'F', {'A'})) << "Alt+F opened no menu";
+            HWND dialog = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (dialog = DialogSaying(program, "Save As")) != nullptr; }))
+                << "no Save As";
+            KeyTo(dialog, VK_RETURN);
+            HWND replace = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (replace = DialogSaying(program, "replace")) != nullptr; }))
+                << "the dialog did not ask to replace the file";
+            KeyTo(replace, 'Y');
+        }
         HWND box = nullptr;
         if (c.answer == kNoQuestion) {
             // The file is written without a word.
             ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) != before || DialogOf(program) != nullptr; }));
             EXPECT_EQ(nullptr, DialogOf(program)) << MessageText(DialogOf(program));
         } else {
-            ASSERT_TRUE(WaitUntil([&] { return program.HasEnded() || (box = DialogOf(program)) != nullptr; }))
-                << "Save asked nothing; the file has " << PageCount(path) << " page(s) now";
-            ASSERT_NE(nullptr, box) << "the program ended";
+            ASSERT_TRUE(WaitUntil([&] {
+                return program.HasEnded() || (box = DialogSaying(program, "pages")) != nullptr ||
+                       FileBytes(path) != before;
+            })) << "nothing was asked nor written";
+            ASSERT_NE(nullptr, box) << "nothing was asked; the file has " << PageCount(path) << " page(s) now";
             EXPECT_EQ(kThreePages, MessageText(box));
-            if (c.page == 2) {
+            if (c.page == 2 && c.command == kSave) {
                 const char* dir = getenv("ORVANE_BINARY_DIR");
                 uitest::SaveScreenArea(box, std::string(dir != nullptr ? dir : ".") + "/editor_save_one_page.bmp");
             }
@@ -268,14 +329,12 @@ TEST_F(EditMultiPageSaveTest, SaveOfOnePageSaysHowManyPagesRemainAndWritesOnlyOn
         if (c.answer == kNo) {
             // Save As opens on the file's name; the user types another.
             HWND dialog = nullptr;
-            ASSERT_TRUE(WaitUntil([&] { return (dialog = DialogOf(program)) != nullptr; })) << "No opened no Save As";
-            const std::string copy = File(std::string("copy") + strrchr(c.name, '.'));
-            ::SetForegroundWindow(dialog);
-            ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; }));
-            Key(VK_END);
-            Chord(VK_SHIFT, VK_HOME);
-            Type(copy);
-            Key(VK_RETURN);
+            ASSERT_TRUE(WaitUntil([&] { return (dialog = DialogSaying(program, "Save As")) != nullptr; }))
+                << "No opened no Save As";
+            // A name of its own: a copy an earlier case saved would bring
+            // the dialog's "replace?" first.
+            const std::string copy = File("copy" + std::to_string(&c - cases) + strrchr(c.name, '.'));
+            ASSERT_TRUE(SaveAsTyped(dialog, copy));
             ASSERT_TRUE(WaitUntil([&] { return Title(editor) == "Orvane Editor - " + copy; }))
                 << "the copy is not shown: " << Title(editor);
             EXPECT_EQ(1, PageCount(copy));
@@ -293,6 +352,51 @@ TEST_F(EditMultiPageSaveTest, SaveOfOnePageSaysHowManyPagesRemainAndWritesOnlyOn
             EXPECT_EQ(expected, PageBytes(path, 0)) << "the file holds the edited page";
             // No other page is left to step to: the caption has no page.
             EXPECT_EQ(caption, Title(editor));
+        }
+    }
+}
+
+// After File > Save the picture is the file's: opening another file asks
+// nothing. Undo makes it differ from the file again, and then the question
+// comes.
+TEST_F(EditMultiPageSaveTest, ASavedPictureIsNoLongerChanged)
+{
+    const char kChanged[] = "This image has been changed.";
+    for (const char* name : {"one.tif", "one.gif", "one.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = File(name);
+        ASSERT_TRUE(MakePages(path, 1));
+        const std::string before = FileBytes(path);
+        ProgramProcess program("\"" + path + "\"");
+        ASSERT_TRUE(program.Started());
+        HWND editor = EditorOn(program, path);
+        ASSERT_NE(nullptr, editor) << "no editor on the file";
+        const DWORD plain = ShownColour(editor);
+        ASSERT_TRUE(ApplySepia(program, editor)) << "Sepia showed nothing";
+        ASSERT_TRUE(MenuItem(program, editor, 'F', {'S'})) << "Alt+F opened no menu";
+        ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) != before || DialogOf(program) != nullptr; }))
+            << "Save wrote nothing";
+        ASSERT_EQ(nullptr, DialogOf(program)) << MessageText(DialogOf(program));
+        ASSERT_TRUE(Answers(editor));
+
+        // File > Open: the Open dialog itself, no question first; then the
+        // same once Undo has made the picture differ from the file.
+        for (const bool undone : {false, true}) {
+            SCOPED_TRACE(undone ? "after Undo" : "after Save");
+            if (undone) {
+                KeyTo(editor, 'Z', VK_CONTROL);
+                ASSERT_TRUE(WaitUntil([&] { return ShownColour(editor) == plain; }, kTimeoutMs))
+                    << "Undo showed nothing";
+            }
+            ASSERT_TRUE(MenuItem(program, editor, 'F', {'O'}));
+            HWND dialog = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (dialog = DialogOf(program)) != nullptr; })) << "Open did nothing";
+            EXPECT_EQ(undone, MessageText(dialog).find(kChanged) != std::string::npos)
+                << (undone ? "Undo left the picture as the file's" : "the saved picture counts as changed");
+            KeyTo(dialog, VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+            ASSERT_TRUE(Answers(editor));
+            EXPECT_EQ(nullptr, DialogOf(program)) << "Escape went on to another dialog";
         }
     }
 }

@@ -71,32 +71,6 @@ bool HoldsGreyPicture(const std::string& path)
     return c.rgbRed == c.rgbGreen && c.rgbGreen == c.rgbBlue && c.rgbRed != GetRValue(kRed);
 }
 
-// The names in the folder as the file system gives them, asked in UTF-16
-// and turned into UTF-8 here, so that no code page of this process gets in
-// between.
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    std::vector<WCHAR> pattern(folder.size() + 3);
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, folder.c_str(), (int)folder.size(), pattern.data(),
-                                             (int)pattern.size());
-    pattern.resize((size_t)length);
-    pattern.insert(pattern.end(), {L'\\', L'*', 0});
-    WIN32_FIND_DATAW entry;
-    HANDLE search = ::FindFirstFileW(pattern.data(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        char name[MAX_PATH * 4] = "";
-        ::WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr);
-        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-            names.push_back(name);
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class FileNameProgramTest : public ::testing::Test
 {
 protected:
@@ -252,8 +226,19 @@ protected:
 
 } // namespace
 
+// Besides paths too long for the system, names whose path fits but that
+// the disk or the system would change: a name of more than 255 bytes,
+// which Wine cut at 255 bytes and its extension with it (the picture then
+// no picture to the program); a quote, which the dialog took for the start
+// of another name; the name of a device, with any extension; a trailing
+// dot, which the system drops; two names where Save As writes one.
 TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEveryFormThatFits)
 {
+    const std::string greek140 = Repeated("Ελλάδα", 23) + "Ελ";
+    const std::string russian130 = Repeated("Москва", 21) + "Моск";
+    const std::string japanese83 = Repeated("東京の写真", 16) + "東京の";
+    const std::string japanese88 = japanese83 + "写真東京の";
+    const std::string japanese90 = Repeated("東京の写真", 18);
     Program program("\"" + m_root + "\\pic.bmp\"");
     HWND editor = StartEditor(program);
     ASSERT_NE(nullptr, editor) << "no editor on the picture";
@@ -266,11 +251,22 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
     {
         const char* what;
         std::string name;
-        int length; // the path's, as the message gives it
+        std::vector<std::string> says; // parts of the message
     } refused[] = {
-        {"a path of 263 characters", NameOfLength(263, 'r', ".bmp"), 263},
-        {"a path of 257 characters that the default extension makes 261", NameOfLength(257, 'e', ""), 261},
-        {"a path of 290 characters", NameOfLength(290, 'l', ".bmp"), 290},
+        {"a path of 263 characters", NameOfLength(263, 'r', ".bmp"), {"too long", "263 characters", "259"}},
+        {"a path of 257 characters that the default extension makes 261", NameOfLength(257, 'e', ""),
+         {"too long", "261 characters", "259"}},
+        {"a path of 290 characters", NameOfLength(290, 'l', ".bmp"), {"too long", "290 characters", "259"}},
+        {"140 Greek letters", greek140 + ".jpg", {"too long for the disk", "284 bytes"}},
+        {"130 Russian letters and the default extension", russian130, {"264 bytes"}},
+        {"88 Japanese letters", japanese88 + ".jpg", {"268 bytes"}},
+        {"90 Japanese letters", japanese90 + ".jpg", {"274 bytes"}},
+        {"a quote inside", "x\"y.jpg", {"quote"}},
+        {"a device", "CON", {"name CON,"}},
+        {"a device with an extension", "NUL.jpg", {"name NUL,"}},
+        {"a port with an extension", "COM1.png", {"name COM1,"}},
+        {"a trailing dot", "pic.jpg.", {"end in a dot"}},
+        {"two quoted names", "\"a.jpg\" \"b.jpg\"", {"one name"}},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -279,9 +275,8 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
         bool answering = false;
         const std::string text = TakeRefusal(program, editor, dialog, c.name, &answering);
         ASSERT_TRUE(answering) << "the program no longer answers";
-        EXPECT_NE(std::string::npos, text.find("too long")) << text;
-        EXPECT_NE(std::string::npos, text.find(std::to_string(c.length) + " characters")) << text;
-        EXPECT_NE(std::string::npos, text.find("259")) << text;
+        for (const std::string& part : c.says)
+            EXPECT_NE(std::string::npos, text.find(part)) << text;
         EXPECT_EQ(std::vector<std::string>{"pic.bmp"}, FolderEntries(m_root)) << "a file was written";
         EXPECT_EQ("Orvane Editor - " + m_root + "\\pic.bmp", Title(editor));
     }
@@ -302,6 +297,9 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
         {"a host path", m_host + "/host form.bmp", m_root + "\\host form.bmp"},
         {"forward slashes after the drive", "Z:" + m_host + "/slashed.bmp", m_root + "\\slashed.bmp"},
         {"blanks around a name", "  blanks.bmp  ", m_root + "\\blanks.bmp"},
+        {"83 Japanese letters", japanese83 + ".jpg", m_root + "\\" + japanese83 + ".jpg"},
+        {"a name in one pair of quotes", "\"quoted.jpg\"", m_root + "\\quoted.jpg"},
+        {"a name like a device's", "console.jpg", m_root + "\\console.jpg"},
     };
     for (const auto& c : written) {
         SCOPED_TRACE(c.what);
@@ -309,6 +307,12 @@ TEST_F(FileNameProgramTest, SaveAsRefusesANameTooLongWithTheReasonAndWritesEvery
         EXPECT_TRUE(HoldsGreyPicture(c.saved)) << "not written with the edit: " << c.saved;
     }
     EXPECT_FALSE(HoldsGreyPicture(m_root + "\\pic.bmp")) << "the picture itself was written";
+    // Each under exactly its name, nothing cut or written besides.
+    std::vector<std::string> entries = {"pic.bmp"};
+    for (const auto& c : written)
+        entries.push_back(c.saved.substr(m_root.size() + 1));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, FolderEntries(m_root));
     EXPECT_TRUE(CloseWithAltF4(program, editor));
 }
 

@@ -186,33 +186,36 @@ TEST(FileOpsRename, NewNamesAreRefusedWithAReason)
     const CString dir = "C:\\p\\";
     const std::string fits(MAX_PATH - 1 - dir.GetLength(), 'n');
     const std::string tooLong(MAX_PATH - dir.GetLength(), 'n');
-    // Counted as the system counts a path's characters: a Japanese letter
-    // is one (of three bytes), an emoji two (of four bytes).
-    const auto repeated = [](const char* letter, int n) {
-        std::string text;
-        for (int i = 0; i < n; ++i)
-            text += letter;
-        return text;
-    };
-    const std::string japaneseFits = repeated("東", MAX_PATH - 1 - dir.GetLength());
-    const std::string japaneseTooLong = repeated("東", MAX_PATH - dir.GetLength());
-    const std::string emojiFits = repeated("📷", (MAX_PATH - 1 - dir.GetLength()) / 2);
+    // The disk counts a name's bytes: a Japanese letter takes three, an
+    // emoji four.
+    const std::string japaneseFits = Repeated("東", 85);
+    const std::string japaneseTooLong = Repeated("東", 86);
+    const std::string emojiFits = Repeated("📷", 63);
     const std::string emojiTooLong = emojiFits + "📷";
+    // The system counts a path's characters (UTF-16 code units): in a deep
+    // folder a name short on the disk still makes the path too long.
+    const CString deep = CString("C:\\") + std::string(200, 'd').c_str() + "\\";
+    const std::string deepFits = Repeated("東", MAX_PATH - 1 - deep.GetLength());
+    const std::string deepTooLong = Repeated("東", MAX_PATH - deep.GetLength());
     struct Case
     {
+        const CString& dir;
         const char* text;
         bool refused;
     };
     const Case cases[] = {
-        {"b.jpg", false}, {"with space.jpg", false}, {"", true},       {"sub\\b.jpg", true},
-        {"sub/b.jpg", true}, {"a:b.jpg", true},      {"a?.jpg", true}, {"a*.jpg", true},
-        {"a<b>.jpg", true}, {"a|b.jpg", true},       {"a\"b.jpg", true}, {"tab\t.jpg", true},
-        {fits.c_str(), false}, {tooLong.c_str(), true},
-        {japaneseFits.c_str(), false}, {japaneseTooLong.c_str(), true},
-        {emojiFits.c_str(), false}, {emojiTooLong.c_str(), true},
+        {dir, "b.jpg", false}, {dir, "with space.jpg", false}, {dir, "", true},
+        {dir, "sub\\b.jpg", true}, {dir, "sub/b.jpg", true}, {dir, "a:b.jpg", true},
+        {dir, "a?.jpg", true}, {dir, "a*.jpg", true}, {dir, "a<b>.jpg", true},
+        {dir, "a|b.jpg", true}, {dir, "a\"b.jpg", true}, {dir, "tab\t.jpg", true},
+        {dir, "con.jpg", true}, {dir, "b.jpg.", true}, {dir, "b.jpg ", true},
+        {dir, fits.c_str(), false}, {dir, tooLong.c_str(), true},
+        {dir, japaneseFits.c_str(), false}, {dir, japaneseTooLong.c_str(), true},
+        {dir, emojiFits.c_str(), false}, {dir, emojiTooLong.c_str(), true},
+        {deep, deepFits.c_str(), false}, {deep, deepTooLong.c_str(), true},
     };
     for (const Case& c : cases) {
-        const CString reason = CheckNewName(dir, c.text);
+        const CString reason = CheckNewName(c.dir, c.text);
         EXPECT_EQ(c.refused, !reason.IsEmpty()) << "\"" << c.text << "\": " << (LPCSTR)reason;
     }
 }

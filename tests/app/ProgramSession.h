@@ -110,6 +110,34 @@ inline bool ClickForKeyboard(HWND target, Place place, DWORD timeoutMs = kWindow
     return false;
 }
 
+// ---- Files ----
+
+// The names in the folder as the file system gives them, asked in UTF-16
+// and turned into UTF-8 here, so that no code page of this process gets in
+// between.
+inline std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::vector<WCHAR> pattern(folder.size() + 3);
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, folder.c_str(), (int)folder.size(), pattern.data(),
+                                             (int)pattern.size());
+    pattern.resize((size_t)length);
+    pattern.insert(pattern.end(), {L'\\', L'*', 0});
+    WIN32_FIND_DATAW entry;
+    HANDLE search = ::FindFirstFileW(pattern.data(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        char name[MAX_PATH * 4] = "";
+        ::WideCharToMultiByte(CP_UTF8, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr);
+        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+            names.push_back(name);
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // ---- The program's windows ----
 
 struct ClassChildSearch

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -61,6 +62,22 @@ void TypeOver(const std::string& text)
     Key(VK_HOME);
     KeyEvent(VK_SHIFT, false);
     Type(text);
+}
+
+// F2 on the list's first row, which shows `label`: the label edit, once it
+// holds the keyboard and the label; null when it did not open.
+HWND EditLabelWithF2(HWND listWnd, const RemoteList& list, const std::string& label)
+{
+    if (!ClickForKeyboard(listWnd, [&] { return CentreOf(list.ScreenRectOf(0)); }) ||
+        !WaitUntil([&] { return list.Selected() == std::vector<std::string>{label}; }))
+        return nullptr;
+    Key(VK_F2);
+    HWND edit = nullptr;
+    const bool open = WaitUntil([&] {
+        edit = (HWND)::SendMessageA(listWnd, LVM_GETEDITCONTROL, 0, 0);
+        return edit != nullptr && HasKeyboard(edit) && ControlText(edit) == label;
+    });
+    return open ? edit : nullptr;
 }
 
 class TypedNamesProgramTest : public ::testing::Test
@@ -132,14 +149,8 @@ TEST_F(TypedNamesProgramTest, ANameTypedIntoTheLabelEditOfF2RenamesTheFile)
         SCOPED_TRACE(sample.language);
         ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.RowOf(current) == 0; }))
             << "the list does not show " << current;
-        ASSERT_TRUE(ClickForKeyboard(listWnd, [&] { return CentreOf(list.ScreenRectOf(0)); }));
-        ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{current}; }));
-        Key(VK_F2);
-        HWND edit = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            edit = (HWND)::SendMessageA(listWnd, LVM_GETEDITCONTROL, 0, 0);
-            return edit != nullptr && HasKeyboard(edit) && ControlText(edit) == current;
-        })) << "no label edit";
+        HWND edit = EditLabelWithF2(listWnd, list, current);
+        ASSERT_NE(nullptr, edit) << "no label edit";
         Type(sample.text);
         const std::string renamed = std::string(sample.text) + ".bmp";
         EXPECT_TRUE(WaitUntil([&] { return ControlText(edit) == renamed; })) << ControlText(edit);
@@ -147,6 +158,87 @@ TEST_F(TypedNamesProgramTest, ANameTypedIntoTheLabelEditOfF2RenamesTheFile)
         ASSERT_TRUE(WaitUntil([&] { return ExistsOnDisk(folder + "\\" + renamed); })) << "no file " << renamed;
         EXPECT_FALSE(ExistsOnDisk(folder + "\\" + current));
         current = renamed;
+    }
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
+}
+
+// The message box the program shows with that caption, or null.
+HWND MessageBoxOf(const Program& program, const char* caption)
+{
+    for (HWND window : program.Windows()) {
+        char cls[32] = "";
+        ::GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(cls, "#32770") == 0 && Title(window) == caption && ::GetDlgItem(window, 0xFFFF) != nullptr)
+            return window;
+    }
+    return nullptr;
+}
+
+// Names F2 cannot give a file: longer than the disk's 255 bytes in fewer
+// UTF-16 units than the system's checks count (Wine cut them at 255 bytes
+// with the extension, and the picture left the list), or a device's. Each
+// is refused with the reason, and the label edit opens again with the name
+// typed, for the user to mend; the file keeps its name on disk.
+TEST_F(TypedNamesProgramTest, ANameF2CannotGiveIsRefusedAndTheEditOpensAgainWithIt)
+{
+    ASSERT_TRUE(WriteBmp(folder + "\\picture.bmp", 64, 48, RGB(40, 90, 200)));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = program.WaitForFrame(folder);
+    ASSERT_NE(nullptr, frame);
+    HWND browser = FindChild(frame, kBrowserWndId);
+    HWND listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
+    ASSERT_NE(nullptr, listWnd);
+    RemoteList list(listWnd, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.RowOf("picture.bmp") == 0; }));
+
+    const struct
+    {
+        const char* what;
+        std::string typed; // over the name, before the extension the edit keeps
+        const char* says;
+    } cases[] = {
+        {"140 Greek letters", Repeated("Ελλάδα", 23) + "Ελ", "284 bytes"},
+        {"90 Japanese letters", Repeated("東京の写真", 18), "274 bytes"},
+        {"a device", "con", "name CON,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string label = c.typed + ".bmp";
+        HWND edit = EditLabelWithF2(listWnd, list, "picture.bmp");
+        ASSERT_NE(nullptr, edit) << "no label edit";
+        Type(c.typed);
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(edit) == label; })) << ControlText(edit);
+        Key(VK_RETURN);
+
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (box = MessageBoxOf(program, "Rename")) != nullptr; }))
+            << "no reason given; on disk: " << ::testing::PrintToString(FolderEntries(folder));
+        char text[2048] = "";
+        ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_NE(std::string::npos, std::string(text).find(c.says)) << text;
+        const char* dir = getenv("ORVANE_BINARY_DIR");
+        const std::string shots = std::string(dir != nullptr ? dir : ".") + "/f2-refused-";
+        uitest::SaveScreenArea(box, shots + "box-" + std::to_string(&c - cases) + ".bmp");
+        ::SetForegroundWindow(box);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }));
+        Key(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }));
+
+        // The edit again, holding the name typed, the keyboard in it.
+        HWND again = nullptr;
+        EXPECT_TRUE(WaitUntil([&] {
+            again = (HWND)::SendMessageA(listWnd, LVM_GETEDITCONTROL, 0, 0);
+            return again != nullptr && HasKeyboard(again) && ControlText(again) == label;
+        })) << "the label edit did not open again with the name";
+        if (again != nullptr) {
+            uitest::SaveScreenArea(frame, shots + std::to_string(&c - cases) + ".bmp");
+            Key(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(listWnd, LVM_GETEDITCONTROL, 0, 0) == 0; }));
+        }
+        EXPECT_EQ(std::vector<std::string>{"picture.bmp"}, FolderEntries(folder));
+        EXPECT_EQ(0, list.RowOf("picture.bmp"));
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }

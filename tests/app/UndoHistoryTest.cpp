@@ -36,6 +36,7 @@ int MarkerOf(const CAppImage* image)
 //   u, r   Undo, Redo; u*K undoes K times
 //   e      the shown image loses its pixels (what a failed decode leaves)
 //   v      a take-back with no run open
+//   s      File > Save: the shown picture is now the file's
 class Editor
 {
 public:
@@ -92,6 +93,8 @@ private:
             m_shown->FreeAll();
         } else if (kind == 'v') {
             history.RevertRun(m_shown);
+        } else if (kind == 's') {
+            history.MarkSaved();
         }
     }
 };
@@ -131,6 +134,19 @@ const HistoryCase kCases[] = {
     {"taken steps: a cancelled first one", "y1", 0, 0, false, false},
     {"taken steps: a run that recorded nothing", "t1 e y2", 2, 1, true, false},
     {"taken and copied steps mixed", "c1 t2 c3 u*2 r", 2, 2, true, true},
+    {"a saved picture is no longer changed", "c1-2 s", 2, 2, false, false},
+    {"a command after the save changes it", "c1-2 s c3", 3, 3, true, false},
+    {"undo back to the saved picture", "c1-2 s c3 u", 2, 2, false, true},
+    {"undo before the saved picture", "c1-2 s u", 1, 1, true, true},
+    {"undo to the picture opened, which is no longer the file's", "c1-2 s u*2", 0, 0, true, true},
+    {"redo back to the saved picture", "c1-2 s u*2 r*2", 2, 2, false, false},
+    {"redo past the saved picture", "c1-2 s u r*2", 2, 2, false, false},
+    {"a save of the picture opened", "c1 u s r u", 0, 0, false, true},
+    {"a saved picture dropped by a command after undo", "c1-2 s u c3 u", 1, 1, true, true},
+    {"a saved picture cancelled back to", "c1 s x2", 1, 1, false, false},
+    {"the saved picture moves down a full ring", "c1-3 s c4-18 u*15", 3, 1, false, true},
+    {"down to its oldest place", "c1-3 s c4-19 u*16", 3, 0, false, true},
+    {"and out of it", "c1-3 s c4-20 u*16", 4, 0, true, true},
 };
 
 TEST(UndoHistoryTest, ScriptsLeaveTheExpectedPictureStepsAndFlag)

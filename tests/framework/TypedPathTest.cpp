@@ -149,6 +149,70 @@ TEST_F(TypedPathTest, RelativePathsStartFromTheGivenFolder)
     ::SetCurrentDirectoryA(before);
 }
 
+// Forms the system would read otherwise than the user means, each with
+// what the program means by it. Under Wine 8 the file functions drop a
+// trailing dot or blank of a name (they would write and read "pic.jpg."
+// as "pic.jpg") and take a device's name with any extension for the device
+// ("con.jpg" is "\\.\con" to them): such a name is kept as typed, for the
+// place that makes or opens the file to refuse it with the reason, not
+// turned into another file or a device.
+TEST_F(TypedPathTest, FormsTheSystemReadsOtherwiseGiveThePathMeant)
+{
+    const std::string host = HostPath();
+    ASSERT_FALSE(host.empty());
+    const std::string parent = m_folder.substr(0, m_folder.rfind('\\'));
+    const std::string drive = m_folder.substr(0, 2);
+    const struct
+    {
+        std::string typed;
+        std::string path; // "" when the text names no path of a file
+    } cases[] = {
+        {"con.jpg", m_folder + "\\con.jpg"},
+        {"CON", m_folder + "\\CON"},
+        {"NUL.jpg", m_folder + "\\NUL.jpg"},
+        {"sub\\COM1.png", m_folder + "\\sub\\COM1.png"},
+        {"\"lpt1.txt\"", m_folder + "\\lpt1.txt"},
+        {"pic.jpg.", m_folder + "\\pic.jpg."},
+        {"pic.jpg. ", m_folder + "\\pic.jpg."},
+        {"sub\\name .", m_folder + "\\sub\\name ."},
+        {"new.\\", m_folder + "\\new."},
+        {m_folder + "\\sub\\..\\aux.png", m_folder + "\\aux.png"},
+        {".", m_folder},
+        {"..", parent},
+        // A drive alone is its root, not the folder the system last had
+        // current there.
+        {drive, drive + "\\"},
+        {"C:", "C:\\"},
+        // The host reads any run of slashes as its root.
+        {"/" + host, m_folder},
+        {"//" + host.substr(1), m_folder},
+        {"///" + host.substr(1) + "/sub", m_folder + "\\sub"},
+        // The system's namespaces: a drive's or a share's path is the plain
+        // one, a device or a volume no folder.
+        {"\\\\?\\C:\\", "C:\\"},
+        {"\\\\?\\" + m_folder, m_folder},
+        {"\\\\.\\" + m_folder + "\\sub", m_folder + "\\sub"},
+        {"\\\\?\\UNC\\server\\share\\pics", "\\\\server\\share\\pics"},
+        {"\\\\.\\con", ""},
+        {"\\\\?\\C:", ""},
+        {"\\\\.\\PhysicalDrive0", ""},
+    };
+    char elsewhere[MAX_PATH];
+    ASSERT_NE(::GetWindowsDirectoryA(elsewhere, sizeof(elsewhere)), 0u);
+    char before[MAX_PATH];
+    ASSERT_NE(::GetCurrentDirectoryA(sizeof(before), before), 0u);
+    // The current folder elsewhere on the same drive: a drive alone must
+    // not give it.
+    ASSERT_TRUE(::SetCurrentDirectoryA(m_folder.c_str()));
+    ASSERT_TRUE(::SetCurrentDirectoryA(elsewhere));
+    for (const auto& c : cases)
+        EXPECT_STREQ((LPCSTR)AfxTypedPath(c.typed.c_str(), m_folder.c_str()), c.path.c_str()) << "[" << c.typed << "]";
+    ASSERT_TRUE(::SetCurrentDirectoryA(m_folder.c_str()));
+    EXPECT_STREQ((LPCSTR)AfxTypedPath("con.jpg"), (m_folder + "\\con.jpg").c_str());
+    EXPECT_STREQ((LPCSTR)AfxTypedPath(drive.c_str()), (drive + "\\").c_str());
+    ::SetCurrentDirectoryA(before);
+}
+
 TEST_F(TypedPathTest, AHostPathOfNothingStillGivesADrivePath)
 {
     // What is not there is reported by whoever looks: the path itself must

@@ -218,9 +218,11 @@ TEST_F(ShellHelperTest, ParsePathTakesEveryFormOfAPathAndRefusesTheRestWithoutAF
         bool parses;
     } others[] = {
         {"/", true}, // the host's root, a drive's under Wine
-        {"//", false},
+        {"//", true}, // the same to the host
         {"/no/such/folder/here", false},
-        {"\\\\?\\C:\\windows", false},
+        {"\\\\?\\C:\\windows", true}, // the plain path of the system's namespace
+        {"\\\\?\\C:", false},          // a volume
+        {"\\\\.\\con", false},         // a device
         {"   ", false},
     };
     for (const auto& c : others) {

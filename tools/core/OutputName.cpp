@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "framework/DiskName.h"
+
 const OutputFormatRow kOutputFormatTable[kOutputFormatCount] = {
     {0, 1, "Windows Bitmap (*.bmp)", ".bmp"},
     {1, 3, "JEPG Image (*.jpg,*.jpeg)", ".jpg"},
@@ -69,4 +71,9 @@ std::string MakeOutputPath(const OutputNameSettings& settings, const std::string
         return folder + title + extension;
     }
     return folder + fileName + extension;
+}
+
+std::string WhyOutputCannotBeNamed(const std::string& outputPath)
+{
+    return WhyNameCannotBeMade(FileNameOfPath(outputPath).c_str());
 }

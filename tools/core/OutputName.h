@@ -46,4 +46,10 @@ std::string NormaliseOutputFolder(const std::string& folder);
 // The output path for the input path and the job's output number.
 std::string MakeOutputPath(const OutputNameSettings& settings, const std::string& inputPath, int32_t number);
 
+// Why no file can be written under the name an output path ends in (an
+// input's title with a longer extension, or a long prefix before the
+// number, may take more bytes than the disk holds): a sentence for the
+// user, empty when one can.
+std::string WhyOutputCannotBeNamed(const std::string& outputPath);
+
 #endif

@@ -1,8 +1,10 @@
 #include "tools/gui/OutputOptionPage.h"
 
 #include <string>
+#include <vector>
 
 #include "framework/App.h"
+#include "framework/DiskName.h"
 #include "framework/PropertySheet.h"
 #include "framework/TypedPath.h"
 #include "image/ImageType.h"
@@ -30,15 +32,16 @@ CString ControlText(CWnd* page, int id)
     return text;
 }
 
-// Whether the typed folder is a full path (a drive, a share, a host path
-// or the current drive's root) rather than a name read against whatever
-// the program's current folder is.
+// Whether the typed folder is a full path (a drive's, a share's or the
+// host's) rather than one read against whatever the program's current
+// folder and drive are ("pictures", "\pictures"). Forms of the system's
+// own namespaces pass here for AfxTypedPath to read.
 bool NamesItsOwnPlace(const CString& typed)
 {
     const char* text = typed;
     while (*text == ' ' || *text == '\t' || *text == '"')
         ++text;
-    if (*text == '\\' || *text == '/')
+    if (*text == '/' || (text[0] == '\\' && text[1] == '\\'))
         return true;
     return ::IsCharAlphaA(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
 }
@@ -263,6 +266,8 @@ BOOL COutputOptionPage::FinishWizard()
             edit->SetFocus();
         return FALSE;
     }
+    if (!m_overwrite && !AcceptOutputNames())
+        return FALSE;
     // Made, checked, stored and written to in one form, whatever form was
     // typed: the file functions take a host path, or forward slashes that
     // the folder's levels would not be split at.
@@ -270,6 +275,12 @@ BOOL COutputOptionPage::FinishWizard()
     if (!NamesItsOwnPlace(m_folder) || folder.IsEmpty())
         return RefuseFolder("The output folder must be a full path:\n" + m_folder +
                             "\n\nFor example: C:\\Pictures or /home/me/pictures");
+    // Each level is made as a name of its own.
+    size_t at = 0, bytes = 0;
+    std::string why;
+    if (FindNameThatCannotBeMade(folder, &at, &bytes, &why))
+        return RefuseFolder("The output folder cannot be made:\n" + folder + "\n\n\"" +
+                            folder.Mid((int)at, (int)bytes) + "\"\n" + why.c_str());
     m_folder = folder;
     if (CWnd* edit = GetDlgItem(IDC_OUT_FOLDER))
         edit->SetWindowText(m_folder);
@@ -286,6 +297,44 @@ BOOL COutputOptionPage::FinishWizard()
         task->m_outputFolder = m_folder;
         CBatchProgressDlg progress(nullptr);
         progress.DoModal();
+    }
+    return TRUE;
+}
+
+BOOL COutputOptionPage::AcceptOutputNames()
+{
+    const CBatchTask* task = g_pCurrentTask;
+    OutputNameSettings settings;
+    settings.mode = m_nameMode;
+    settings.prefix = (const char*)m_prefix;
+    settings.numberWidth = m_numberWidth;
+    settings.outputType = task != nullptr ? task->m_outputType : (int32_t)IMAGE_TYPE_JPG;
+    // Numbered names are all as long as the last, the number of files.
+    std::vector<std::string> inputs;
+    if (m_nameMode == kNameBySequence)
+        inputs.push_back(std::string());
+    else if (task != nullptr)
+        for (POSITION pos = task->m_files.GetHeadPosition(); pos != nullptr;)
+            inputs.push_back((const char*)task->m_files.GetNext(pos));
+    const int32_t last = task != nullptr && task->m_files.GetCount() > 1 ? (int32_t)task->m_files.GetCount() : 1;
+    for (const std::string& input : inputs) {
+        const std::string output = MakeOutputPath(settings, input, last);
+        const std::string reason = WhyOutputCannotBeNamed(output);
+        if (reason.empty())
+            continue;
+        const std::string name = output.substr(output.rfind('\\') + 1);
+        if (m_nameMode == kNameBySequence) {
+            AfxMessageBox(("The files would be named like this:\n" + name + "\n\n" + reason +
+                           "\n\nChoose a shorter prefix.").c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
+            if (CWnd* edit = GetDlgItem(IDC_OUT_PREFIX))
+                edit->SetFocus();
+        } else {
+            AfxMessageBox(("This file:\n" + input + "\nwould be written as:\n" + name + "\n\n" + reason +
+                           "\n\nName the files another way, or give this file a shorter name.").c_str(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
+        return FALSE;
     }
     return TRUE;
 }

@@ -53,6 +53,11 @@ protected:
     void EnableNamingControls();
     // True when the wizard extracts frames (its first page is the extract page).
     bool IsFrameWizard() const;
+    // Whether the job can write each output under the name it will give
+    // (the inputs' titles or file names with the output's extension, or
+    // the prefix and the number); if not, says why, naming the first, and
+    // keeps the wizard here for another naming.
+    BOOL AcceptOutputNames();
     // Says `text` and keeps the wizard here with the folder box focused.
     BOOL RefuseFolder(const CString& text);
 

@@ -16,6 +16,7 @@
 
 #include "res/batch_pages_ids.h"
 #include "res/batch_progress_ids.h"
+#include "tests/SampleNames.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ProgramInputSupport.h"
 #include "tests/tools/BatchTestSupport.h"
@@ -71,8 +72,14 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
     // The kernel's own folders: there, and no one can put a file in them.
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA("Z:\\sys\\kernel"))
         << "the kernel's folders are not where Linux keeps them";
+    // The current folder the test's own, on the prefix's drive: a name read
+    // against it, or against its drive's root, makes nothing elsewhere.
+    char before[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(sizeof before, before);
+    ASSERT_TRUE(::SetCurrentDirectoryA(m_temp.c_str()));
     char current[MAX_PATH] = "";
     ::GetCurrentDirectoryA(sizeof current, current);
+    ASSERT_EQ(0, ::lstrcmpiA(std::string(current).substr(0, 2).c_str(), "C:")) << current << " is not the prefix's";
     const std::string relative = std::string(current) + "\\orvane-relative-output";
     const struct {
         const char* name;
@@ -90,6 +97,13 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
          SystemText(ERROR_ACCESS_DENIED), "Z:\\sys\\orvane-output"},
         // Read against whatever the program's current folder is.
         {"a relative name", "orvane-relative-output", "orvane-relative-output", "full path", relative},
+        // Read against whatever the program's current drive is.
+        {"a name under the current drive's root", "\\orvane-rooted-output", "\\orvane-rooted-output", "full path",
+         std::string(current).substr(0, 2) + "\\orvane-rooted-output"},
+        // A device, no folder.
+        {"the system's device namespace", "\\\\.\\orvane-device", "\\\\.\\orvane-device", "full path", ""},
+        // The system would make "out", and the job write there.
+        {"a name ending in a dot", m_temp + "\\out.", m_temp + "\\out.", "end in a dot", m_temp + "\\out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +151,9 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
         g_pCurrentTask = nullptr;
     }
     ::RemoveDirectoryA(relative.c_str());
+    ::RemoveDirectoryA((std::string(current).substr(0, 2) + "\\orvane-rooted-output").c_str());
+    ::RemoveDirectoryA((m_temp + "\\out").c_str());
+    ::SetCurrentDirectoryA(before);
 }
 
 // Every form the system takes for a folder, typed into the box: the folder
@@ -165,6 +182,7 @@ TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
         {"blanks around it and a trailing separator", "  " + scratch.Win("blank/out") + "\\  ", "blank/out"},
         {"in quotes", "\"" + scratch.Win("quoted out") + "\"", "quoted out"},
         {"a folder already there, as the host names it", scratch.Unix("there"), "there"},
+        {"in the system's namespace", "\\\\?\\" + scratch.Win("namespace/out"), "namespace/out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +214,7 @@ TEST_F(BatchOutputFolder, EveryFormOfAFolderIsMadeCheckedAndWrittenToAsOnePath)
     }
     // Nothing beside them: no folder made under another reading of a path,
     // no file whose name holds a separator.
-    EXPECT_EQ((std::vector<std::string>{"blank", "host", "host trailing", "quoted out", "slashed", "there"}),
+    EXPECT_EQ((std::vector<std::string>{"blank", "host", "host trailing", "namespace", "quoted out", "slashed", "there"}),
               batchtest::ListFolder(scratch.Path()));
 }
 
@@ -422,6 +440,59 @@ TEST_F(BatchOutputFolder, FilesThatCannotBeWrittenAreReportedWithTheReasonAndThe
     EXPECT_LE(boxRect.bottom, work.bottom) << "the report is taller than the screen";
     for (int i = 0; i < kFiles; ++i)
         ::RemoveDirectoryA((out + "\\picture" + std::to_string(i) + ".bmp").c_str());
+}
+
+// A name longer than the disk's 255 bytes, which Wine would cut with its
+// extension: an input's full name with the output's extension, a title
+// with a longer extension, a long prefix before the number. The job (here
+// without the page, which refuses such a naming first) records each with
+// the reason and writes nothing; a name that fits is written whole.
+TEST_F(BatchOutputFolder, OutputNamesTooLongForTheDiskAreRecordedNotCut)
+{
+    ASSERT_EQ(::GetACP(), (UINT)CP_UTF8) << "the names are UTF-8, the program's code page";
+    const std::string title83 = Repeated("東京の写真", 16) + "東京の";  // 249 bytes
+    const std::string title251 = title83 + "ab";
+    const struct {
+        const char* what;
+        std::string input;
+        int32_t mode;
+        int32_t type;
+        std::string prefix;
+        std::string written;  // the output's name, "" when refused
+        const char* says;
+    } cases[] = {
+        {"a full name and an extension", title83 + ".bmp", 1, 3, "", "", "257 bytes"},
+        {"a title and a longer extension", title251 + ".bmp", 0, 9, "", "", "256 bytes"},
+        {"a long prefix and a number", "short.bmp", 2, 3, title83 + "x", "", "258 bytes"},
+        {"a title and an extension that fit", title83 + ".bmp", 0, 3, "", title83 + ".jpg", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        batchtest::ScratchDir scratch;
+        ASSERT_TRUE(scratch.Ok());
+        batchtest::MakeFolder(scratch.Unix("out"));
+        const std::string input = scratch.Win(c.input);
+        ASSERT_TRUE(apptest::WriteBmp(input, 8, 6, RGB(10, 200, 30)));
+        CConvertTask task;
+        task.m_files.AddTail(input.c_str());
+        task.m_outputFolder = scratch.Win("out").c_str();
+        task.m_nameMode = c.mode;
+        task.m_outputType = c.type;
+        task.m_prefix = c.prefix.c_str();
+        task.m_numberWidth = 4;
+        ASSERT_TRUE(task.StartWorker());
+        task.WaitForWorker();
+        if (c.written.empty()) {
+            ASSERT_EQ(1u, task.Failures().size());
+            const std::string reason = (LPCSTR)task.Failures()[0].reason;
+            EXPECT_NE(std::string::npos, reason.find("too long for the disk")) << reason;
+            EXPECT_NE(std::string::npos, reason.find(c.says)) << reason;
+            EXPECT_EQ(std::vector<std::string>{}, batchtest::ListFolder(scratch.Unix("out"))) << "a cut name was written";
+        } else {
+            EXPECT_TRUE(task.Failures().empty());
+            EXPECT_EQ(std::vector<std::string>{c.written}, batchtest::ListFolder(scratch.Unix("out")));
+        }
+    }
 }
 
 // The worker of a convert job that, its job done and reported, is held

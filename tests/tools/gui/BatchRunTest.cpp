@@ -27,6 +27,8 @@ const int kResizeCheck = 1012;
 const int kWidthEdit = 1005;
 const int kHeightEdit = 1006;
 const int kOutputFolderEdit = 1016;
+const int kOutputByTitle = 1018;
+const int kOutputByName = 1019;
 const int kOutputBySequence = 1020;
 const int kOutputPrefix = 1021;
 const int kRotateAll = 1120;
@@ -184,10 +186,8 @@ protected:
         return WaitForWindowWithControl(program, frame, firstPageControl);
     }
 
-    // Next until the output page shows, its folder set to ours, Finish; then
-    // waits for the wizard and the job to end.
-    void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot,
-                          const std::function<void(HWND)>& onOutputPage = nullptr)
+    // Next until the output page shows; false when it did not.
+    static bool ToOutputPage(HWND sheet)
     {
         const auto currentPage = [&] { return (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); };
         for (int page = 0; page < 3 && !FindDescendant(sheet, kOutputFolderEdit); ++page) {
@@ -195,7 +195,15 @@ protected:
             ClickControl(sheet, kWizardNext);
             WaitUntil([&] { return currentPage() != shown; }, 30000);
         }
-        ASSERT_NE(FindDescendant(sheet, kOutputFolderEdit), nullptr) << shot << ": no output page";
+        return FindDescendant(sheet, kOutputFolderEdit) != nullptr;
+    }
+
+    // Next until the output page shows, its folder set to ours, Finish; then
+    // waits for the wizard and the job to end.
+    void FinishIntoOutput(const Program& program, HWND frame, HWND sheet, const char* shot,
+                          const std::function<void(HWND)>& onOutputPage = nullptr)
+    {
+        ASSERT_TRUE(ToOutputPage(sheet)) << shot << ": no output page";
         TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));
         EXPECT_EQ(WindowsPathOf(output), ReadText(FindDescendant(sheet, kOutputFolderEdit))) << shot;
         if (onOutputPage)
@@ -290,6 +298,79 @@ TEST_F(BatchRunTest, ConvertKeepsNamesInAnyLanguageAndNumbersUnderAPrefixInAnyLa
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
     RunQuiet("rm -rf '" + titledOutput + "'");
+}
+
+// Names the disk cannot hold, in fewer letters than the system's checks
+// count: a prefix of 126 Greek letters before the number, or a picture's
+// whole name of 83 Japanese letters and its extension before the output's.
+// Finish refuses each with the reason while the naming can be changed, the
+// wizard staying on its page, and nothing is written; named by their
+// titles, which fit, the pictures are written whole.
+TEST_F(BatchRunTest, ConvertRefusesOnItsPageNamesTooLongForTheDisk)
+{
+    const std::string title = Repeated("東京の写真", 16) + "東京の";
+    const std::string prefix = Repeated("Ελλάδα", 21);
+    ASSERT_TRUE(MakeQuadrants(unixFolder + "/a.bmp"));
+    ASSERT_TRUE(MakeQuadrants(unixFolder + "/" + title + ".bmp"));
+    Program program("\"" + folder + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = OpenBrowser(program);
+    ASSERT_NE(frame, nullptr);
+    AddToBasket(program, frame, 2);
+    HWND sheet = StartProcess(program, frame, kConvert, kFormatCombo);
+    ASSERT_NE(sheet, nullptr) << "no format page after Convert...";
+    ChoosePng(sheet);
+    ASSERT_TRUE(ToOutputPage(sheet)) << "no output page";
+    TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));
+
+    const struct
+    {
+        const char* what;
+        int mode;           // the naming's radio button
+        std::string says;   // in the message besides the disk's limit
+    } cases[] = {
+        {"a long prefix", kOutputBySequence, "260 bytes"},
+        {"a long name and the output's extension", kOutputByName, "257 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickControl(sheet, c.mode);
+        if (c.mode == kOutputBySequence)
+            ::SendMessageA(FindDescendant(sheet, kOutputPrefix), WM_SETTEXT, 0, (LPARAM)prefix.c_str());
+        ClickControl(sheet, kWizardFinish);
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND window : program.Windows()) {
+                char cls[32] = "";
+                ::GetClassNameA(window, cls, sizeof cls);
+                if (window != sheet && strcmp(cls, "#32770") == 0 && ::GetDlgItem(window, 0xFFFF) != nullptr)
+                    box = window;
+            }
+            return box != nullptr || !::IsWindowVisible(sheet);
+        }, kTimeoutMs));
+        ASSERT_NE(nullptr, box) << "the job ran; it wrote " << ::testing::PrintToString(FilesIn(output));
+        const std::string text = ReadText(::GetDlgItem(box, 0xFFFF));
+        EXPECT_NE(std::string::npos, text.find("too long for the disk")) << text;
+        EXPECT_NE(std::string::npos, text.find(c.says)) << text;
+        SaveShot(box, std::string("names-too-long-") + (c.mode == kOutputBySequence ? "prefix" : "name"));
+        ::SetForegroundWindow(box);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, kTimeoutMs));
+        Key(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, kTimeoutMs));
+        EXPECT_TRUE(::IsWindowVisible(sheet)) << "the wizard closed";
+        EXPECT_NE(nullptr, FindDescendant(sheet, kOutputFolderEdit)) << "the wizard left its output page";
+        EXPECT_TRUE(FilesIn(output).empty()) << ::testing::PrintToString(FilesIn(output));
+    }
+
+    ClickControl(sheet, kOutputByTitle);
+    ClickControl(sheet, kWizardFinish);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }, 30000))
+        << "the wizard stayed open";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 30000));
+    std::vector<std::string> expected = {"a.png", title + ".png"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FilesIn(output));
+    EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
 
 TEST_F(BatchRunTest, WatermarkStampsTheTextAndLeavesTheRestOfThePicture)
