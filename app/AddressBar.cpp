@@ -13,6 +13,7 @@
 #include "framework/Gdi.h"
 #include "framework/TypedPath.h"
 #include "framework/Utf8Text.h"
+#include "image/ImageType.h"
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
@@ -425,20 +426,35 @@ void CAddressBar::EndEdit(int why, const CString& typed)
         PostMessage(kRestorePathMessage);
         return;
     }
-    const BOOL selected = g_pathSelector == nullptr || g_pathSelector->SelectPath(text, TRUE);
-    if (!selected && (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A picture's path opens its folder with the picture selected; any
+    // other file is no place to go.
+    CString folder = text, picture;
+    if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (ImageTypeFromExtension(text) < 0) {
+            CString message;
+            message.Format("Please enter a folder or a picture. This file is not a picture:\n\n%s",
+                           (LPCSTR)WrappedPath(shown));
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            PostMessage(kRestorePathMessage);
+            return;
+        }
+        picture = text;
+        folder = text.Left(text.ReverseFind('\\'));
+        if (folder.GetLength() == 2 && folder[1] == ':')
+            folder += '\\';
+    }
+    if (g_pathSelector != nullptr && !g_pathSelector->SelectPath(folder, TRUE)) {
         // A folder that is there but that the selector found no way to:
         // said, rather than an Enter that seems to do nothing.
         CString message;
-        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(shown));
+        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(picture.IsEmpty() ? shown : folder));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         PostMessage(kRestorePathMessage);
         return;
     }
-    Record(text);
-    if (!selected)
-        return;
-    m_enteredPath = text;
+    Record(folder);
+    m_enteredPath = folder;
+    m_enteredFile = picture;
     PostMessage(kPathEnteredMessage);
 }
 
@@ -452,16 +468,20 @@ void CAddressBar::RefusePath(const CString& reason, const CString& shown)
 
 LRESULT CAddressBar::OnPathEntered(WPARAM, LPARAM)
 {
-    const CString path = m_enteredPath;
+    const CString path = m_enteredPath, file = m_enteredFile;
     m_enteredPath.Empty();
+    m_enteredFile.Empty();
     if (path.IsEmpty() || !::IsWindow(m_combo.GetSafeHwnd()))
         return 0;
     // The entered path shown as its list item, with its folder icon, which
     // the combo dropped at the end of the edit.
     if (m_combo.GetCurSel() < 0)
         SelectItemOf(path, TRUE);
-    if (g_pathSelector != nullptr)
+    if (g_pathSelector != nullptr) {
         g_pathSelector->FocusSelectedPath();
+        if (!file.IsEmpty())
+            g_pathSelector->SelectShownFile(file);
+    }
     return 0;
 }
 

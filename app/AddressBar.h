@@ -62,6 +62,9 @@ public:
     // the folder is shown, so that the arrow keys walk its items. Nothing
     // by default.
     virtual void FocusSelectedPath() {}
+    // A typed picture's folder was selected: the picture becomes the one
+    // item selected where the folder is shown. Nothing by default.
+    virtual void SelectShownFile(LPCSTR path) { (void)path; }
 };
 
 class CAddressBar : public CWnd
@@ -134,6 +137,8 @@ private:
     // The folder shown, as SetPath last gave it: relative typed paths start
     // there, and a refused one gives way to it.
     CString m_shownPath;
-    // The typed path last entered and selected, until OnPathEntered.
+    // The typed path last entered and selected, until OnPathEntered; for
+    // a typed picture, its folder and the picture.
     CString m_enteredPath;
+    CString m_enteredFile;
 };

@@ -695,9 +695,11 @@ bool AddressIconShown(HWND field)
 
 // A folder typed into the address bar the way a user writes it (a Linux
 // user's host path, forward slashes, a trailing separator, blanks around
-// it, a name relative to the folder shown) is shown; a path that names
-// nothing is refused with a message. Either way the program goes on
-// answering, and the address bar names the folder shown, with its icon.
+// it, a name relative to the folder shown) is shown; a picture's path
+// shows its folder with the picture selected; a path that names nothing,
+// or a file that is no picture, is refused with a message. Either way the
+// program goes on answering, and the address bar names the folder shown,
+// with its icon.
 TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheFolderKept)
 {
     longpath::ScratchFolder scratch("orvane-typed");
@@ -707,6 +709,11 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
     const std::string one = root + "\\one", two = root + "\\two", inner = two + "\\inner";
     ASSERT_TRUE(longpath::MakeFolders(one) && longpath::MakeFolders(inner));
     ASSERT_TRUE(longpath::PutBmp(one + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    ASSERT_TRUE(longpath::PutBmp(one + "\\b.bmp", 64, 48, RGB(40, 40, 200)));
+    FILE* notes = ::fopen(longpath::UnixPathOf(one + "\\notes.txt").c_str(), "w");
+    ASSERT_NE(notes, nullptr);
+    ::fputs("not a picture", notes);
+    ::fclose(notes);
     std::string slashed = two;
     for (char& c : slashed)
         if (c == '\\')
@@ -729,12 +736,15 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
         std::string typed;
         std::string shown;     // the folder shown afterwards
         const char* message;   // a piece of the message's text; null: none
+        const char* selected;  // the one item selected in the list; null: not looked at
     } cases[] = {
         {"a host path", host + "/one", one, nullptr},
         {"a host path with a trailing slash", host + "/two/", two, nullptr},
         {"a host path between blanks", "  " + host + "/one  ", one, nullptr},
         {"forward slashes after the drive", slashed, two, nullptr},
         {"a name relative to the folder shown", "inner", inner, nullptr},
+        {"a picture in another folder", one + "\\b.bmp", one, nullptr, "b.bmp"},
+        {"a file that is no picture", one + "\\notes.txt", one, "not a picture"},
         {"backslashes with a trailing one", one + "\\", one, nullptr},
         {"a host path of nothing", host + "/missing", one, "does not exist"},
         {"a relative name of nothing", "nothing here", one, "does not exist"},
@@ -763,6 +773,10 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
         if (c.shown == one)
             EXPECT_TRUE(WaitUntil([&] { return list.RowOf("a.bmp") >= 0; }, kWindowTimeoutMs))
                 << "the list does not show the folder's picture";
+        if (c.selected != nullptr)
+            EXPECT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{c.selected}; },
+                                  kWindowTimeoutMs))
+                << "selected: " << ::testing::PrintToString(list.Selected());
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
