@@ -266,7 +266,12 @@ void AskFirst(State* state)
     if (PlainPath(state->path).IsEmpty())
         return;
     WaitOn(state, AskPath, state->path);
-    ::GetFileAttributesW(Wide(state->path).data());
+    // A host path typed as such is looked up by Wine under its lock of
+    // listings (for the names' letter case): its own facts come first.
+    if (state->path[0] == '/')
+        AskUnixFacts(std::string(state->path));
+    else
+        ::GetFileAttributesW(Wide(state->path).data());
     if (state->reach != AskEntries)
         return;
     const CString folder = PlainPath(state->path);
