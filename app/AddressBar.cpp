@@ -9,9 +9,11 @@
 #include "framework/App.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
+#include "framework/FileQuestion.h"
 #include "framework/Gdi.h"
 #include "framework/TypedPath.h"
 #include "framework/Utf8Text.h"
+#include "image/ImageType.h"
 #include "ui/frame/DrawHelper.h"
 #include "ui/frame/GlobalUIData.h"
 #include "ui/frame/VisualManager.h"
@@ -30,12 +32,23 @@ LPCSTR g_addressBarClass = nullptr;
 CAddressBar* g_browserAddressBar = nullptr;
 CPathSelector* g_pathSelector = nullptr;
 
+// The shell's small icon of a path, asked as a file question (it reads a
+// folder's desktop.ini, a drive's volume); 0 when there is none, or the
+// file system did not answer.
 int SmallIconIndex(LPCSTR path)
 {
-    SHFILEINFOA info = {};
-    if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON) == 0)
-        return 0;
-    return info.iIcon;
+    const CString asked = path;
+    int icon = 0;
+    AfxFileSystemAnswer(
+        AfxNamingReach(path), path,
+        [asked] {
+            SHFILEINFOA info = {};
+            if (::SHGetFileInfoA(asked, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON) == 0)
+                return 0;
+            return info.iIcon;
+        },
+        icon);
+    return icon;
 }
 
 } // namespace
@@ -116,8 +129,10 @@ BOOL RecordAddress(CStringList& history, LPCSTR path, CString* dropped)
 
 BOOL AddressPathExists(LPCSTR path)
 {
+    // A path whose file system does not answer is not known to be gone.
     WIN32_FILE_ATTRIBUTE_DATA facts;
-    return path != nullptr && path[0] != '\0' && ReadFileFacts(path, &facts);
+    return path != nullptr && path[0] != '\0' &&
+           (ReadFileFacts(path, &facts) || ::GetLastError() == kNotAnsweringError);
 }
 
 // ---- The window ----
@@ -199,9 +214,10 @@ int CAddressBar::OnCreate(LPCREATESTRUCT createStruct)
         return -1;
 
     // The shell's system list of small icons; shared, never destroyed here.
+    // Asked for a kind of entry rather than a path: no file system is asked.
     SHFILEINFOA info = {};
-    HIMAGELIST icons =
-        (HIMAGELIST)::SHGetFileInfoA("C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    HIMAGELIST icons = (HIMAGELIST)::SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                                                    SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
     if (icons != nullptr)
         m_combo.SetImageList(icons);
 
@@ -374,10 +390,17 @@ void CAddressBar::EndEdit(int why, const CString& typed)
         return;
     // Any form the system takes names the folder: blanks around it, forward
     // slashes, a trailing separator, a host path; a relative one is taken
-    // from the folder shown. The user is told of the path as typed.
+    // from the folder shown. The user is told of the path as typed. Wine
+    // looks a host path up on the file system: asked as a file question.
     CString shown = typed;
     shown.Trim(" \t\r\n");
-    const CString text = AfxTypedPath(typed, m_shownPath);
+    const CString base = m_shownPath;
+    CString text;
+    if (!AfxFileSystemAnswer(
+            AskPath, shown, [typed, base] { return AfxTypedPath(typed, base); }, text)) {
+        RefusePath(NotAnsweringReason(), shown);
+        return;
+    }
     if (text.IsEmpty()) {
         // Nothing typed: the folder shown comes back, as after a refusal.
         PostMessage(kRestorePathMessage);
@@ -390,15 +413,12 @@ void CAddressBar::EndEdit(int why, const CString& typed)
             CString message;
             message.Format("Please enter a valid path. This one does not exist:\n\n%s", (LPCSTR)WrappedPath(shown));
             AfxMessageBox(message, MB_OK);
+            PostMessage(kRestorePathMessage);
         } else {
             // There, but the system cannot reach it: say why rather than
             // call it invalid.
-            CString message;
-            message.Format("This path cannot be opened:\n%s\n\n%s", (LPCSTR)FolderFailureReason(error),
-                           (LPCSTR)WrappedPath(shown));
-            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            RefusePath(FolderFailureReason(error), shown);
         }
-        PostMessage(kRestorePathMessage);
         return;
     }
     if (ShellPathLength(text) > kLongestShellPath) {
@@ -406,35 +426,62 @@ void CAddressBar::EndEdit(int why, const CString& typed)
         PostMessage(kRestorePathMessage);
         return;
     }
-    const BOOL selected = g_pathSelector == nullptr || g_pathSelector->SelectPath(text, TRUE);
-    if (!selected && (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A picture's path opens its folder with the picture selected; any
+    // other file is no place to go.
+    CString folder = text, picture;
+    if ((facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (ImageTypeFromExtension(text) < 0) {
+            CString message;
+            message.Format("Please enter a folder or a picture. This file is not a picture:\n\n%s",
+                           (LPCSTR)WrappedPath(shown));
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            PostMessage(kRestorePathMessage);
+            return;
+        }
+        picture = text;
+        folder = text.Left(text.ReverseFind('\\'));
+        if (folder.GetLength() == 2 && folder[1] == ':')
+            folder += '\\';
+    }
+    if (g_pathSelector != nullptr && !g_pathSelector->SelectPath(folder, TRUE)) {
         // A folder that is there but that the selector found no way to:
         // said, rather than an Enter that seems to do nothing.
         CString message;
-        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(shown));
+        message.Format("This folder cannot be shown:\n%s", (LPCSTR)WrappedPath(picture.IsEmpty() ? shown : folder));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         PostMessage(kRestorePathMessage);
         return;
     }
-    Record(text);
-    if (!selected)
-        return;
-    m_enteredPath = text;
+    Record(folder);
+    m_enteredPath = folder;
+    m_enteredFile = picture;
     PostMessage(kPathEnteredMessage);
+}
+
+void CAddressBar::RefusePath(const CString& reason, const CString& shown)
+{
+    CString message;
+    message.Format("This path cannot be opened:\n%s\n\n%s", (LPCSTR)reason, (LPCSTR)WrappedPath(shown));
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    PostMessage(kRestorePathMessage);
 }
 
 LRESULT CAddressBar::OnPathEntered(WPARAM, LPARAM)
 {
-    const CString path = m_enteredPath;
+    const CString path = m_enteredPath, file = m_enteredFile;
     m_enteredPath.Empty();
+    m_enteredFile.Empty();
     if (path.IsEmpty() || !::IsWindow(m_combo.GetSafeHwnd()))
         return 0;
     // The entered path shown as its list item, with its folder icon, which
     // the combo dropped at the end of the edit.
     if (m_combo.GetCurSel() < 0)
         SelectItemOf(path, TRUE);
-    if (g_pathSelector != nullptr)
+    if (g_pathSelector != nullptr) {
         g_pathSelector->FocusSelectedPath();
+        if (!file.IsEmpty())
+            g_pathSelector->SelectShownFile(file);
+    }
     return 0;
 }
 

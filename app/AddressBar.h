@@ -3,7 +3,9 @@
 // and keeps the ten most recently visited folders from one run to the next.
 // Enter on a typed path, or a pick from the drop-down list, asks the path
 // selector (the Browse pane) to select that path; whatever the Browse pane
-// selects comes back through SetPath, which shows it and records it.
+// selects comes back through SetPath, which shows it and records it. What a
+// typed path needs of the file system is asked as file questions: a folder
+// whose file system does not answer is refused, saying so.
 //
 // Stored history: the raw-bytes profile value "Recent Visited Path" /
 // "Visited Path", the archive form of a string list: the entry count as a
@@ -60,6 +62,9 @@ public:
     // the folder is shown, so that the arrow keys walk its items. Nothing
     // by default.
     virtual void FocusSelectedPath() {}
+    // A typed picture's folder was selected: the picture becomes the one
+    // item selected where the folder is shown. Nothing by default.
+    virtual void SelectShownFile(LPCSTR path) { (void)path; }
 };
 
 class CAddressBar : public CWnd
@@ -118,6 +123,9 @@ private:
     // when the notification's copy was cut at its fixed length.
     CString TypedText(LPCSTR notified);
     void EndEdit(int why, const CString& typed);
+    // Says why a typed path cannot be opened, then gives the field back to
+    // the folder shown.
+    void RefusePath(const CString& reason, const CString& shown);
     // Makes the combo's current item the one of that text (exactly, or
     // with letter case ignored), which shows its icon; none when absent.
     void SelectItemOf(LPCSTR path, BOOL ignoreCase);
@@ -129,6 +137,8 @@ private:
     // The folder shown, as SetPath last gave it: relative typed paths start
     // there, and a refused one gives way to it.
     CString m_shownPath;
-    // The typed path last entered and selected, until OnPathEntered.
+    // The typed path last entered and selected, until OnPathEntered; for
+    // a typed picture, its folder and the picture.
     CString m_enteredPath;
+    CString m_enteredFile;
 };

@@ -205,6 +205,18 @@ void CBrowsePane::FocusSelectedPath()
         g_browserList->SetFocus();
 }
 
+void CBrowsePane::SelectShownFile(LPCSTR path)
+{
+    if (g_browserList == nullptr || !::IsWindow(g_browserList->GetSafeHwnd()))
+        return;
+    const int row = g_browserList->FindItemByPath(path);
+    if (row < 0)
+        return;
+    g_browserList->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    g_browserList->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    g_browserList->EnsureVisible(row, FALSE);
+}
+
 BOOL CBrowsePane::RefuseOverlongFolder(HTREEITEM item)
 {
     CString path;

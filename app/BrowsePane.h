@@ -39,6 +39,9 @@ public:
     BOOL SelectPath(LPCSTR path, BOOL record) override;
     // The browser list takes the keyboard.
     void FocusSelectedPath() override;
+    // The file, when the browser list shows it, becomes its one selected
+    // and focused item, scrolled into view.
+    void SelectShownFile(LPCSTR path) override;
     // When the folder is the selected one and its sub-folders are shown,
     // they are listed anew: those made since added, those gone dropped.
     void RelistFolder(LPCSTR folder);

@@ -2,11 +2,14 @@
 
 #include <string.h>
 #include <algorithm>
+#include <utility>
 
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventRelay.h"
 #include "app/FolderEventSink.h"
+#include "app/PathAccess.h"
 #include "app/core/ChangeBuffer.h"
+#include "framework/FileQuestion.h"
 #include "framework/Thread.h"
 
 namespace {
@@ -57,11 +60,57 @@ void EnableMonitorPrivileges()
     }
 }
 
-bool IsExistingFolder(LPCSTR pszPath)
+// Whether the path is a folder; *pAnswered (when given) is false when its
+// file system did not answer.
+bool IsExistingFolder(LPCSTR pszPath, bool* pAnswered = nullptr)
 {
-    const DWORD attributes = ::GetFileAttributesA(pszPath);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    const BOOL bRead = ReadFileFacts(pszPath, &facts);
+    if (pAnswered != nullptr)
+        *pAnswered = bRead || ::GetLastError() != kNotAnsweringError;
+    return bRead && (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// A folder's handle opened by a file question: whichever side holds it
+// last closes it, unless the monitor took it.
+class COpenedFolder
+{
+public:
+    COpenedFolder() = default;
+    COpenedFolder(COpenedFolder&& other) noexcept { *this = std::move(other); }
+    COpenedFolder& operator=(COpenedFolder&& other) noexcept
+    {
+        std::swap(m_hDir, other.m_hDir);
+        std::swap(m_dwError, other.m_dwError);
+        return *this;
+    }
+    ~COpenedFolder()
+    {
+        if (m_hDir != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_hDir);
+    }
+
+    static COpenedFolder Open(const CString& path)
+    {
+        COpenedFolder opened;
+        opened.m_hDir = ::CreateFileA(path, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        if (opened.m_hDir == INVALID_HANDLE_VALUE)
+            opened.m_dwError = ::GetLastError();
+        return opened;
+    }
+    HANDLE Take()
+    {
+        HANDLE hDir = m_hDir;
+        m_hDir = INVALID_HANDLE_VALUE;
+        return hDir;
+    }
+    DWORD Error() const { return m_dwError; }
+
+private:
+    HANDLE m_hDir = INVALID_HANDLE_VALUE;
+    DWORD m_dwError = ERROR_NOT_READY;
+};
 
 } // namespace
 
@@ -226,16 +275,21 @@ DWORD CFolderMonitor::AddFolder(LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEve
     };
     if (pszPath == nullptr || *pszPath == '\0' || dwNotifyFilter == 0 || pSink == nullptr)
         return fail(ERROR_INVALID_PARAMETER);
-    if (!IsExistingFolder(pszPath))
-        return fail(ERROR_BAD_PATHNAME);
+    bool bAnswered = true;
+    if (!IsExistingFolder(pszPath, &bAnswered))
+        return fail(bAnswered ? ERROR_BAD_PATHNAME : kNotAnsweringError);
     if (IsWatching(pszPath))
         RemoveFolder(pszPath);
     EnableMonitorPrivileges();
 
-    HANDLE hDir = ::CreateFileA(pszPath, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    const CString opened = pszPath;
+    COpenedFolder openedFolder;
+    if (!AfxFileSystemAnswer(
+            AskPath, pszPath, [opened] { return COpenedFolder::Open(opened); }, openedFolder))
+        return fail(kNotAnsweringError);
+    HANDLE hDir = openedFolder.Take();
     if (hDir == INVALID_HANDLE_VALUE)
-        return fail(::GetLastError());
+        return fail(openedFolder.Error());
 
     MonitoredFolder* pFolder = nullptr;
     try {
@@ -719,8 +773,10 @@ void CFolderMonitor::Worker::Disarm(MonitoredFolder* pFolder)
 void CFolderMonitor::Worker::CheckArmedFolders()
 {
     std::vector<MonitoredFolder*> vanished;
+    // A folder whose file system does not answer is not known to be gone.
     for (MonitoredFolder* pFolder : armed) {
-        if (!IsExistingFolder(pFolder->path))
+        bool bAnswered = true;
+        if (!IsExistingFolder(pFolder->path, &bAnswered) && bAnswered)
             vanished.push_back(pFolder);
     }
     for (MonitoredFolder* pFolder : vanished) {

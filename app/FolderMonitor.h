@@ -127,7 +127,9 @@ public:
     CFolderMonitor& operator=(const CFolderMonitor&) = delete;
 
     // 0 or an error code, also left as the thread's last error: 87 for an
-    // empty path, a zero filter or no sink, 161 when the path is no folder.
+    // empty path, a zero filter or no sink, 161 when the path is no folder,
+    // 1460 when its file system does not answer (its facts and its opening
+    // are file questions).
     DWORD AddFolder(LPCSTR pszPath, DWORD dwNotifyFilter, CFolderEventSink* pSink, BOOL bWatchSubtree,
                     LPCSTR pszInclude = nullptr, LPCSTR pszExclude = nullptr);
     BOOL RemoveFolder(LPCSTR pszPath);

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "framework/FileQuestion.h"
 #include "framework/Utf8Text.h"
 
 std::vector<WCHAR> WidePath(LPCSTR path)
@@ -30,7 +31,29 @@ BOOL ReadFileFacts(LPCSTR path, WIN32_FILE_ATTRIBUTE_DATA* facts)
         ::SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    return ::GetFileAttributesExW(WidePath(path).data(), GetFileExInfoStandard, facts);
+    struct Read
+    {
+        WIN32_FILE_ATTRIBUTE_DATA facts = {};
+        DWORD error = ERROR_SUCCESS;
+    };
+    const std::vector<WCHAR> wide = WidePath(path);
+    Read read;
+    if (!AfxFileSystemAnswer(
+            AskPath, path,
+            [wide] {
+                Read asked;
+                if (!::GetFileAttributesExW(wide.data(), GetFileExInfoStandard, &asked.facts))
+                    asked.error = ::GetLastError();
+                return asked;
+            },
+            read))
+        read.error = kNotAnsweringError;
+    if (read.error != ERROR_SUCCESS) {
+        ::SetLastError(read.error);
+        return FALSE;
+    }
+    *facts = read.facts;
+    return TRUE;
 }
 
 CString SystemErrorText(DWORD code)
@@ -76,9 +99,17 @@ CString PathTooLongText(LPCSTR path)
     return text;
 }
 
+CString NotAnsweringReason()
+{
+    return CString("A file system does not answer: a network folder whose server cannot be reached, or a disk "
+                   "that stopped responding. It can be opened once that answers again.");
+}
+
 CString FolderFailureReason(DWORD error)
 {
     switch (error) {
+    case kNotAnsweringError:
+        return NotAnsweringReason();
     case ERROR_CANT_RESOLVE_FILENAME:
         // What Wine makes of ELOOP: Linux follows at most 40 symbolic links
         // while it resolves one path, so a link into its own folder
@@ -108,6 +139,8 @@ CString PictureFailureReason(LPCSTR path, LPCSTR libraryReason)
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return CString("The file does not exist.");
+        if (error == kNotAnsweringError)
+            return NotAnsweringReason();
         const CString text = SystemErrorText(error);
         return text.IsEmpty() ? CString("The file cannot be read.") : text;
     }

@@ -25,8 +25,13 @@ std::vector<WCHAR> WidePath(LPCSTR path);
 // A UTF-16 name in the process code page.
 CString NarrowName(const WCHAR* name);
 
-// GetFileAttributesEx of a path of any length; FALSE, with the thread's
-// last error set, when its facts cannot be read.
+// The error of a question whose file system did not answer
+// (framework/FileQuestion.h).
+const DWORD kNotAnsweringError = ERROR_TIMEOUT;
+
+// GetFileAttributesEx of a path of any length, asked as a file question
+// about the path; FALSE, with the thread's last error set, when its facts
+// cannot be read (kNotAnsweringError when its file system did not answer).
 BOOL ReadFileFacts(LPCSTR path, WIN32_FILE_ATTRIBUTE_DATA* facts);
 
 // The text the system has for an error code, without its closing line end
@@ -43,6 +48,8 @@ BOOL IsMissingPathError(DWORD error);
 int ShellPathLength(LPCSTR path);
 // What the user is told of a path longer than kLongestShellPath.
 CString PathTooLongText(LPCSTR path);
+// Why a path cannot be reached when its file system does not answer.
+CString NotAnsweringReason();
 // Why a folder cannot be listed, for the error its listing gave.
 CString FolderFailureReason(DWORD error);
 // Why a file gave no picture. What the file system says comes first: a

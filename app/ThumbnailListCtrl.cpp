@@ -12,6 +12,7 @@
 #include "app/FolderEventSink.h"
 #include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
+#include "framework/FileQuestion.h"
 #include "framework/Utf8Text.h"
 
 int32_t g_thumbWidth = 120;
@@ -272,12 +273,28 @@ void CThumbnailListCtrl::QueryShellFacts(LPCSTR path, BOOL folder, int* iconInde
             return;
         }
     }
-    SHFILEINFOA info = {};
-    ::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
-    *iconIndex = info.iIcon;
-    *typeName = TypeNameOrFallback(info.szTypeName, path, folder);
+    // The shell reads a folder's desktop.ini for its icon: a folder whose
+    // file system does not answer gets the icon and type its kind has.
+    const UINT asked = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME;
+    const CString entry = path;
+    ShellAnswer answer = {0, CString()};
+    if (!AfxFileSystemAnswer(
+            AskPath, path,
+            [entry, asked] {
+                SHFILEINFOA info = {};
+                ::SHGetFileInfoA(entry, 0, &info, sizeof(info), asked);
+                return ShellAnswer{info.iIcon, CString(info.szTypeName)};
+            },
+            answer)) {
+        SHFILEINFOA info = {};
+        ::SHGetFileInfoA(path, folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                         asked | SHGFI_USEFILEATTRIBUTES);
+        answer = ShellAnswer{info.iIcon, CString(info.szTypeName)};
+    }
+    *iconIndex = answer.iconIndex;
+    *typeName = TypeNameOrFallback(answer.typeName, path, folder);
     if (!key.empty())
-        m_shellCache[key] = ShellAnswer{info.iIcon, *typeName};
+        m_shellCache[key] = ShellAnswer{answer.iconIndex, *typeName};
 }
 
 // ---- Filling ----
@@ -323,6 +340,7 @@ void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel)
     do {
         if (cancel != nullptr && *cancel)
             return;
+        AfxFileSystemAnswered();
         ++entries.examined;
         if (search.Attributes() & FILE_ATTRIBUTE_HIDDEN)
             continue;
@@ -350,40 +368,76 @@ void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel)
     entries.listed = TRUE;
 }
 
-// A folder read ahead: the thread owns nothing; the list frees the record
-// once the thread has ended.
+// A folder's entries read as a file question. The question owns the record
+// it reads into: the list takes the entries once the question is answered,
+// or lets the record go with it. The list's seams are called while the list
+// has not let the reading go.
 struct CThumbnailListCtrl::ListingAhead
 {
-    CThumbnailListCtrl* list = nullptr;
-    HANDLE thread = nullptr;
-    volatile LONG cancel = 0;
-    std::unique_ptr<FolderEntries> entries{new FolderEntries};
-};
+    struct Reading
+    {
+        CCriticalSection lock;         // list
+        CThumbnailListCtrl* list = nullptr;
+        volatile LONG cancel = 0;
+        FolderEntries entries;
 
-DWORD WINAPI CThumbnailListCtrl::ListingAheadThread(LPVOID param)
-{
-    ListingAhead* ahead = static_cast<ListingAhead*>(param);
-    ahead->list->OnReadingAhead(FALSE);
-    ReadFolderEntries(*ahead->entries, &ahead->cancel);
-    ahead->list->OnReadingAhead(TRUE);
-    return 0;
-}
+        void Tell(BOOL done)
+        {
+            CSingleLock hold(&lock, TRUE);
+            if (list != nullptr)
+                list->OnReadingAhead(done);
+        }
+    };
+
+    // Starts reading the folder; with a list, its seams are called.
+    ListingAhead(LPCSTR folder, CThumbnailListCtrl* seams) : reading(std::make_shared<Reading>())
+    {
+        reading->list = seams;
+        // A buffer of its own: the question reads it while this thread goes on.
+        reading->entries.folder = CString(folder, static_cast<int>(strlen(folder)));
+        const std::shared_ptr<Reading> read = reading;
+        question.reset(new CFileQuestion(AskEntries, folder, [read] {
+            read->Tell(FALSE);
+            ReadFolderEntries(read->entries, &read->cancel);
+            read->Tell(TRUE);
+        }));
+    }
+    // Waits for the reading (CFileQuestion::Wait); the entries read, or
+    // none and why: the folder's file system did not answer. A reading
+    // given up on is cancelled and runs on alone.
+    std::unique_ptr<FolderEntries> Take()
+    {
+        std::unique_ptr<FolderEntries> taken(new FolderEntries);
+        taken->folder = reading->entries.folder;
+        if (!question->Wait()) {
+            LetGo();
+            taken->error = kNotAnsweringError;
+            return taken;
+        }
+        FolderEntries& read = reading->entries;
+        taken->listed = read.listed;
+        taken->error = read.error;
+        taken->examined = read.examined;
+        taken->items.swap(read.items);
+        return taken;
+    }
+    void LetGo()
+    {
+        ::InterlockedExchange(&reading->cancel, 1);
+        CSingleLock hold(&reading->lock, TRUE);
+        reading->list = nullptr;
+    }
+
+    std::shared_ptr<Reading> reading;
+    std::unique_ptr<CFileQuestion> question;
+};
 
 void CThumbnailListCtrl::ListAhead(LPCSTR folder)
 {
     DropListingAhead();
     if (folder == nullptr || *folder == 0)
         return;
-    ListingAhead* ahead = new ListingAhead;
-    ahead->list = this;
-    // A buffer of its own: the thread reads it while this one goes on.
-    ahead->entries->folder = CString(folder, static_cast<int>(strlen(folder)));
-    ahead->thread = ::CreateThread(nullptr, 0, &CThumbnailListCtrl::ListingAheadThread, ahead, 0, nullptr);
-    if (ahead->thread == nullptr) {
-        delete ahead;
-        return;
-    }
-    m_ahead = ahead;
+    m_ahead = new ListingAhead(folder, this);
 }
 
 void CThumbnailListCtrl::DropListingAhead()
@@ -391,8 +445,10 @@ void CThumbnailListCtrl::DropListingAhead()
     ListingAhead* ahead = m_ahead;
     if (ahead == nullptr)
         return;
-    ::InterlockedExchange(&ahead->cancel, 1);
-    delete JoinListingAhead();
+    ::InterlockedExchange(&ahead->reading->cancel, 1);
+    JoinListingAhead();
+    ahead->Take();
+    delete ahead;
 }
 
 CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
@@ -400,16 +456,6 @@ CThumbnailListCtrl::ListingAhead* CThumbnailListCtrl::JoinListingAhead()
     ListingAhead* ahead = m_ahead;
     m_ahead = nullptr;
     OnJoiningListingAhead();
-    // Other threads may be sending to this thread's windows meanwhile (a
-    // worker asking the list for an item, another program asking for its
-    // count): those are answered while the listing ends. Posted messages
-    // and input wait in the queue, so nothing re-enters the list half way
-    // through a showing.
-    while (::MsgWaitForMultipleObjects(1, &ahead->thread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
-        MSG message;
-        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    ::CloseHandle(ahead->thread);
     return ahead;
 }
 
@@ -418,12 +464,12 @@ std::unique_ptr<FolderEntries> CThumbnailListCtrl::TakeListingAhead(const CStrin
     ListingAhead* ahead = m_ahead;
     if (ahead == nullptr)
         return nullptr;
-    if (ahead->entries->folder != folder) {
+    if (ahead->reading->entries.folder != folder) {
         DropListingAhead();
         return nullptr;
     }
     JoinListingAhead();
-    std::unique_ptr<FolderEntries> entries = std::move(ahead->entries);
+    std::unique_ptr<FolderEntries> entries = ahead->Take();
     delete ahead;
     return entries;
 }
@@ -449,11 +495,8 @@ void CThumbnailListCtrl::ListFolder(LPCSTR folder)
     if (shown.IsEmpty())
         return;
 
-    if (!entries) {
-        entries.reset(new FolderEntries);
-        entries->folder = shown;
-        ReadFolderEntries(*entries, nullptr);
-    }
+    if (!entries)
+        entries = ListingAhead(shown, nullptr).Take();
     if (!entries->listed) {
         m_listingError = entries->error;
         // The empty list says why instead of calling the folder empty.

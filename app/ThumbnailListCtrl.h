@@ -17,6 +17,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,7 +84,8 @@ struct FolderEntries
 // the image's error); empty for a folder and for a picture made.
 CString ThumbnailFailure(LPCSTR path, BOOL folder, const CPxImage& image);
 
-// Fills entries.items for entries.folder; a non-zero *cancel met between
+// Fills entries.items for entries.folder, as the body of an AskEntries
+// file question (framework/FileQuestion.h); a non-zero *cancel met between
 // entries ends the reading early (listed stays FALSE then).
 void ReadFolderEntries(FolderEntries& entries, volatile LONG* cancel);
 
@@ -118,11 +120,13 @@ public:
     // the error in ListingError() and posts WM_FOLDER_NOT_LISTED to the
     // parent, which says why.
     void ShowFolder(LPCSTR folder);
-    // Starts reading the folder's entries on a thread of their own, while
-    // the window may not exist yet (the frame is still being made): the
-    // next ShowFolder of that very folder takes them instead of reading
-    // them, waiting for the thread when it has not ended; a ShowFolder of
-    // any other folder, or the list's end, stops the thread and drops them.
+    // Starts reading the folder's entries as a file question, while the
+    // window may not exist yet (the frame is still being made): the next
+    // ShowFolder of that very folder takes them instead of reading them,
+    // waiting for the reading when it has not ended; a ShowFolder of any
+    // other folder, or the list's end, stops the reading and drops them.
+    // A reading whose file system does not answer is let go: the folder
+    // is not listed, ListingError() saying why.
     void ListAhead(LPCSTR folder);
     // Whether entries read ahead wait for a ShowFolder (or are being read).
     BOOL HasListingAhead() const { return m_ahead != nullptr; }
@@ -246,9 +250,15 @@ public:
     CString m_currentFolder;
 
 protected:
+    // Reads a file with `read` as a file question (about the file's
+    // folder), into an image of the question's own that StopLoader aborts
+    // meanwhile; `image` takes what was read. FALSE when the file system did
+    // not answer: `image` is empty then, its error saying why.
+    BOOL ReadAsked(LPCSTR path, CAppImage& image, std::function<void(CAppImage&)> read);
     // Image decoding as a worker does it: the decode scale from the recorded
     // size against the box, the load, the fit. FALSE when the decode was
-    // aborted by StopLoader.
+    // aborted by StopLoader; a file whose file system does not answer is
+    // done, without a picture.
     BOOL DecodeThumbnail(LPCSTR path, uint32_t type, int32_t width, int32_t height, int32_t boxWidth,
                          int32_t boxHeight, PxRGBQuad canvas, CAppImage& image);
     // Puts a decode's result into the record, the caller holding the item
@@ -303,9 +313,9 @@ protected:
     virtual void OnReadingAhead(BOOL done) { (void)done; }
     virtual void OnJoiningListingAhead() {}
     struct ListingAhead;
-    // Waits for the reading ahead's thread and hands over its record.
+    // Hands over the record of the reading ahead, which the caller waits
+    // for next (as long as the folder's file system answers).
     ListingAhead* JoinListingAhead();
-    static DWORD WINAPI ListingAheadThread(LPVOID ahead);
     void InvalidateLabelArea(int index);
     // m_focusLostSelection := the selected rows, their label areas
     // invalidated.

@@ -9,10 +9,14 @@
 // itself runs on a snapshot of the path and size taken under the lock.
 #include "app/ThumbnailListCtrl.h"
 
+#include <memory>
+
+#include "app/BrowserWnd.h"
 #include "app/EnvManager.h"
 #include "app/PathAccess.h"
 #include "app/ThumbnailGeometry.h"
 #include "app/ViewerApp.h"
+#include "framework/FileQuestion.h"
 
 const PxRGBQuad kRegeneratedCanvas = {0, 0, 0, 0};
 // Behind the folder pictures when the program has no folder picture.
@@ -141,16 +145,37 @@ void CThumbnailListCtrl::StoreThumbnail(ThumbnailItem* item, CAppImage& image, c
     item->pictureFailure = failure;
 }
 
+BOOL CThumbnailListCtrl::ReadAsked(LPCSTR path, CAppImage& image, std::function<void(CAppImage&)> read)
+{
+    const std::shared_ptr<CAppImage> asked = std::make_shared<CAppImage>();
+    SetDecodingImage(asked.get());
+    // A file system that does not answer for one file does not for the
+    // files beside it: the question is about the file's folder.
+    const BOOL answered = AfxAskFileSystem(AskPath, ParentOfPath(path), [asked, read] { read(*asked); });
+    SetDecodingImage(nullptr);
+    image.FreeAll();
+    if (!answered) {
+        image.SetLastError(NotAnsweringReason());
+        return FALSE;
+    }
+    image.TakeOver(*asked);
+    image.m_abort = asked->m_abort.load();
+    return TRUE;
+}
+
 BOOL CThumbnailListCtrl::DecodeThumbnail(LPCSTR path, uint32_t type, int32_t width, int32_t height,
                                          int32_t boxWidth, int32_t boxHeight, PxRGBQuad canvas, CAppImage& image)
 {
-    image.SetEscapeCode(0);
     const int32_t scale = ThumbnailDecodeScale(width, height, boxWidth, boxHeight);
-    if (scale > 0)
-        image.SetDecodeScale(static_cast<uint8_t>(scale));
-    SetDecodingImage(&image);
-    image.LoadFromFile(path, type);
-    SetDecodingImage(nullptr);
+    const CString file = path;
+    // One whose file system does not answer is done, without a picture.
+    if (!ReadAsked(path, image, [file, type, scale](CAppImage& read) {
+            read.SetEscapeCode(0);
+            if (scale > 0)
+                read.SetDecodeScale(static_cast<uint8_t>(scale));
+            read.LoadFromFile(file, type);
+        }))
+        return TRUE;
     if (image.m_abort) {
         image.FreeAll();
         return FALSE;
@@ -186,43 +211,61 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
         return TRUE;
     if (base[base.GetLength() - 1] != '\\')
         base += '\\';
-    CFolderSearch search;
-    if (!search.Start(base))
+    // The names of the folder's pictures; a folder whose file system does
+    // not answer shows the folder picture alone.
+    std::vector<CString> names;
+    if (!AfxFileSystemAnswer(
+            AskEntries, folder,
+            [base] {
+                std::vector<CString> found;
+                CFolderSearch search;
+                if (search.Start(base)) {
+                    do {
+                        AfxFileSystemAnswered();
+                        if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                            ImageTypeFromExtension(search.Name()) >= 0)
+                            found.push_back(search.Name());
+                    } while (search.Next());
+                }
+                return found;
+            },
+            names))
         return TRUE;
 
     BOOL complete = TRUE;
     int32_t placed = 0;
-    do {
+    for (size_t i = 0; i < names.size() && placed < 4; ++i) {
         if (m_stopLoader && ::GetCurrentThreadId() == m_loaderThreadId) {
             complete = FALSE;
             break;
         }
-        if (search.Attributes() & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        const int32_t type = ImageTypeFromExtension(search.Name());
-        if (type < 0)
-            continue;
-        const CString path = base + search.Name();
+        const CString path = base + names[i];
+        const int32_t type = ImageTypeFromExtension(names[i]);
 
         CAppImage header;
-        header.SetEscapeCode(type == IMAGE_TYPE_TIF ? -1 : 1);
-        header.LoadByExtension(path);
+        if (!ReadAsked(path, header, [path, type](CAppImage& read) {
+                read.SetEscapeCode(type == IMAGE_TYPE_TIF ? -1 : 1);
+                read.LoadByExtension(path);
+            }))
+            break;
         if (header.Width() <= 0 || header.Height() <= 0)
             continue;
 
         CAppImage picture;
         const int32_t scale = ThumbnailDecodeScale(header.Width(), header.Height(), cell.width, cell.height);
-        if (scale > 0)
-            picture.SetDecodeScale(static_cast<uint8_t>(scale));
-        SetDecodingImage(&picture);
-        const bool loaded = picture.LoadByExtension(path);
-        SetDecodingImage(nullptr);
+        const std::shared_ptr<bool> loaded = std::make_shared<bool>(false);
+        if (!ReadAsked(path, picture, [path, scale, loaded](CAppImage& decoded) {
+                if (scale > 0)
+                    decoded.SetDecodeScale(static_cast<uint8_t>(scale));
+                *loaded = decoded.LoadByExtension(path);
+            }))
+            break;
         if (picture.m_abort) {
             complete = FALSE;
             break;
         }
         int32_t newWidth, newHeight;
-        if (!loaded || !picture.HasPixels() ||
+        if (!*loaded || !picture.HasPixels() ||
             !FolderPictureSize(picture.Width(), picture.Height(), cell, &newWidth, &newHeight))
             continue;
         picture.Resize(newWidth, newHeight, 1);
@@ -230,7 +273,7 @@ BOOL CThumbnailListCtrl::BuildFolderThumbnail(LPCSTR folder, int32_t boxWidth, i
         FolderPicturePlace(placed, cell, newWidth, newHeight, &x, &y);
         thumbnail.BlendImage(&picture, x, y, 255);
         ++placed;
-    } while (placed < 4 && search.Next());
+    }
     return complete;
 }
 

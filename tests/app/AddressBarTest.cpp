@@ -177,7 +177,9 @@ public:
         calls.push_back({path, record});
         return TRUE;
     }
+    void SelectShownFile(LPCSTR path) override { shownFiles.push_back(path); }
     std::vector<Selection> calls;
+    std::vector<std::string> shownFiles;
 };
 
 const CPoint kOwnerOrigin(60, 60);
@@ -455,20 +457,26 @@ TEST_F(AddressBarWindow, EnterOnAnExistingPathSelectsItAndRecordsIt)
     {
         const char* what;
         std::string typed;
+        std::string selected; // the folder the selector is asked for
+        std::vector<std::string> shownFiles;
         std::vector<std::string> history;
     } cases[] = {
-        {"a folder", m_folders[1], {m_folders[1], m_folders[0]}},
-        {"a file", m_file, {m_file, m_folders[1], m_folders[0]}},
-        {"a known folder in capitals", otherCase, {m_file, m_folders[1], m_folders[0]}},
+        {"a folder", m_folders[1], m_folders[1], {}, {m_folders[1], m_folders[0]}},
+        {"a picture", m_file, m_root, {m_file}, {m_root, m_folders[1], m_folders[0]}},
+        {"a known folder in capitals", otherCase, otherCase, {}, {m_root, m_folders[1], m_folders[0]}},
     };
     for (const auto& c : cases) {
         m_selector.calls.clear();
+        m_selector.shownFiles.clear();
         TypeIntoEdit(c.typed);
         EXPECT_TRUE(m_selector.calls.empty()) << c.what << ": typing alone selects nothing";
         Key(VK_RETURN);
         ASSERT_EQ(1u, m_selector.calls.size()) << c.what;
-        EXPECT_EQ(c.typed, m_selector.calls[0].path) << c.what;
+        EXPECT_EQ(c.selected, m_selector.calls[0].path) << c.what;
         EXPECT_TRUE(m_selector.calls[0].record) << c.what;
+        // The picture is selected once the bar has done with the Enter.
+        EXPECT_TRUE(PumpUntilPostedHandled(m_bar->GetSafeHwnd())) << c.what;
+        EXPECT_EQ(c.shownFiles, m_selector.shownFiles) << c.what;
         EXPECT_EQ(c.history, Entries(m_bar->GetHistory())) << c.what;
         EXPECT_EQ(c.history, ComboItems()) << c.what << ": the list shows the history newest first";
     }

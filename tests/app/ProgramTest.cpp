@@ -7,8 +7,12 @@
 // second start. Folders of long paths: listed up to the longest the shell
 // takes, called too long beyond it (typed, picked in the list or the tree,
 // or on the command line) while the folder shown stays, and one behind more
-// symbolic links than the system follows said to be unlistable. And what a
-// start prints on the error output: nothing about the drives' labels.
+// symbolic links than the system follows said to be unlistable. What a
+// start prints on the error output: nothing about the drives' labels. And a
+// folder whose file system does not answer (the program's seam stands in
+// for it): beside the start folder or elsewhere, it holds up neither the
+// start nor the program; leaving it, typing it and File > Exit do not wait
+// on it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -147,11 +151,12 @@ protected:
         apptest::RemoveTree(folder);
     }
 
-    // The frame of the program started on `folder` and its thumbnail list.
-    void FindBrowserList(Program& program, HWND* frame, HWND* listWnd)
+    // The frame of the program started on `shown` (the test's folder by
+    // default) and its thumbnail list.
+    void FindBrowserList(Program& program, HWND* frame, HWND* listWnd, const std::string* shown = nullptr)
     {
         ASSERT_TRUE(program.Started()) << ProgramPath();
-        *frame = program.WaitForFrame(folder);
+        *frame = program.WaitForFrame(shown != nullptr ? *shown : folder);
         ASSERT_NE(*frame, nullptr);
         HWND browser = FindChild(*frame, kBrowserWndId);
         *listWnd = browser ? FindChild(browser, kThumbnailListId, WC_LISTVIEWA) : nullptr;
@@ -182,9 +187,11 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     // Ctrl+click: under Wine a click that SendInput of another process
     // makes arrives without MK_CONTROL (one made through X has it).
     Click(CentreOf(list.ScreenRectOf(list.RowOf("a.bmp"))));
-    ASSERT_EQ(list.Selected(), (std::vector<std::string>{"a.bmp"}));
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"a.bmp"}; }))
+        << ::testing::PrintToString(list.Selected());
     Chord(VK_CONTROL, 'A');
-    ASSERT_EQ(list.Selected().size(), 3u);
+    ASSERT_TRUE(WaitUntil([&] { return list.Selected().size() == 3u; }))
+        << ::testing::PrintToString(list.Selected());
     Chord(VK_MENU, 'E');
     Key(VK_HOME);
     Key(VK_DOWN);
@@ -688,9 +695,11 @@ bool AddressIconShown(HWND field)
 
 // A folder typed into the address bar the way a user writes it (a Linux
 // user's host path, forward slashes, a trailing separator, blanks around
-// it, a name relative to the folder shown) is shown; a path that names
-// nothing is refused with a message. Either way the program goes on
-// answering, and the address bar names the folder shown, with its icon.
+// it, a name relative to the folder shown) is shown; a picture's path
+// shows its folder with the picture selected; a path that names nothing,
+// or a file that is no picture, is refused with a message. Either way the
+// program goes on answering, and the address bar names the folder shown,
+// with its icon.
 TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheFolderKept)
 {
     longpath::ScratchFolder scratch("orvane-typed");
@@ -700,6 +709,11 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
     const std::string one = root + "\\one", two = root + "\\two", inner = two + "\\inner";
     ASSERT_TRUE(longpath::MakeFolders(one) && longpath::MakeFolders(inner));
     ASSERT_TRUE(longpath::PutBmp(one + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    ASSERT_TRUE(longpath::PutBmp(one + "\\b.bmp", 64, 48, RGB(40, 40, 200)));
+    FILE* notes = ::fopen(longpath::UnixPathOf(one + "\\notes.txt").c_str(), "w");
+    ASSERT_NE(notes, nullptr);
+    ::fputs("not a picture", notes);
+    ::fclose(notes);
     std::string slashed = two;
     for (char& c : slashed)
         if (c == '\\')
@@ -722,12 +736,15 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
         std::string typed;
         std::string shown;     // the folder shown afterwards
         const char* message;   // a piece of the message's text; null: none
+        const char* selected;  // the one item selected in the list; null: not looked at
     } cases[] = {
         {"a host path", host + "/one", one, nullptr},
         {"a host path with a trailing slash", host + "/two/", two, nullptr},
         {"a host path between blanks", "  " + host + "/one  ", one, nullptr},
         {"forward slashes after the drive", slashed, two, nullptr},
         {"a name relative to the folder shown", "inner", inner, nullptr},
+        {"a picture in another folder", one + "\\b.bmp", one, nullptr, "b.bmp"},
+        {"a file that is no picture", one + "\\notes.txt", one, "not a picture"},
         {"backslashes with a trailing one", one + "\\", one, nullptr},
         {"a host path of nothing", host + "/missing", one, "does not exist"},
         {"a relative name of nothing", "nothing here", one, "does not exist"},
@@ -756,6 +773,10 @@ TEST_F(ProgramTest, AFolderTypedInAnyFormIsShownAndAnythingElseIsRefusedWithTheF
         if (c.shown == one)
             EXPECT_TRUE(WaitUntil([&] { return list.RowOf("a.bmp") >= 0; }, kWindowTimeoutMs))
                 << "the list does not show the folder's picture";
+        if (c.selected != nullptr)
+            EXPECT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{c.selected}; },
+                                  kWindowTimeoutMs))
+                << "selected: " << ::testing::PrintToString(list.Selected());
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
@@ -918,6 +939,139 @@ TEST_F(ProgramTest, AltF4RightBehindAFolderChangeEndsTheProgram)
         ::SendInput((UINT)batch.size(), batch.data(), sizeof(INPUT));
         EXPECT_TRUE(program.WaitForEnd()) << "Alt+F4 right behind " << c.what << " left the program running";
     }
+}
+
+// ---- A folder whose file system does not answer ----
+
+// The program's stand-in for a file system that stops answering
+// (ORVANE_STUCK_SEAM, framework/FileQuestion.h), for the programs started
+// while it lives: the file system at `paths` answers only while the event
+// is set. Set at the end, so that nothing a program still asks stays held.
+class StuckFileSystem
+{
+public:
+    StuckFileSystem(const std::string& paths, bool answering)
+        : m_seam("ORVANE_STUCK_SEAM", paths.c_str()),
+          m_answers(::CreateEventA(nullptr, TRUE, FALSE, "OrvaneStuckSeamAnswers"))
+    {
+        // The event may be left from a program still ending.
+        if (answering)
+            ::SetEvent(m_answers);
+        else
+            ::ResetEvent(m_answers);
+    }
+    ~StuckFileSystem()
+    {
+        if (m_answers == nullptr)
+            return;
+        ::SetEvent(m_answers);
+        ::CloseHandle(m_answers);
+    }
+    StuckFileSystem(const StuckFileSystem&) = delete;
+    StuckFileSystem& operator=(const StuckFileSystem&) = delete;
+
+    bool Made() const { return m_answers != nullptr; }
+    void StopAnswering() { ::ResetEvent(m_answers); }
+
+private:
+    ScopedVariable m_seam;
+    HANDLE m_answers;
+};
+
+// Opens the File menu with Alt+F and picks Exit with X, as a user does;
+// false when no menu came up.
+bool ExitFromFileMenu(const Program& program, HWND frame)
+{
+    Click(POINT{ScreenRect(frame).left + 200, ScreenRect(frame).top + 8}); // its caption
+    ::SetForegroundWindow(frame);
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kWindowTimeoutMs))
+        return false;
+    Chord(VK_MENU, 'F');
+    if (WaitForPopupMenu(program, nullptr, kWindowTimeoutMs) == nullptr)
+        return false;
+    Key('X');
+    return true;
+}
+
+// A folder whose file system does not answer (a network folder whose server
+// went away) beside the folder the program starts in, or anywhere else: the
+// program shows its folder and answers (Wine asks every mount of the
+// machine for any drive's label, so the drives go without theirs); the
+// stuck folder typed in the address bar is said not to answer, the folder
+// shown kept; Alt+F4 ends the program, the folder still not answering.
+TEST_F(ProgramTest, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorTheProgram)
+{
+    longpath::ScratchFolder scratch("orvane-stuck"), elsewhere("orvane-elsewhere");
+    ASSERT_TRUE(scratch.Made() && elsewhere.Made());
+    const std::string shown = scratch.Path() + "\\pictures";
+    ASSERT_TRUE(longpath::MakeFolders(shown) && longpath::MakeFolders(scratch.Path() + "\\stuck") &&
+                longpath::MakeFolders(elsewhere.Path() + "\\stuck"));
+    ASSERT_TRUE(longpath::PutBmp(shown + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    const struct
+    {
+        const char* what;
+        std::string stuck;
+    } cases[] = {
+        {"beside the folder shown", scratch.Path() + "\\stuck"},
+        {"in another folder", elsewhere.Path() + "\\stuck"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StuckFileSystem stuck(c.stuck, false);
+        ASSERT_TRUE(stuck.Made());
+        Program program("\"" + shown + "\"");
+        ASSERT_TRUE(program.Started()) << ProgramPath();
+        HWND frame = program.WaitForFrame(shown);
+        ASSERT_NE(frame, nullptr) << "the program did not come up with its folder";
+        ASSERT_TRUE(Answers(frame)) << "the program does not answer";
+        HWND field = FindChild(FindChild(frame, kAddressBarId), 0, "Edit");
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(TypeIntoAddressField(field, c.stuck)) << "the address field did not take the keyboard";
+        const std::string message = AnswerMessageBox(program);
+        EXPECT_NE(std::string::npos, message.find("does not answer")) << message;
+        EXPECT_NE(std::string::npos, message.find(c.stuck)) << message;
+        EXPECT_EQ("Orvane - " + shown, Title(frame));
+        EXPECT_TRUE(Answers(frame)) << "the program no longer answers";
+        EXPECT_TRUE(CloseWithAltF4(program, frame)) << "Alt+F4 left the program running";
+    }
+}
+
+// The folder shown stops answering: a folder beside it typed in the address
+// bar opens, the one that stopped answering typed again is said not to
+// answer, and File > Exit ends the program, all while it still does not.
+TEST_F(ProgramTest, LeavingAFolderThatStoppedAnsweringOpensTheNextAndExitEndsTheProgram)
+{
+    longpath::ScratchFolder scratch("orvane-leaving");
+    ASSERT_TRUE(scratch.Made());
+    const std::string current = scratch.Path() + "\\current", next = scratch.Path() + "\\next";
+    ASSERT_TRUE(longpath::MakeFolders(current) && longpath::MakeFolders(next));
+    ASSERT_TRUE(longpath::PutBmp(current + "\\c.bmp", 64, 48, RGB(200, 40, 40)));
+    ASSERT_TRUE(longpath::PutBmp(next + "\\n.bmp", 64, 48, RGB(40, 200, 40)));
+    StuckFileSystem stuck(current, true);
+    ASSERT_TRUE(stuck.Made());
+    Program program("\"" + current + "\"");
+    HWND frame = nullptr, listWnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd, &current));
+    RemoteList list(listWnd, program.Id());
+    ASSERT_TRUE(list.Usable());
+    ASSERT_TRUE(WaitUntil([&] { return list.RowOf("c.bmp") >= 0; }, kWindowTimeoutMs)) << "no c.bmp listed";
+    HWND field = FindChild(FindChild(frame, kAddressBarId), 0, "Edit");
+    ASSERT_NE(field, nullptr);
+
+    stuck.StopAnswering();
+    ASSERT_TRUE(TypeIntoAddressField(field, next)) << "the address field did not take the keyboard";
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + next; }, kWindowTimeoutMs)) << Title(frame);
+    EXPECT_TRUE(WaitUntil([&] { return list.RowOf("n.bmp") >= 0; }, kWindowTimeoutMs)) << "the next folder's "
+                                                                                            "picture is not listed";
+    ASSERT_TRUE(Answers(frame)) << "the program no longer answers";
+
+    ASSERT_TRUE(TypeIntoAddressField(field, current)) << "the address field did not take the keyboard";
+    const std::string message = AnswerMessageBox(program);
+    EXPECT_NE(std::string::npos, message.find("does not answer")) << message;
+    EXPECT_EQ("Orvane - " + next, Title(frame));
+
+    ASSERT_TRUE(ExitFromFileMenu(program, frame)) << "Alt+F opened no menu";
+    EXPECT_TRUE(program.WaitForEnd()) << "File > Exit did not end the program";
 }
 
 } // namespace

@@ -44,8 +44,9 @@ public:
     // The item list of a path, in any form a user types (AfxTypedPath), or
     // of a shell name ("::{...}"); a path that names no drive or share is
     // refused with ERROR_INVALID_NAME, one whose full form is longer than
-    // MAX_PATH - 1 characters with ERROR_FILENAME_EXCED_RANGE.
-    HRESULT ParsePath(LPCSTR path, LPITEMIDLIST* list);
+    // MAX_PATH - 1 characters with ERROR_FILENAME_EXCED_RANGE. The list
+    // comes from the shell's allocator; any thread may parse.
+    static HRESULT ParsePath(LPCSTR path, LPITEMIDLIST* list);
     // The file-system path of an item list (SHGetPathFromIDList); FALSE,
     // the path empty, when it has none. Asked in UTF-16: the ANSI call
     // converts into MAX_PATH bytes, which a path of far fewer characters

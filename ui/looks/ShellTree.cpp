@@ -1,10 +1,12 @@
 #include "ui/looks/ShellTree.h"
 
 #include <string.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 #include "framework/App.h"
+#include "framework/FileQuestion.h"
 #include "framework/Utf8Text.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
@@ -69,18 +71,24 @@ ShellItemData* NewChildItemData(IShellFolder* folder, LPITEMIDLIST child, LPCITE
     return data;
 }
 
+// The folder of a child of `parent`, or the desktop folder for none.
+static HRESULT BindChildFolder(IShellFolder* parent, LPCITEMIDLIST relative, IShellFolder** folder)
+{
+    *folder = nullptr;
+    if (parent == nullptr)
+        return ::SHGetDesktopFolder(folder);
+    HRESULT hr = parent->BindToObject(relative, nullptr, IID_IShellFolder, reinterpret_cast<void**>(folder));
+    if (SUCCEEDED(hr) && *folder == nullptr)
+        hr = E_FAIL;
+    return hr;
+}
+
 HRESULT BindShellItemFolder(const ShellItemData* data, IShellFolder** folder)
 {
     *folder = nullptr;
     if (data == nullptr)
         return E_INVALIDARG;
-    if (data->parentFolder == nullptr)
-        return ::SHGetDesktopFolder(folder);
-    HRESULT hr = data->parentFolder->BindToObject(data->relativeList, nullptr, IID_IShellFolder,
-                                                  reinterpret_cast<void**>(folder));
-    if (SUCCEEDED(hr) && *folder == nullptr)
-        hr = E_FAIL;
-    return hr;
+    return BindChildFolder(data->parentFolder, data->relativeList, folder);
 }
 
 BOOL GetShellDisplayName(LPCITEMIDLIST absoluteList, CString& name)
@@ -127,6 +135,212 @@ static BOOL FolderChildName(IShellFolder* folder, LPCITEMIDLIST child, DWORD for
     }
     return !name.IsEmpty();
 }
+
+// ---- Questions to the file system ----------------------------------------
+//
+// Naming, binding, listing and drawing an item asks the file system that
+// holds it (Wine's shell reads a folder's desktop.ini for its icon and for
+// the kind of folder it binds, and looks inside it for sub-folders), and
+// naming a drive or drawing its icon asks its volume: each is asked as a
+// file question (framework/FileQuestion.h), so that a folder whose file
+// system stops answering costs the tree a bounded wait, after which the
+// item goes on without what was asked.
+
+namespace {
+
+// A reference of the caller's own for a question, which may outlive the
+// tree's item.
+std::shared_ptr<IShellFolder> HoldFolder(IShellFolder* folder)
+{
+    if (folder != nullptr)
+        folder->AddRef();
+    return std::shared_ptr<IShellFolder>(folder, [](IShellFolder* held) {
+        if (held != nullptr)
+            held->Release();
+    });
+}
+
+// A folder the question bound, released by whichever side holds it last.
+std::shared_ptr<IShellFolder> AdoptFolder(IShellFolder* folder)
+{
+    std::shared_ptr<IShellFolder> held = HoldFolder(folder);
+    if (folder != nullptr)
+        folder->Release();
+    return held;
+}
+
+std::shared_ptr<ITEMIDLIST> CopyList(LPCITEMIDLIST list)
+{
+    return std::shared_ptr<ITEMIDLIST>(list != nullptr ? ::ILClone(list) : nullptr, [](LPITEMIDLIST copy) {
+        if (copy != nullptr)
+            ::ILFree(copy);
+    });
+}
+
+// The path a question about a child of `parent` waits on: the parsing name
+// its folder, bound already, gives it, which asks no file system (the
+// shell's path of a whole list binds every folder on the way and reads
+// their desktop.ini files); empty for the shell's own folders (the desktop
+// itself, the computer), which no file system holds.
+CString QuestionPath(IShellFolder* parent, LPCITEMIDLIST relative)
+{
+    CString path;
+    if (parent == nullptr || relative == nullptr || !FolderChildName(parent, relative, SHGDN_FORPARSING, path))
+        return CString();
+    const bool onDrive = path.GetLength() >= 3 && path[1] == ':' && path[2] == '\\';
+    const bool onShare = path.GetLength() >= 3 && path[0] == '\\' && path[1] == '\\';
+    return onDrive || onShare ? path : CString();
+}
+
+CString QuestionPath(const ShellItemData* data)
+{
+    return data != nullptr ? QuestionPath(data->parentFolder, data->relativeList) : CString();
+}
+
+// The children a folder enumerates, owned until the tree takes them.
+struct ChildLists
+{
+    ChildLists() = default;
+    ChildLists(const ChildLists&) = delete;
+    ChildLists& operator=(const ChildLists&) = delete;
+    ChildLists(ChildLists&& other) noexcept { *this = std::move(other); }
+    ChildLists& operator=(ChildLists&& other) noexcept
+    {
+        std::swap(hr, other.hr);
+        std::swap(lists, other.lists);
+        return *this;
+    }
+    ~ChildLists()
+    {
+        for (LPITEMIDLIST list : lists)
+            ::ILFree(list);
+    }
+
+    HRESULT hr = E_FAIL;
+    std::vector<LPITEMIDLIST> lists;
+};
+
+// A child's name in its folder and the attributes asked of it.
+struct ChildFacts
+{
+    CString name;
+    BOOL named = FALSE;
+    ULONG attributes = 0;
+    BOOL attributed = FALSE;
+};
+
+// Asks a child's name (its folder's in-folder name, or for the desktop
+// itself its display name) and, unless `query` is 0, its attributes; the
+// shell looks for sub-folders by listing the child. FALSE when its file
+// system did not answer either: the name is then the one the child's list
+// holds (a drive's root, without its label), which the shell gives without
+// asking, and the attributes not known.
+BOOL AskChildFacts(IShellFolder* parent, LPCITEMIDLIST relative, LPCITEMIDLIST absolute, ULONG query,
+                   ChildFacts& facts)
+{
+    facts = ChildFacts();
+    const std::shared_ptr<IShellFolder> heldParent = HoldFolder(parent);
+    const std::shared_ptr<ITEMIDLIST> heldRelative = CopyList(relative), heldAbsolute = CopyList(absolute);
+    const CString path = QuestionPath(parent, relative);
+    struct Name
+    {
+        CString text;
+        BOOL given = FALSE;
+    };
+    Name name;
+    const BOOL named = AfxFileSystemAnswer(
+        AfxNamingReach(path), path,
+        [heldParent, heldRelative, heldAbsolute] {
+            Name asked;
+            asked.given = heldParent != nullptr
+                              ? FolderChildName(heldParent.get(), heldRelative.get(), SHGDN_INFOLDER, asked.text)
+                              : GetShellDisplayName(heldAbsolute.get(), asked.text);
+            return asked;
+        },
+        name);
+    if (named) {
+        facts.named = name.given;
+        facts.name = name.text;
+    } else if (parent != nullptr) {
+        facts.named = FolderChildName(parent, relative, SHGDN_INFOLDER | SHGDN_FORPARSING, facts.name);
+    }
+    if (query == 0 || parent == nullptr)
+        return named;
+    struct Attributes
+    {
+        ULONG bits = 0;
+        BOOL given = FALSE;
+    };
+    Attributes attributes;
+    const BOOL attributed = AfxFileSystemAnswer(
+        AskEntries, path,
+        [heldParent, heldRelative, query] {
+            Attributes asked;
+            LPCITEMIDLIST child = heldRelative.get();
+            asked.bits = query;
+            asked.given = SUCCEEDED(heldParent->GetAttributesOf(1, &child, &asked.bits));
+            return asked;
+        },
+        attributes);
+    facts.attributed = attributed && attributes.given;
+    facts.attributes = facts.attributed ? attributes.bits : 0;
+    return named && attributed;
+}
+
+// The folder of an item, bound as a file question; FALSE when its file
+// system did not answer or the shell could not bind it.
+BOOL AskItemFolder(const ShellItemData* data, std::shared_ptr<IShellFolder>& folder)
+{
+    folder.reset();
+    if (data == nullptr)
+        return FALSE;
+    const std::shared_ptr<IShellFolder> parent = HoldFolder(data->parentFolder);
+    const std::shared_ptr<ITEMIDLIST> relative = CopyList(data->relativeList);
+    return AfxFileSystemAnswer(
+               AskPath, QuestionPath(data),
+               [parent, relative] {
+                   IShellFolder* bound = nullptr;
+                   BindChildFolder(parent.get(), relative.get(), &bound);
+                   return AdoptFolder(bound);
+               },
+               folder) &&
+           folder != nullptr;
+}
+
+// The children a folder enumerates, as a file question about the folder.
+ChildLists ListChildren(const std::shared_ptr<IShellFolder>& folder, DWORD flags)
+{
+    ChildLists listed;
+    IEnumIDList* enumerator = nullptr;
+    listed.hr = folder->EnumObjects(nullptr, flags, &enumerator);
+    // S_FALSE without an enumerator: nothing to list (or access refused).
+    if (FAILED(listed.hr) || enumerator == nullptr)
+        return listed;
+    LPITEMIDLIST child = nullptr;
+    ULONG fetched = 0;
+    while (enumerator->Next(1, &child, &fetched) == S_OK && fetched == 1 && child != nullptr) {
+        listed.lists.push_back(child);
+        AfxFileSystemAnswered();
+    }
+    enumerator->Release();
+    listed.hr = S_OK;
+    return listed;
+}
+
+// A plain folder's icon, which needs no file: it stands for an icon that
+// the file system did not give.
+int PlainFolderIcon(BOOL open)
+{
+    SHFILEINFOA info = {};
+    const UINT flags = SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (open ? SHGFI_OPENICON : 0);
+    return ::SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info), flags) != 0 ? info.iIcon : 0;
+}
+
+} // namespace
+
+// The error a listing or binding ends with when its file system did not
+// answer.
+static const HRESULT kNotAnswering = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
 
 // ---- The tree ----------------------------------------------------------
 
@@ -253,37 +467,46 @@ CString CUIShellTree::GetItemText(const ShellItemData* data)
     // The same name the shell's file information gives (the parent folder's
     // in-folder name), asked of the folder already at hand: the shell would
     // bind every folder from the desktop down to reach it.
-    CString name;
-    BOOL named = FALSE;
+    ChildFacts facts;
     if (data != nullptr)
-        named = data->parentFolder != nullptr
-                    ? FolderChildName(data->parentFolder, data->relativeList, SHGDN_INFOLDER, name)
-                    : GetShellDisplayName(data->absoluteList, name);
-    if (!named)
-        name = "???";
-    return name;
+        AskChildFacts(data->parentFolder, data->relativeList, data->absoluteList, 0, facts);
+    return facts.named ? facts.name : CString("???");
+}
+
+// The icon as the shell gives it; a question's worker asks it.
+static int ShellItemIcon(IShellFolder* parent, LPCITEMIDLIST relative, LPCITEMIDLIST absolute, BOOL selected)
+{
+    UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
+    if (selected) {
+        flags |= SHGFI_OPENICON;
+    } else if (parent != nullptr) {
+        // Only links are asked for the link overlay: Wine lays it over any
+        // item's icon asked with it and loses the icon underneath.
+        ULONG attributes = SFGAO_LINK;
+        if (SUCCEEDED(parent->GetAttributesOf(1, &relative, &attributes)) && (attributes & SFGAO_LINK) != 0)
+            flags |= SHGFI_LINKOVERLAY;
+    }
+    SHFILEINFOA info = {};
+    if (::SHGetFileInfoA(reinterpret_cast<LPCSTR>(absolute), 0, &info, sizeof(info), flags) == 0)
+        return -1;
+    return info.iIcon;
 }
 
 int CUIShellTree::GetItemIcon(const ShellItemData* data, BOOL selected)
 {
     if (data == nullptr || data->absoluteList == nullptr)
         return -1;
-    UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
-    if (selected) {
-        flags |= SHGFI_OPENICON;
-    } else if (data->parentFolder != nullptr) {
-        // Only links are asked for the link overlay: Wine lays it over any
-        // item's icon asked with it and loses the icon underneath.
-        ULONG attributes = SFGAO_LINK;
-        LPCITEMIDLIST relative = data->relativeList;
-        if (SUCCEEDED(data->parentFolder->GetAttributesOf(1, &relative, &attributes)) &&
-            (attributes & SFGAO_LINK) != 0)
-            flags |= SHGFI_LINKOVERLAY;
-    }
-    SHFILEINFOA info = {};
-    if (::SHGetFileInfoA(reinterpret_cast<LPCSTR>(data->absoluteList), 0, &info, sizeof(info), flags) == 0)
-        return -1;
-    return info.iIcon;
+    const std::shared_ptr<IShellFolder> parent = HoldFolder(data->parentFolder);
+    const std::shared_ptr<ITEMIDLIST> relative = CopyList(data->relativeList), absolute = CopyList(data->absoluteList);
+    const CString path = QuestionPath(data);
+    int icon = -1;
+    AfxFileSystemAnswer(
+        AfxNamingReach(path), path,
+        [parent, relative, absolute, selected] {
+            return ShellItemIcon(parent.get(), relative.get(), absolute.get(), selected);
+        },
+        icon);
+    return icon;
 }
 
 // The shell takes milliseconds an item: a thread waiting on a message it
@@ -299,47 +522,55 @@ HRESULT CUIShellTree::EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LP
 {
     if (g_shellHelper == nullptr)
         return E_FAIL;
-    IEnumIDList* enumerator = nullptr;
-    HRESULT hr = folder->EnumObjects(nullptr, m_enumFlags, &enumerator);
-    // S_FALSE without an enumerator: nothing to list (or access refused).
-    if (FAILED(hr) || enumerator == nullptr)
-        return hr;
+    const std::shared_ptr<IShellFolder> held = HoldFolder(folder);
+    const DWORD flags = m_enumFlags;
+    ChildLists listed;
+    const CString path = QuestionPath(GetShellItemData(parentItem));
+    if (!AfxFileSystemAnswer(
+            AskEntries, path, [held, flags] { return ListChildren(held, flags); }, listed))
+        return kNotAnswering;
+    if (FAILED(listed.hr) || listed.hr == S_FALSE)
+        return listed.hr;
 
-    LPITEMIDLIST child = nullptr;
-    ULONG fetched = 0;
-    while (enumerator->Next(1, &child, &fetched) == S_OK && fetched == 1 && child != nullptr) {
+    for (LPITEMIDLIST& child : listed.lists) {
         AnswerSentMessages();
-        ShellItemData* data = NewChildItemData(folder, child, parentAbsoluteList);
-        if (data == nullptr)
-            continue;
-
-        CString text = GetItemText(data);
-        TVINSERTSTRUCTA insert = {};
-        insert.hParent = parentItem;
-        insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
-        insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
-        // Icons are asked when the item is first drawn: most siblings on the
-        // way to a deep folder never are.
-        insert.item.iImage = I_IMAGECALLBACK;
-        insert.item.iSelectedImage = I_IMAGECALLBACK;
-        insert.item.lParam = reinterpret_cast<LPARAM>(data);
-
-        ULONG attributes = kChildAttributeQuery;
-        LPCITEMIDLIST childList = child;
-        if (FAILED(folder->GetAttributesOf(1, &childList, &attributes)))
-            attributes = 0;
-        insert.item.cChildren = (attributes & SFGAO_HASSUBFOLDER) != 0 ? 1 : 0;
-        if ((attributes & SFGAO_SHARE) != 0) {
-            insert.item.mask |= TVIF_STATE;
-            insert.item.state = INDEXTOOVERLAYMASK(1);
-            insert.item.stateMask = TVIS_OVERLAYMASK;
-        }
-        if (InsertItem(&insert) == nullptr)
-            FreeShellItemData(data);
+        InsertFolderChild(parentItem, folder, child, parentAbsoluteList);
+        child = nullptr; // the item's now
     }
-    enumerator->Release();
     return S_OK;
+}
+
+HTREEITEM CUIShellTree::InsertFolderChild(HTREEITEM parentItem, IShellFolder* folder, LPITEMIDLIST child,
+                                          LPCITEMIDLIST parentAbsoluteList)
+{
+    ShellItemData* data = NewChildItemData(folder, child, parentAbsoluteList);
+    if (data == nullptr)
+        return nullptr;
+    ChildFacts facts;
+    AskChildFacts(folder, data->relativeList, data->absoluteList, kChildAttributeQuery, facts);
+    const CString text = facts.named ? facts.name : CString("???");
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = parentItem;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN;
+    insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
+    // Icons are asked when the item is first drawn: most siblings on the
+    // way to a deep folder never are.
+    insert.item.iImage = I_IMAGECALLBACK;
+    insert.item.iSelectedImage = I_IMAGECALLBACK;
+    insert.item.lParam = reinterpret_cast<LPARAM>(data);
+    // One whose file system did not answer keeps its button: it may hold
+    // folders, and is listed when it opens.
+    insert.item.cChildren = !facts.attributed || (facts.attributes & SFGAO_HASSUBFOLDER) != 0 ? 1 : 0;
+    if ((facts.attributes & SFGAO_SHARE) != 0) {
+        insert.item.mask |= TVIF_STATE;
+        insert.item.state = INDEXTOOVERLAYMASK(1);
+        insert.item.stateMask = TVIS_OVERLAYMASK;
+    }
+    const HTREEITEM inserted = InsertItem(&insert);
+    if (inserted == nullptr)
+        FreeShellItemData(data);
+    return inserted;
 }
 
 // The folder's own order (column 0); the low 16 bits of CompareIDs' result
@@ -372,17 +603,16 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
     CWaitCursor wait;
     HoldRedraw();
     const ShellItemData* data = GetShellItemData(item);
-    IShellFolder* folder = nullptr;
-    if (data == nullptr || FAILED(BindShellItemFolder(data, &folder))) {
+    std::shared_ptr<IShellFolder> folder;
+    if (!AskItemFolder(data, folder)) {
         ReleaseRedraw();
         return FALSE;
     }
-    EnumObjects(item, folder, data->absoluteList);
+    EnumObjects(item, folder.get(), data->absoluteList);
 
-    SortShellChildren(*this, item, folder);
+    SortShellChildren(*this, item, folder.get());
 
     ReleaseRedraw();
-    folder->Release();
     return TRUE;
 }
 
@@ -411,13 +641,13 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
         heldNames.insert((LPCSTR)GetItemText(child));
     }
     const ShellItemData* data = GetShellItemData(item);
-    IShellFolder* folder = nullptr;
-    if (data == nullptr || FAILED(BindShellItemFolder(data, &folder)))
+    std::shared_ptr<IShellFolder> folder;
+    if (!AskItemFolder(data, folder))
         return;
     HoldRedraw();
     const std::set<HTREEITEM> heldSet(held.begin(), held.end());
     std::set<std::string> listedNames;
-    const HRESULT listed = EnumObjects(item, folder, data->absoluteList);
+    const HRESULT listed = EnumObjects(item, folder.get(), data->absoluteList);
     for (HTREEITEM child = GetChildItem(item); child != nullptr;) {
         const HTREEITEM next = GetNextSiblingItem(child);
         if (heldSet.count(child) == 0) {
@@ -439,9 +669,8 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
                 DeleteItem(child);
     }
     DropButtonIfChildless(item);
-    SortShellChildren(*this, item, folder);
+    SortShellChildren(*this, item, folder.get());
     ReleaseRedraw();
-    folder->Release();
 }
 
 // ---- Notifications -----------------------------------------------------
@@ -506,7 +735,11 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
             break;
         }
         ExpandFolderItem(item);
-        DropButtonIfChildless(item);
+        // A folder whose file system did not answer keeps its button: it
+        // is listed when it is opened again.
+        if (const ShellItemData* data = GetShellItemData(item);
+            data == nullptr || !AfxIsNotAnswering(AskEntries, QuestionPath(data)))
+            DropButtonIfChildless(item);
         break;
     default:
         break;
@@ -549,10 +782,20 @@ void CUIShellTree::OnGetDispInfo(TVITEMA& item)
     const ShellItemData* data = reinterpret_cast<const ShellItemData*>(item.lParam);
     if (data == nullptr)
         data = GetShellItemData(item.hItem);
-    // Both icons at once, kept by the control: an item is asked once.
+    // Both icons at once, kept by the control: an item is asked once. One
+    // that its file system did not give is asked again when the item is
+    // drawn next, a plain folder's standing in meanwhile.
     item.iImage = GetItemIcon(data, FALSE);
     item.iSelectedImage = GetItemIcon(data, TRUE);
-    item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_DI_SETITEM;
+    item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    if (item.iImage >= 0 && item.iSelectedImage >= 0) {
+        item.mask |= TVIF_DI_SETITEM;
+        return;
+    }
+    if (item.iImage < 0)
+        item.iImage = PlainFolderIcon(FALSE);
+    if (item.iSelectedImage < 0)
+        item.iSelectedImage = PlainFolderIcon(TRUE);
 }
 
 void CUIShellTree::OnDeleteItem(const NMTREEVIEWA* info)
@@ -600,12 +843,24 @@ BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
 {
     if (g_shellHelper == nullptr || path == nullptr)
         return FALSE;
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(g_shellHelper->ParsePath(path, &list)) || list == nullptr)
+    // The shell looks at every folder on the path as it parses it.
+    const CString parsed = path;
+    std::shared_ptr<ITEMIDLIST> list;
+    if (!AfxFileSystemAnswer(
+            AskPath, path,
+            [parsed] {
+                LPITEMIDLIST made = nullptr;
+                if (FAILED(CShellHelper::ParsePath(parsed, &made)))
+                    made = nullptr;
+                return std::shared_ptr<ITEMIDLIST>(made, [](LPITEMIDLIST freed) {
+                    if (freed != nullptr)
+                        ::ILFree(freed);
+                });
+            },
+            list) ||
+        list == nullptr)
         return FALSE;
-    BOOL found = SelectFolderByIdList(list);
-    g_shellHelper->FreeItemIdList(list);
-    return found;
+    return SelectFolderByIdList(list.get());
 }
 
 // The name the walk looks for among a level's children (one of them given):
@@ -614,9 +869,12 @@ BOOL CUIShellTree::SelectFolderByPath(LPCSTR path)
 // make the shell bind every folder from the desktop down, for each level.
 static void LevelName(const ShellItemData* sibling, LPCITEMIDLIST level, CString& name)
 {
-    if (sibling == nullptr || sibling->parentFolder == nullptr ||
-        !FolderChildName(sibling->parentFolder, ::ILFindLastID(level), SHGDN_INFOLDER, name))
-        GetShellDisplayName(level, name);
+    ChildFacts facts;
+    if (sibling != nullptr && sibling->parentFolder != nullptr)
+        AskChildFacts(sibling->parentFolder, ::ILFindLastID(level), level, 0, facts);
+    if (!facts.named)
+        AskChildFacts(nullptr, nullptr, level, 0, facts);
+    name = facts.named ? facts.name : CString();
 }
 
 HTREEITEM CUIShellTree::FindChildNamed(HTREEITEM parent, LPCSTR name)
@@ -669,6 +927,8 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
                 LevelName(GetShellItemData(GetChildItem(current)), level, wanted);
                 match = FindChildNamed(current, wanted);
             }
+            if (match == nullptr)
+                match = InsertUnlistedLevel(current, level);
             current = match;
         }
         FreeShellItemIdList(level);
@@ -688,6 +948,18 @@ BOOL CUIShellTree::SelectFolderByIdList(LPCITEMIDLIST list)
     return found;
 }
 
+HTREEITEM CUIShellTree::InsertUnlistedLevel(HTREEITEM folderItem, LPCITEMIDLIST level)
+{
+    const ShellItemData* data = GetShellItemData(folderItem);
+    if (data == nullptr || !AfxIsNotAnswering(AskEntries, QuestionPath(data)))
+        return nullptr;
+    std::shared_ptr<IShellFolder> folder;
+    if (!AskItemFolder(data, folder))
+        return nullptr;
+    LPITEMIDLIST child = ::ILClone(::ILFindLastID(level));
+    return child != nullptr ? InsertFolderChild(folderItem, folder.get(), child, data->absoluteList) : nullptr;
+}
+
 // A path's length as the shell counts it: UTF-16 code units, not bytes.
 static int PathLength(const CString& path)
 {
@@ -698,7 +970,7 @@ static int PathLength(const CString& path)
 static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
 {
     LPITEMIDLIST parsed = nullptr;
-    if (g_shellHelper == nullptr || FAILED(g_shellHelper->ParsePath(path, &parsed)) || parsed == nullptr)
+    if (FAILED(CShellHelper::ParsePath(path, &parsed)) || parsed == nullptr)
         return FALSE;
     IShellFolder* desktop = nullptr;
     BOOL same = FALSE;
@@ -707,7 +979,7 @@ static BOOL PathLeadsTo(LPCSTR path, LPCITEMIDLIST absoluteList)
         same = SUCCEEDED(order) && HRESULT_CODE(order) == 0;
         desktop->Release();
     }
-    g_shellHelper->FreeItemIdList(parsed);
+    ::ILFree(parsed);
     return same;
 }
 
@@ -717,28 +989,52 @@ CUIShellTree::PathAnswer CUIShellTree::AskItemPath(HTREEITEM item, CString& path
     const ShellItemData* data = GetShellItemData(item);
     if (data == nullptr || data->absoluteList == nullptr || data->relativeList == nullptr)
         return NoPath;
-    IShellFolder* folder = nullptr;
-    if (FAILED(BindShellItemFolder(data, &folder)))
-        return NoPath;
-    folder->Release();
-
-    ULONG attributes = SFGAO_FILESYSTEM;
-    if (data->parentFolder != nullptr) {
-        LPCITEMIDLIST relative = data->relativeList;
-        if (FAILED(data->parentFolder->GetAttributesOf(1, &relative, &attributes)))
-            attributes = 0;
+    // Asked of the shell, which binds the item and every folder above it:
+    // whether it is a file-system folder and its path. Wine 8 gives no path
+    // longer than MAX_PATH - 1 characters: it fails for one whose last name
+    // would begin past them, and cuts a shorter one there still answering
+    // TRUE. A path of that length is taken only when it leads back to this
+    // very item, never to the folder its cut-off text names.
+    struct Facts
+    {
+        BOOL fileSystem = FALSE;
+        BOOL pathGiven = FALSE;
+        CString given;
+    };
+    Facts facts;
+    const CString named = QuestionPath(data);
+    const std::shared_ptr<IShellFolder> parent = HoldFolder(data->parentFolder);
+    const std::shared_ptr<ITEMIDLIST> relative = CopyList(data->relativeList), absolute = CopyList(data->absoluteList);
+    if (!AfxFileSystemAnswer(
+            AskPath, named,
+            [parent, relative, absolute] {
+                Facts asked;
+                IShellFolder* folder = nullptr;
+                if (FAILED(BindChildFolder(parent.get(), relative.get(), &folder)))
+                    return asked;
+                folder->Release();
+                ULONG attributes = SFGAO_FILESYSTEM;
+                LPCITEMIDLIST child = relative.get();
+                if (parent != nullptr && FAILED(parent->GetAttributesOf(1, &child, &attributes)))
+                    attributes = 0;
+                asked.fileSystem = (attributes & SFGAO_FILESYSTEM) != 0;
+                if (asked.fileSystem && CShellHelper::PathFromItemIdList(absolute.get(), asked.given))
+                    asked.pathGiven =
+                        PathLength(asked.given) < MAX_PATH - 1 || PathLeadsTo(asked.given, absolute.get());
+                return asked;
+            },
+            facts)) {
+        // Its file system does not answer: the path its folder names it by
+        // stands, when the shell could give one of that length.
+        if (named.IsEmpty() || PathLength(named) >= MAX_PATH - 1)
+            return NoPath;
+        path = named;
+        return PathGiven;
     }
-    if ((attributes & SFGAO_FILESYSTEM) == 0)
+    if (!facts.fileSystem)
         return NoPath;
-    // Wine 8 gives no path longer than MAX_PATH - 1 characters: it fails
-    // for one whose last name would begin past them, and cuts a shorter one
-    // there still answering TRUE. A path of that length is taken only when
-    // it leads back to this very item, never to the folder its cut-off text
-    // names.
-    CString given;
-    if (CShellHelper::PathFromItemIdList(data->absoluteList, given) &&
-        (PathLength(given) < MAX_PATH - 1 || PathLeadsTo(given, data->absoluteList))) {
-        path = given;
+    if (facts.pathGiven) {
+        path = facts.given;
         return PathGiven;
     }
     // Else the whole path is the folder's above (given or too long itself)
@@ -774,17 +1070,31 @@ BOOL CUIShellTree::IsFolderGone(HTREEITEM item, CString* path)
     if (path != nullptr)
         path->Empty();
     const ShellItemData* data = item != nullptr ? GetShellItemData(item) : nullptr;
+    if (data == nullptr || data->absoluteList == nullptr)
+        return FALSE;
     // The item's list names the folder by itself: the path comes without
-    // the folder being there.
-    CString given;
-    if (data == nullptr || data->absoluteList == nullptr ||
-        !CShellHelper::PathFromItemIdList(data->absoluteList, given) || given.IsEmpty())
+    // the folder being there. A folder whose file system does not answer
+    // is not known to be gone.
+    struct Gone
+    {
+        CString given;
+        DWORD error = ERROR_SUCCESS;
+    };
+    Gone gone;
+    const std::shared_ptr<ITEMIDLIST> absolute = CopyList(data->absoluteList);
+    if (!AfxFileSystemAnswer(
+            AskPath, QuestionPath(data),
+            [absolute] {
+                Gone asked;
+                if (CShellHelper::PathFromItemIdList(absolute.get(), asked.given) && !asked.given.IsEmpty() &&
+                    ::GetFileAttributesA(asked.given) == INVALID_FILE_ATTRIBUTES)
+                    asked.error = ::GetLastError();
+                return asked;
+            },
+            gone) ||
+        (gone.error != ERROR_FILE_NOT_FOUND && gone.error != ERROR_PATH_NOT_FOUND))
         return FALSE;
-    if (::GetFileAttributesA(given) != INVALID_FILE_ATTRIBUTES)
-        return FALSE;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-        return FALSE;
+    const CString given = gone.given;
     if (path != nullptr)
         *path = given;
     return TRUE;

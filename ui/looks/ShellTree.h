@@ -55,9 +55,10 @@ public:
     BOOL SelectFolderByPath(LPCSTR path);
     // Walks down from the desktop item, expanding as it goes, comparing
     // display names case-sensitively at each level (the names the items
-    // were listed with; a level without the child is listed again once);
-    // an empty list selects the desktop item. FALSE when some level has no
-    // matching child.
+    // were listed with; a level without the child is listed again once, and
+    // one whose listing does not answer gets the child alone); an empty
+    // list selects the desktop item. FALSE when some level has no matching
+    // child.
     BOOL SelectFolderByIdList(LPCITEMIDLIST list);
     // The file-system path of the item (0: the selected item); FALSE with an
     // empty string for items that are no file-system folder, and for those
@@ -113,8 +114,16 @@ public:
     virtual int GetItemIcon(const ShellItemData* data, BOOL selected);
     // Inserts the children of parentItem that the folder enumerates, each
     // asked its name and attributes once; icons are asked when an item is
-    // first drawn.
+    // first drawn. What the shell asks of the file system is asked as file
+    // questions (framework/FileQuestion.h): a folder whose file system does
+    // not answer lists nothing (HRESULT_FROM_WIN32(ERROR_TIMEOUT)), a child
+    // whose does not is named as its list names it (a drive without its
+    // label) and keeps its button.
     virtual HRESULT EnumObjects(HTREEITEM parentItem, IShellFolder* folder, LPCITEMIDLIST parentAbsoluteList);
+    // Inserts an item for one child of the folder (the item takes `child`),
+    // named and with a button as the shell says; null when it could not.
+    HTREEITEM InsertFolderChild(HTREEITEM parentItem, IShellFolder* folder, LPITEMIDLIST child,
+                                LPCITEMIDLIST parentAbsoluteList);
 
 protected:
     void PreSubclassWindow() override;
@@ -134,6 +143,10 @@ protected:
     void OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult);
     // The first child with that text, or null.
     HTREEITEM FindChildNamed(HTREEITEM parent, LPCSTR name);
+    // For a walk through a folder whose listing does not answer: the item
+    // of the walk's next level alone, its siblings unknown until the folder
+    // is listed; null for a folder that answers, or on failure.
+    HTREEITEM InsertUnlistedLevel(HTREEITEM folderItem, LPCITEMIDLIST level);
     void OnDeleteItem(const NMTREEVIEWA* info);
     // Fills in the icons of an item shown for the first time.
     void OnGetDispInfo(TVITEMA& item);
