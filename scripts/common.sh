@@ -197,10 +197,13 @@ fresh_wineprefix() {
 # ORVANE_TEST_RUN=$1, which tests/wine-run.sh gives the test and every
 # process the test starts inherits. One "pid command line" a line.
 run_processes() {
-  local dir
-  for dir in /proc/[0-9]*; do
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "ORVANE_TEST_RUN=$1" &&
-      echo "${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null | cut -c1-200)"
+  local file pid
+  # One grep reads every process's environment: a process each would cost
+  # seconds on a busy machine, for every test.
+  grep -lszxF "ORVANE_TEST_RUN=$1" /proc/[0-9]*/environ 2>/dev/null | while read -r file; do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-200)"
   done
 }
 
@@ -213,9 +216,11 @@ wine_service_names='services.exe|winedevice.exe|plugplay.exe|rpcss.exe|svchost.e
 # those already ending, and names them on the error output.
 end_left_processes() {
   local left pid rest
-  for _ in $(seq 40); do
+  local until=$((SECONDS + 10))
+  while :; do
     left=$(run_processes "$1" | grep -vE "($wine_service_names)")
     [ -z "$left" ] && return 0
+    [ $SECONDS -ge $until ] && break
     sleep 0.25
   done
   echo "wine-run: the test left these processes running; ended:" >&2
