@@ -327,7 +327,7 @@ TEST_F(AddRemoveButtonsTest, DropDownButtonOfTheResetStateIsNotOffered)
         EXPECT_NE(buttons->GetItem(i)->m_nID, (UINT)ID_T_ZOOM_IN) << "the drop-down button is offered";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
+    PumpUntil([] { return !Alive(ActivePopupMenu); });
     zoomBar.DestroyWindow();
 }
 
@@ -352,11 +352,11 @@ TEST_F(AddRemoveButtonsTest, AButtonWhoseCommandIsDisabledIsListedByWhetherItIsO
     EXPECT_NE(entry->m_nStyle & UITB_CHECKED, 0u) << "drawn without its check mark";
 
     Click(ScreenCentre(*buttons->GetItemsBar(), entry->m_rect));
-    EXPECT_TRUE(PumpUntil([&] { return Items() == "New,-Print,Open"; }, 3000)) << Items();
+    EXPECT_TRUE(PumpUntil([&] { return Items() == "New,-Print,Open"; })) << Items();
     EXPECT_TRUE(frame->commands.empty()) << "the entry ran its command";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
+    PumpUntil([] { return !Alive(ActivePopupMenu); });
 }
 
 } // namespace
