@@ -181,7 +181,7 @@ void CALLBACK HandTick(HWND, UINT, UINT_PTR, DWORD)
     default:
         // A popup the hand could not close fails the test instead of
         // hanging it.
-        if (++g_hand.idleTicks == 40 && Alive(popup))
+        if (++g_hand.idleTicks == (int)(kHangMs / 60) && Alive(popup))
             popup->SendMessage(WM_CLOSE);
         return;
     }
@@ -453,7 +453,7 @@ TEST_F(ContextMenuTest, QuitDuringTrackingEndsItWithZeroAndReachesTheMainLoop)
     BOOL quit = FALSE;
     WPARAM code = 0;
     MSG msg;
-    for (int i = 0; i < 200 && !quit; i++) {
+    for (const DWORD end = ::GetTickCount() + kHangMs; !quit && (int)(::GetTickCount() - end) < 0;) {
         if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 quit = TRUE;
