@@ -89,22 +89,15 @@ protected:
         Click(CPoint(p));
         Pump(100);
     }
-    // Clicks "&Select..." while another thread plays the steps; returns
-    // once picking is over.
-    void PickWith(std::vector<INPUT> steps)
+    // Clicks "&Select..." while another thread plays the steps once the
+    // click has been taken; returns once picking is over.
+    void PickWith(const std::vector<INPUT>& steps)
     {
-        std::vector<INPUT> played;
-        for (int i = 0; i < 4; i++)
-            played.push_back(Pause());
-        played.insert(played.end(), steps.begin(), steps.end());
-        HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, &played, 0, nullptr);
         CWnd* select = dialog.GetDlgItem(IDC_UI_COLORS_SELECT);
         CRect r;
         select->GetClientRect(&r);
-        Click(Screen(*select, r.CenterPoint().x, r.CenterPoint().y));
-        ::WaitForSingleObject(thread, 10000);
-        ::CloseHandle(thread);
-        Pump(50);
+        ClickAndPlay(Screen(*select, r.CenterPoint().x, r.CenterPoint().y), steps, dialog.GetSafeHwnd());
+        PumpUntilPostedHandled(dialog.GetSafeHwnd());
     }
 
     CColorsDialog dialog;
@@ -235,7 +228,7 @@ TEST_F(ColorsDialogTest, PickingOverAnotherProcessWindow)
     HWND edit = other.Edit();
     if (other.ShowAt(430, 40, 160, 140)) {
         ::SetForegroundWindow(dialog.GetSafeHwnd());
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == dialog.GetSafeHwnd(); }));
         const CPoint inside = other.InEdit(30, 30);
         const COLORREF shown = ReadPixels(nullptr, inside.x, inside.y, 1, 1)[0] & 0xFFFFFF;
         const COLORREF shownRgb = RGB(GetBValue(shown), GetGValue(shown), GetRValue(shown));
@@ -278,7 +271,7 @@ struct QuitLater
 DWORD WINAPI PostQuitLater(LPVOID param)
 {
     QuitLater* q = static_cast<QuitLater*>(param);
-    const DWORD end = ::GetTickCount() + 30000;
+    const DWORD end = ::GetTickCount() + kHangMs;
     while (!(q->dialog->IsPicking() && q->dialog->GetColor() == kSwatch) && (int)(::GetTickCount() - end) < 0)
         ::Sleep(10);
     q->pickingBeforeQuit = q->dialog->IsPicking();
@@ -304,8 +297,8 @@ TEST_F(ColorsDialogTest, QuitEndsPickingLikeEscapeAndIsPostedAgain)
         ::DispatchMessageA(&msg);
     }
     code = (int)msg.wParam;
-    ::WaitForSingleObject(quitter, 30000);
-    ::WaitForSingleObject(mover, 30000);
+    ::WaitForSingleObject(quitter, kHangMs);
+    ::WaitForSingleObject(mover, kHangMs);
     ::CloseHandle(quitter);
     ::CloseHandle(mover);
     EXPECT_EQ(7, code);
@@ -381,7 +374,7 @@ TEST_F(ColorsDialogTest, ANumberBeyond255IsRefusedAndChangesNothing)
                                 KeyInput('0', TRUE), KeyInput('0', FALSE), Pause(), Pause(), Pause(),
                                 KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE), Pause()};
     HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-    PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000);
+    PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
     ::CloseHandle(thread);
     Pump(50);
     EXPECT_EQ(Rgb(RGB(30, 0, 128)), Rgb(dialog.GetColor()));
@@ -401,18 +394,17 @@ TEST(ColorsDialogLowColour, BelowEightBitsTheSystemDialogAnswers)
         static DWORD WINAPI Run(LPVOID param)
         {
             char* title = static_cast<char*>(param);
-            for (int i = 0; i < 200 && !title[0]; ++i) {
-                ::Sleep(50);
-                HWND found = ::FindWindowA("#32770", nullptr);
+            const HWND found = WaitUntilForeground([] {
+                HWND dialog = ::FindWindowA("#32770", nullptr);
                 DWORD pid = 0;
-                if (found)
-                    ::GetWindowThreadProcessId(found, &pid);
-                if (found && pid == ::GetCurrentProcessId() && ::IsWindowVisible(found))
-                    ::GetWindowTextA(found, title, 64);
-            }
-            ::Sleep(200);
-            INPUT keys[2] = {KeyInput(VK_ESCAPE, TRUE), KeyInput(VK_ESCAPE, FALSE)};
-            ::SendInput(2, keys, sizeof(INPUT));
+                if (dialog)
+                    ::GetWindowThreadProcessId(dialog, &pid);
+                return pid == ::GetCurrentProcessId() ? dialog : nullptr;
+            });
+            if (found == nullptr)
+                return 0;
+            ::GetWindowTextA(found, title, 64);
+            PressKeysFor(found, {VK_ESCAPE});
             return 0;
         }
     };
@@ -420,7 +412,7 @@ TEST(ColorsDialogLowColour, BelowEightBitsTheSystemDialogAnswers)
     HANDLE thread = ::CreateThread(nullptr, 0, Watcher::Run, seen, 0, nullptr);
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, kHangMs);
     ::CloseHandle(thread);
     EXPECT_NE('\0', seen[0]) << "no system colour dialog showed";
     EXPECT_STRNE("Colors", seen);
@@ -440,20 +432,19 @@ BOOL CALLBACK FindHexagons(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-// Waits up to five seconds for the modal dialog's hexagon palette and then
-// a little longer for it to settle; false when it never showed.
+// Waits for the modal dialog's hexagon palette, the dialog in front and its
+// loop taking the input; false when it never showed.
 bool WaitForHexagons(RECT* screen)
 {
     HWND hex = nullptr;
-    for (int i = 0; i < 100 && hex == nullptr; i++) {
-        ::Sleep(50);
-        HWND dlg = ::FindWindowA(nullptr, "Colors");
-        if (dlg)
-            ::EnumChildWindows(dlg, FindHexagons, (LPARAM)&hex);
-    }
-    if (hex == nullptr)
+    const HWND dlg = WaitUntilForeground([&hex] {
+        HWND colors = ::FindWindowA(nullptr, "Colors");
+        if (colors != nullptr)
+            ::EnumChildWindows(colors, FindHexagons, (LPARAM)&hex);
+        return hex != nullptr ? colors : nullptr;
+    });
+    if (dlg == nullptr)
         return false;
-    ::Sleep(300);
     ::GetWindowRect(hex, screen);
     return true;
 }
@@ -493,7 +484,7 @@ TEST(ColorsDialogModal, ADoubleClickOnACellEndsWithThatColour)
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
     DWORD threadResult = 99;
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, kHangMs);
     ::GetExitCodeThread(thread, &threadResult);
     ::CloseHandle(thread);
     EXPECT_EQ(0u, threadResult) << "the dialog showed its hexagons";
@@ -512,8 +503,10 @@ DWORD WINAPI EnterFromAPage(LPVOID)
                      KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
     SendSteps(steps, 60);
     // A missed Enter must not hang the run.
-    ::Sleep(2000);
-    HWND dlg = ::FindWindowA(nullptr, "Colors");
+    HWND dlg = nullptr;
+    for (const DWORD end = ::GetTickCount() + kHangMs; (int)(::GetTickCount() - end) < 0; ::Sleep(20))
+        if ((dlg = ::FindWindowA(nullptr, "Colors")) == nullptr)
+            break;
     if (dlg)
         ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     return 0;
@@ -525,7 +518,7 @@ TEST(ColorsDialogModal, EnterInsideThePagesPressesTheDialogsOK)
     HANDLE thread = ::CreateThread(nullptr, 0, EnterFromAPage, nullptr, 0, nullptr);
     CColorsDialog dlg(RGB(10, 20, 30));
     const INT_PTR result = dlg.DoModal();
-    ::WaitForSingleObject(thread, 10000);
+    ::WaitForSingleObject(thread, kHangMs);
     ::CloseHandle(thread);
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(Rgb(RGB(10, 20, 30)), Rgb(dlg.GetColor()));
