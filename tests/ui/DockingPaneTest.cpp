@@ -669,7 +669,8 @@ TEST_F(DockingPaneTest, ADropButtonKeepsTheChosenCommandAndEndsUnpressed)
         }
         HANDLE thread = ::CreateThread(nullptr, 0, PressKeys, &keys, 0, nullptr);
         button.TrackDropMenu(menu, &pane);
-        ::WaitForSingleObject(thread, 5000);
+        // The keys it sends are what ended the menu: it is on its last.
+        ::WaitForSingleObject(thread, INFINITE);
         ::CloseHandle(thread);
         ::DestroyMenu(menu);
         EXPECT_EQ(button.chosenCommand, c.command) << c.what;
