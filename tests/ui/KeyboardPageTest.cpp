@@ -193,7 +193,10 @@ protected:
     {
         ::SetForegroundWindow(frame->GetSafeHwnd());
         frame->SetFocus();
-        PumpUntil([&] { return ::GetFocus() == frame->GetSafeHwnd(); });
+        PumpUntil([&] {
+            const HWND focus = ::GetFocus();
+            return focus == frame->GetSafeHwnd() || ::IsChild(frame->GetSafeHwnd(), focus);
+        });
         if (shift)
             ChordWith({VK_CONTROL, VK_SHIFT}, key);
         else
