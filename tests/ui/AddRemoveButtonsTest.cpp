@@ -261,12 +261,12 @@ bool ChooseWithKeys(CUIPopupMenu* popup, int index)
     CUIPopupMenuBar* bar = popup->GetItemsBar();
     for (int i = 0; i < 20 && bar->GetHotIndex() != index; i++) {
         Key(VK_DOWN);
-        Pump(40);
+        PumpUntilInputHandled();
     }
     if (bar->GetHotIndex() != index)
         return false;
     Key(VK_RETURN);
-    Pump(150);
+    PumpUntilInputHandled();
     return true;
 }
 
@@ -297,8 +297,6 @@ TEST_F(AddRemoveButtonsTest, OptionsMenuHidesAndPutsBackButtonsUnderTheKeys)
         ASSERT_TRUE(ChooseWithKeys(buttons, index)) << s.what << ": the highlight never reached the entry";
         EXPECT_EQ(Items(), s.items) << s.what;
         EXPECT_TRUE(frame->commands.empty()) << s.what << ": the entry ran its command";
-        if (s.entry == std::string("Print"))
-            SaveScreenArea(::GetDesktopWindow(), "/tmp/g-addremove.bmp");
     }
     const int print = FindEntry(buttons, "Print");
     ASSERT_GE(print, 0);

@@ -449,13 +449,15 @@ bool WaitForHexagons(RECT* screen)
     return true;
 }
 
-// Each step sent with a pause after it.
+// Each step sent once the dialog has taken the one before: a key goes to
+// the window that has the focus when it is sent, which the click before
+// may still have to move.
 template <size_t N>
-void SendSteps(const INPUT (&steps)[N], DWORD pauseMs)
+void SendSteps(const INPUT (&steps)[N])
 {
     for (INPUT in : steps) {
         ::SendInput(1, &in, sizeof(in));
-        ::Sleep(pauseMs);
+        WaitUntilInputTaken();
     }
 }
 
@@ -469,7 +471,7 @@ DWORD WINAPI DoubleClickWhite(LPVOID)
     const int q = w < h ? w : h;
     const CPoint centre(r.left + (w - q) / 2 + q / 2, r.top + (h - q) / 2 + q / 2);
     INPUT move[] = {MouseMoveInput(centre)};
-    SendSteps(move, 30);
+    SendSteps(move);
     // Both clicks in one batch: stamped alike, they stay one double click
     // however slowly this thread runs.
     INPUT clicks[] = {ButtonInput(TRUE), ButtonInput(FALSE), ButtonInput(TRUE), ButtonInput(FALSE)};
@@ -501,7 +503,7 @@ DWORD WINAPI EnterFromAPage(LPVOID)
     // A corner of the face, beside every cell: focus moves there, nothing is chosen.
     INPUT steps[] = {MouseMoveInput(CPoint(r.left + 2, r.top + 2)), ButtonInput(TRUE), ButtonInput(FALSE),
                      KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
-    SendSteps(steps, 60);
+    SendSteps(steps);
     // A missed Enter must not hang the run.
     HWND dlg = nullptr;
     for (const DWORD end = ::GetTickCount() + kHangMs; (int)(::GetTickCount() - end) < 0; ::Sleep(20))

@@ -382,14 +382,12 @@ TEST_F(ContextMenuTest, ANewMenuClosesTheWholeChainThatIsOpen)
     ::AppendMenuA(withSub, MF_POPUP, (UINT_PTR)sub, "&View");
     CUIPopupMenu* first = manager.ShowMenu(withSub, 100, 100, frame);
     ASSERT_TRUE(Alive(first));
-    Pump(50);
-    MoveTo(ItemScreenPoint(first, (UINT)-1));
-    Pump((DWORD)CUIPopupMenuBar::GetMenuShowDelay() + 150);
     CUIPopupMenuBar* items = first->GetItemsBar();
     CUIToolbarMenuButton* entry =
         static_cast<CUIToolbarMenuButton*>(items->GetButton(items->FindCommandIndex((UINT)-1)));
+    MoveTo(ItemScreenPoint(first, (UINT)-1));
+    ASSERT_TRUE(PumpUntil([&] { return Alive(entry->GetPopup()); })) << "the hovered sub-menu opened";
     CUIPopupMenu* opened = entry->GetPopup();
-    ASSERT_TRUE(Alive(opened)) << "the hovered sub-menu opened";
     ASSERT_EQ(ActivePopupMenu, opened);
 
     HMENU menu = MakeTrackedMenu();
