@@ -18,6 +18,7 @@
 #include "app/BrowserListCtrl.h"
 #include "app/BrowserToolBar.h"
 #include "app/AddressBar.h"
+#include "app/FileTransfer.h"
 #include "app/FolderEventForwarder.h"
 #include "app/FolderMonitor.h"
 #include "app/SlideShowWnd.h"
@@ -74,21 +75,6 @@ CString CheckNewName(const CString& directory, LPCSTR newText);
 // The shell's source list for a file operation: every path followed by a
 // NUL, the whole closed by a second NUL (sum of (length + 1) plus 1 bytes).
 std::vector<char> BuildFileList(const std::vector<CString>& paths);
-// One source of a copy or move into a folder and the path it gets there.
-// A clash is a target that exists already.
-struct FileTransfer
-{
-    CString from;
-    CString to;
-    bool clash;
-};
-// The copies or moves of sources into a folder, given the file attributes
-// of a path (INVALID_FILE_ATTRIBUTES for none). A source moved into the
-// folder it is in has nothing to do and is left out; one copied there gets
-// the first free name "name - Copy.ext", "name - Copy (2).ext", ...
-std::vector<FileTransfer> PlanTransfer(const std::vector<CString>& sources, const CString& folder, BOOL move,
-                                       DWORD(WINAPI* attributesOf)(LPCSTR path));
-
 class CBrowserWnd : public CWnd
 {
     DECLARE_DYNAMIC(CBrowserWnd)
@@ -200,12 +186,11 @@ public:
     // The file operations, callable without the folder dialog (the
     // commands ask for the folder first). Each returns the shell's result.
     int CopyOrMoveTo(LPCSTR folder, BOOL move);
-    // Copies or moves files into a folder (Copy To, Move To and Paste). The
-    // user is asked about names taken there, and told about every file the
-    // operation left undone that the user did not decline. 0 when all that
-    // was to be done is done, ERROR_CANCELLED when the user stopped it, else
-    // an error code.
-    int TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move, LPCSTR progressTitle);
+    // Copies or moves files into a folder (Copy To, Move To and Paste), as
+    // TransferIntoFolder does (app/FileTransfer.h). 0 when all that was to
+    // be done is done, ERROR_CANCELLED when the user stopped it, else an
+    // error code.
+    int TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move);
     // Asks for the target folder, then copies or moves the selection there.
     void CopyOrMoveToChosenFolder(BOOL move);
     // Deletes the selection (to the recycle bin, or for good) once the user
@@ -233,24 +218,9 @@ public:
                          LPCSTR progressTitle);
 
 protected:
-    // Files left undone, and the shell's reason for them (0: none given).
-    struct FailedFiles
-    {
-        int code;
-        std::vector<CString> paths;
-    };
-    // One error box (with the error icon) naming the files left undone
-    // after what, and the shell's reason when code is not 0.
-    void ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left);
-    // The same for files left undone for different reasons, each group
-    // followed by its reason.
-    void ShowOperationFailure(const CString& what, const std::vector<FailedFiles>& failures);
     // Asks whether to delete the files (to the recycle bin or for good);
     // IDYES or IDNO.
     int AskDelete(const std::vector<CString>& paths, BOOL permanent);
-    // Asks whether the file of a clash replaces the one of its name, saying
-    // how many more questions follow; IDYES, IDNO (leave it out) or IDCANCEL.
-    int AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more);
     // Selects a folder in the Browse pane, or shows it in the list when no
     // Browse pane is registered.
     void SelectFolder(LPCSTR folder, BOOL record);

@@ -2,34 +2,23 @@
 // they make on disk come back as folder events; the list itself is touched
 // only for the cut marks.
 #include "app/BrowserWnd.h"
-#include "app/PathFitting.h"
 
 #include <shellapi.h>
-#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "app/FileClipboard.h"
+#include "app/FileTransfer.h"
 #include "app/PathAccess.h"
 #include "app/ViewerApp.h"
 #include "framework/App.h"
 #include "image/AppImage.h"
+#include "image/PxFile.h"
 #include "ui/frame/ShellHelper.h"
 #include "ui/frame/Workspace.h"
 
 namespace {
-
-CString WithoutTrailingBackslashes(const CString& path)
-{
-    CString result = path;
-    while (result.GetLength() > 1 && result[result.GetLength() - 1] == '\\')
-        result = result.Left(result.GetLength() - 1);
-    return result;
-}
-
-CString NameOfPath(const CString& path)
-{
-    return path.Mid(path.ReverseFind('\\') + 1);
-}
 
 bool Exists(const CString& path)
 {
@@ -86,77 +75,11 @@ bool ShellMayAsk(UINT func, FILEOP_FLAGS flags, const std::vector<CString>& targ
     return false;
 }
 
-// What a source was before a copy: a copied file carries its size and last
-// write time over.
-struct FileStamp
-{
-    enum Kind
-    {
-        Missing,
-        Folder,
-        File
-    } kind = Missing;
-    ULONGLONG size = 0;
-    ULONGLONG written = 0; // 100 ns units
-};
-
-FileStamp StampOf(const CString& path)
-{
-    FileStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return stamp;
-    stamp.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileStamp::Folder : FileStamp::File;
-    stamp.size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    stamp.written = ((ULONGLONG)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
-    return stamp;
-}
-
-bool SameContents(const CString& first, const CString& second)
-{
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE a = ::CreateFileA(first, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    HANDLE b = ::CreateFileA(second, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    bool same = a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE;
-    std::vector<char> bufferA(1 << 16), bufferB(1 << 16);
-    while (same) {
-        DWORD readA = 0, readB = 0;
-        same = ::ReadFile(a, bufferA.data(), (DWORD)bufferA.size(), &readA, nullptr) &&
-               ::ReadFile(b, bufferB.data(), (DWORD)bufferB.size(), &readB, nullptr) && readA == readB &&
-               memcmp(bufferA.data(), bufferB.data(), readA) == 0;
-        if (readA == 0)
-            break;
-    }
-    if (a != INVALID_HANDLE_VALUE)
-        ::CloseHandle(a);
-    if (b != INVALID_HANDLE_VALUE)
-        ::CloseHandle(b);
-    return same;
-}
-
-// Whether a copy's target now holds the source: a name taken before the
-// copy is still there when the shell refused to replace it, so being there
-// is not enough. The target must have the source's size and last write
-// time, or, where the file system did not keep the time as it was (FAT
-// keeps 2 s steps), the source's contents. A target that was the source's
-// twin already passes: it holds what the user asked for.
-bool IsCopyOf(const FileStamp& source, const CString& sourcePath, const CString& target)
-{
-    if (source.kind == FileStamp::Missing)
-        return false;
-    const FileStamp copy = StampOf(target);
-    if (source.kind == FileStamp::Folder || copy.kind != FileStamp::File)
-        return copy.kind == source.kind;
-    if (copy.size != source.size)
-        return false;
-    return copy.written == source.written || SameContents(sourcePath, target);
-}
-
 // The sources the operation left undone: still there after a delete, a
-// move or a rename, or not arrived at their targets. A copy's sources were
-// stamped before it.
-std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, const std::vector<CString>& targets,
-                                const std::vector<FileStamp>& stamps)
+// move or a rename, or not arrived at their targets: a name taken before a
+// copy is still there when the shell refused to replace it, so a copy must
+// hold what its source holds.
+std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, const std::vector<CString>& targets)
 {
     std::vector<CString> left;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -166,7 +89,7 @@ std::vector<CString> LeftUndone(UINT func, const std::vector<CString>& sources, 
         const bool stayed = func != FO_COPY && !sameName && Exists(sources[i]);
         bool arrived = func == FO_DELETE || target.IsEmpty();
         if (!arrived)
-            arrived = func == FO_COPY && i < stamps.size() ? IsCopyOf(stamps[i], sources[i], target) : Exists(target);
+            arrived = func == FO_COPY ? IsWholeCopy(sources[i], target) : Exists(target);
         if (stayed || !arrived)
             left.push_back(sources[i]);
     }
@@ -181,45 +104,7 @@ CString ReasonOf(int code)
         message.Format("The system refused the file operation (error %d).", code);
         return message;
     }
-    char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, (DWORD)code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    CString message;
-    if (text && *text)
-        message.Format("%s\n(error %d)", text, code);
-    else
-        message.Format("The file operation failed (error %d).", code);
-    if (text)
-        ::LocalFree(text);
-    return message;
-}
-
-// "name - Copy.ext" for the first copy, "name - Copy (n).ext" after it; a
-// folder's name keeps any dot it has.
-CString CopyName(const CString& name, bool isFolder, int n)
-{
-    int dot = isFolder ? -1 : name.ReverseFind('.');
-    if (dot <= 0)
-        dot = name.GetLength();
-    CString suffix = " - Copy";
-    if (n > 1)
-        suffix.Format(" - Copy (%d)", n);
-    return name.Left(dot) + suffix + name.Mid(dot);
-}
-
-// A list of names for a message, cut after a screenful.
-CString NameLines(const std::vector<CString>& names)
-{
-    const size_t shown = 12;
-    CString text;
-    for (size_t i = 0; i < names.size() && i < shown; ++i)
-        text += names[i] + "\n";
-    if (names.size() > shown) {
-        CString more;
-        more.Format("(and %d more)\n", (int)(names.size() - shown));
-        text += more;
-    }
-    return text;
+    return FileErrorReason((DWORD)code);
 }
 
 } // namespace
@@ -278,41 +163,6 @@ CString CheckNewName(const CString& directory, LPCSTR newText)
     return CString();
 }
 
-std::vector<FileTransfer> PlanTransfer(const std::vector<CString>& sources, const CString& folder, BOOL move,
-                                       DWORD(WINAPI* attributesOf)(LPCSTR path))
-{
-    const CString target = WithoutTrailingBackslashes(folder);
-    std::vector<FileTransfer> plan;
-    for (const CString& source : sources) {
-        const CString from = WithoutTrailingBackslashes(source);
-        const CString name = NameOfPath(from);
-        if (name.IsEmpty())
-            continue;
-        const bool inTarget = ParentOfPath(from).CompareNoCase(target) == 0;
-        if (inTarget && move)
-            continue;
-        FileTransfer transfer = {from, target + "\\" + name, false};
-        if (inTarget) {
-            const DWORD attributes = attributesOf(from);
-            const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-            for (int n = 1;; ++n) {
-                transfer.to = target + "\\" + CopyName(name, isFolder, n);
-                bool planned = false;
-                for (const FileTransfer& earlier : plan)
-                    planned |= earlier.to.CompareNoCase(transfer.to) == 0;
-                if (!planned && attributesOf(transfer.to) == INVALID_FILE_ATTRIBUTES)
-                    break;
-            }
-        } else {
-            transfer.clash = attributesOf(transfer.to) != INVALID_FILE_ATTRIBUTES;
-            for (const FileTransfer& earlier : plan)
-                transfer.clash |= earlier.to.CompareNoCase(transfer.to) == 0;
-        }
-        plan.push_back(transfer);
-    }
-    return plan;
-}
-
 // ---- Shell file operations ----
 
 namespace {
@@ -337,10 +187,6 @@ ShellOutcome RunShellOperation(HWND owner, UINT func, const std::vector<char>& f
     op.pTo = to.empty() ? nullptr : to.data();
     op.fFlags = flags;
     op.lpszProgressTitle = progressTitle;
-    std::vector<FileStamp> stamps;
-    if (func == FO_COPY)
-        for (const CString& source : sources)
-            stamps.push_back(StampOf(source));
     ShellOutcome outcome;
     outcome.result = ::SHFileOperationA(&op);
     // What Wine 8's shell answers, tried case by case: the user's No or
@@ -360,8 +206,36 @@ ShellOutcome RunShellOperation(HWND owner, UINT func, const std::vector<char>& f
                          op.fAnyOperationsAborted;
     outcome.usersStop = stopped && mayAsk;
     if (!outcome.usersStop)
-        outcome.left = LeftUndone(func, sources, targets, stamps);
+        outcome.left = LeftUndone(func, sources, targets);
     return outcome;
+}
+
+// Removes a file, or a folder with everything in it, for good; empty when
+// it is gone, else the system's reason for the first name it refused to
+// remove. Wine's own delete cannot tell: it marks a file to go when its
+// last handle closes, answers success, and drops the system's refusal at
+// the close.
+CString DeleteForGood(const CString& path)
+{
+    std::string native;
+    if (!PxNativePath(path, &native))
+        return FileErrorReason(ERROR_PATH_NOT_FOUND);
+    const int error = PxRemoveTree(native);
+    switch (error) {
+    case 0:
+        return CString();
+    case EPERM:
+    case EACCES:
+        return FileErrorReason(ERROR_ACCESS_DENIED);
+    case EROFS:
+        return FileErrorReason(ERROR_WRITE_PROTECT);
+    case EBUSY:
+        return FileErrorReason(ERROR_BUSY);
+    case ENOTEMPTY:
+        return FileErrorReason(ERROR_DIR_NOT_EMPTY);
+    default:
+        return CString(strerror(error)) + ".";
+    }
 }
 
 // Codes the shell gives for files that were gone already, with nothing
@@ -386,33 +260,11 @@ int CBrowserWnd::RunFileOperation(UINT func, const std::vector<char>& from, cons
                        : func == FO_RENAME ? "This could not be renamed"
                        : func == FO_MOVE   ? "These could not be moved"
                                            : "These could not be copied";
-    ShowOperationFailure(failed ? outcome.result : 0, what, outcome.left);
+    std::vector<CString> names;
+    for (const CString& path : outcome.left)
+        names.push_back(NameOfPath(WithoutTrailingBackslashes(path)));
+    ShowFileFailures(m_hWnd, what, {{failed ? ReasonOf(outcome.result) : CString(), names}});
     return failed ? outcome.result : ERROR_GEN_FAILURE;
-}
-
-void CBrowserWnd::ShowOperationFailure(int code, const CString& what, const std::vector<CString>& left)
-{
-    ShowOperationFailure(what, {{code, left}});
-}
-
-void CBrowserWnd::ShowOperationFailure(const CString& what, const std::vector<FailedFiles>& failures)
-{
-    CString message;
-    for (const FailedFiles& failure : failures) {
-        if (!failure.paths.empty()) {
-            std::vector<CString> names;
-            for (const CString& path : failure.paths)
-                names.push_back(NameOfPath(WithoutTrailingBackslashes(path)));
-            message += (message.IsEmpty() ? what + ":\n\n" : CString("\n")) + NameLines(names);
-        }
-        if (failure.code != 0) {
-            if (!message.IsEmpty())
-                message += "\n";
-            message += ReasonOf(failure.code) + "\n";
-        }
-    }
-    message.TrimRight();
-    ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
 }
 
 int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
@@ -421,116 +273,15 @@ int CBrowserWnd::CopyOrMoveTo(LPCSTR folder, BOOL move)
     if (paths.empty() || !folder || !*folder)
         return 0;
     CWaitCursor wait;
-    return TransferFiles(paths, folder, move, "Copy files...");
+    return TransferFiles(paths, folder, move);
 }
 
-int CBrowserWnd::AskReplace(const FileTransfer& clash, const CString& folder, BOOL move, int more)
+int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move)
 {
-    CString question;
-    question.Format("Replace it with the file %s there?", move ? "moved" : "copied");
-    CString choices;
-    choices.Format("No leaves this file out; Cancel %s nothing.", move ? "moves" : "copies");
-    // The folder has a line of its own, no wider than the question's lines:
-    // a message box breaks a longer line where it can, which puts a path
-    // over two lines. Measured with the font message boxes use.
-    CString shownFolder = "\"" + folder + "\"";
-    NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-        HFONT font = ::CreateFontIndirectA(&metrics.lfMessageFont);
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        HGDIOBJ old = ::SelectObject(dc, font);
-        int width = 0;
-        for (const CString& line : {question, choices}) {
-            SIZE size = {};
-            AfxGetTextExtentPoint(dc, line, line.GetLength(), &size);
-            width = size.cx > width ? size.cx : width;
-        }
-        shownFolder = FitPathToWidth(dc, shownFolder, width);
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::DeleteObject(font);
-    }
-    CString message;
-    message.Format("\"%s\" is already in\n%s\n\n%s\n%s", (LPCSTR)NameOfPath(clash.to), (LPCSTR)shownFolder,
-                   (LPCSTR)question, (LPCSTR)choices);
-    if (more > 0) {
-        CString rest;
-        rest.Format("\n\n(%d more taken %s to ask about after this one.)", more, more == 1 ? "name" : "names");
-        message += rest;
-    }
-    return ::MessageBoxA(m_hWnd, message, "Confirm file replace", MB_YESNOCANCEL | MB_ICONWARNING);
-}
-
-int CBrowserWnd::TransferFiles(const std::vector<CString>& sources, const CString& folder, BOOL move,
-                               LPCSTR progressTitle)
-{
-    const DWORD folderAttributes = ::GetFileAttributesA(folder);
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CString message;
-        message.Format("The folder \"%s\" cannot be found.", (LPCSTR)folder);
-        ::MessageBoxA(m_hWnd, message, "Error", MB_OK | MB_ICONERROR);
-        return ERROR_PATH_NOT_FOUND;
-    }
-    std::vector<FileTransfer> plan = PlanTransfer(sources, folder, move, ::GetFileAttributesA);
-    auto isFolder = [](const CString& path) {
-        const DWORD attributes = ::GetFileAttributesA(path);
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    };
-    // Every source goes to a path of its own in one operation: the shell
-    // takes a list of several files moved into one folder from no platform
-    // reliably (Wine refuses it), and moves onto taken names without asking.
-    FILEOP_FLAGS flags = FOF_MULTIDESTFILES;
-    std::vector<CString> left; // not handed to the shell, though not declined
-    // The shell's own question ends the whole operation at the first No
-    // (Wine), so each taken name is asked about here, before anything is
-    // copied or moved, and the shell is told not to ask again.
-    int clashes = 0;
-    for (const FileTransfer& transfer : plan)
-        clashes += transfer.clash && !isFolder(transfer.from) && !isFolder(transfer.to);
-    std::vector<FileTransfer> kept;
-    int asked = 0;
-    for (const FileTransfer& transfer : plan) {
-        if (!transfer.clash) {
-            kept.push_back(transfer);
-        } else if (isFolder(transfer.from) || isFolder(transfer.to)) {
-            // The shell would put one inside the other.
-            left.push_back(transfer.from);
-        } else {
-            const int answer = AskReplace(transfer, folder, move, clashes - ++asked);
-            if (answer == IDCANCEL)
-                return ERROR_CANCELLED;
-            if (answer == IDYES)
-                kept.push_back(transfer);
-        }
-    }
-    plan.swap(kept);
-    if (clashes > 0)
-        flags |= FOF_NOCONFIRMATION;
-    if (move && GetHost())
-        GetHost()->CollapseBrowseSelection();
-    int code = 0;
-    if (!plan.empty()) {
-        std::vector<CString> from, to;
-        for (const FileTransfer& transfer : plan) {
-            from.push_back(transfer.from);
-            to.push_back(transfer.to);
-        }
-        const ShellOutcome outcome =
-            RunShellOperation(m_hWnd, move ? FO_MOVE : FO_COPY, BuildFileList(from), BuildFileList(to), flags,
-                              progressTitle);
-        if (outcome.usersStop)
-            return outcome.result;
-        left.insert(left.end(), outcome.left.begin(), outcome.left.end());
-        if (IsFailure(outcome.result))
-            code = outcome.result;
-    }
-    if (left.empty() && code == 0)
-        return 0;
-    CString what;
-    what.Format("These could not be %s to \"%s\"", move ? "moved" : "copied", (LPCSTR)folder);
-    ShowOperationFailure(code, what, left);
-    return code != 0 ? code : ERROR_GEN_FAILURE;
+    return TransferIntoFolder(m_hWnd, sources, folder, move, [&] {
+        if (move && GetHost())
+            GetHost()->CollapseBrowseSelection();
+    });
 }
 
 int CBrowserWnd::AskDelete(const std::vector<CString>& paths, BOOL permanent)
@@ -569,24 +320,34 @@ int CBrowserWnd::DeleteSelected(BOOL permanent)
     CWaitCursor wait;
     const FILEOP_FLAGS flags = FOF_NOCONFIRMATION | (permanent ? 0 : FOF_ALLOWUNDO | FOF_WANTNUKEWARNING);
     std::vector<FailedFiles> failures;
+    int firstCode = 0;
     for (const CString& path : paths) {
         const ShellOutcome outcome =
             RunShellOperation(m_hWnd, FO_DELETE, BuildFileList({path}), std::vector<char>(), flags, "Delete files...");
         // A stop here is the user's No to deleting this file for good.
         if (outcome.usersStop || outcome.left.empty())
             continue;
-        const int code = IsFailure(outcome.result) ? outcome.result : 0;
-        auto same = std::find_if(failures.begin(), failures.end(),
-                                 [code](const FailedFiles& failure) { return failure.code == code; });
-        if (same == failures.end())
-            failures.push_back({code, {path}});
-        else
-            same->paths.push_back(path);
+        const int code = IsFailure(outcome.result) ? outcome.result : ERROR_GEN_FAILURE;
+        CString reason;
+        if (IsFailure(outcome.result)) {
+            reason = ReasonOf(outcome.result);
+        } else {
+            // Left without a reason: the shell deleted it for good, as the
+            // user asked (for good, or once it could not be recycled), and
+            // Wine's delete answers success where the system refused.
+            // Deleted here, the system's refusal is seen.
+            reason = DeleteForGood(path);
+            if (reason.IsEmpty())
+                continue;
+        }
+        if (firstCode == 0)
+            firstCode = code;
+        AddFailedFile(&failures, NameOfPath(WithoutTrailingBackslashes(path)), reason);
     }
     if (failures.empty())
         return 0;
-    ShowOperationFailure("These could not be deleted", failures);
-    return failures[0].code != 0 ? failures[0].code : ERROR_GEN_FAILURE;
+    ShowFileFailures(m_hWnd, "These could not be deleted", failures);
+    return firstCode;
 }
 
 int CBrowserWnd::RenameItem(int index, LPCSTR newText)
@@ -794,7 +555,7 @@ int CBrowserWnd::PasteFromClipboard()
         return -1;
     CWaitCursor wait;
     const BOOL move = (effect & 2) != 0 && (effect & 1) == 0;
-    const int result = TransferFiles(paths, folder, move, move ? "Move files..." : "Copy files...");
+    const int result = TransferFiles(paths, folder, move);
     // Moved files are gone from where the clipboard names them.
     if (move && result == 0 && ::OpenClipboard(m_hWnd)) {
         ::EmptyClipboard();

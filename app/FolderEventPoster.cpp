@@ -4,6 +4,7 @@
 
 #include "app/FolderEventRelay.h"
 #include "app/FolderMonitor.h"
+#include "framework/Thread.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void CFolderEventPoster::OnChangesLost(LPCSTR pszFolder)
 void CFolderEventPoster::WaitForStoppedDelivery()
 {
     if (::InterlockedExchange(&m_stoppedPending, 0) != 0)
-        WaitPumpingMessages(m_stoppedEvent);
+        AfxWaitServingMessages(m_stoppedEvent);
 }
 
 void CFolderEventPoster::SetFolderText(LPCSTR pszFolder)

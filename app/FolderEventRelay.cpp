@@ -2,8 +2,6 @@
 
 #include "app/FolderEventPoster.h"
 #include "app/FolderEventSink.h"
-#include "framework/Wnd.h"
-#include <vector>
 
 namespace {
 
@@ -56,87 +54,6 @@ void DeliverRelayedEvent(FolderEvent* pEvent)
         }
     }
     delete pEvent;
-}
-
-namespace {
-
-// Close requests posted to a window while a wait handles messages: the
-// window is in the middle of the change that led to the wait (a folder being
-// listed), so its close runs once the wait is over, in the order asked.
-class CHeldCloses
-{
-public:
-    ~CHeldCloses()
-    {
-        for (const MSG& msg : m_held)
-            if (::IsWindow(msg.hwnd))
-                ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-    }
-    BOOL Hold(const MSG& msg)
-    {
-        if (msg.message != WM_CLOSE || msg.hwnd == nullptr)
-            return FALSE;
-        m_held.push_back(msg);
-        return TRUE;
-    }
-
-private:
-    std::vector<MSG> m_held;
-};
-
-} // namespace
-
-BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs)
-{
-    // Only what other threads send or post, timers and paints are handled
-    // here: input waits its turn in the thread's own loop. A click or a key
-    // dispatched here would reach a window half way through the change that
-    // led to this wait (Wine's tree view and the address text's edit answer
-    // system keys themselves when they get them, so Alt+F4 was lost), and a
-    // close it asked for would tear down the windows under that change. A
-    // close posted by another program (a session's end, a task list) is held
-    // for the same reason.
-    const DWORD wakeMask = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
-    const UINT taken = PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
-    const DWORD start = ::GetTickCount();
-    CHeldCloses heldCloses;
-    for (;;) {
-        DWORD wait = 5000;
-        if (timeoutMs != INFINITE) {
-            const DWORD passed = ::GetTickCount() - start;
-            wait = passed < timeoutMs ? timeoutMs - passed : 0;
-        }
-        // With MWMO_INPUTAVAILABLE the wait also ends for messages that an
-        // earlier peek has already seen; without it a message posted just
-        // before the wait would sleep until the next one. Input left in the
-        // queue is not in the mask, so it does not end the wait over and
-        // over.
-        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hEvent, wait, wakeMask, MWMO_INPUTAVAILABLE);
-        if (result == WAIT_OBJECT_0)
-            return TRUE;
-        if (result == WAIT_FAILED)
-            return FALSE;
-        bool quitPending = false;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | taken)) {
-            if (msg.message == WM_QUIT) {
-                // Put back for the thread's own loop.
-                ::PostQuitMessage((int)msg.wParam);
-                quitPending = true;
-                break;
-            }
-            if (heldCloses.Hold(msg) || AfxPreTranslateMessage(&msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        // A WM_QUIT stays for the thread's own loop; it keeps the queue
-        // non-empty, so the next wait would not block.
-        if (quitPending && ::WaitForSingleObject(hEvent, 10) == WAIT_OBJECT_0)
-            return TRUE;
-        if (timeoutMs != INFINITE && ::GetTickCount() - start >= timeoutMs)
-            return ::WaitForSingleObject(hEvent, 0) == WAIT_OBJECT_0;
-    }
 }
 
 // ---- Window relay ---------------------------------------------------------

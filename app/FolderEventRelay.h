@@ -21,13 +21,6 @@ public:
 // Delivers an event on the calling thread and deletes it.
 void DeliverRelayedEvent(FolderEvent* pEvent);
 
-// Waits until hEvent is set while dispatching the messages other threads
-// send or post to this one, its timers and paints (up to a WM_QUIT), so
-// that events relayed to this thread's window arrive. Input stays queued
-// for the thread's own loop. FALSE when the wait failed or timeoutMs
-// passed first.
-BOOL WaitPumpingMessages(HANDLE hEvent, DWORD timeoutMs = INFINITE);
-
 class CEventRelayWnd : public CEventRelay
 {
 public:

@@ -489,11 +489,11 @@ DWORD CFolderMonitor::StartWatch(MonitoredFolder* pFolder)
     // another folder: messages are handled meanwhile, and the wait has a
     // bound. Past it, the watch counts as added; the worker starts it when
     // it comes to the request, or gives it up as after a failed read.
-    if (!WaitPumpingMessages(pFolder->done, kWorkerWaitMs)) {
+    if (!AfxWaitServingMessages(pFolder->done, kWorkerWaitMs)) {
         if (::InterlockedExchange(&pFolder->startAwaited, 0) != 0)
             return 0;
         // The worker has the result and sets the event next.
-        WaitPumpingMessages(pFolder->done, kWorkerWaitMs);
+        AfxWaitServingMessages(pFolder->done, kWorkerWaitMs);
     }
     ::ResetEvent(pFolder->done);
     return pFolder->lastError;
@@ -520,7 +520,7 @@ void CFolderMonitor::StopWatch(MonitoredFolder* pFolder)
     // handler of an event delivered here) is served at once. A worker that
     // does not come to the stop in time ends the watch when it does; its
     // events reach no sink by then.
-    if (!WaitPumpingMessages(pFolder->done, kWorkerWaitMs))
+    if (!AfxWaitServingMessages(pFolder->done, kWorkerWaitMs))
         return;
     ::ResetEvent(pFolder->done);
     pFolder->poster->WaitForStoppedDelivery();

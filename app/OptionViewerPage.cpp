@@ -1,5 +1,8 @@
 #include "app/OptionViewerPage.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "app/EnvManager.h"
 #include "app/OptionSettings.h"
 #include "app/ViewerApp.h"
@@ -22,8 +25,30 @@ void COptionViewerPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OPT_BACK_COLOR, m_colorButton);
     DDX_Check(pDX, IDC_OPT_SHOW_PROGRESS, m_showProgress);
     DDX_Check(pDX, IDC_OPT_ESCAPE_CLOSES, m_escapeCloses);
-    DDX_Text(pDX, IDC_OPT_INTERVAL, m_autoPlayDelay);
-    DDV_MinMaxInt(pDX, m_autoPlayDelay, kMinAutoPlayDelay, kMaxAutoPlayDelay);
+    if (!pDX->m_bSaveAndValidate) {
+        DDX_Text(pDX, IDC_OPT_INTERVAL, m_autoPlayDelay);
+        return;
+    }
+    // One answer for every refused text, a number too large for any integer
+    // as much as one past the range: what the field holds, and its unit.
+    const HWND edit = pDX->PrepareEditCtrl(IDC_OPT_INTERVAL);
+    char text[32] = "";
+    ::GetWindowTextA(edit, text, sizeof text);
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = strtoll(text, &end, 10);
+    while (end != nullptr && (*end == ' ' || *end == '\t'))
+        ++end;
+    const bool whole = end != text && end != nullptr && *end == '\0' && errno == 0 &&
+                       ::GetWindowTextLengthA(edit) < (int)sizeof text - 1;
+    if (!whole || seconds < kMinAutoPlayDelay || seconds > kMaxAutoPlayDelay) {
+        CString prompt;
+        prompt.Format("The auto-play interval is a whole number of seconds from %d to %d (0 shows the next picture "
+                      "at once).",
+                      kMinAutoPlayDelay, kMaxAutoPlayDelay);
+        pDX->Refuse(prompt);
+    }
+    m_autoPlayDelay = (int)seconds;
 }
 
 BOOL COptionViewerPage::OnInitDialog()

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/FileClipboard.h"
+#include "app/FileTransfer.h"
 #include "app/ImageFileDialog.h"
 #include "app/OptionSheet.h"
 #include "app/ThumbnailItem.h"
@@ -396,19 +397,10 @@ void CEditImageWnd::OnCopyTo()
         folder.IsEmpty())
         return;
     // The full path, not the short one: the copy takes the name the source
-    // is given by, and a short name would arrive as "A_LO~YGS.PNG".
-    std::string from((LPCSTR)m_path);
-    from.push_back('\0');  // a list of one name, closed by a second NUL
-    std::string to((LPCSTR)folder);
-    to.push_back('\0');
-    SHFILEOPSTRUCTA operation = {};
-    operation.hwnd = m_hWnd;
-    operation.wFunc = FO_COPY;
-    operation.pFrom = from.c_str();
-    operation.pTo = to.c_str();
-    operation.fFlags = FOF_FILESONLY;
-    operation.lpszProgressTitle = "Copy files...";
-    ::SHFileOperationA(&operation);
+    // is given by, and a short name would arrive as "A_LO~YGS.PNG". What
+    // became of the file is looked at on the disk, and every refusal named
+    // with its reason, as the browser's Copy To does.
+    TransferIntoFolder(m_hWnd, {m_path}, folder, FALSE, nullptr);
 }
 
 // ---- Command interface ----

@@ -1,5 +1,9 @@
-// Worker threads over CreateThread, and the synchronisation objects.
+// Worker threads over CreateThread, the synchronisation objects, and the
+// user-interface thread's wait for a worker.
 #include "framework/Thread.h"
+
+#include <vector>
+#include "framework/Wnd.h"
 
 namespace {
 
@@ -68,6 +72,93 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
     if (!(dwCreateFlags & CREATE_SUSPENDED))
         ::ResumeThread(hThread);
     return pThread;
+}
+
+// ---- Waiting for a worker ----------------------------------------------
+
+namespace {
+
+// The posted messages a wait keeps from its thread's loop; its end posts
+// them again, in the order they came.
+class CHeldMessages
+{
+public:
+    CHeldMessages() = default;
+    CHeldMessages(const CHeldMessages&) = delete;
+    CHeldMessages& operator=(const CHeldMessages&) = delete;
+    ~CHeldMessages()
+    {
+        for (const MSG& msg : m_requests)
+            if (::IsWindow(msg.hwnd))
+                ::PostMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+        if (m_kickIdle)
+            AfxKickIdle();
+        if (m_quit)
+            ::PostQuitMessage(m_quitCode);
+    }
+    // TRUE for a message the wait keeps.
+    BOOL Hold(const MSG& msg)
+    {
+        switch (msg.message) {
+        case WM_QUIT:
+            m_quit = true;
+            m_quitCode = (int)msg.wParam;
+            return TRUE;
+        case WM_KICKIDLE:
+            m_kickIdle = true;
+            return TRUE;
+        case WM_CLOSE:
+        case WM_COMMAND:
+        case WM_SYSCOMMAND:
+            // What input turns into when it is posted: a dialog posts its
+            // Cancel for a close, a menu the command picked from it.
+            if (msg.hwnd == nullptr)
+                return FALSE;
+            m_requests.push_back(msg);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+
+private:
+    std::vector<MSG> m_requests;
+    bool m_kickIdle = false;
+    bool m_quit = false;
+    int m_quitCode = 0;
+};
+
+} // namespace
+
+BOOL AfxWaitServingMessages(HANDLE hObject, DWORD dwTimeout)
+{
+    // Input is in neither mask: it neither ends the wait nor is taken.
+    // With MWMO_INPUTAVAILABLE the wait also ends for what an earlier peek
+    // has seen but left; without it a message posted just before the wait
+    // would sleep until the next one came.
+    const DWORD wakeMask = QS_SENDMESSAGE | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY;
+    const UINT taken = PM_QS_SENDMESSAGE | PM_QS_POSTMESSAGE | PM_QS_PAINT;
+    const DWORD start = ::GetTickCount();
+    CHeldMessages held;
+    for (;;) {
+        DWORD wait = dwTimeout;
+        if (dwTimeout != INFINITE) {
+            const DWORD passed = ::GetTickCount() - start;
+            wait = passed < dwTimeout ? dwTimeout - passed : 0;
+        }
+        const DWORD result = ::MsgWaitForMultipleObjectsEx(1, &hObject, wait, wakeMask, MWMO_INPUTAVAILABLE);
+        if (result == WAIT_OBJECT_0)
+            return TRUE;
+        if (result != WAIT_OBJECT_0 + 1)
+            return FALSE;
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | taken)) {
+            if (held.Hold(msg) || AfxPreTranslateMessage(&msg))
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
 }
 
 // ---- Sync objects ------------------------------------------------------

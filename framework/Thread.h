@@ -1,6 +1,7 @@
-// Worker threads and the synchronisation objects they share with the
-// user-interface thread. Workers report back by posting window messages;
-// they create no windows.
+// Worker threads, the synchronisation objects they share with the
+// user-interface thread, and the rule by which that thread waits for them.
+// Workers report back by posting or sending window messages; they create no
+// windows.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,20 @@ typedef UINT (*AFX_THREADPROC)(LPVOID pParam);
 CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
                            UINT nStackSize = 0, DWORD dwCreateFlags = 0,
                            LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+
+// Waits until hObject is signalled or dwTimeout milliseconds have passed,
+// the one way the user-interface thread waits for a worker. Meanwhile the
+// thread serves what other threads send or post to it, its timers and its
+// paints: a worker that sends to this thread's windows is answered, and the
+// windows repaint. Input (keys, clicks) stays queued for the thread's own
+// loop, and what input turns into when it is posted to a window (WM_CLOSE,
+// WM_COMMAND, WM_SYSCOMMAND), a WM_QUIT and an idle kick are held and
+// posted again once the wait is over: a wait runs in the middle of a change
+// to the windows (a folder being listed, a window being destroyed), and a
+// key, a click, a command or a close handled there would act on windows
+// half way through it, or tear them down under it. TRUE when the object was
+// signalled, FALSE when the time passed or the wait failed.
+BOOL AfxWaitServingMessages(HANDLE hObject, DWORD dwTimeout = INFINITE);
 
 class CSyncObject : public CObject
 {

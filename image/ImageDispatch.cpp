@@ -557,14 +557,21 @@ bool CPxImage::SaveToFile(const char* path, uint32_t type)
     if (!file)
         return false;
     errno = 0;
-    bool saved = WriteStdioFile(file, type);
+    bool saved;
+    int writeError;
+    {
+        CPxStdioStream stream(file);
+        saved = WriteStream(&stream, type);
+        writeError = stream.WriteErrno() != 0 ? stream.WriteErrno() : errno;
+    }
     const bool writeFailed = ferror(file) != 0;
-    const int writeError = errno;
     const bool closeFailed = fclose(file) != 0;
     const int closeError = errno;
-    // An encoder that gave up on a failed write may have said nothing.
-    if ((saved || !*LastError()) && (writeFailed || closeFailed)) {
-        SetWriteFailure(closeFailed ? closeError : writeError);
+    // A write the system refused is the system's to explain: the encoder
+    // saw only that its bytes did not all go ("Error writing BMP"), or
+    // said nothing.
+    if (writeFailed || closeFailed) {
+        SetWriteFailure(writeFailed ? writeError : closeError);
         saved = false;
     }
     if (saved && !PxReplaceFile(temporary, target)) {

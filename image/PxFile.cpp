@@ -285,3 +285,30 @@ bool PxRemoveFile(const std::string& nativePath)
 {
     return unlink(nativePath.c_str()) == 0;
 }
+
+int PxRemoveTree(const std::string& nativePath)
+{
+    struct stat facts;
+    if (lstat(nativePath.c_str(), &facts) != 0)
+        return errno == ENOENT ? 0 : errno;
+    int refused = 0;
+    if (S_ISDIR(facts.st_mode)) {
+        if (DIR* folder = opendir(nativePath.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* entry = readdir(folder))
+                if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                    names.push_back(entry->d_name);
+            closedir(folder);
+            for (const std::string& name : names) {
+                const int error = PxRemoveTree(nativePath + "/" + name);
+                if (refused == 0)
+                    refused = error;
+            }
+        }
+        if (rmdir(nativePath.c_str()) != 0 && errno != ENOENT && refused == 0)
+            refused = errno;
+    } else if (unlink(nativePath.c_str()) != 0 && errno != ENOENT) {
+        refused = errno;
+    }
+    return refused;
+}

@@ -30,6 +30,11 @@ bool PxReplaceFile(const std::string& tempPath, const std::string& nativeTarget)
 // Removes a converted path.
 bool PxRemoveFile(const std::string& nativePath);
 
+// Removes a converted path for good: a file, a link, or a folder with
+// everything in it. 0 when nothing of it is left, else the errno of the
+// first name the system refused to remove (the rest is still tried).
+int PxRemoveTree(const std::string& nativePath);
+
 // This machine's name as temporary file names carry it: uname's node name,
 // with any character beyond letters, digits, '-', '.' and '_' made '_'.
 std::string PxThisHost();

@@ -1,6 +1,7 @@
 // Byte streams over stdio files and heap blocks.
 #include "image/Stream.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,10 @@ size_t CPxStdioStream::WriteItems(const void* buffer, size_t itemSize, size_t it
 {
     if (!m_file || !buffer)
         return 0;
-    return fwrite(buffer, itemSize, itemCount, m_file);
+    const size_t written = fwrite(buffer, itemSize, itemCount, m_file);
+    if (written < itemCount)
+        NoteWriteFailure();
+    return written;
 }
 
 bool CPxStdioStream::SeekTo(int32_t offset, int32_t origin)
@@ -86,7 +90,10 @@ bool CPxStdioStream::FlushBuffer()
 {
     if (!m_file)
         return false;
-    return fflush(m_file) == 0;
+    if (fflush(m_file) == 0)
+        return true;
+    NoteWriteFailure();
+    return false;
 }
 
 bool CPxStdioStream::AtEnd()
@@ -114,7 +121,16 @@ bool CPxStdioStream::PutByte(uint8_t value)
 {
     if (!m_file)
         return false;
-    return fputc(value, m_file) == value;
+    if (fputc(value, m_file) == value)
+        return true;
+    NoteWriteFailure();
+    return false;
+}
+
+void CPxStdioStream::NoteWriteFailure()
+{
+    if (m_writeErrno == 0)
+        m_writeErrno = errno != 0 ? errno : EIO;
 }
 
 int32_t CPxStdioStream::GetByte()

@@ -43,12 +43,22 @@ public:
     bool PutByte(uint8_t value) override;
     int32_t GetByte() override;
 
+    // The errno of the first write or flush the system refused (a full
+    // disk, a quota), 0 while none was. Kept here because the encoders go
+    // on calling the C library after a failed write, which may change errno
+    // before anyone asks for it.
+    int WriteErrno() const { return m_writeErrno; }
+
 private:
     CPxStdioStream(const CPxStdioStream&) = delete;
     CPxStdioStream& operator=(const CPxStdioStream&) = delete;
 
+    // Notes errno after a write that did not go through.
+    void NoteWriteFailure();
+
     FILE* m_file;
     uint8_t m_closeOnDestroy;
+    int m_writeErrno = 0;
 };
 
 // Over a heap block. A block given to the constructor stays the caller's:

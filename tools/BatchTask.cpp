@@ -156,50 +156,31 @@ void CBatchTask::Cancel()
         m_image->m_abort = 1;
 }
 
-void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& filter)
+void WaitForThreadServingMessages(HANDLE* thread)
 {
-    // The wait has no bound, since what the thread reads must outlive it,
-    // but this thread's windows go on answering and painting all the while,
-    // and a send of the worker's to them is served here.
-    bool quit = false;
-    int quitCode = 0;
-    for (;;) {
-        // What is queued already first: the wait below wakes only for what
-        // comes after.
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                // Kept for the loop that owns it, once the thread is gone.
-                quit = true;
-                quitCode = static_cast<int>(msg.wParam);
-                continue;
-            }
-            if (filter && filter(&msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        // A wait inside a message handled above may have closed it.
-        if (*thread == nullptr)
-            break;
-        const DWORD result = ::MsgWaitForMultipleObjects(1, thread, FALSE, INFINITE, QS_ALLINPUT);
-        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED)
-            break;
+    // No bound: what the thread reads must outlive it.
+    if (*thread == nullptr)
+        return;
+    // A wait for the same thread inside a message served meanwhile closes
+    // *thread: this one waits on a handle of its own.
+    HANDLE own = nullptr;
+    if (::DuplicateHandle(::GetCurrentProcess(), *thread, ::GetCurrentProcess(), &own, SYNCHRONIZE, FALSE, 0)) {
+        AfxWaitServingMessages(own);
+        ::CloseHandle(own);
+    } else {
+        AfxWaitServingMessages(*thread);
     }
     if (*thread != nullptr) {
         ::CloseHandle(*thread);
         *thread = nullptr;
     }
-    if (quit)
-        ::PostQuitMessage(quitCode);
 }
 
-void CBatchTask::WaitForWorker(const std::function<bool(MSG*)>& filter)
+void CBatchTask::WaitForWorker()
 {
     // Until the thread itself has ended, not merely reported its end: its
     // last steps may still wait (on a network folder, on the loader).
-    if (m_thread)
-        WaitForThreadDispatching(&m_thread, filter);
+    WaitForThreadServingMessages(&m_thread);
 }
 
 void CBatchTask::StopWorker()

@@ -7,9 +7,11 @@
 // The user-interface thread starts it with StartWorker, may call Cancel at
 // any time, polls IsFinished (or the callbacks tell it), and must call
 // WaitForWorker before it deletes the task; the destructor cancels and waits
-// for a worker that is still running. Both waits go on dispatching the
-// waiting thread's messages, so that a worker held up (a stuck network
-// folder) cannot freeze the windows of that thread.
+// for a worker that is still running. Both waits follow
+// AfxWaitServingMessages: the waiting thread's windows answer the worker's
+// sends and repaint, so that a worker held up (a stuck network folder)
+// cannot freeze them, while input and posted closes wait for the wait's
+// end.
 #pragma once
 
 // The standard library's min and max, not windows.h's macros.
@@ -20,7 +22,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,11 @@ bool CheckOutputFolder(const char* path, CString* reason);
 // *reason, false when nothing found refuses it. Makes nothing.
 bool WhyFileCannotBeWritten(const char* path, CString* reason);
 
-// Waits until *thread has ended, then closes it and clears *thread,
-// dispatching the calling thread's messages meanwhile; `filter`, when given,
-// sees each message first and returns true for one it handled. A WM_QUIT
-// that comes meanwhile is posted again afterwards. Returns at once when
-// *thread is null, or once a wait inside a dispatched message cleared it.
-void WaitForThreadDispatching(HANDLE* thread, const std::function<bool(MSG*)>& filter = nullptr);
+// Waits until *thread has ended, then closes it and clears *thread, serving
+// the calling thread's messages meanwhile by AfxWaitServingMessages. Returns
+// at once when *thread is null, and once a wait inside a message served
+// meanwhile cleared it.
+void WaitForThreadServingMessages(HANDLE* thread);
 
 class CBatchTask
 {
@@ -98,9 +98,9 @@ public:
     // meanwhile. Safe from any thread, before, during and after the run.
     void Cancel();
     // Waits until the worker thread has ended and closes its handle,
-    // through WaitForThreadDispatching (the callbacks send to the calling
-    // thread's windows).
-    void WaitForWorker(const std::function<bool(MSG*)>& filter = nullptr);
+    // through WaitForThreadServingMessages (the callbacks send to the
+    // calling thread's windows).
+    void WaitForWorker();
     // Cancel, then WaitForWorker: what a kind's destructor calls before its
     // own data (which the worker reads) goes away.
     void StopWorker();

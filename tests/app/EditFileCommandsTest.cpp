@@ -28,6 +28,7 @@
 #include "res/editor_ids.h"
 #include "tests/app/FakeTwainManager.h"
 #include "tests/app/UnopenableFiles.h"
+#include "tests/DiskRefusals.h"
 #include "tests/SampleNames.h"
 
 using namespace edittest;
@@ -401,6 +402,39 @@ protected:
 
     std::string ShownPath() const { return (LPCSTR)view->GetPath(); }
 
+    // The folder dialog's step that picks a folder below the test's folder
+    // in its tree and takes it with Enter.
+    DialogStep PickFolderStep(const std::string& below) const
+    {
+        DialogStep pick = {VK_RETURN, ""};
+        pick.folder = {"Z:"};
+        const std::string unixFolder = UnixPathOf(folder);
+        for (size_t start = 1, end; start < unixFolder.size(); start = end + 1) {
+            end = unixFolder.find('/', start);
+            if (end == std::string::npos)
+                end = unixFolder.size();
+            pick.folder.push_back(unixFolder.substr(start, end - start));
+        }
+        pick.folder.push_back(below);
+        return pick;
+    }
+
+    // The names of the files (not folders) in a folder.
+    static std::vector<std::string> FilesIn(const std::string& windowsFolder)
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry;
+        HANDLE search = ::FindFirstFileA((windowsFolder + "\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                    names.push_back(entry.cFileName);
+            while (::FindNextFileA(search, &entry));
+            ::FindClose(search);
+        }
+        return names;
+    }
+
     // Sends a command whose dialogs the answerer handles; the dialogs seen.
     std::vector<DialogSeen> CommandWithDialogs(UINT id, std::vector<DialogStep> steps)
     {
@@ -746,30 +780,55 @@ TEST_F(EditFileCommandsTest, CopyToCopiesTheFileUnderItsOwnNameIntoTheChosenFold
     ASSERT_TRUE(::CreateDirectoryA(File("dest").c_str(), nullptr));
     ASSERT_TRUE(OpenEditor({File(name.c_str())}, 0));
 
-    DialogStep pick = {VK_RETURN, ""};
-    pick.folder = {"Z:"};
-    const std::string unixFolder = UnixPathOf(folder);
-    for (size_t start = 1, end; start < unixFolder.size(); start = end + 1) {
-        end = unixFolder.find('/', start);
-        if (end == std::string::npos)
-            end = unixFolder.size();
-        pick.folder.push_back(unixFolder.substr(start, end - start));
-    }
-    pick.folder.push_back("dest");
-    const std::vector<DialogSeen> seen = CommandWithDialogs(ID_EDITOR_COPY_TO, {pick});
+    const std::vector<DialogSeen> seen = CommandWithDialogs(ID_EDITOR_COPY_TO, {PickFolderStep("dest")});
     ASSERT_LE(1u, seen.size());
-    std::vector<std::string> arrived;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = ::FindFirstFileA((File("dest") + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                arrived.push_back(entry.cFileName);
-        while (::FindNextFileA(search, &entry));
-        ::FindClose(search);
-    }
-    EXPECT_EQ(std::vector<std::string>{name}, arrived);
+    EXPECT_EQ(std::vector<std::string>{name}, FilesIn(File("dest")));
     EXPECT_EQ(FileBytes(File(name.c_str())), FileBytes(File("dest") + "\\" + name));
+}
+
+// Copy To a folder that refuses the file (made immutable, which refuses
+// root too), or onto an immutable file of the same name with the replace
+// answered Yes: nothing arrives, and an error names the file and the
+// system's reason.
+TEST_F(EditFileCommandsTest, CopyToSaysWhyNothingWasCopied)
+{
+    struct Case
+    {
+        const char* what;
+        bool clash;  // an old file of the name, made immutable, else the folder is
+    };
+    const Case cases[] = {{"a protected folder", false}, {"a protected file, replace answered Yes", true}};
+    const std::string name = "copied picture.png";
+    ASSERT_TRUE(WritePicture(File(name.c_str()), 20, 10, RGB(9, 8, 7), IMAGE_TYPE_PNG));
+    ASSERT_TRUE(OpenEditor({File(name.c_str())}, 0));
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dest = "dest" + std::to_string(++serial);
+        ASSERT_TRUE(::CreateDirectoryA(File(dest.c_str()).c_str(), nullptr));
+        const std::string target = File(dest.c_str()) + "\\" + name;
+        if (c.clash)
+            ASSERT_TRUE(WriteBytes(target, "old"));
+        std::vector<DialogSeen> seen;
+        {
+            diskrefusal::Immutable lock(c.clash ? target : File(dest.c_str()));
+            ASSERT_TRUE(lock.Made()) << lock.Error();
+            std::vector<DialogStep> steps = {PickFolderStep(dest)};
+            if (c.clash)
+                steps.push_back({'Y', ""});
+            steps.push_back({VK_RETURN, ""});
+            seen = CommandWithDialogs(ID_EDITOR_COPY_TO, steps);
+        }
+        ASSERT_EQ(c.clash ? 3u : 2u, seen.size());
+        if (c.clash)
+            EXPECT_EQ("Confirm file replace", seen[1].caption);
+        EXPECT_EQ("Error", seen.back().caption);
+        EXPECT_NE(std::string::npos, seen.back().text.find(name)) << seen.back().text;
+        EXPECT_NE(std::string::npos, seen.back().text.find("(error 5)")) << "the reason: " << seen.back().text;
+        EXPECT_EQ(c.clash ? std::vector<std::string>{name} : std::vector<std::string>{}, FilesIn(File(dest.c_str())));
+        if (c.clash)
+            EXPECT_EQ((std::vector<uint8_t>{'o', 'l', 'd'}), FileBytes(target)) << "the old file stays";
+    }
 }
 
 TEST_F(EditFileCommandsTest, OpenInsertsAtTheCurrentPositionOrMovesToAListedFile)

@@ -5,6 +5,7 @@
 // the files on disk.
 #include "tests/app/BrowserWndTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "res/app_ids.h"
+#include "tests/DiskRefusals.h"
 
 using namespace uitest;
 using namespace browsertest;
@@ -292,6 +294,21 @@ private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
 
+// The list's Delete key, with Shift for good. Delete is an extended key:
+// without the flag its scan code is the keypad's Del, which NumLock turns
+// into the decimal point.
+void PressDelete(bool forGood)
+{
+    INPUT press[4] = {KeyInput(VK_SHIFT, TRUE), KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE),
+                      KeyInput(VK_SHIFT, FALSE)};
+    press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    if (forGood)
+        ::SendInput(4, press, sizeof(INPUT));
+    else
+        ::SendInput(2, press + 1, sizeof(INPUT));
+}
+
 std::string Described(DialogKeys& keys)
 {
     std::string shown;
@@ -302,9 +319,10 @@ std::string Described(DialogKeys& keys)
 
 // Copy To onto names taken in the target, both replaces answered Yes,
 // where another program holds one of the old files open: the system
-// refuses to replace it (and Wine's shell then copies nothing after it).
-// One error names each file that did not arrive; the target folder shows
-// which old files are still there.
+// refuses to replace it, and the file after it is still copied (Wine's
+// shell copied nothing after it). One error names each file that did not
+// arrive, with the system's reason; the target folder shows which old
+// files are still there.
 TEST_F(FileClashTest, ACopyOntoTakenNamesNamesEachFileNotReplaced)
 {
     const std::vector<std::string> names = {"first.bmp", "second.bmp"};
@@ -315,7 +333,7 @@ TEST_F(FileClashTest, ACopyOntoTakenNamesNamesEachFileNotReplaced)
         std::set<std::string> notCopied;
     };
     const Case cases[] = {
-        {"the first old file held", "first.bmp", {"first.bmp", "second.bmp"}},
+        {"the first old file held", "first.bmp", {"first.bmp"}},
         {"the second old file held", "second.bmp", {"second.bmp"}},
     };
     int serial = 0;
@@ -335,6 +353,7 @@ TEST_F(FileClashTest, ACopyOntoTakenNamesNamesEachFileNotReplaced)
             ASSERT_EQ(1u, errors.size()) << Described(keys);
         }
         EXPECT_EQ("error", errors[0].icon);
+        EXPECT_NE(std::string::npos, errors[0].text.find("(error 32)")) << "the reason: " << errors[0].text;
         for (const std::string& name : names) {
             const bool copied = c.notCopied.count(name) == 0;
             EXPECT_EQ(!copied, errors[0].text.find(name) != std::string::npos) << name << ": " << errors[0].text;
@@ -381,16 +400,7 @@ TEST_F(FileClashTest, DeleteNamesEachFileKeptThatTheUserDidNotDecline)
                 ASSERT_TRUE(held.back()->IsHeld()) << name;
             }
             DialogKeys keys(c.answers);
-            // Delete is an extended key: without the flag its scan code is
-            // the keypad's Del, which NumLock turns into the decimal point.
-            INPUT press[4] = {KeyInput(VK_SHIFT, TRUE), KeyInput(VK_DELETE, TRUE), KeyInput(VK_DELETE, FALSE),
-                              KeyInput(VK_SHIFT, FALSE)};
-            press[1].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-            press[2].ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-            if (c.forGood)
-                ::SendInput(4, press, sizeof(INPUT));
-            else
-                ::SendInput(2, press + 1, sizeof(INPUT));
+            PressDelete(c.forGood);
             // The key's handler has run once the files it deleted are gone
             // from the list and every box it showed has been answered; the
             // error box comes last.
@@ -466,6 +476,264 @@ TEST_F(FileClashTest, PasteAsksAboutEachTakenName)
         }
         EXPECT_EQ(2u, asked.size()) << "each taken name is asked about once";
         EXPECT_TRUE(keys.Titled("Error").empty());
+    }
+}
+
+// ---- Names the system refuses ----
+
+using diskrefusal::FullDisk;
+using diskrefusal::Immutable;
+
+// Gives `path` the last write time of `like`.
+bool SameTimeAs(const std::string& path, const std::string& like)
+{
+    FILETIME written = {};
+    HANDLE source = ::CreateFileA(like.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool read = source != INVALID_HANDLE_VALUE && ::GetFileTime(source, nullptr, nullptr, &written);
+    if (source != INVALID_HANDLE_VALUE)
+        ::CloseHandle(source);
+    HANDLE target = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+    const bool set = target != INVALID_HANDLE_VALUE && read && ::SetFileTime(target, nullptr, nullptr, &written);
+    if (target != INVALID_HANDLE_VALUE)
+        ::CloseHandle(target);
+    return set;
+}
+
+// Copy To and Move To where the system refuses some of the names: a target
+// folder or an old file made immutable, which refuses root too. One error
+// names each name refused, with the system's reason, and no other; one
+// refused name does not stop the others, and an old file that the system
+// would not replace is not taken for the copy because its size and time
+// are the source's.
+TEST_F(FileClashTest, EachRefusedNameIsNamedWithTheSystemsReason)
+{
+    struct Case
+    {
+        const char* what;
+        bool move;
+        std::vector<std::string> names;   // in the source; "album" is a folder holding one file
+        bool folderRefuses;               // the target folder is immutable
+        std::vector<std::string> taken;   // old files of these names in the target
+        std::string locked;               // the old file made immutable
+        bool twin;                        // the locked old file has the new one's size and time
+        std::vector<WORD> answers;
+        std::set<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a file copied into a protected folder", false, {"a.bmp"}, true, {}, "", false, {}, {"a.bmp"}},
+        {"a folder copied into a protected folder", false, {"album"}, true, {}, "", false, {}, {"album"}},
+        {"a file moved into a protected folder", true, {"a.bmp"}, true, {}, "", false, {}, {"a.bmp"}},
+        {"a protected file, replace answered Yes", false, {"a.bmp"}, false, {"a.bmp"}, "a.bmp", false, {'Y'},
+         {"a.bmp"}},
+        {"one protected file of three, each replace answered Yes", false, {"a.bmp", "b.bmp", "c.bmp"}, false,
+         {"a.bmp", "b.bmp", "c.bmp"}, "b.bmp", false, {'Y', 'Y', 'Y'}, {"b.bmp"}},
+        {"one protected file of three moved, each replace answered Yes", true, {"a.bmp", "b.bmp", "c.bmp"}, false,
+         {"a.bmp", "b.bmp", "c.bmp"}, "b.bmp", false, {'Y', 'Y', 'Y'}, {"b.bmp"}},
+        {"a protected file of the same size and time", false, {"a.bmp"}, false, {"a.bmp"}, "a.bmp", true, {'Y'},
+         {"a.bmp"}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("given" + std::to_string(++serial)).c_str());
+        const std::string target = Folder(("refusing" + std::to_string(serial)).c_str());
+        for (const std::string& name : c.names) {
+            if (name == "album")
+                ASSERT_TRUE(WriteText(Folder(("given" + std::to_string(serial) + "\\album").c_str()) + "\\in.bmp",
+                                      "inside"));
+            else
+                ASSERT_TRUE(WriteText(source + "\\" + name, "new " + name));
+        }
+        for (const std::string& name : c.taken) {
+            ASSERT_TRUE(WriteText(target + "\\" + name, "old " + name));
+            if (c.twin)
+                ASSERT_TRUE(SameTimeAs(target + "\\" + name, source + "\\" + name));
+        }
+        ASSERT_TRUE(ShowAndWait(source));
+        ASSERT_NO_FATAL_FAILURE(SelectAllWithKeys(source + "\\" + c.names[0], c.names.size()));
+        std::vector<ShownDialog> errors;
+        {
+            Immutable lock(c.folderRefuses ? target : target + "\\" + c.locked);
+            ASSERT_TRUE(lock.Made()) << lock.Error();
+            DialogKeys keys(c.answers);
+            browser.CopyOrMoveTo(target.c_str(), c.move);
+            EXPECT_EQ(c.answers.size(), keys.Titled("Confirm").size()) << Described(keys);
+            errors = keys.Titled("Error");
+            ASSERT_EQ(1u, errors.size()) << Described(keys);
+        }
+        EXPECT_EQ("error", errors[0].icon);
+        EXPECT_NE(std::string::npos, errors[0].text.find("(error 5)")) << "the system's reason: " << errors[0].text;
+        for (const std::string& name : c.names) {
+            const bool refused = c.refused.count(name) != 0;
+            EXPECT_EQ(refused, errors[0].text.find(name) != std::string::npos) << name << ": " << errors[0].text;
+            const std::string from = source + "\\" + name, to = target + "\\" + name;
+            const bool taken = std::find(c.taken.begin(), c.taken.end(), name) != c.taken.end();
+            if (name == "album") {
+                EXPECT_TRUE(Exists(from + "\\in.bmp"));
+                EXPECT_FALSE(Exists(to));
+                continue;
+            }
+            EXPECT_EQ(refused ? (taken ? "old " + name : "<none>") : "new " + name, FileText(to)) << name;
+            EXPECT_EQ(refused || !c.move, Exists(from)) << name << " left where it was";
+        }
+    }
+}
+
+// Copy To onto a disk that runs out of room: a folder that arrived in part
+// is not taken for a copy because a folder of its name is there. Each name
+// that did not arrive is named, with the system's reason, and each that is
+// not named holds its source's bytes; no file cut short is left behind.
+TEST_F(FileClashTest, ACopyOntoAFullDiskNamesWhatDidNotArrive)
+{
+    FullDisk disk("64");
+    ASSERT_TRUE(disk.Mounted()) << disk.Error();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> files; // below the source folder; a folder "album" when named in them
+        size_t kilobytes;               // each
+    };
+    const Case cases[] = {
+        {"a folder of three files, room for one", {"album\\one.bmp", "album\\two.bmp", "album\\three.bmp"}, 40},
+        {"one file with no room", {"big.bmp"}, 100},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = Folder(("filled" + std::to_string(++serial)).c_str());
+        const std::string target = disk.Windows() + "\\" + std::to_string(serial);
+        ASSERT_TRUE(::CreateDirectoryA(target.c_str(), nullptr));
+        for (const std::string& file : c.files) {
+            if (file.find('\\') != std::string::npos)
+                Folder(("filled" + std::to_string(serial) + "\\" + file.substr(0, file.find('\\'))).c_str());
+            std::string bytes(c.kilobytes * 1024, 'x');
+            bytes.replace(0, file.size(), file);
+            ASSERT_TRUE(WriteText(source + "\\" + file, bytes));
+        }
+        const std::string first = c.files[0].substr(0, c.files[0].find('\\'));
+        ASSERT_TRUE(ShowAndWait(source));
+        ClickNewly(RowOf(source + "\\" + first));
+        DialogKeys keys({});
+        browser.CopyOrMoveTo(target.c_str(), FALSE);
+        const std::vector<ShownDialog> errors = keys.Titled("Error");
+        ASSERT_EQ(1u, errors.size()) << Described(keys);
+        EXPECT_NE(std::string::npos, errors[0].text.find("(error 112)")) << "the system's reason: " << errors[0].text;
+        int named = 0;
+        for (const std::string& file : c.files) {
+            const bool isNamed = errors[0].text.find(file) != std::string::npos;
+            named += isNamed;
+            const std::string copy = target + "\\" + file;
+            if (isNamed)
+                EXPECT_FALSE(Exists(copy)) << file << ": a file cut short is left";
+            else
+                EXPECT_EQ(FileText(source + "\\" + file), FileText(copy)) << file << " is not named, nor whole";
+        }
+        EXPECT_EQ((int)c.files.size() - (c.kilobytes < 64 ? 1 : 0), named) << errors[0].text;
+        RemoveTree(target);
+    }
+}
+
+// Delete of files one of which is immutable: the others go, and the error
+// names the kept one with the system's reason (the shell gives none: it
+// asks whether to delete for good the file it could not recycle, and then
+// fails without a word).
+TEST_F(FileClashTest, DeleteOfAProtectedFileNamesTheSystemsReason)
+{
+    OwnRecycleBin();
+    const std::vector<std::string> names = {"x1.bmp", "y2.bmp", "z3.bmp"};
+    struct Case
+    {
+        const char* what;
+        bool forGood;
+        std::vector<WORD> answers;
+    };
+    const Case cases[] = {
+        {"to the recycle bin, then for good", false, {'Y', 'Y'}},
+        {"for good", true, {'Y'}},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Folder(("kept" + std::to_string(++serial)).c_str());
+        for (const std::string& name : names)
+            ASSERT_TRUE(WriteText(folder + "\\" + name, name));
+        ASSERT_TRUE(ShowAndWait(folder));
+        ASSERT_NO_FATAL_FAILURE(SelectAllWithKeys(folder + "\\" + names[0], names.size()));
+        std::vector<ShownDialog> errors;
+        {
+            Immutable lock(folder + "\\y2.bmp");
+            ASSERT_TRUE(lock.Made()) << lock.Error();
+            DialogKeys keys(c.answers);
+            PressDelete(c.forGood);
+            ASSERT_TRUE(PumpUntil([&] { return !keys.Titled("Error").empty() && keys.AllAnswered(); }, 30000))
+                << Described(keys);
+            errors = keys.Titled("Error");
+            ASSERT_EQ(1u, errors.size()) << Described(keys);
+        }
+        EXPECT_EQ("error", errors[0].icon);
+        EXPECT_NE(std::string::npos, errors[0].text.find("(error 5)")) << "the system's reason: " << errors[0].text;
+        for (const std::string& name : names) {
+            const bool kept = name == "y2.bmp";
+            EXPECT_EQ(kept, errors[0].text.find(name) != std::string::npos) << name << ": " << errors[0].text;
+            EXPECT_EQ(kept, Exists(folder + "\\" + name)) << name;
+        }
+    }
+}
+
+// Paste beside the file copied, and Copy To a folder where the name is
+// taken: a name that fits where it is grows by " - Copy" past the bytes
+// the disk holds for a name (in Latin letters of one byte, in Japanese of
+// three). The paste is refused with the reason before anything is written:
+// the system would cut the name short, its extension with it.
+TEST_F(FileClashTest, ANameTooLongForTheDiskIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        std::string stem; // the file's name before ".bmp"
+    };
+    std::string japanese;
+    for (int i = 0; i < 83; ++i)
+        japanese += "写";
+    const Case cases[] = {
+        {"Latin letters", std::string(249, 'n')},
+        {"Japanese letters", japanese},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Folder(("long" + std::to_string(++serial)).c_str());
+        const std::string file = folder + "\\" + c.stem + ".bmp";
+        // The path is longer than the system's ANSI file functions take.
+        FILE* made = fopen((diskrefusal::UnixPath(folder) + "/" + c.stem + ".bmp").c_str(), "wb");
+        ASSERT_NE(nullptr, made);
+        fputs("long name", made);
+        fclose(made);
+        ASSERT_TRUE(ShowAndWait(folder));
+        ClickNewly(RowOf(file));
+        Chord(VK_CONTROL, 'C');
+        ClickEmpty();
+        DialogKeys keys({});
+        Chord(VK_CONTROL, 'V');
+        ASSERT_TRUE(PumpUntil([&] { return !keys.Titled("Error").empty() && keys.AllAnswered(); }, 30000))
+            << Described(keys);
+        const std::vector<ShownDialog> errors = keys.Titled("Error");
+        ASSERT_EQ(1u, errors.size()) << Described(keys);
+        EXPECT_NE(std::string::npos, errors[0].text.find("too long for the disk: it takes 260 bytes"))
+            << errors[0].text;
+        EXPECT_NE(std::string::npos, errors[0].text.find(c.stem + " - Copy.bmp")) << errors[0].text;
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA entry;
+        HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
+                    names.push_back(entry.cFileName);
+            while (::FindNextFileA(search, &entry));
+            ::FindClose(search);
+        }
+        EXPECT_EQ(std::vector<std::string>{c.stem + ".bmp"}, names) << "nothing is written";
     }
 }
 

@@ -256,6 +256,14 @@ HWND WaitForMessageBox(HWND sheet)
     return nullptr;
 }
 
+// Whether the window went within half a minute.
+bool WaitGone(HWND window)
+{
+    for (int i = 0; i < 600 && ::IsWindow(window); i++)
+        ::Sleep(50);
+    return !::IsWindow(window);
+}
+
 void SelectAllAndType(HWND edit, const char* text)
 {
     ClickWindow(edit);
@@ -337,35 +345,50 @@ TEST_F(OptionSheetWindow, StartsOnTheCallersPage)
     }
 }
 
-TEST_F(OptionSheetWindow, IntervalAboveRangeIsRefusedThenAccepted)
+// Every text outside the interval's range is refused with one sentence
+// that names the range and its unit, a number too large for any integer as
+// much as one just past the range; the sheet stays open, and 0, the
+// fastest interval, is then accepted.
+TEST_F(OptionSheetWindow, IntervalOutsideItsRangeIsRefusedWithTheRangeInSeconds)
 {
     AppSettings().m_autoPlayDelay = 5;
     AppSettings().m_showProgress = 0;
-    std::atomic<bool> refused{false}, stayedOpen{false};
+    const char* const refusedTexts[] = {"601", "99999", "99999999999999999999"};
+    const std::string expected =
+        "The auto-play interval is a whole number of seconds from 0 to 600 (0 shows the next picture at once).";
+    std::vector<std::string> boxTexts;
+    std::atomic<bool> stayedOpen{true};
     const INT_PTR result = Run(kOptionPageViewer, [&](HWND sheet) {
         ClickPageControl(sheet, IDC_OPT_SHOW_PROGRESS);
-        SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_INTERVAL), "601");
-        ClickWindow(::GetDlgItem(sheet, IDOK));
-        HWND box = WaitForMessageBox(sheet);
-        refused = box != nullptr;
-        if (box != nullptr) {
-            Key(VK_RETURN);
-            ::Sleep(300);
+        for (const char* text : refusedTexts) {
+            SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_INTERVAL), text);
+            ClickWindow(::GetDlgItem(sheet, IDOK));
+            HWND box = WaitForMessageBox(sheet);
+            char boxText[512] = "";
+            if (box != nullptr)
+                ::GetDlgItemTextA(box, 0xFFFF, boxText, sizeof boxText);
+            boxTexts.push_back(box != nullptr ? boxText : "(no box)");
+            if (box != nullptr) {
+                Key(VK_RETURN);
+                WaitGone(box);
+            }
+            stayedOpen = stayedOpen && ::IsWindowVisible(sheet) != FALSE;
         }
-        stayedOpen = ::IsWindowVisible(sheet) != FALSE;
-        SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_INTERVAL), "600");
+        SelectAllAndType(::GetDlgItem(CurrentPage(sheet), IDC_OPT_INTERVAL), "0");
         ClickWindow(::GetDlgItem(sheet, IDOK));
         // Should the check misbehave, a second box must not hang the test.
         if (HWND again = WaitForMessageBox(sheet)) {
             ::PostMessageA(again, WM_COMMAND, IDOK, 0);
-            ::Sleep(200);
+            WaitGone(again);
             ::PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
         }
     });
-    EXPECT_TRUE(refused);
+    ASSERT_EQ(3u, boxTexts.size());
+    for (size_t i = 0; i < boxTexts.size(); ++i)
+        EXPECT_EQ(expected, boxTexts[i]) << refusedTexts[i];
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(600, AppSettings().m_autoPlayDelay);
+    EXPECT_EQ(0, AppSettings().m_autoPlayDelay);
     EXPECT_EQ(1, AppSettings().m_showProgress);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A scripted SMTP server for the client's failure tests: one connection,
-one case. Prints its port on 127.0.0.1, follows the case's script (a normal
-dialogue with one step changed), logs what the client sent, then exits.
+one case. Prints its port on 127.0.0.1, then "connected" once the client
+is, follows the case's script (a normal dialogue with one step changed),
+logs what the client sent, then exits.
 
 usage: smtp_hostile.py CASE LOGFILE
 """
@@ -183,6 +184,8 @@ def serve(case, log):
     listener.settimeout(20)
     print(listener.getsockname()[1], flush=True)
     conn, _ = listener.accept()
+    # For a test that acts once the client is connected.
+    print('connected', flush=True)
     conn.settimeout(20)
     buf = b''
     try:

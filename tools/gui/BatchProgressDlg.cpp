@@ -82,16 +82,16 @@ BOOL CBatchProgressDlg::StartJob()
 
 void CBatchProgressDlg::WaitForJob(CBatchTask* task)
 {
-    // The callbacks send to this thread's windows: the wait dispatches them,
-    // and the dialog's keys, until the worker's thread has ended.
-    task->WaitForWorker([this](MSG* msg) { return PreTranslate(msg) != FALSE; });
+    // The callbacks send to this thread's windows: the wait serves them
+    // until the worker's thread has ended.
+    task->WaitForWorker();
     m_started = false;
 }
 
 void CBatchProgressDlg::CancelJob()
 {
-    // The wait below dispatches messages: the finish callback's Cancel, or
-    // another press of the button, arrives here again meanwhile.
+    // The wait below serves posted messages: the finish callback's Cancel
+    // arrives here again meanwhile.
     if (m_waiting)
         return;
     CBatchTask* task = g_pCurrentTask;

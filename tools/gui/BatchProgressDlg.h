@@ -31,7 +31,7 @@ public:
     // Dialog initialisation: the callbacks and the worker.
     virtual BOOL StartJob();
     // Cancel, pressed or posted by the close request: stops a running job,
-    // waits for the worker while dispatching messages, then ends the dialog.
+    // waits for the worker (serving its sends), then ends the dialog.
     virtual void CancelJob();
     // Enter and Escape are swallowed.
     virtual BOOL PreTranslate(MSG* pMsg);
@@ -61,8 +61,8 @@ public:
     CEdit m_pathEdit;         // 1129
 
 private:
-    // Pumps this thread's messages until the task's worker has set its
-    // finished flag, then joins the thread.
+    // Waits until the task's worker thread has ended and joins it, serving
+    // this thread's messages meanwhile (AfxWaitServingMessages).
     void WaitForJob(CBatchTask* task);
 
     bool m_started;  // the worker was started and not yet joined

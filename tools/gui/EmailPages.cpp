@@ -260,7 +260,20 @@ void CEmailSendPage::DoDataExchange(CDataExchange* pDX)
 
 void CEmailSendPage::EnableFinish(BOOL enable)
 {
-    ::EnableWindow(::GetDlgItem(::GetParent(m_hWnd), kFinishButton), enable);
+    const HWND sheet = ::GetParent(m_hWnd);
+    const HWND finish = ::GetDlgItem(sheet, kFinishButton);
+    ::EnableWindow(finish, enable);
+    if (!enable)
+        return;
+    // This page has nothing that takes the focus, and the sheet leaves it
+    // nowhere once Next (clicked to come here) is hidden and Finish is off
+    // for the send: keys then reach the sheet as system keys, and Enter,
+    // Escape, Tab and Space do nothing. Finish on again takes it.
+    const HWND focus = ::GetFocus();
+    const bool usable = focus != nullptr && ::IsChild(sheet, focus) && ::IsWindowEnabled(focus) &&
+                        ::IsWindowVisible(focus);
+    if (!usable)
+        ::SendMessageA(sheet, WM_NEXTDLGCTL, (WPARAM)finish, TRUE);
 }
 
 void CEmailSendPage::EndWait()

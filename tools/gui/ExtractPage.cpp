@@ -235,7 +235,7 @@ void CExtractPage::StopThumbnails()
     // The thread sends to this thread's windows until it has finished, and
     // its very end may still wait (on a network folder, on the loader):
     // nothing here stops answering meanwhile.
-    WaitForThreadDispatching(&m_thread);
+    WaitForThreadServingMessages(&m_thread);
 }
 
 void CExtractPage::OnDestroy()

@@ -15,6 +15,7 @@
 #include "framework/App.h"
 #include "image/ImageType.h"
 #include "res/batch_progress_ids.h"
+#include "tests/DiskRefusals.h"
 #include "tests/ui/InputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/ConvertTask.h"
@@ -505,6 +506,19 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Runs a Convert job in the dialog and answers the box listing what it
+// could not process; the box's text, empty when no box showed.
+std::string RunAndReadFailureBox(CBatchTask* task)
+{
+    BoxPlayer player;
+    player.caption = "Convert Images";
+    HANDLE thread = ::CreateThread(nullptr, 0, PlayBox, &player, 0, nullptr);
+    EXPECT_EQ(IDCANCEL, (int)RunDialog(task));
+    ::WaitForSingleObject(thread, 70000);
+    ::CloseHandle(thread);
+    return player.found ? player.text : std::string();
+}
+
 TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
 {
     ProgressApp app;
@@ -551,16 +565,10 @@ TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
         task.m_nameMode = 0;
         task.m_outputFolder = dir.Win("out").c_str();
 
-        BoxPlayer player;
-        player.caption = "Convert Images";
-        HANDLE thread = ::CreateThread(nullptr, 0, PlayBox, &player, 0, nullptr);
-        EXPECT_EQ(IDCANCEL, (int)RunDialog(&task));
-        ::WaitForSingleObject(thread, 70000);
-        ::CloseHandle(thread);
-
-        ASSERT_TRUE(player.found) << "no box";
-        const std::vector<std::string> lines = Lines(player.text);
-        ASSERT_GE(lines.size(), 1u + c.listed) << player.text;
+        const std::string text = RunAndReadFailureBox(&task);
+        ASSERT_FALSE(text.empty()) << "no box";
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_GE(lines.size(), 1u + c.listed) << text;
         EXPECT_EQ(c.header, lines[0]);
         for (int i = 1; i <= c.listed; ++i) {
             const std::string& line = lines[(size_t)i];
@@ -581,9 +589,46 @@ TEST(BatchProgressDialog, FinishedJobListsTheFilesItCouldNotProcess)
             else
                 EXPECT_LT(colon + 2, line.size()) << "no reason on " << line;
         }
-        EXPECT_EQ(1u + c.listed + (c.tail ? 1u : 0u), lines.size()) << player.text;
+        EXPECT_EQ(1u + c.listed + (c.tail ? 1u : 0u), lines.size()) << text;
         if (c.tail)
             EXPECT_EQ(c.tail, lines.back());
+    }
+}
+
+// A job whose output folder lies on a full disk: the line of each file
+// gives the system's reason, whatever format was written (the encoders
+// themselves saw only that their bytes did not all go).
+TEST(BatchProgressDialog, AFullDiskIsTheReasonGivenInEveryFormat)
+{
+    ProgressApp app;
+    diskrefusal::FullDisk disk("64");
+    ASSERT_TRUE(disk.Mounted()) << disk.Error();
+    disk.Fill();
+    const struct
+    {
+        const char* name;
+        int outputType;
+    } cases[] = {{"BMP", IMAGE_TYPE_BMP}, {"PNG", IMAGE_TYPE_PNG}, {"JPEG", IMAGE_TYPE_JPG},
+                 {"GIF", IMAGE_TYPE_GIF}, {"TIFF", IMAGE_TYPE_TIF}};
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    Magick("/usr/bin/convert -size 200x150 plasma:fractal " + Quote(dir.Unix("picture.bmp")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConvertTask task;
+        task.m_files.AddTail(dir.Win("picture.bmp").c_str());
+        task.m_outputType = c.outputType;
+        task.m_nameMode = 0;
+        task.m_outputFolder = disk.Windows().c_str();
+
+        const std::string text = RunAndReadFailureBox(&task);
+        ASSERT_FALSE(text.empty()) << "no box";
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_EQ(2u, lines.size()) << text;
+        EXPECT_EQ("1 of 1 files were not processed:", lines[0]);
+        EXPECT_NE(std::string::npos, lines[1].find("picture.bmp: ")) << lines[1];
+        EXPECT_NE(std::string::npos, lines[1].find("No space left on device")) << lines[1];
+        EXPECT_EQ((std::vector<std::string>{".filler"}), ListFolder(disk.Unix())) << "a file cut short is left";
     }
 }
 

@@ -261,9 +261,76 @@ TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
     EXPECT_NE(eml.find("Text"), std::string::npos);
 }
 
-// Cancel, or the close box, while the server says nothing: the wizard is
-// gone within a second, no box is shown, the cursor is normal again.
-TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
+// The window that has the keyboard on a thread.
+HWND FocusOf(DWORD thread)
+{
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return ::GetGUIThreadInfo(thread, &gui) ? gui.hwndFocus : nullptr;
+}
+
+// Once the send has succeeded the last page is left by keyboard, as any
+// dialog is: Enter and Space press Finish, Escape cancels, Tab moves on
+// to another button of the sheet.
+TEST_F(EmailWizardTest, AfterTheSendTheLastPageAnswersTheKeyboard)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.Start());
+    StoreOne("127.0.0.1", server.process.Port(), kPassword);
+    struct Case
+    {
+        const char* name;
+        WORD key;
+        bool closes; // else the focus moves on within the sheet
+    };
+    const Case cases[] = {
+        {"Enter", VK_RETURN, true},
+        {"Escape", VK_ESCAPE, true},
+        {"Space", VK_SPACE, true},
+        {"Tab", VK_TAB, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string status;
+        bool closed = false, movedOn = false;
+        RunWizardDriven({}, [&](DWORD ui) {
+            HWND sheet = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
+            HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
+            HWND finish = ::GetDlgItem(sheet, ID_WIZFINISH);
+            ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(finish) != FALSE; }, 30000)) << "the send never ended";
+            status = ItemText(page, IDC_EMAIL_STATUS);
+            ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
+            const HWND before = FocusOf(ui);
+            Shot(sheet, std::string("send-page-done-") + c.name);
+            apptest::Key(c.key);
+            if (c.closes)
+            {
+                closed = WaitFor([&] { return !::IsWindow(sheet); }, 30000);
+                return;
+            }
+            uitest::InputTaken::Wait(sheet);
+            const HWND after = FocusOf(ui);
+            movedOn = after != nullptr && after != before && ::IsChild(sheet, after) && ::IsWindowEnabled(after) &&
+                      ::IsWindowVisible(after);
+            ClickItem(sheet, ID_WIZFINISH);
+            WaitFor([&] { return !::IsWindow(sheet); }, 30000);
+        });
+        EXPECT_EQ(status, "Successfully finished!");
+        if (c.closes)
+            EXPECT_TRUE(closed) << "the key left the wizard open";
+        else
+            EXPECT_TRUE(movedOn) << "the key did not move the focus to another control";
+    }
+}
+
+// Cancel, or the close box, while the server holds back its greeting: the
+// send hangs up and the wizard goes while the server still holds it (the
+// server holds a minute, far beyond any wait of the test's own), no box is
+// shown, the cursor is normal again.
+TEST_F(EmailWizardTest, CancelDuringStalledSendHangsUpAndCloses)
 {
     struct Case
     {
@@ -273,36 +340,38 @@ TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
     for (const Case& c : {Case{"cancel button", false}, Case{"close box", true}})
     {
         SCOPED_TRACE(c.name);
-        // A server that takes the connection and never greets.
+        TempDir dir;
         PythonServer stall;
-        ASSERT_TRUE(stall.Start("/usr/bin/python3 -c 'import socket,time\n"
-                                "s=socket.socket();s.bind((\"127.0.0.1\",0));s.listen(1)\n"
-                                "print(s.getsockname()[1],flush=True)\n"
-                                "c,_=s.accept();time.sleep(6)'"));
+        ASSERT_TRUE(stall.Start("/usr/bin/python3 " + Quote(SourceDir() + "/tests/tools/smtp_hostile.py") +
+                                " greeting_late " + Quote(dir.Unix("log"))));
         StoreOne("127.0.0.1", stall.Port(), kPassword);
-        DWORD closedAfter = 0;
-        bool boxSeen = false, stillSending = false;
+        bool connected = false, closed = false, boxSeen = false, stillSending = false;
         RunWizardDriven({}, [&](DWORD ui) {
             HWND sheet = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
             ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
             HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
-            ::Sleep(2000); // the timer has started the send; the greeting never comes
+            connected = stall.ReadLine() == "connected";
+            ASSERT_TRUE(connected) << "the send never reached the server";
             stillSending = ItemText(page, IDC_EMAIL_STATUS) == "Sending...";
             Shot(sheet, "send-page-sending");
-            const DWORD start = ::GetTickCount();
             if (c.closeBox)
                 apptest::Chord(VK_MENU, VK_F4);
             else
                 ClickItem(sheet, IDCANCEL);
-            WaitFor([&] {
+            closed = WaitFor([&] {
                 boxSeen = boxSeen || FindMessageBox(ui) != nullptr;
                 return !::IsWindow(sheet);
-            }, 5000);
-            closedAfter = ::GetTickCount() - start;
+            }, 30000);
         });
+        // The server ends once the client has hung up, or at the end of its
+        // hold.
+        stall.Wait();
+        std::string log;
+        ReadUnixFile(dir.Unix("log"), log);
         EXPECT_TRUE(stillSending);
-        EXPECT_LT(closedAfter, 1000u);
+        EXPECT_TRUE(closed) << "the wizard stayed after the cancel";
+        EXPECT_NE(log.find("<gave up>"), std::string::npos) << "the send went on waiting for the server; log:\n" << log;
         EXPECT_FALSE(boxSeen) << "a cancelled send reports nothing";
         EXPECT_EQ(m_app.WaitLevel(), 0);
     }
