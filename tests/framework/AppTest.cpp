@@ -4,6 +4,7 @@
 
 #include "framework/App.h"
 #include "framework/Frame.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <string>
 
@@ -298,7 +299,7 @@ TEST(AppTest, ARestingPointerOverAToolStartsNoIdleWork)
     in.mi.dy = 200 * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &in, sizeof(in));
-    const DWORD end = ::GetTickCount() + 10000;
+    const DWORD end = ::GetTickCount() + uitest::kHangMs;
     MSG peek;
     while (!::IsWindowVisible(hTip) && (int)(::GetTickCount() - end) < 0)
     {

@@ -415,14 +415,12 @@ TEST_F(DocumentTest, SaveTypedInTheFrameReachesTheDocument)
     m_app.m_pMainWnd = pFrame;
     ::SetWindowPos(pFrame->m_hWnd, HWND_TOP, 40, 40, 320, 200, SWP_SHOWWINDOW);
     pFrame->SetForegroundWindow();
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 3000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }));
     pFrame->GetActiveView()->SetFocus();
 
     // The message loop's pre-translation turns the key into the command.
-    ASSERT_TRUE(uitest::HoldCtrl(TRUE));
-    uitest::Key('S');
-    uitest::HoldCtrl(FALSE);
-    uitest::PumpUntil([&] { return pDoc->m_nSaveAsAsked > 0; }, 3000);
+    uitest::Chord(VK_CONTROL, 'S');
+    uitest::PumpUntil([&] { return pDoc->m_nSaveAsAsked > 0; });
 
     EXPECT_EQ(pDoc->m_nSaveAsAsked, 1);
     EXPECT_STREQ(pDoc->GetPathName(), file.c_str());
@@ -468,7 +466,7 @@ TEST_F(DocumentTest, ClosingTheFrameAsksAboutTheModifiedDocument)
         HWND hFrame = pFrame->m_hWnd;
         ::SetWindowPos(hFrame, HWND_TOP, 60, 60, 300, 200, SWP_SHOWWINDOW);
         pFrame->SetForegroundWindow();
-        ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 3000));
+        ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }));
 
         CPoint close = CloseButtonOf(hFrame);
         ASSERT_EQ(::SendMessageA(hFrame, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
@@ -476,11 +474,8 @@ TEST_F(DocumentTest, ClosingTheFrameAsksAboutTheModifiedDocument)
         // button goes up: the click comes from another thread.
         std::vector<INPUT> click = {uitest::MouseMoveInput(close), uitest::ButtonInput(TRUE),
                                     uitest::ButtonInput(FALSE), uitest::Pause()};
-        HANDLE hClicker = ::CreateThread(nullptr, 0, uitest::PlayInput, &click, 0, nullptr);
-        uitest::PumpUntil([&] { return ::WaitForSingleObject(hClicker, 0) == WAIT_OBJECT_0; }, 5000);
-        uitest::Pump(100);
-        ::WaitForSingleObject(hClicker, 5000);
-        ::CloseHandle(hClicker);
+        ASSERT_TRUE(uitest::PlayWhilePumping(click));
+        uitest::PumpUntilInputHandled();
 
         // The question was asked once, whatever the answer.
         EXPECT_EQ(CNoteDoc::s_nSaveChangesAsked, 1);

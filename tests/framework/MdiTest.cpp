@@ -429,7 +429,7 @@ TEST_F(MdiTest, CommandsReachTheActiveViewFirst)
 
     // The user's keys: the child's accelerators (its template's) and then
     // the frame's.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == m_pFrame->m_hWnd; }, 3000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == m_pFrame->m_hWnd; }));
     ViewOf(pSecond)->SetFocus();
     Pump(50);
     struct Case
@@ -440,10 +440,8 @@ TEST_F(MdiTest, CommandsReachTheActiveViewFirst)
     } keys[] = {{'T', &ViewOf(pSecond)->m_nShared, 2}, {'G', &m_pFrame->m_nFrameOnly, 2}};
     for (const Case& c : keys)
     {
-        ASSERT_TRUE(uitest::HoldCtrl(TRUE));
-        uitest::Key(c.vk);
-        ASSERT_TRUE(uitest::HoldCtrl(FALSE));
-        uitest::PumpUntil([&] { return *c.pCount == c.nExpected; }, 2000);
+        uitest::Chord(VK_CONTROL, c.vk);
+        uitest::PumpUntil([&] { return *c.pCount == c.nExpected; });
         EXPECT_EQ(*c.pCount, c.nExpected) << (char)c.vk;
     }
     EXPECT_EQ(m_pFrame->m_nShared, 0);
@@ -456,18 +454,16 @@ TEST_F(MdiTest, CtrlF6MovesToTheNextChild)
     CMDIChildWnd* children[3];
     for (CMDIChildWnd*& pChild : children)
         ASSERT_NE(pChild = OpenDocument(), nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == m_pFrame->m_hWnd; }, 3000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetForegroundWindow() == m_pFrame->m_hWnd; }));
     ViewOf(children[2])->SetFocus();
     Pump(50);
 
     std::vector<CMDIChildWnd*> seen;
     for (int i = 0; i < 3; i++)
     {
-        ASSERT_TRUE(uitest::HoldCtrl(TRUE));
-        uitest::Key(VK_F6);
-        ASSERT_TRUE(uitest::HoldCtrl(FALSE));
+        uitest::Chord(VK_CONTROL, VK_F6);
         CMDIChildWnd* pBefore = seen.empty() ? children[2] : seen.back();
-        uitest::PumpUntil([&] { return m_pFrame->MDIGetActive() != pBefore; }, 2000);
+        uitest::PumpUntil([&] { return m_pFrame->MDIGetActive() != pBefore; });
         seen.push_back(m_pFrame->MDIGetActive());
     }
     EXPECT_NE(seen[0], children[2]);

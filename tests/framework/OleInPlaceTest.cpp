@@ -588,7 +588,7 @@ TEST_F(OleInPlaceTest, KeysReachTheServerFirstAndTheContainerThroughOle)
     ::SetForegroundWindow(m_pFrame->m_hWnd);
     uitest::Pump(50);
     HWND hServerView = ::GetDlgItem(InPlaceFrame(), AFX_IDW_PANE_FIRST);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetFocus() == hServerView; }, 2000))
+    ASSERT_TRUE(uitest::PumpUntil([&] { return ::GetFocus() == hServerView; }))
         << "the server's view has the focus";
 
     // The server's accelerator runs the server's command.
@@ -649,9 +649,9 @@ TEST_F(OleInPlaceTest, SharedMenuItemsGoToTheirOwnSide)
                                    uitest::KeyInput(c.itemKey, TRUE),  uitest::KeyInput(c.itemKey, FALSE)};
         HANDLE hThread = ::CreateThread(nullptr, 0, uitest::PlayInput, &keys, 0, nullptr);
         ASSERT_NE(hThread, nullptr);
-        uitest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }, 10000);
+        uitest::PumpUntil([&] { return ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; });
         ::CloseHandle(hThread);
-        uitest::Pump(100);
+        uitest::PumpUntilInputHandled();
         EXPECT_EQ(g_serverCommands, c.nServerCommands);
         EXPECT_EQ(g_containerCommands, c.nContainerCommands);
     }

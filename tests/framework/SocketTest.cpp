@@ -9,6 +9,7 @@
 #include "framework/App.h"
 #include "framework/Socket.h"
 #include "framework/Thread.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ enum ServerMode
 {
     ServeGreeting,  // greet, answer one line, close
     CountBytes,     // read until the client closes
-    GreetLate,      // wait 300 ms, then greet and close
+    GreetLate,      // greet once the client has served a message while it waits, and close
     WaitForRelease, // send nothing until released, then close
 };
 
@@ -30,6 +31,7 @@ struct Server
     UINT nPort = 0;
     long long nBytes = 0;
     CEvent release{FALSE, TRUE};
+    CEvent served{FALSE, TRUE};  // the client served its message while waiting
 
     BOOL Start()
     {
@@ -74,11 +76,11 @@ UINT ServeOne(LPVOID pParam)
         }
         break;
     case GreetLate:
-        ::Sleep(300);
+        pServer->served.Lock(uitest::kHangMs);
         conn.Send("220 late\r\n", 10);
         break;
     case WaitForRelease:
-        pServer->release.Lock(10000);
+        pServer->release.Lock(uitest::kHangMs);
         break;
     }
     conn.Close();
@@ -104,6 +106,7 @@ class CWatchWnd : public CWnd
 {
 public:
     CSocket* m_pSocket = nullptr;
+    CEvent* m_pServed = nullptr;  // set once the message has been served
     bool m_bServed = false;
     bool m_bServedWhileBlocking = false;
     bool m_bCancel = false;
@@ -113,6 +116,8 @@ public:
         m_bServedWhileBlocking = m_pSocket != nullptr && m_pSocket->IsBlocking();
         if (m_bCancel && m_pSocket != nullptr)
             m_pSocket->CancelBlockingCall();
+        if (m_pServed != nullptr)
+            m_pServed->SetEvent();
         return 0;
     }
     DECLARE_MESSAGE_MAP()
@@ -138,6 +143,7 @@ protected:
     {
         m_server.mode = mode;
         m_server.release.ResetEvent();
+        m_server.served.ResetEvent();
         ASSERT_TRUE(m_server.Start()) << "the test server could not listen: error " << CAsyncSocket::GetLastError();
         m_pThread = AfxBeginThread(ServeOne, &m_server, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
         ASSERT_NE(m_pThread, nullptr);
@@ -149,7 +155,7 @@ protected:
     {
         m_server.release.SetEvent();
         DWORD dwExit = 0xDEAD;
-        if (m_pThread != nullptr && ::WaitForSingleObject(m_pThread->m_hThread, 10000) == WAIT_OBJECT_0)
+        if (m_pThread != nullptr && ::WaitForSingleObject(m_pThread->m_hThread, uitest::kHangMs) == WAIT_OBJECT_0)
             ::GetExitCodeThread(m_pThread->m_hThread, &dwExit);
         delete m_pThread;
         m_pThread = nullptr;
@@ -222,6 +228,7 @@ TEST_F(SocketTest, WindowMessagesAreServedWhileACallWaits)
         ASSERT_TRUE(socket.Create());
         ASSERT_TRUE(socket.Connect("127.0.0.1", m_server.nPort));
         wnd.m_pSocket = &socket;
+        wnd.m_pServed = &m_server.served;
         wnd.m_bCancel = c.bCancel;
         wnd.PostMessage(WM_APP + 5);
 

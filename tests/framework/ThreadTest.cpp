@@ -5,6 +5,7 @@
 
 #include "framework/App.h"
 #include "framework/Thread.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <vector>
 
@@ -80,7 +81,7 @@ protected:
         pThread->m_bAutoDelete = FALSE;
         pThread->ResumeThread();
         DWORD dwExit = 0xDEAD;
-        if (::WaitForSingleObject(pThread->m_hThread, 10000) == WAIT_OBJECT_0)
+        if (::WaitForSingleObject(pThread->m_hThread, uitest::kHangMs) == WAIT_OBJECT_0)
             ::GetExitCodeThread(pThread->m_hThread, &dwExit);
         delete pThread;
         return dwExit;
@@ -102,7 +103,7 @@ TEST_F(ThreadTest, WorkerReportsToAWindowInOrder)
 
     DWORD dwStart = ::GetTickCount();
     MSG msg;
-    while (!wnd.m_bDone && ::GetTickCount() - dwStart < 10000)
+    while (!wnd.m_bDone && ::GetTickCount() - dwStart < uitest::kHangMs)
     {
         if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageA(&msg);
@@ -165,7 +166,7 @@ TEST_F(ThreadTest, CriticalSectionKeepsReadModifyWriteWhole)
         pThread->ResumeThread();
     for (CWinThread* pThread : threads)
     {
-        EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(::WaitForSingleObject(pThread->m_hThread, uitest::kHangMs), WAIT_OBJECT_0);
         delete pThread;
     }
     EXPECT_EQ(shared.nCounter, 1200) << "increments were lost: the lock let two threads in";

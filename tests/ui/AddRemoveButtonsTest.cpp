@@ -261,12 +261,12 @@ bool ChooseWithKeys(CUIPopupMenu* popup, int index)
     CUIPopupMenuBar* bar = popup->GetItemsBar();
     for (int i = 0; i < 20 && bar->GetHotIndex() != index; i++) {
         Key(VK_DOWN);
-        Pump(40);
+        PumpUntilInputHandled();
     }
     if (bar->GetHotIndex() != index)
         return false;
     Key(VK_RETURN);
-    Pump(150);
+    PumpUntilInputHandled();
     return true;
 }
 
@@ -297,8 +297,6 @@ TEST_F(AddRemoveButtonsTest, OptionsMenuHidesAndPutsBackButtonsUnderTheKeys)
         ASSERT_TRUE(ChooseWithKeys(buttons, index)) << s.what << ": the highlight never reached the entry";
         EXPECT_EQ(Items(), s.items) << s.what;
         EXPECT_TRUE(frame->commands.empty()) << s.what << ": the entry ran its command";
-        if (s.entry == std::string("Print"))
-            SaveScreenArea(::GetDesktopWindow(), "/tmp/g-addremove.bmp");
     }
     const int print = FindEntry(buttons, "Print");
     ASSERT_GE(print, 0);
@@ -327,7 +325,7 @@ TEST_F(AddRemoveButtonsTest, DropDownButtonOfTheResetStateIsNotOffered)
         EXPECT_NE(buttons->GetItem(i)->m_nID, (UINT)ID_T_ZOOM_IN) << "the drop-down button is offered";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
+    PumpUntil([] { return !Alive(ActivePopupMenu); });
     zoomBar.DestroyWindow();
 }
 
@@ -352,11 +350,11 @@ TEST_F(AddRemoveButtonsTest, AButtonWhoseCommandIsDisabledIsListedByWhetherItIsO
     EXPECT_NE(entry->m_nStyle & UITB_CHECKED, 0u) << "drawn without its check mark";
 
     Click(ScreenCentre(*buttons->GetItemsBar(), entry->m_rect));
-    EXPECT_TRUE(PumpUntil([&] { return Items() == "New,-Print,Open"; }, 3000)) << Items();
+    EXPECT_TRUE(PumpUntil([&] { return Items() == "New,-Print,Open"; })) << Items();
     EXPECT_TRUE(frame->commands.empty()) << "the entry ran its command";
     if (Alive(ActivePopupMenu))
         ActivePopupMenu->SendMessage(WM_CLOSE);
-    PumpUntil([] { return !Alive(ActivePopupMenu); }, 5000);
+    PumpUntil([] { return !Alive(ActivePopupMenu); });
 }
 
 } // namespace

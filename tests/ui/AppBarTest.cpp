@@ -252,6 +252,16 @@ DWORD SteppingClock()
     return g_fakeNow;
 }
 
+// Pumps until the bar has seen where the pointer now is and its timer that
+// slides it in once the pointer has left it (every half second while it is
+// auto-hidden) has looked since: what the bar does about the pointer is
+// done.
+bool PumpUntilSlideInLooked(const CWnd& bar)
+{
+    const DWORD slideInPeriod = 500;
+    return PumpUntilPointerNoticed(bar.GetSafeHwnd()) && PumpUntilTimersDue(slideInPeriod);
+}
+
 class AppBarTest : public RegistryFixture
 {
 protected:
@@ -532,19 +542,19 @@ TEST_F(AppBarTest, AutoHiddenBarSlidesInAndOutUnderTheMouse)
     const CRect full(screen.right - 80, 0, screen.right, screen.bottom);
 
     MoveTo(CPoint(300, 300));
-    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == line; }, 3000)) << "never slid in";
+    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == line; })) << "never slid in";
     EXPECT_TRUE(bar->m_slidIn);
 
     MoveTo(CPoint(screen.right - 1, 400));
-    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == full; }, 3000)) << "never slid out";
+    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == full; })) << "never slid out";
     EXPECT_FALSE(bar->m_slidIn);
 
     // It stays out while the cursor is over it, and goes once it leaves.
     MoveTo(CPoint(screen.right - 40, 400));
-    Pump(700);
+    ASSERT_TRUE(PumpUntilSlideInLooked(*bar));
     EXPECT_EQ(full, WindowRect(*bar));
     MoveTo(CPoint(300, 300));
-    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == line; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return WindowRect(*bar) == line; }));
 
     // Turning auto-hide off docks it at its stored size, its strip reserved.
     ASSERT_TRUE(bar->SetAutoHide(FALSE));
@@ -582,13 +592,13 @@ TEST_F(AppBarTest, AnAutoHiddenBarMovesAndLeavesAutoHideOnAShellThatNeverNamesTh
         EXPECT_TRUE(bar->m_autoHidden);
         EXPECT_EQ(topStrip, bar->m_dockedRect);
         MoveTo(CPoint(500, 400));
-        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topLine; }, 3000)) << "never slid in at the top";
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topLine; })) << "never slid in at the top";
         MoveTo(CPoint(500, 0));
-        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topStrip; }, 3000)) << "never slid out at the top";
+        EXPECT_TRUE(PumpUntil([&] { return WindowRect(*bar) == topStrip; })) << "never slid out at the top";
 
         ASSERT_TRUE(bar->SetAutoHide(FALSE));
         MoveTo(CPoint(500, 400));
-        Pump(700);
+        ASSERT_TRUE(PumpUntilSlideInLooked(*bar));
         EXPECT_FALSE(bar->m_autoHidden);
         EXPECT_EQ(topStrip, WindowRect(*bar)) << "still hides after auto-hide was turned off";
         if (!c.winesShell)
@@ -606,13 +616,13 @@ TEST_F(AppBarTest, SlideRunsForTwoHundredMillisecondsOnTheDrivenClock)
     ASSERT_TRUE(bar->SetAutoHide(TRUE));
     ASSERT_TRUE(bar->DockToSide(kAppBarLeft));
     MoveTo(CPoint(600, 400));
-    ASSERT_TRUE(PumpUntil([&] { return bar->m_slidIn; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->m_slidIn; }));
 
     bar->m_noAnimation = FALSE;
     g_watched = bar->GetSafeHwnd();
     g_seen.clear();
     MoveTo(CPoint(0, 400));
-    ASSERT_TRUE(PumpUntil([&] { return !bar->m_slidIn; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !bar->m_slidIn; }));
     g_watched = nullptr;
     EXPECT_EQ(CRect(0, 0, 80, screen.bottom), WindowRect(*bar));
     // 25 ms a reading: the start, then seven steps inside the 200 ms.
@@ -849,19 +859,6 @@ HWND SizeMoveWatch::s_window = nullptr;
 int SizeMoveWatch::s_entered = 0;
 int SizeMoveWatch::s_exited = 0;
 
-// Plays the steps from another thread while this one pumps (and is held
-// inside whatever modal loop the steps start); false when they never ended.
-bool PlayWhilePumping(const std::vector<INPUT>& steps)
-{
-    HANDLE player = ::CreateThread(nullptr, 0, PlayInput, (LPVOID)&steps, 0, nullptr);
-    if (player == nullptr)
-        return false;
-    const bool done = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-    ::CloseHandle(player);
-    Pump(50);
-    return done;
-}
-
 // Presses at `from`, moves through `path` and lets go at the last point.
 void DragAlong(CPoint from, std::initializer_list<CPoint> path)
 {
@@ -918,7 +915,8 @@ TEST_F(AppBarTest, AFloatingBarMovedAndSizedInTheMiddleStaysFloatingWhereItWasLe
     // the one it floats at from then on.
     ASSERT_TRUE(PlayWhilePumping({MouseMoveInput(At(bar, -2, -2)), ButtonInput(TRUE),
                                   MouseMoveInput(CPoint(700 - 2 + 15, 500 - 2 + 10)),
-                                  MouseMoveInput(CPoint(700 - 2 + 30, 500 - 2 + 20)), ButtonInput(FALSE)}));
+                                  MouseMoveInput(CPoint(700 - 2 + 30, 500 - 2 + 20)), ButtonInput(FALSE)},
+                                 bar->GetSafeHwnd()));
     EXPECT_EQ(CRect(460, 340, 730, 520), WindowRect(*bar));
     EXPECT_EQ(CRect(460, 340, 730, 520), bar->m_floatRect);
     ASSERT_TRUE(bar->DockToSide(kAppBarTop));
@@ -973,24 +971,13 @@ struct EscapeIntoBox
 DWORD WINAPI PressEscapeInBox(LPVOID param)
 {
     EscapeIntoBox* job = static_cast<EscapeIntoBox*>(param);
-    HWND box = nullptr;
-    for (int waited = 0; waited < 5000; waited += 20) {
-        box = ::FindWindowA("#32770", job->title);
-        if (box != nullptr && ::IsWindowVisible(box) && ::GetForegroundWindow() == box)
-            break;
-        ::Sleep(20);
-    }
-    if (box == nullptr || ::GetForegroundWindow() != box) {
-        if (box != nullptr)
-            ::PostMessageA(box, WM_CLOSE, 0, 0);
+    const HWND box = WaitUntilForeground([job] { return ::FindWindowA("#32770", job->title); });
+    if (box == nullptr) {
+        if (HWND shown = ::FindWindowA("#32770", job->title))
+            ::PostMessageA(shown, WM_CLOSE, 0, 0);
         return 0;
     }
-    ::Sleep(100);
-    for (BOOL down : {TRUE, FALSE}) {
-        INPUT key = KeyInput(VK_ESCAPE, down);
-        ::SendInput(1, &key, sizeof(key));
-        ::Sleep(40);
-    }
+    PressKeysFor(box, {VK_ESCAPE});
     job->pressed = true;
     return 0;
 }
@@ -1030,7 +1017,7 @@ TEST_F(AppBarTest, ADragBrokenOffByADialogPutsTheBarBackAsItWas)
         HANDLE player = ::CreateThread(nullptr, 0, PressEscapeInBox, &job, 0, nullptr);
         ASSERT_NE(nullptr, player);
         const int answer = ::MessageBoxA(bar->GetSafeHwnd(), "A message while dragging", job.title, MB_OKCANCEL);
-        ::WaitForSingleObject(player, 5000);
+        ::WaitForSingleObject(player, kHangMs);
         ::CloseHandle(player);
         EXPECT_TRUE(job.pressed) << "the box never became active";
         EXPECT_EQ(IDCANCEL, answer);
@@ -1068,20 +1055,15 @@ struct TakeoverJob
 };
 TakeoverJob g_takeover;
 
+// Escape, once the menu shows and its loop has taken the input before.
 DWORD WINAPI EscapeTheMenu(LPVOID)
 {
-    for (int waited = 0; waited < 5000; waited += 20) {
-        HWND menu = ::FindWindowA("#32768", nullptr);
-        if (menu != nullptr && ::IsWindowVisible(menu))
+    HWND menu = nullptr;
+    for (const DWORD end = ::GetTickCount() + kHangMs; (int)(::GetTickCount() - end) < 0; ::Sleep(10))
+        if ((menu = ::FindWindowA("#32768", nullptr)) != nullptr && ::IsWindowVisible(menu))
             break;
-        ::Sleep(20);
-    }
-    ::Sleep(100);
-    for (BOOL down : {TRUE, FALSE}) {
-        INPUT key = KeyInput(VK_ESCAPE, down);
-        ::SendInput(1, &key, sizeof(key));
-        ::Sleep(40);
-    }
+    if (menu != nullptr && InputTaken::Wait(menu))
+        PressKeysFor(menu, {VK_ESCAPE});
     return 0;
 }
 
@@ -1105,7 +1087,7 @@ void CALLBACK TakeTheMouse(HWND, UINT, UINT_PTR id, DWORD)
         HANDLE escape = ::CreateThread(nullptr, 0, EscapeTheMenu, nullptr, 0, nullptr);
         ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, 700, 150, 0, g_takeover.other, nullptr);
         if (escape != nullptr) {
-            ::WaitForSingleObject(escape, 5000);
+            ::WaitForSingleObject(escape, kHangMs);
             ::CloseHandle(escape);
         }
         ::DestroyMenu(menu);
@@ -1168,7 +1150,7 @@ TEST_F(AppBarTest, AnotherWindowTakingTheMouseMidDragPutsTheBarBack)
 
         g_takeover = {c.how, other.GetSafeHwnd(), program.Window(), false};
         ::SetTimer(nullptr, 0, 20, TakeTheMouse);
-        ASSERT_TRUE(PumpUntil([] { return g_takeover.done; }, 8000));
+        ASSERT_TRUE(PumpUntil([] { return g_takeover.done; }));
         Pump(30);
 
         if (c.how == Takeover::OtherWindowCaptures)
@@ -1262,7 +1244,8 @@ TEST_F(AppBarTest, ASizeMoveThatEndsUnchangedLeavesTheBarReacting)
     ASSERT_TRUE(bar->DockToSide(kAppBarTop));
     // A click on the sizing edge without moving.
     SizeMoveWatch watch(bar->GetSafeHwnd());
-    ASSERT_TRUE(PlayWhilePumping({MouseMoveInput(At(bar, 400, -2)), ButtonInput(TRUE), ButtonInput(FALSE)}));
+    ASSERT_TRUE(
+        PlayWhilePumping({MouseMoveInput(At(bar, 400, -2)), ButtonInput(TRUE), ButtonInput(FALSE)}, bar->GetSafeHwnd()));
     EXPECT_EQ(1, watch.Entered()) << "the press did not start the system's size loop";
     EXPECT_EQ(1, watch.Exited());
     EXPECT_FALSE(bar->m_inSizeMove);
@@ -1326,7 +1309,7 @@ TEST_F(AppBarTest, DraggedBetweenEdgesAndFloatedWithCtrlOnWinesShell)
     const HWND hwnd = bar->GetSafeHwnd();
 
     DragAlong(CaptionCentre(bar), {CPoint(300, 2), CPoint(3, 600), CPoint(2, 610)});
-    ASSERT_TRUE(PumpUntil([&] { return !bar->m_dragging; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !bar->m_dragging; }));
     EXPECT_EQ(kAppBarLeft, bar->m_side);
     EXPECT_EQ(CRect(0, 0, 80, screen.bottom), WindowRect(*bar));
     EXPECT_TRUE(ShellHolds(hwnd));
@@ -1367,7 +1350,8 @@ TEST_F(AppBarTest, InnerEdgeDragResizesTheDockedBar)
     const CPoint edge = At(bar, 500, -2);
     SizeMoveWatch watch(bar->GetSafeHwnd());
     ASSERT_TRUE(PlayWhilePumping({MouseMoveInput(edge), ButtonInput(TRUE), MouseMoveInput(CPoint(edge.x, edge.y + 10)),
-                                  MouseMoveInput(CPoint(edge.x, edge.y + 30)), ButtonInput(FALSE)}));
+                                  MouseMoveInput(CPoint(edge.x, edge.y + 30)), ButtonInput(FALSE)},
+                                 bar->GetSafeHwnd()));
     EXPECT_EQ(1, watch.Entered());
     EXPECT_EQ(1, watch.Exited());
     EXPECT_FALSE(bar->m_inSizeMove);

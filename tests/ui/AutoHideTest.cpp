@@ -442,7 +442,7 @@ TEST_F(AutoHideTest, ThePinButtonPutsThePaneAwayAndBringsItBack)
 
     uitest::Click(pin);
     // The animated switch slides the pane out on its own timer.
-    ASSERT_TRUE(uitest::PumpUntil([&] { return !pane.IsWindowVisible(); }, 3000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return !pane.IsWindowVisible(); }));
     EXPECT_TRUE(pane.IsAutoHidden());
     CUIAutoHideToolBar* strip = pane.GetAutoHideStrip();
     ASSERT_NE(strip, nullptr);
@@ -450,7 +450,7 @@ TEST_F(AutoHideTest, ThePinButtonPutsThePaneAwayAndBringsItBack)
 
     // Out again, then the pin docks it back where it was.
     pane.Slide(TRUE, TRUE);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return pane.IsSlideFinished(TRUE) && pane.IsSlideOutIdle(); }, 3000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return pane.IsSlideFinished(TRUE) && pane.IsSlideOutIdle(); }));
     pane.SetHoldOpen(TRUE);  // the check timer must not take it away meanwhile
     uitest::Click(pinCentre());
     uitest::Pump(50);

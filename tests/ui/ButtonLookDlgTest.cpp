@@ -28,14 +28,16 @@ namespace {
 
 const UINT kPlain = 40002;  // a command with neither string nor image
 
-// Steps a helper thread plays, each after a pause, while the test's thread
-// is held by the context menu's and the dialog's loops.
+// Steps a helper thread plays while the test's thread is held by the
+// context menu's and the dialog's loops, each after a pause and once the
+// input of the steps before has been taken.
 typedef std::vector<std::function<void()>> Script;
 
 DWORD WINAPI PlayScript(LPVOID param)
 {
     for (const std::function<void()>& step : *static_cast<Script*>(param)) {
         ::Sleep(250);
+        ForegroundInputTaken();
         step();
     }
     return 0;
@@ -92,26 +94,36 @@ BOOL CALLBACK FindDialog(HWND wnd, LPARAM data)
     return FALSE;
 }
 
-HWND FindLookDialog()
+// From the helper thread: the dialog once it shows; null when it never
+// does.
+HWND WaitForDialog(DialogSearch& search)
 {
-    DialogSearch search = {"Button Appearance", nullptr, nullptr, {}};
-    ::EnumWindows(FindDialog, (LPARAM)&search);
+    for (const DWORD end = ::GetTickCount() + kHangMs; (int)(::GetTickCount() - end) < 0; ::Sleep(20)) {
+        ::EnumWindows(FindDialog, (LPARAM)&search);
+        if (search.found != nullptr)
+            break;
+    }
     return search.found;
 }
 
+HWND WaitForLookDialog()
+{
+    DialogSearch search = {"Button Appearance", nullptr, nullptr, {}};
+    return WaitForDialog(search);
+}
+
 // The text of the message box that shows "You should...", closed with
-// Enter; empty when none shows.
-std::string AnswerMessageBox()
+// Enter; empty when none shows. Returns once the Enter has been taken and
+// `dialog`, under the box, has handled what the box's end left it.
+std::string AnswerMessageBox(HWND dialog)
 {
     DialogSearch search = {nullptr, "You should", nullptr, {}};
-    for (int i = 0; i < 40 && search.found == nullptr; i++) {
-        ::EnumWindows(FindDialog, (LPARAM)&search);
-        if (search.found == nullptr)
-            ::Sleep(50);
-    }
-    if (search.found == nullptr)
+    const HWND box = WaitUntilForeground([&search] { return WaitForDialog(search); });
+    if (box == nullptr)
         return std::string();
-    Key(VK_RETURN);
+    PressKeysFor(box, {VK_RETURN});
+    if (dialog != nullptr)
+        InputTaken::Wait(dialog);
     return search.texts;
 }
 
@@ -244,9 +256,7 @@ TEST_F(ButtonLookDlgTest, FromTheContextMenuRefusesThenTakesImageAndText)
         // "&Button Appearance..." by its mnemonic.
         [&] { Key('B'); },
         [&] {
-            for (int i = 0; i < 40 && (dialog = FindLookDialog()) == nullptr; i++)
-                ::Sleep(50);
-            if (dialog == nullptr)
+            if ((dialog = WaitForLookDialog()) == nullptr)
                 return;
             editEnabledAtStart = Enabled(dialog, IDC_UI_LOOK_TEXT);
             gridEnabledAtStart = Enabled(dialog, IDC_UI_LOOK_GRID);
@@ -258,8 +268,7 @@ TEST_F(ButtonLookDlgTest, FromTheContextMenuRefusesThenTakesImageAndText)
             Key(VK_RETURN);
         },
         [&] {
-            firstBox = AnswerMessageBox();
-            ::Sleep(150);
+            firstBox = AnswerMessageBox(dialog);
             stayedOpen = stayedOpen && dialog != nullptr && ::IsWindowVisible(dialog);
         },
         // The third user image, then image and text with the text wiped:
@@ -278,8 +287,7 @@ TEST_F(ButtonLookDlgTest, FromTheContextMenuRefusesThenTakesImageAndText)
         },
         [&] { Key(VK_RETURN); },
         [&] {
-            secondBox = AnswerMessageBox();
-            ::Sleep(150);
+            secondBox = AnswerMessageBox(dialog);
             stayedOpen = stayedOpen && dialog != nullptr && ::IsWindowVisible(dialog);
         },
         [&] {
@@ -330,9 +338,7 @@ TEST_F(ButtonLookDlgTest, LabelEditKeepsTheShortcutAndMenuItemsNeverShowImageOnl
         std::string text;
         Script script = {
             [&] {
-                for (int i = 0; i < 40 && (dialog = FindLookDialog()) == nullptr; i++)
-                    ::Sleep(50);
-                if (dialog == nullptr)
+                if ((dialog = WaitForLookDialog()) == nullptr)
                     return;
                 imageOnly = Enabled(dialog, IDC_UI_LOOK_IMAGE_ONLY);
                 char buffer[64] = {};
@@ -398,19 +404,13 @@ TEST_F(ButtonLookDlgTest, EditRedrawsTheChosenUserImage)
     bool editorShown = false, editEnabled = false;
     Script script = {
         [&] {
-            for (int i = 0; i < 40 && (dialog = FindLookDialog()) == nullptr; i++)
-                ::Sleep(50);
-            if (dialog != nullptr)
+            if ((dialog = WaitForLookDialog()) != nullptr)
                 editEnabled = Enabled(dialog, IDC_UI_LOOK_EDIT);
         },
         [&] { Chord(VK_MENU, 'E'); },
         [&] {
             DialogSearch search = {"Edit Button Image", nullptr, nullptr, {}};
-            for (int i = 0; i < 40 && search.found == nullptr; i++) {
-                ::EnumWindows(FindDialog, (LPARAM)&search);
-                ::Sleep(50);
-            }
-            editorShown = search.found != nullptr;
+            editorShown = WaitForDialog(search) != nullptr;
             if (!editorShown)
                 return;
             // The pencil on the pixel (5, 5) of the 16 x 15 image.
@@ -421,7 +421,6 @@ TEST_F(ButtonLookDlgTest, EditRedrawsTheChosenUserImage)
             POINT p = {1 + 5 * cellX + cellX / 2, 1 + 5 * cellY + cellY / 2};
             ::ClientToScreen(area, &p);
             Click(CPoint(p.x, p.y));
-            ::Sleep(150);
             Click(ControlCentre(search.found, IDOK));
         },
         [&] {
@@ -465,10 +464,7 @@ TEST_F(ButtonLookDlgTest, NewDrawsAUserImageUnlessTheStripIsReadOnly)
         HWND dialog = nullptr;
         bool newEnabled = !c.writable, editEnabled = !c.writable, editorShown = false;
         Script script = {
-            [&] {
-                for (int i = 0; i < 40 && (dialog = FindLookDialog()) == nullptr; i++)
-                    ::Sleep(50);
-            },
+            [&] { dialog = WaitForLookDialog(); },
             [&] { Chord(VK_MENU, 'I'); },
             [&] {
                 if (dialog != nullptr)
@@ -486,11 +482,7 @@ TEST_F(ButtonLookDlgTest, NewDrawsAUserImageUnlessTheStripIsReadOnly)
                 if (!c.writable)
                     return;
                 DialogSearch search = {"Edit Button Image", nullptr, nullptr, {}};
-                for (int i = 0; i < 40 && search.found == nullptr; i++) {
-                    ::EnumWindows(FindDialog, (LPARAM)&search);
-                    ::Sleep(50);
-                }
-                editorShown = search.found != nullptr;
+                editorShown = WaitForDialog(search) != nullptr;
                 if (editorShown)
                     Click(ControlCentre(search.found, IDOK));
             },

@@ -248,25 +248,26 @@ protected:
     // double click.
     void WaitPastDoubleClick() { Pump(::GetDoubleClickTime() + 60); }
 
-    // Keys for a modal menu loop that holds this thread, sent from another.
+    // Keys for a modal menu loop that holds this thread, sent from another
+    // once the input sent before (that opens the loop) has been taken.
     HANDLE PlayLater(const std::vector<WORD>& keys, WORD releaseFirst = 0)
     {
         steps.clear();
         if (releaseFirst != 0)
             steps.push_back(KeyInput(releaseFirst, FALSE));
-        for (int i = 0; i < 4; i++)
-            steps.push_back(Pause());
         for (WORD key : keys) {
             steps.push_back(KeyInput(key, TRUE));
             steps.push_back(KeyInput(key, FALSE));
         }
         return ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
     }
+    // Pumps (the menu's loop opening meanwhile from the input sent before)
+    // until the player has ended and the dialog has taken its last key.
     void Join(HANDLE thread)
     {
-        ::WaitForSingleObject(thread, 10000);
+        PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
         ::CloseHandle(thread);
-        Pump(100);
+        InputTaken::Wait(dialog.GetSafeHwnd());
     }
 
     CButtonDialog dialog;
@@ -374,20 +375,20 @@ TEST_F(ButtonTest, AutoRepeatSendsCommandsWhileHeldOverTheButton)
     dialog.repeat.SetRepeatDelay(40);
     MoveTo(Centre(dialog.repeat));
     Button(TRUE);
-    Pump(500);
-    const size_t held = dialog.CommandsFrom(IDC_BT_REPEAT);
-    EXPECT_GE(held, 5u) << "about one command per 40 ms";
-    // Dragged off the button, it stops repeating.
+    EXPECT_TRUE(PumpUntil([&] { return dialog.CommandsFrom(IDC_BT_REPEAT) >= 5u; })) << "no repeat while held";
+    // Dragged off the button, it stops repeating: its timer, due several
+    // times over meanwhile, sends nothing more.
     MoveTo(Away());
+    ASSERT_TRUE(PumpUntilPointerNoticed(dialog.repeat.GetSafeHwnd()));
     const size_t outside = dialog.CommandsFrom(IDC_BT_REPEAT);
-    Pump(300);
+    ASSERT_TRUE(PumpUntilTimersDue(5 * 40));
     EXPECT_EQ(outside, dialog.CommandsFrom(IDC_BT_REPEAT)) << "no repeat while the mouse is outside";
     MoveTo(Centre(dialog.repeat));
-    Pump(200);
-    EXPECT_GT(dialog.CommandsFrom(IDC_BT_REPEAT), outside) << "repeating again once back";
+    EXPECT_TRUE(PumpUntil([&] { return dialog.CommandsFrom(IDC_BT_REPEAT) > outside; })) << "repeating again once back";
     Button(FALSE);
+    ASSERT_TRUE(PumpUntilPointerNoticed(dialog.repeat.GetSafeHwnd()));
     const size_t released = dialog.CommandsFrom(IDC_BT_REPEAT);
-    Pump(300);
+    ASSERT_TRUE(PumpUntilTimersDue(5 * 40));
     EXPECT_EQ(released, dialog.CommandsFrom(IDC_BT_REPEAT)) << "nothing after the release";
 }
 
@@ -478,21 +479,21 @@ TEST_F(ButtonTest, MenuButtonSendsOnlyAChosenCommand)
             Pump(20);
         }
         // The menu's loop holds this thread: the rest of the input, the
-        // opening key's release included, comes from another.
-        HANDLE player = c.withMenu ? PlayLater(c.reply, c.openKey) : nullptr;
+        // opening key's release included, comes from another, after the
+        // opening input sent here.
         if (c.openKey != 0) {
-            KeyEvent(c.openKey, TRUE);
-            if (player == nullptr)
-                KeyEvent(c.openKey, FALSE);
+            Send(KeyInput(c.openKey, TRUE));
+            if (!c.withMenu)
+                Send(KeyInput(c.openKey, FALSE));
         } else {
             MoveTo(Centre(button));
-            Button(TRUE);
-            Button(FALSE);
+            Send(ButtonInput(TRUE));
+            Send(ButtonInput(FALSE));
         }
-        if (player != nullptr)
-            Join(player);
+        if (c.withMenu)
+            Join(PlayLater(c.reply, c.openKey));
         else
-            Pump(100);
+            InputTaken::Wait(dialog.GetSafeHwnd());
         EXPECT_FALSE(button.menuOpen) << c.what;
         EXPECT_EQ(c.chosen, button.chosenCommand) << c.what;
         EXPECT_EQ(c.chosen != 0 ? 1u : 0u, dialog.CommandsFrom(IDC_BT_MENU)) << c.what;
@@ -526,11 +527,10 @@ TEST_F(ButtonTest, MenuButtonThroughTheToolkitMenusStaysPressedWhileOpen)
         dialog.commands.clear();
         dialog.menuDrawnPressed = FALSE;
         WaitPastDoubleClick();
-        HANDLE player = PlayLater(c.reply);
         MoveTo(Centre(button));
-        Button(TRUE);
-        Button(FALSE);
-        Join(player);
+        Send(ButtonInput(TRUE));
+        Send(ButtonInput(FALSE));
+        Join(PlayLater(c.reply));
         EXPECT_EQ(c.chosen, button.chosenCommand) << c.what;
         EXPECT_EQ(c.chosen != 0 ? 1u : 0u, dialog.CommandsFrom(IDC_BT_MENU)) << c.what;
         if (c.chosen != 0)
@@ -631,11 +631,7 @@ TEST_F(ButtonTest, AHintGivenBeforeTheWindowExistsShowsOverIt)
         ASSERT_NE(nullptr, button.tooltip.GetSafeHwnd()) << what;
         MoveTo(Centre(button) + CSize(-2, 0));
         MoveTo(Centre(button));
-        bool shown = false;
-        for (int i = 0; i < 30 && !shown; i++) {
-            Pump(100);
-            shown = button.tooltip.IsWindowVisible() != FALSE;
-        }
+        const bool shown = PumpUntil([&] { return button.tooltip.IsWindowVisible() != FALSE; });
         EXPECT_TRUE(shown) << what << ": the tip shows while the mouse rests on the button";
         char text[64] = "";
         TOOLINFOA info = {};

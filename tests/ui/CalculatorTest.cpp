@@ -380,9 +380,7 @@ TEST_F(CalculatorControlTest, CtrlLClearsTheMemoryAndLAloneDoesNothing)
     }
     Key('L');
     EXPECT_TRUE(calculator.GetEngine().HasMemory()) << "L alone";
-    ASSERT_TRUE(HoldCtrl(TRUE));
-    Key('L');
-    HoldCtrl(FALSE);
+    Chord(VK_CONTROL, 'L');
     EXPECT_FALSE(calculator.GetEngine().HasMemory()) << "Ctrl+L";
     EXPECT_FALSE(calculator.GetDisplay()->m_bMemory);
 }

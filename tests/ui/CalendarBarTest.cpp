@@ -298,7 +298,7 @@ bool HoldKey(const char* xName, WORD vk, BOOL down)
     const std::string command = std::string("xdotool ") + (down ? "keydown " : "keyup ") + xName;
     if (::system(command.c_str()) != 0)
         KeyEvent(vk, down);
-    return PumpUntil([&] { return (::GetAsyncKeyState(vk) < 0) == (down != FALSE); }, 3000);
+    return PumpUntil([&] { return (::GetAsyncKeyState(vk) < 0) == (down != FALSE); });
 }
 
 class CCalendarFrame : public CTestDockFrame
@@ -431,7 +431,7 @@ TEST_F(CalendarBarTest, ClicksWithCtrlAndShiftSelectDaysWeekDaysAndWeeks)
         Click(At(c.item));
         if (c.modifier)
             HoldKey(c.modifier, c.vk, FALSE);
-        PumpUntil([&] { return frame->selChanges.size() > before; }, 1500);
+        PumpUntil([&] { return frame->selChanges.size() > before; });
         EXPECT_EQ(c.days, bar.GetSelectedDays());
         ASSERT_GT(frame->selChanges.size(), before) << "the frame heard of the change";
         EXPECT_EQ(reinterpret_cast<LPARAM>(bar.GetSafeHwnd()), frame->selChanges.back());
@@ -443,7 +443,7 @@ TEST_F(CalendarBarTest, WithoutMultiSelectWeekDaysAndWeeksAreDeadAndAChoiceRunsT
 {
     MakeBar(FALSE, kPickDay);
     Click(At(Feb(12)));
-    PumpUntil([&] { return !frame->commands.empty(); }, 1500);
+    PumpUntil([&] { return !frame->commands.empty(); });
     EXPECT_EQ(std::vector<int>{12}, bar.GetSelectedDays());
     EXPECT_EQ(std::vector<UINT>{kPickDay}, frame->commands) << "a plain choice runs the command";
     COleDateTime kept;
@@ -455,7 +455,7 @@ TEST_F(CalendarBarTest, WithoutMultiSelectWeekDaysAndWeeksAreDeadAndAChoiceRunsT
     const size_t changes = frame->selChanges.size();
     Click(At(bar.WeekdayCell(1)));
     Click(At(bar.WeekNumberCell(1)));
-    Pump(100);
+    PumpUntilInputHandled();
     EXPECT_EQ(std::vector<int>{12}, bar.GetSelectedDays());
     EXPECT_EQ(changes, frame->selChanges.size());
     EXPECT_EQ(1u, frame->commands.size());
@@ -476,8 +476,8 @@ TEST_F(CalendarBarTest, NavigationButtonsAndADayOfTheNextMonthChangeTheMonth)
         const size_t before = frame->selChanges.size();
         CUIToolbarButton* item = c.index >= 0 ? static_cast<CUIToolbarButton*>(bar.NavigateButton(c.index))
                                               : static_cast<CUIToolbarButton*>(bar.DayCell(28));
-        Click(At(item));
-        PumpUntil([&] { return Text(bar.GetDate()) == c.shown; }, 30000);
+        QuickClick(At(item));
+        PumpUntil([&] { return Text(bar.GetDate()) == c.shown; });
         EXPECT_EQ(c.shown, Text(bar.GetDate()));
         EXPECT_GT(frame->selChanges.size(), before) << "a month change is a selection change";
         Pump(::GetDoubleClickTime());
@@ -588,22 +588,22 @@ TEST_F(CalendarBarTest, TheMonthCaptionNeverLooksPressedAndAPressOnItChoosesNoth
 
     // A day lit under the cursor, then the cursor on the caption.
     MoveTo(At(Feb(12)));
-    PumpUntil([&] { return Feb(12)->m_highlighted; }, 1500);
+    PumpUntil([&] { return Feb(12)->m_highlighted; });
     ASSERT_TRUE(Feb(12)->m_highlighted);
     MoveTo(At(month));
-    Pump(150);
+    ASSERT_TRUE(PumpUntilPointerNoticed(bar.GetSafeHwnd()));
     EXPECT_FALSE(Feb(12)->m_highlighted) << "the day went out as the cursor left it";
     bar.UpdateWindow();
     const std::vector<DWORD> before = Pixels(bar, month->m_rect);
     ASSERT_GT(std::set<DWORD>(before.begin(), before.end()).size(), 1u) << "the month's name is on screen";
 
     Button(TRUE);
-    Pump(150);
+    PumpUntilInputHandled();
     EXPECT_EQ(-1, bar.GetHotIndex());
     EXPECT_FALSE(month->m_nStyle & UITB_PRESSED);
     EXPECT_EQ(before, Pixels(bar, month->m_rect)) << "held down, the caption looks as before";
     Button(FALSE);
-    Pump(150);
+    PumpUntilInputHandled();
     EXPECT_EQ("2026-02-01", Text(bar.GetDate()));
     EXPECT_TRUE(bar.GetSelectedDays().empty());
     EXPECT_TRUE(frame->selChanges.empty());
@@ -618,7 +618,7 @@ TEST_F(CalendarBarTest, ADayUnderTheCursorPromptsForTheCommandUntilTheCursorLeav
     MakeBar(FALSE, kPickDay);
     frame->prompts.clear();
     MoveTo(At(Feb(12)));
-    PumpUntil([&] { return !frame->prompts.empty(); }, 1500);
+    PumpUntil([&] { return !frame->prompts.empty(); });
     ASSERT_FALSE(frame->prompts.empty());
     EXPECT_EQ(static_cast<WPARAM>(kPickDay), frame->prompts.back());
     EXPECT_TRUE(Feb(12)->IsHighlighted());
@@ -626,7 +626,7 @@ TEST_F(CalendarBarTest, ADayUnderTheCursorPromptsForTheCommandUntilTheCursorLeav
     CRect window;
     bar.GetWindowRect(&window);
     MoveTo(CPoint(window.CenterPoint().x, window.bottom + 60));
-    PumpUntil([&] { return frame->prompts.back() == AFX_IDS_IDLEMESSAGE; }, 1500);
+    PumpUntil([&] { return frame->prompts.back() == AFX_IDS_IDLEMESSAGE; });
     EXPECT_EQ(static_cast<WPARAM>(AFX_IDS_IDLEMESSAGE), frame->prompts.back());
     EXPECT_EQ(-1, bar.GetHotIndex());
     EXPECT_FALSE(Feb(12)->IsHighlighted());
@@ -659,7 +659,15 @@ TEST_F(CalendarBarTest, WhileCustomisingTheMouseReachesOnlyABarMarkedToTakeIt)
         bar.m_enabledInCustomizeMode = c.takesInput;
         ASSERT_TRUE(CUIToolBar::SetCustomizeMode(TRUE));
         Click(At(Feb(12)));
-        PumpUntil([&] { return !frame->selChanges.empty(); }, c.takesInput ? 1500 : 200);
+        // What a bar that takes input does, or the input taken by one
+        // that does not.
+        auto settle = [&](auto done) {
+            if (c.takesInput)
+                PumpUntil(done);
+            else
+                PumpUntilInputHandled();
+        };
+        settle([&] { return !frame->selChanges.empty(); });
         EXPECT_EQ(c.days, bar.GetSelectedDays());
         EXPECT_EQ(c.days.empty(), frame->selChanges.empty());
         Pump(::GetDoubleClickTime());
@@ -668,11 +676,11 @@ TEST_F(CalendarBarTest, WhileCustomisingTheMouseReachesOnlyABarMarkedToTakeIt)
         // its repeat, and turns the month on the release.
         MoveTo(At(bar.NavigateButton(2)));
         Button(TRUE);
-        PumpUntil([&] { return bar.m_repeatTimer != 0; }, c.takesInput ? 400 : 150);
+        settle([&] { return bar.m_repeatTimer != 0; });
         EXPECT_EQ(c.takesInput, bar.m_repeatTimer != 0) << "the repeat started";
         EXPECT_EQ(c.takesInput, ::GetCapture() == bar.GetSafeHwnd()) << "the bar took the mouse";
         Button(FALSE);
-        PumpUntil([&] { return bar.GetDate().GetMonth() != 2; }, c.takesInput ? 1500 : 150);
+        settle([&] { return bar.GetDate().GetMonth() != 2; });
         EXPECT_EQ(c.month, bar.GetDate().GetMonth());
         if (!c.takesInput)
             EXPECT_NE(static_cast<CUIToolBar*>(&bar), CUIToolBar::GetSelectedToolbar())
@@ -715,14 +723,14 @@ TEST_F(CalendarBarTest, TheDaysFollowTheCommandsStateAndADisabledDayCannotBeChos
 
     // Disabled now: a click on a day chooses nothing, and runs nothing.
     Click(At(Feb(12)));
-    Pump(200);
+    PumpUntilInputHandled();
     EXPECT_TRUE(bar.GetSelectedDays().empty());
     EXPECT_TRUE(frame->commands.empty());
     Pump(::GetDoubleClickTime());
     frame->updateAnswer = 1;
     bar.RefreshCommandUI(frame, TRUE);
     Click(At(Feb(12)));
-    PumpUntil([&] { return !frame->commands.empty(); }, 1500);
+    PumpUntil([&] { return !frame->commands.empty(); });
     EXPECT_EQ(std::vector<int>{12}, bar.GetSelectedDays());
     EXPECT_EQ(std::vector<UINT>{kPickDay}, frame->commands);
 }

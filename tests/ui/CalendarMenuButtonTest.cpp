@@ -119,8 +119,8 @@ protected:
         arrow.left = arrow.right - 6;
         Click(ScreenCentre(bar, arrow));
         lastClick = ::GetTickCount();
-        PumpUntil([&] { return Item(bar)->GetPopup() != nullptr; }, 1500);
-        Pump(50);
+        PumpUntil([&] { return Item(bar)->GetPopup() != nullptr; });
+        PumpUntilInputHandled();
         return dynamic_cast<CCalendarPopup*>(Item(bar)->GetPopup());
     }
     // The cell of that day of the month the calendar shows.
@@ -156,12 +156,9 @@ protected:
         const CPoint start = CaptionPoint(popup);
         MoveTo(start);
         Button(TRUE);
-        std::vector<INPUT> release = {ButtonInput(FALSE)};
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &release, 0, nullptr);
         Send(MouseMoveInput(start + step));
-        PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-        ::CloseHandle(player);
-        Pump(40);
+        PlayWhilePumping({ButtonInput(FALSE)});
+        PumpUntilInputHandled();
     }
 
     CUITearOffIdPool pool{200, 205};
@@ -187,7 +184,7 @@ TEST_F(CalendarMenuButtonTest, ADayChosenInOnePopupReachesTheTwinTheCalendarOfTh
     ASSERT_NE(nullptr, calendar.NavigateButton(2)) << "but the navigation row";
 
     ChooseDay(calendar, 20);
-    PumpUntil([&] { return !frame->picks.empty(); }, 1500);
+    PumpUntil([&] { return !frame->picks.empty(); });
     EXPECT_EQ(std::vector<UINT>{kPickDate}, frame->picks) << "the command reached the frame once";
     EXPECT_EQ(nullptr, First()->GetPopup()) << "the popup closed";
     EXPECT_EQ("2026-02-20", Text(First()->GetDate()));
@@ -202,11 +199,11 @@ TEST_F(CalendarMenuButtonTest, ADayChosenInOnePopupReachesTheTwinTheCalendarOfTh
     popup = Open(second);
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ("2026-02-20", Text(popup->m_bar.GetDate()));
-    Click(ScreenCentre(popup->m_bar, popup->m_bar.NavigateButton(2)->m_rect));
+    QuickClick(ScreenCentre(popup->m_bar, popup->m_bar.NavigateButton(2)->m_rect));
     lastClick = ::GetTickCount();
     EXPECT_EQ("2026-03-20", Text(popup->m_bar.GetDate()));
     ChooseDay(popup->m_bar, 31);
-    PumpUntil([&] { return frame->picks.size() == 2; }, 1500);
+    PumpUntil([&] { return frame->picks.size() == 2; });
     EXPECT_EQ("2026-03-31", Text(First()->GetDate()));
     EXPECT_EQ("2026-03-31", Text(Second()->GetDate()));
     board.DestroyWindow();
@@ -235,16 +232,16 @@ TEST_F(CalendarMenuButtonTest, KeysMoveThePopupsDate)
         First()->SetDate(c.start, TRUE);
         CCalendarPopup* popup = Open(frame->toolBar);
         ASSERT_NE(nullptr, popup);
-        if (c.ctrl)
-            ASSERT_TRUE(HoldCtrl(TRUE));
-        for (WORD key : c.keys)
-            Key(key);
-        if (c.ctrl)
-            HoldCtrl(FALSE);
+        for (WORD key : c.keys) {
+            if (c.ctrl)
+                Chord(VK_CONTROL, key);
+            else
+                Key(key);
+        }
         EXPECT_EQ(c.shown, Text(popup->m_bar.GetDate()));
         EXPECT_EQ(c.shown, Text(popup->m_bar.GetLastChosenDate()));
         Key(VK_ESCAPE);
-        PumpUntil([&] { return First()->GetPopup() == nullptr; }, 1500);
+        PumpUntil([&] { return First()->GetPopup() == nullptr; });
         EXPECT_EQ(nullptr, First()->GetPopup()) << "Escape closes the popup";
         EXPECT_EQ(Text(c.start), Text(First()->GetDate())) << "moving with keys chose nothing";
     }
@@ -279,7 +276,7 @@ TEST_F(CalendarMenuButtonTest, ATornOffCalendarAndThePopupsStayInStep)
     ::SetWindowPos(floating->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Pump(50);
     ChooseDay(*torn, 17);
-    PumpUntil([&] { return !frame->picks.empty(); }, 1500);
+    PumpUntil([&] { return !frame->picks.empty(); });
     EXPECT_EQ(std::vector<UINT>{kPickDate}, frame->picks);
     EXPECT_EQ("2026-02-17", Text(First()->GetDate()));
     EXPECT_EQ("2026-02-17", Text(Second()->GetDate()));
@@ -289,7 +286,7 @@ TEST_F(CalendarMenuButtonTest, ATornOffCalendarAndThePopupsStayInStep)
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ("2026-02-17", Text(popup->m_bar.GetDate()));
     ChooseDay(popup->m_bar, 25);
-    PumpUntil([&] { return frame->picks.size() == 2; }, 1500);
+    PumpUntil([&] { return frame->picks.size() == 2; });
     EXPECT_EQ("2026-02-25", Text(torn->GetDate()));
     EXPECT_EQ("2026-02-25", Text(First()->GetDate()));
     EXPECT_TRUE(torn->IsDateSelected(Day(2026, 2, 25)));
@@ -335,7 +332,7 @@ TEST_F(CalendarMenuButtonTest, ADateEditorsPopupHandsBackTheDayChosenByClickOrEn
             if (c.chosen)
                 Key(VK_RETURN);
         }
-        PumpUntil([&] { return !::IsWindow(window); }, 1500);
+        PumpUntil([&] { return !::IsWindow(window); });
         EXPECT_FALSE(::IsWindow(window)) << "the popup closed";
         EXPECT_EQ(1, owner.gone) << "the editor heard once that its popup went";
         EXPECT_EQ(c.chosen ? std::vector<std::string>{c.chosen} : std::vector<std::string>{}, owner.chosen);
@@ -408,19 +405,19 @@ TEST_F(CalendarMenuButtonTest, AHeldArrowInThePopupKeepsTurningTheMonth)
             // A hand is never quite still.
             Send(MouseMoveInput(CPoint(at.x + (++jitter % 2), at.y)));
             return calendar.GetDate().GetMonth() >= 4;
-        },
-        4000);
+        });
     EXPECT_EQ(4, calendar.GetDate().GetMonth()) << "two repeats while held";
     EXPECT_EQ(10, calendar.GetDate().GetDay()) << "a popup keeps the day as it turns";
     Button(FALSE);
-    Pump(50);
+    PumpUntilInputHandled();
     ASSERT_TRUE(Alive(popup)) << "turning months closes nothing";
     const int released = calendar.GetDate().GetMonth();
-    Pump(700);
+    // The repeat's first wait is its longest.
+    ASSERT_TRUE(PumpUntilTimersDue(2 * CUICalendarBar::repeatFirstInterval));
     EXPECT_EQ(released, calendar.GetDate().GetMonth()) << "the repeat stopped with the release";
     EXPECT_EQ("2026-02-10", Text(First()->GetDate())) << "turning months chose nothing";
     Key(VK_ESCAPE);
-    PumpUntil([&] { return First()->GetPopup() == nullptr; }, 1500);
+    PumpUntil([&] { return First()->GetPopup() == nullptr; });
 }
 
 // While the toolbars are customised a click on the item selects it for
@@ -440,12 +437,9 @@ TEST_F(CalendarMenuButtonTest, WhileCustomisingAClickSelectsTheItemAndOpensNoCal
     MoveTo(at);
     // The press starts the customise drag, whose loop holds this thread
     // until the release that a helper thread sends.
-    std::vector<INPUT> release = {Pause(), ButtonInput(FALSE)};
-    HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &release, 0, nullptr);
-    Button(TRUE);
-    PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-    ::CloseHandle(player);
-    Pump(200);
+    Send(ButtonInput(TRUE));
+    ASSERT_TRUE(PlayWhilePumping({ButtonInput(FALSE)}));
+    PumpUntilInputHandled();
     EXPECT_EQ(nullptr, First()->GetPopup()) << "no calendar dropped";
     EXPECT_EQ(&frame->toolBar, CUIToolBar::GetSelectedToolbar());
     EXPECT_EQ(frame->toolBar.GetButtonCount() - 1, frame->toolBar.GetSelectedIndex()) << "the item is selected";
@@ -495,7 +489,7 @@ TEST_F(CalendarMenuButtonTest, ScreenshotsInTheBaseAndOffice2003Looks)
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
         EXPECT_TRUE(SaveScreenArea(popup->GetSafeHwnd(), path + ".popup.bmp"));
         Key(VK_ESCAPE);
-        PumpUntil([&] { return First()->GetPopup() == nullptr; }, 1500);
+        PumpUntil([&] { return First()->GetPopup() == nullptr; });
     }
 }
 

@@ -494,7 +494,7 @@ TEST_F(CaptionBarTest, AnUndockedBarLaysItselfOutAndReportsToItsParent)
     EXPECT_EQ(4, bar.m_textRect.left);
 
     Click(ScreenCentre(bar, bar.m_buttonRect));
-    PumpUntil([&] { return !received.empty(); }, 2000);
+    PumpUntil([&] { return !received.empty(); });
     EXPECT_EQ(std::vector<UINT>{ID_T_SAVE}, received);
     EXPECT_TRUE(frame->commands.empty());
     bar.DestroyWindow();
@@ -551,22 +551,22 @@ TEST_F(CaptionBarTest, TheButtonLightsUnderTheCursorRunsItsCommandOnThePressAndG
     EXPECT_NE(d.colorBarHighlight, restTopLeft) << "no frame before the cursor comes";
 
     MoveTo(ButtonPoint());
-    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; }, 2000)) << "hovering lights the button";
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; })) << "hovering lights the button";
     EXPECT_EQ(std::make_pair(d.colorBarHighlight, d.colorBarDarkShadow), corners()) << "raised while hot";
 
     Button(TRUE);
-    PumpUntil([&] { return !frame->commands.empty(); }, 2000);
+    PumpUntil([&] { return !frame->commands.empty(); });
     EXPECT_EQ(std::vector<UINT>{ID_T_OPEN}, frame->commands) << "the command runs on the press";
     EXPECT_TRUE(Bar().m_buttonPressed);
     EXPECT_EQ(std::make_pair(d.colorBarDarkShadow, d.colorBarHighlight), corners()) << "sunken while pressed";
 
     Button(FALSE);
-    EXPECT_TRUE(PumpUntil([&] { return Bar().m_buttonPressed == FALSE; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return Bar().m_buttonPressed == FALSE; }));
     EXPECT_EQ(1u, frame->commands.size()) << "the release runs nothing more";
     EXPECT_EQ(std::make_pair(d.colorBarHighlight, d.colorBarDarkShadow), corners()) << "raised again";
 
     Away();
-    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot == FALSE; }, 2000))
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot == FALSE; }))
         << "the emulated mouse-leave ends the highlight";
     EXPECT_FALSE(Bar().m_trackingLeave);
     Pump(50);
@@ -574,7 +574,7 @@ TEST_F(CaptionBarTest, TheButtonLightsUnderTheCursorRunsItsCommandOnThePressAndG
 
     // Hovering again starts a new leave request and lights it once more.
     MoveTo(ButtonPoint());
-    EXPECT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; }));
     EXPECT_TRUE(Bar().m_trackingLeave);
 }
 
@@ -583,10 +583,10 @@ TEST_F(CaptionBarTest, LeavingWhilePressedDropsBothStates)
     ShowMessageWithButton();
     MoveTo(ButtonPoint());
     Button(TRUE);
-    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonPressed != FALSE; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonPressed != FALSE; }));
     // Moved off the bar with the button still down: the leave arrives.
     Away();
-    EXPECT_TRUE(PumpUntil([&] { return !Bar().m_buttonHot && !Bar().m_buttonPressed; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !Bar().m_buttonHot && !Bar().m_buttonPressed; }));
     Button(FALSE);
     EXPECT_EQ(1u, frame->commands.size());
 }
@@ -609,7 +609,7 @@ TEST_F(CaptionBarTest, OnlyAnActiveButtonWithACommandReactsAndOnlyOverIt)
     for (const Case& c : cases) {
         frame->commands.clear();
         Away();
-        PumpUntil([&] { return Bar().m_trackingLeave == FALSE; }, 2000);
+        PumpUntil([&] { return Bar().m_trackingLeave == FALSE; });
         Bar().SetText("Some pictures were not shown.");
         Bar().SetButton("Options", c.command, c.active, R);
         Pump(30);
@@ -617,15 +617,15 @@ TEST_F(CaptionBarTest, OnlyAnActiveButtonWithACommandReactsAndOnlyOverIt)
             c.onButton ? ButtonPoint() : ScreenCentre(Bar(), Bar().m_textDrawRect);
         MoveTo(where);
         if (c.runs)
-            PumpUntil([&] { return Bar().m_buttonHot != FALSE; }, 2000);
+            PumpUntil([&] { return Bar().m_buttonHot != FALSE; });
         else
-            Pump(150);
+            PumpUntilPointerNoticed(Bar().GetSafeHwnd());
         EXPECT_EQ(c.runs, Bar().m_buttonHot) << c.what << ": hot";
         Click(where);
         if (c.runs)
-            PumpUntil([&] { return !frame->commands.empty(); }, 2000);
+            PumpUntil([&] { return !frame->commands.empty(); });
         else
-            Pump(100);
+            PumpUntilInputHandled();
         EXPECT_EQ(c.runs ? 1u : 0u, frame->commands.size()) << c.what;
     }
 }
@@ -635,7 +635,7 @@ TEST_F(CaptionBarTest, ARightClickAsksTheOwnerForTheBarsMenuExceptWhileCustomisi
     ShowMessageWithButton();
     const CPoint where = ScreenCentre(Bar(), Bar().m_textDrawRect);
     Click(where, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    PumpUntil([&] { return frame->menuRequests > 0; }, 2000);
+    PumpUntil([&] { return frame->menuRequests > 0; });
     ASSERT_EQ(1, frame->menuRequests) << "one request, no docking menu of its own";
     EXPECT_EQ((WPARAM)Bar().GetSafeHwnd(), frame->menuWParam);
     EXPECT_EQ(where.x, (short)LOWORD(frame->menuLParam));
@@ -643,6 +643,7 @@ TEST_F(CaptionBarTest, ARightClickAsksTheOwnerForTheBarsMenuExceptWhileCustomisi
 
     CUIToolBar::SetCustomizeMode(TRUE);
     Click(where, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    PumpUntilInputHandled();
     EXPECT_EQ(1, frame->menuRequests) << "while customising the click asks nothing";
 }
 
@@ -728,7 +729,7 @@ TEST_F(CaptionBarTest, ScreenshotsInTheBaseAndOffice2003Looks)
         GetVisualManager();
         frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         MoveTo(ButtonPoint());
-        ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return Bar().m_buttonHot != FALSE; }));
         Pump(150);
         const ClientShot shot(Bar());
         if (look.look == nullptr) {
@@ -748,7 +749,7 @@ TEST_F(CaptionBarTest, ScreenshotsInTheBaseAndOffice2003Looks)
         const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
         Away();
-        PumpUntil([&] { return Bar().m_buttonHot == FALSE; }, 2000);
+        PumpUntil([&] { return Bar().m_buttonHot == FALSE; });
     }
 }
 

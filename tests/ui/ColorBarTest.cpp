@@ -149,13 +149,13 @@ TEST_F(ColorBarTest, ReleasingOverACellChoosesItAndTellsTheOwner)
         const CPoint releaseAt = ScreenCentre(bar, bar.GetButton(c.release)->GetRect());
         MoveTo(pressAt);
         Button(TRUE);
-        Pump(80);
+        PumpUntilInputHandled();
         EXPECT_TRUE(g_commands.empty()) << c.what << ": a press alone chooses nothing";
         EXPECT_EQ(kNone, bar.m_colorSelected) << c.what;
         MoveTo(releaseAt);
         Pump(50);
         Button(FALSE);
-        PumpUntil([&] { return !g_commands.empty(); }, 1000);
+        PumpUntil([&] { return !g_commands.empty(); });
         ASSERT_EQ(1u, g_commands.size()) << c.what;
         EXPECT_EQ(kBarId, g_commands[0]) << c.what;
         EXPECT_EQ(bar.m_colors[c.release], bar.m_colorSelected) << c.what;
@@ -259,7 +259,7 @@ TEST_F(ColorBarTest, APopupHoldsTheColourBarAndAReleaseOverACellChooses)
     Button(TRUE);
     Pump(50);
     Button(FALSE);
-    PumpUntil([&] { return !g_commands.empty(); }, 1000);
+    PumpUntil([&] { return !g_commands.empty(); });
     ASSERT_EQ(1u, g_commands.size());
     EXPECT_EQ(kBarId, g_commands[0]);
     if (::IsWindow(popupWindow))
@@ -322,8 +322,8 @@ TEST_F(ColorBarTest, MoreColoursAppliesTheDialogsAnswerOnlyWhileTheBarLives)
         CColorButton* more = dynamic_cast<CColorButton*>(bar.GetButton(21));
         ASSERT_TRUE(more && more->m_bMoreColors) << c.what;
         Click(ScreenCentre(bar, more->GetRect()));
-        PumpUntil([&] { return bar.opened > 0 && (!c.command || !g_commands.empty()); }, 1000);
-        Pump(50);
+        PumpUntil([&] { return bar.opened > 0 && (!c.command || !g_commands.empty()); });
+        PumpUntilInputHandled();
         EXPECT_EQ(1, bar.opened) << c.what;
         EXPECT_EQ(RGB(200, 0, 0), bar.initialSeen) << c.what << ": the dialog starts at the selection";
         EXPECT_EQ(c.command ? 1u : 0u, g_commands.size()) << c.what;

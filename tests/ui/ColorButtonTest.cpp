@@ -156,7 +156,7 @@ TEST_F(ColorButtonTest, APressOpensThePopupUnderTheButton)
 {
     MoveTo(Centre(dialog.back));
     Button(TRUE);
-    PumpUntil([&] { return dialog.back.GetPopup() != nullptr; }, 1000);
+    PumpUntil([&] { return dialog.back.GetPopup() != nullptr; });
     ASSERT_NE(nullptr, dialog.back.GetPopup()) << "the press alone opens it";
     const HWND popup = dialog.back.GetPopup()->GetSafeHwnd();
     EXPECT_TRUE(::IsWindowVisible(popup));
@@ -194,7 +194,7 @@ TEST_F(ColorButtonTest, AReleaseOverACellChoosesItAndTellsTheParentOnce)
         Button(TRUE);
         if (!c.drag)
             Button(FALSE);
-        PumpUntil([&] { return dialog.back.GetPopup() != nullptr; }, 1000);
+        PumpUntil([&] { return dialog.back.GetPopup() != nullptr; });
         ASSERT_NE(nullptr, dialog.back.GetPopup()) << c.what;
         const HWND popup = dialog.back.GetPopup()->GetSafeHwnd();
         CPoint cell;
@@ -203,7 +203,7 @@ TEST_F(ColorButtonTest, AReleaseOverACellChoosesItAndTellsTheParentOnce)
         if (!c.drag)
             Button(TRUE);
         Button(FALSE);
-        PumpUntil([&] { return !::IsWindow(popup); }, 1000);
+        PumpUntil([&] { return !::IsWindow(popup); });
         EXPECT_FALSE(::IsWindow(popup)) << c.what << ": the popup closes after the choice";
         EXPECT_EQ(chosen, dialog.back.GetColor()) << c.what;
         ASSERT_EQ(1u, dialog.notes.size()) << c.what;
@@ -232,8 +232,8 @@ TEST_F(ColorButtonTest, EscapeAnOutsideClickAndASecondClickCloseChoosingNothing)
         const HWND popup = OpenByClick(dialog.back);
         ASSERT_NE(nullptr, popup) << c.what;
         c.close(*this);
-        PumpUntil([&] { return !::IsWindow(popup); }, 1000);
-        Pump(100);
+        PumpUntil([&] { return !::IsWindow(popup); });
+        PumpUntilInputHandled();
         EXPECT_FALSE(::IsWindow(popup)) << c.what;
         EXPECT_EQ(nullptr, dialog.back.GetPopup()) << c.what << ": closed, and no other popup opened";
         EXPECT_EQ(kStart, dialog.back.GetColor()) << c.what;
@@ -249,7 +249,7 @@ TEST_F(ColorButtonTest, DefaultGivesTheAutomaticColourAndTheFaceShowsItWithItsLa
     CPoint cell;
     ASSERT_TRUE(CellCentre(dialog.back, AutomaticCell, cell));
     Click(cell);
-    PumpUntil([&] { return dialog.back.GetPopup() == nullptr; }, 1000);
+    PumpUntil([&] { return dialog.back.GetPopup() == nullptr; });
     EXPECT_EQ(kNone, dialog.back.GetColor()) << "the automatic entry chooses -1";
     ASSERT_EQ(1u, dialog.notes.size());
     EXPECT_EQ(kNone, dialog.notes[0].color);
@@ -275,7 +275,7 @@ TEST_F(ColorButtonTest, SpaceAndDownOpenThePopupAndKeysChooseInIt)
         dialog.back.SetFocus();
         Pump(40);
         Key(key);
-        PumpUntil([&] { return dialog.back.GetPopup() != nullptr; }, 1000);
+        PumpUntil([&] { return dialog.back.GetPopup() != nullptr; });
         ASSERT_NE(nullptr, dialog.back.GetPopup()) << key;
         const HWND popup = dialog.back.GetPopup()->GetSafeHwnd();
         EXPECT_TRUE(dialog.notes.empty()) << key << ": opening is no click";
@@ -288,7 +288,7 @@ TEST_F(ColorButtonTest, SpaceAndDownOpenThePopupAndKeysChooseInIt)
         ASSERT_NE(nullptr, hot) << key << ": Down highlights a cell";
         const COLORREF highlighted = hot->m_bAutomatic ? kNone : hot->m_color;
         Key(VK_RETURN);
-        PumpUntil([&] { return !::IsWindow(popup); }, 1000);
+        PumpUntil([&] { return !::IsWindow(popup); });
         EXPECT_FALSE(::IsWindow(popup)) << key;
         ASSERT_EQ(1u, dialog.notes.size()) << key;
         EXPECT_EQ(highlighted, dialog.back.GetColor()) << key;
@@ -304,18 +304,17 @@ struct ColorsWatch
     static DWORD WINAPI Run(LPVOID param)
     {
         ColorsWatch* w = static_cast<ColorsWatch*>(param);
-        for (int i = 0; i < 100 && !w->seen; ++i) {
-            ::Sleep(50);
-            const HWND found = ::FindWindowA("#32770", "Colors");
-            if (found != nullptr && ::IsWindowVisible(found)) {
-                w->seen = true;
-                ::Sleep(300);
-                SaveScreenArea(found, "ColorButton_more_colors.bmp");
-                ::SetForegroundWindow(found);
-                Send(KeyInput(VK_ESCAPE, TRUE));
-                Send(KeyInput(VK_ESCAPE, FALSE));
-            }
-        }
+        const HWND found = WaitUntilForeground([] {
+            const HWND colors = ::FindWindowA("#32770", "Colors");
+            if (colors != nullptr && ::IsWindowVisible(colors) && ::GetForegroundWindow() != colors)
+                ::SetForegroundWindow(colors);
+            return colors;
+        });
+        if (found == nullptr)
+            return 0;
+        w->seen = true;
+        SaveScreenArea(found, "ColorButton_more_colors.bmp");
+        PressKeysFor(found, {VK_ESCAPE});
         return 0;
     }
 };
@@ -329,11 +328,11 @@ TEST_F(ColorButtonTest, MoreOpensTheColorsDialogAndItsCancelChangesNothing)
     ColorsWatch watch;
     HANDLE thread = ::CreateThread(nullptr, 0, &ColorsWatch::Run, &watch, 0, nullptr);
     Click(cell);
-    PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 30000);
+    PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
     ::CloseHandle(thread);
     // The dialog's Cancel has come back to the popup, which closes; what
     // that posted is handled before anything is looked for.
-    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(popup); }, 30000)) << "the popup is gone after the dialog";
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(popup); })) << "the popup is gone after the dialog";
     ASSERT_TRUE(PumpUntilPostedHandled(dialog.GetSafeHwnd()));
     EXPECT_TRUE(watch.seen) << "\"More...\" opens the toolkit's Colors dialog";
     EXPECT_EQ(nullptr, ::FindWindowA("#32770", "Colors"));

@@ -144,7 +144,7 @@ TEST_F(ColorMenuButtonTest, AColourChosenInOnePopupReachesTwinsBarsAndTheCommand
     MoveTo(cell);
     Pump(60);
     Click(cell);
-    PumpUntil([&] { return !frame->commands.empty(); }, 1500);
+    PumpUntil([&] { return !frame->commands.empty(); });
     ASSERT_EQ(1u, frame->commands.size());
     EXPECT_EQ(kFill, frame->commands[0]);
     EXPECT_EQ(chosen, Button(bar1)->GetColor());
@@ -180,7 +180,7 @@ TEST_F(ColorMenuButtonTest, KeysWalkThePopupAndEnterChoosesTheHotCell)
             Key(key);
             Pump(40);
         }
-        PumpUntil([&] { return !frame->commands.empty(); }, 1000);
+        PumpUntil([&] { return !frame->commands.empty(); });
         ASSERT_EQ(1u, frame->commands.size()) << c.what;
         EXPECT_EQ(expect, Button(bar1)->GetColor()) << c.what;
         EXPECT_EQ(expect, Button(bar2)->GetColor()) << c.what;

@@ -27,7 +27,7 @@ inline void WhileThreadRuns(LPTHREAD_START_ROUTINE run, void* param, Act act)
     while (::WaitForSingleObject(player, 10) == WAIT_TIMEOUT)
         Pump(10);
     ::CloseHandle(player);
-    Pump(200);
+    PumpUntilInputHandled();
 }
 
 // Presses at `from` and lets the helper thread play `steps` (then release)
@@ -84,23 +84,6 @@ inline int FindRow(const CListBox& list, const char* text)
 }
 
 
-// The key presses that type text (Shift where the layout needs it), for a
-// helper thread's script.
-inline std::vector<INPUT> TypingSteps(const char* text)
-{
-    std::vector<INPUT> steps;
-    for (; *text; ++text) {
-        const SHORT vk = ::VkKeyScanA(*text);
-        if (vk & 0x100)
-            steps.push_back(KeyInput(VK_SHIFT, TRUE));
-        steps.push_back(KeyInput(LOBYTE(vk), TRUE));
-        steps.push_back(KeyInput(LOBYTE(vk), FALSE));
-        if (vk & 0x100)
-            steps.push_back(KeyInput(VK_SHIFT, FALSE));
-    }
-    return steps;
-}
-
 // What a helper thread does with a modal window that a click opens: waits
 // for the window with that title (not `exclude`), notes whether its control okId is
 // enabled, optionally saves a picture of it, types, notes again, then
@@ -117,38 +100,33 @@ struct ModalScript
     BOOL okAfter = FALSE;
 };
 
+// The window is taken once it is the foreground window, the keys typed
+// reaching it. Each letter goes with its Shift in one batch: Wine takes the
+// modifier state from X again at a pointer event that X is late with (the
+// click that opened the window), which lets a Shift pressed on its own go.
 inline DWORD WINAPI RunModalScript(LPVOID param)
 {
     ModalScript* script = static_cast<ModalScript*>(param);
-    HWND window = nullptr;
-    for (int i = 0; i < 200 && window == nullptr; ++i) {
-        ::Sleep(25);
+    const HWND window = WaitUntilForeground([script] {
         HWND candidate = nullptr;
-        while ((candidate = ::FindWindowExA(nullptr, candidate, nullptr, script->title)) != nullptr) {
-            if (candidate != script->exclude && ::IsWindowVisible(candidate)) {
-                window = candidate;
-                break;
-            }
-        }
-    }
+        while ((candidate = ::FindWindowExA(nullptr, candidate, nullptr, script->title)) != nullptr)
+            if (candidate != script->exclude && ::IsWindowVisible(candidate))
+                return candidate;
+        return (HWND) nullptr;
+    });
     if (window == nullptr)
         return 0;
     script->found = true;
-    ::Sleep(200);
     script->okBefore = ::IsWindowEnabled(::GetDlgItem(window, script->okId));
     if (script->shot != nullptr)
         SaveScreenArea(window, script->shot);
-    for (INPUT in : TypingSteps(script->typed.c_str())) {
-        ::SendInput(1, &in, sizeof in);
-        ::Sleep(30);
+    for (const char* c = script->typed.c_str(); *c; ++c) {
+        const SHORT vk = ::VkKeyScanA(*c);
+        SendWithModifier((vk & 0x100) ? VK_SHIFT : 0, {KeyInput(LOBYTE(vk), TRUE), KeyInput(LOBYTE(vk), FALSE)});
     }
-    ::Sleep(200);
+    InputTaken::Wait(window);
     script->okAfter = ::IsWindowEnabled(::GetDlgItem(window, script->okId));
-    for (BOOL down : {TRUE, FALSE}) {
-        INPUT in = KeyInput(VK_RETURN, down);
-        ::SendInput(1, &in, sizeof in);
-        ::Sleep(30);
-    }
+    PressKeysFor(window, {VK_RETURN});
     return 0;
 }
 

@@ -181,7 +181,7 @@ void CALLBACK HandTick(HWND, UINT, UINT_PTR, DWORD)
     default:
         // A popup the hand could not close fails the test instead of
         // hanging it.
-        if (++g_hand.idleTicks == 40 && Alive(popup))
+        if (++g_hand.idleTicks == (int)(kHangMs / 60) && Alive(popup))
             popup->SendMessage(WM_CLOSE);
         return;
     }
@@ -382,14 +382,12 @@ TEST_F(ContextMenuTest, ANewMenuClosesTheWholeChainThatIsOpen)
     ::AppendMenuA(withSub, MF_POPUP, (UINT_PTR)sub, "&View");
     CUIPopupMenu* first = manager.ShowMenu(withSub, 100, 100, frame);
     ASSERT_TRUE(Alive(first));
-    Pump(50);
-    MoveTo(ItemScreenPoint(first, (UINT)-1));
-    Pump((DWORD)CUIPopupMenuBar::GetMenuShowDelay() + 150);
     CUIPopupMenuBar* items = first->GetItemsBar();
     CUIToolbarMenuButton* entry =
         static_cast<CUIToolbarMenuButton*>(items->GetButton(items->FindCommandIndex((UINT)-1)));
+    MoveTo(ItemScreenPoint(first, (UINT)-1));
+    ASSERT_TRUE(PumpUntil([&] { return Alive(entry->GetPopup()); })) << "the hovered sub-menu opened";
     CUIPopupMenu* opened = entry->GetPopup();
-    ASSERT_TRUE(Alive(opened)) << "the hovered sub-menu opened";
     ASSERT_EQ(ActivePopupMenu, opened);
 
     HMENU menu = MakeTrackedMenu();
@@ -453,7 +451,7 @@ TEST_F(ContextMenuTest, QuitDuringTrackingEndsItWithZeroAndReachesTheMainLoop)
     BOOL quit = FALSE;
     WPARAM code = 0;
     MSG msg;
-    for (int i = 0; i < 200 && !quit; i++) {
+    for (const DWORD end = ::GetTickCount() + kHangMs; !quit && (int)(::GetTickCount() - end) < 0;) {
         if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 quit = TRUE;

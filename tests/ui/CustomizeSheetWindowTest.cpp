@@ -130,10 +130,10 @@ TEST_F(CustomizeSheetWindowTest, OpensOverTheFrameAndCloseGivesEverythingBack)
             Click(ControlCentre(close));
         } else {
             ::SetForegroundWindow(window);
-            Pump(50);
+            PumpUntil([&] { return ::GetForegroundWindow() == window; });
             Key(c.closingKey);
         }
-        PumpUntil([&] { return !::IsWindow(window); }, 2000);
+        PumpUntil([&] { return !::IsWindow(window); });
         EXPECT_FALSE(::IsWindow(window));
         EXPECT_EQ(ActiveCustomizeSheet, nullptr);
         EXPECT_FALSE(CUIToolBar::IsCustomizeMode());
@@ -153,7 +153,7 @@ TEST_F(CustomizeSheetWindowTest, RefusedToolsKeepTheSheetOnTheToolsPage)
     ASSERT_EQ(sheet->GetActiveIndex(), 0);
 
     Click(ControlCentre(::GetDlgItem(window, IDCANCEL)));
-    Pump(150);
+    PumpUntilInputHandled();
     ASSERT_TRUE(::IsWindow(window)) << "refused: still open";
     EXPECT_GE(sheet->checks, 1);
     EXPECT_EQ(sheet->GetActivePage(), static_cast<CPropertyPage*>(sheet->GetToolsPage()));
@@ -161,7 +161,7 @@ TEST_F(CustomizeSheetWindowTest, RefusedToolsKeepTheSheetOnTheToolsPage)
 
     sheet->refuse = FALSE;
     Click(ControlCentre(::GetDlgItem(window, IDCANCEL)));
-    PumpUntil([&] { return !::IsWindow(window); }, 2000);
+    PumpUntil([&] { return !::IsWindow(window); });
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_FALSE(CUIToolBar::IsCustomizeMode());
 }

@@ -145,7 +145,7 @@ protected:
     void ClickField(int type)
     {
         Click(FieldPoint(type));
-        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCurrentFieldType() == type; }, 2000))
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCurrentFieldType() == type; }))
             << "field " << type << " did not become current";
     }
 
@@ -448,10 +448,10 @@ TEST_F(DateTimeCtrlWindow, SpinStepsTheFieldAndRepeatsWhileHeld)
 
     // Hover lights the half under the mouse; leaving puts it out.
     MoveTo(down);
-    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetSpin().GetStateBits() == CUISpinButtonCtrl::stateDownHot; }, 2000))
+    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetSpin().GetStateBits() == CUISpinButtonCtrl::stateDownHot; }))
         << ctrl.GetSpin().GetStateBits();
     MoveTo(FieldPoint(T::fieldYear));
-    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetSpin().GetStateBits() == 0; }, 2000))
+    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetSpin().GetStateBits() == 0; }))
         << "still hot after the mouse left: " << ctrl.GetSpin().GetStateBits();
 
     Click(up);
@@ -468,16 +468,16 @@ TEST_F(DateTimeCtrlWindow, SpinStepsTheFieldAndRepeatsWhileHeld)
     EXPECT_EQ(ctrl.GetSpin().GetStateBits() & CUISpinButtonCtrl::stateUpPressed,
               (UINT)CUISpinButtonCtrl::stateUpPressed);
     g_tick += T::holdFirstDelay - 1;
-    Pump(100);
+    ASSERT_TRUE(PumpUntilTimersDue(2 * T::holdTimerPeriod));
     EXPECT_EQ(ctrl.GetDate().GetDay(), 15) << "no repeat before the first delay";
     g_tick += 1;
-    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetDate().GetDay() == 16; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetDate().GetDay() == 16; }));
     g_tick += 3 * T::holdInterval;
-    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetDate().GetDay() == 19; }, 2000)) << ctrl.GetDate().GetDay();
+    EXPECT_TRUE(PumpUntil([&] { return ctrl.GetDate().GetDay() == 19; })) << ctrl.GetDate().GetDay();
     Press(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(ctrl.GetSpin().GetStateBits() & 3, 0u);
     g_tick += 10 * T::holdInterval;
-    Pump(100);
+    ASSERT_TRUE(PumpUntilTimersDue(2 * T::holdTimerPeriod));
     EXPECT_EQ(ctrl.GetDate().GetDay(), 19) << "the repeat stops on release";
 }
 
@@ -486,9 +486,9 @@ TEST_F(DateTimeCtrlWindow, ADateIsPickedFromTheDropDownCalendar)
     Make(FALSE, TRUE);
     ctrl.SetDate(COleDateTime(2024, 3, 15, 14, 20, 0));
     Click(ClientPoint(ctrl.GetDropButtonRect()));
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000)) << "no calendar popup";
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; })) << "no calendar popup";
     CWnd* popup = ctrl.GetCalendarPopup();
-    ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }));
     CRect popupRect, ctrlRect;
     popup->GetWindowRect(&popupRect);
     ctrl.GetWindowRect(&ctrlRect);
@@ -501,7 +501,7 @@ TEST_F(DateTimeCtrlWindow, ADateIsPickedFromTheDropDownCalendar)
     Key(VK_RIGHT);
     Key(VK_DOWN);
     Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000)) << "the popup stays";
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; })) << "the popup stays";
     EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 3, 24, 14, 20, 0)))
         << "the day changes and the time of day stays";
     ASSERT_FALSE(parent.changes.empty());
@@ -511,10 +511,10 @@ TEST_F(DateTimeCtrlWindow, ADateIsPickedFromTheDropDownCalendar)
     // Escape closes it without a change.
     parent.changes.clear();
     Click(ClientPoint(ctrl.GetDropButtonRect()));
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }));
     Key(VK_RIGHT);
     Key(VK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }));
     EXPECT_TRUE(parent.changes.empty());
     EXPECT_EQ(ctrl.GetDate().GetDay(), 24);
 }
@@ -530,15 +530,15 @@ TEST_F(DateTimeCtrlWindow, TheCurrentFieldReturnsWithTheFocus)
     const CRect last = ctrl.GetFieldRect(ctrl.GetFieldCount() - 1);
     ASSERT_GE(ctrl.GetDropButtonRect().left - last.right, 2) << "no room beside the last field";
     Click(ClientPoint(CRect(last.right, last.top, last.right + 2, last.bottom)));
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCurrentFieldType() == T::fieldNone; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCurrentFieldType() == T::fieldNone; }));
     Key(VK_UP);
     EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 3, 15, 0, 0, 0))) << "Up changed a field";
 
     Click(ClientPoint(ctrl.GetDropButtonRect()));
-    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() != ctrl.GetSafeHwnd(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() != ctrl.GetSafeHwnd(); }));
     Key(VK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }));
     EXPECT_EQ(ctrl.GetCurrentFieldType(), (int)T::fieldMonth);
     Key(VK_UP);
     EXPECT_EQ(Describe(ctrl.GetDate()), Describe(COleDateTime(2024, 4, 15, 0, 0, 0)));
@@ -573,13 +573,13 @@ TEST_F(DateTimeCtrlWindow, ADayClickedInTheDropDownCalendarBecomesTheDate)
         ctrl.SetDate(start);
         parent.changes.clear();
         Click(ClientPoint(ctrl.GetDropButtonRect()));
-        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000)) << "no calendar popup";
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; })) << "no calendar popup";
         CCalendarPopup* popup = static_cast<CCalendarPopup*>(ctrl.GetCalendarPopup());
-        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }));
         CUICalendarBar& bar = popup->m_bar;
         if (c.navigate >= 0) {
             Click(ScreenCentre(bar, bar.NavigateButton(c.navigate)->m_rect));
-            ASSERT_TRUE(PumpUntil([&] { return bar.GetDate().GetMonth() == c.day.GetMonth(); }, 2000))
+            ASSERT_TRUE(PumpUntil([&] { return bar.GetDate().GetMonth() == c.day.GetMonth(); }))
                 << "the arrow did not turn the month";
         }
         CUICalendarButton* cell = nullptr;
@@ -590,13 +590,13 @@ TEST_F(DateTimeCtrlWindow, ADayClickedInTheDropDownCalendarBecomesTheDate)
                 cell = bar.DayCell(i);
         ASSERT_NE(cell, nullptr) << "the calendar shows no cell for " << Describe(c.day);
         Click(ScreenCentre(bar, cell->m_rect));
-        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000)) << "the popup stays";
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; })) << "the popup stays";
         EXPECT_EQ(Describe(ctrl.GetDate()), Describe(c.expected));
         const bool changed = !(c.expected == start);
         ASSERT_EQ(!parent.changes.empty(), changed);
         if (changed)
             EXPECT_EQ(COleDateTime(parent.changes.back().st), c.expected);
-        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }, 2000))
+        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == ctrl.GetSafeHwnd(); }))
             << "the focus stays away from the control";
     }
 }
@@ -636,7 +636,7 @@ TEST_F(DateTimeCtrlWindow, PaintShowsTheFocusedFieldAndGreysWhenOff)
     EXPECT_LT(focused.Darkest(month), Brightest(grey)) << "the month is not drawn in the window text colour";
 
     Click(ScreenCentre(other, CRect(5, 5, 6, 6)));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == other.GetSafeHwnd(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == other.GetSafeHwnd(); }));
     EXPECT_EQ(shot().Count(day, highlight), 0) << "the field stays lit after the focus left";
 
     const struct { const char* name; BOOL enabled; BOOL checked; } offStates[] = {
@@ -675,10 +675,10 @@ TEST_F(DateTimeCtrlWindow, IBeamOverTheFieldsWhileChecked)
             ctrl.ToggleCheck();
         // From outside the control, so that the move into it sets the cursor.
         MoveTo(ScreenCentre(parent, CRect(300, 120, 301, 121)));
-        Pump(30);
+        ASSERT_TRUE(PumpUntilPointerNoticed(parent.GetSafeHwnd()));
         MoveTo(c.where == 0 ? FieldPoint(T::fieldMonth) : ClientPoint(ctrl.GetDropButtonRect()));
-        EXPECT_TRUE(PumpUntil([&] { return (::GetCursor() == ibeam) == c.expected; }, 1000))
-            << "the cursor is " << (c.expected ? "not " : "") << "the I-beam";
+        ASSERT_TRUE(PumpUntilPointerNoticed(ctrl.GetSafeHwnd()));
+        EXPECT_EQ(c.expected, ::GetCursor() == ibeam) << "the cursor is " << (c.expected ? "not " : "") << "the I-beam";
     }
 }
 
@@ -708,14 +708,14 @@ TEST_F(DateTimeCtrlWindow, ScreenshotsInTheBaseAndOffice2003Looks)
 
         // The calendar dropped.
         Click(ClientPoint(ctrl.GetDropButtonRect()));
-        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; }, 2000)) << "no calendar popup";
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() != nullptr; })) << "no calendar popup";
         CWnd* popup = ctrl.GetCalendarPopup();
-        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return Alive(popup) && popup->IsWindowVisible(); }));
         Pump(100);
         const std::string calendarPath = std::string(dir ? dir : "/tmp") + "/" + look.calendar;
         EXPECT_TRUE(SaveScreenArea(popup->GetSafeHwnd(), calendarPath)) << calendarPath;
         Key(VK_ESCAPE);
-        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return ctrl.GetCalendarPopup() == nullptr; }));
         ClickField(CUIDateTimeCtrl::fieldMonth);
     }
     CUIVisualManager::SelectLook(nullptr);

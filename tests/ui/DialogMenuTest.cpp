@@ -130,11 +130,8 @@ BOOL NoHookLeft()
 // (a caption press starts the window-move loop), then pumped until done.
 void PlayAndPump(const std::vector<INPUT>& steps)
 {
-    HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, const_cast<std::vector<INPUT>*>(&steps), 0, nullptr);
-    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-        Pump(0);
-    ::CloseHandle(thread);
-    Pump(100);
+    PlayWhilePumping(steps);
+    PumpUntilInputHandled();
 }
 
 class DialogMenuTest : public ::testing::Test

@@ -3,6 +3,7 @@
 // again, its record in the layout archive, and, in a frame, its caption,
 // hit codes, docking at an edge and beside another pane, closing and
 // showing, and tabbing.
+#include "InputSupport.h"
 #include "UiTestSupport.h"
 #include "DockTestFrame.h"
 #include "LookTestSupport.h"
@@ -613,30 +614,6 @@ TEST_F(DockingPaneTest, RenamingATabRenamesOnlyItsTab)
 
 // ---- The drop-down caption button ----
 
-struct MenuKeys
-{
-    std::vector<INPUT> steps;
-};
-
-DWORD WINAPI PressKeys(LPVOID param)
-{
-    for (INPUT in : static_cast<MenuKeys*>(param)->steps) {
-        ::Sleep(150);
-        ::SendInput(1, &in, sizeof(in));
-    }
-    return 0;
-}
-
-INPUT Key(WORD vk, BOOL down)
-{
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    return in;
-}
-
 TEST_F(DockingPaneTest, ADropButtonKeepsTheChosenCommandAndEndsUnpressed)
 {
     CUIDockingControlBar pane;
@@ -662,14 +639,18 @@ TEST_F(DockingPaneTest, ADropButtonKeepsTheChosenCommandAndEndsUnpressed)
         CUIPaneCaptionDropButton button(UIHT_MENU, FALSE);
         button.position = CPoint(20, 2);
         button.chosenCommand = -1;
-        MenuKeys keys;
+        // Each key sent once the menu's loop has taken the input before:
+        // the first once the menu is open.
+        std::vector<INPUT> keys;
         for (WORD vk : c.keys) {
-            keys.steps.push_back(Key(vk, TRUE));
-            keys.steps.push_back(Key(vk, FALSE));
+            keys.push_back(KeyInput(vk, TRUE));
+            keys.push_back(KeyInput(vk, FALSE));
         }
-        HANDLE thread = ::CreateThread(nullptr, 0, PressKeys, &keys, 0, nullptr);
+        HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, &keys, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
         button.TrackDropMenu(menu, &pane);
-        ::WaitForSingleObject(thread, 5000);
+        // The keys it sends are what ended the menu: it is on its last.
+        ::WaitForSingleObject(thread, INFINITE);
         ::CloseHandle(thread);
         ::DestroyMenu(menu);
         EXPECT_EQ(button.chosenCommand, c.command) << c.what;

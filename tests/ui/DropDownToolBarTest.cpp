@@ -214,7 +214,7 @@ protected:
         Send(ButtonInput(TRUE));
         Pump(80);
         g_now += kDropDownPressDelay;
-        return PumpUntil([&] { return item->GetOpenFrame() != nullptr; }, 2000);
+        return PumpUntil([&] { return item->GetOpenFrame() != nullptr; });
     }
     // The colour of the image the button shows, as the screen has it.
     int ShownImage(CUIDropDownToolbarButton* item)
@@ -233,11 +233,15 @@ protected:
                 return i;
         return -1;
     }
+    // The commands run, once the input and what it posted have been
+    // handled.
     std::vector<UINT> Commands()
     {
-        Pump(60);
+        PumpUntilInputHandled();
         return frame->commands;
     }
+    // Pumps until the press timer has looked at the toolkit clock since.
+    static bool PumpUntilPressTimerLooked() { return PumpUntilTimersDue(2 * kDropDownPressTick); }
 
     CMenuTestFrame* frame = nullptr;
     CUIDropDownToolBar source;
@@ -249,12 +253,12 @@ TEST_F(DropDownTest, QuickClickRunsTheDefaultAndOpensNothing)
     EXPECT_EQ(button->m_nID, (UINT)ID_T_ZOOM_IN) << "the first command is the default";
     EXPECT_EQ(ShownImage(button), 0);
     Click(Centre(button));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000)) << "the default command never ran";
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); })) << "the default command never ran";
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_ZOOM_IN});
     EXPECT_EQ(button->GetOpenFrame(), nullptr);
     EXPECT_FALSE(button->IsPressTimerRunning());
     g_now += 2 * kDropDownPressDelay;
-    Pump(100);
+    ASSERT_TRUE(PumpUntilPressTimerLooked());
     EXPECT_EQ(button->GetOpenFrame(), nullptr) << "a released button opens nothing later";
 }
 
@@ -264,7 +268,7 @@ TEST_F(DropDownTest, RealHoldOpensBelowAndAChoiceChangesTheImageAndPostsTheComma
     MoveTo(Centre(button));
     const DWORD start = ::GetTickCount();
     Send(ButtonInput(TRUE));
-    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; }, 3000)) << "the hold never opened";
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; })) << "the hold never opened";
     EXPECT_GE(::GetTickCount() - start, 450u) << "opened before the hold was over";
     CUIDropDownFrame* popup = button->GetOpenFrame();
     CRect window;
@@ -285,8 +289,8 @@ TEST_F(DropDownTest, RealHoldOpensBelowAndAChoiceChangesTheImageAndPostsTheComma
     EXPECT_EQ(inner.GetHotIndex(), fit) << "the item under the pointer is hot";
     EXPECT_TRUE(inner.IsTrackingMouseLeave()) << "leaving the popup is tracked";
     Send(ButtonInput(FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000)) << "the choice left it open";
-    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; })) << "the choice left it open";
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }));
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_FIT}) << "the choice only, not the old default";
     EXPECT_EQ(button->m_nID, (UINT)ID_T_FIT);
     EXPECT_EQ(button->GetDefaultImage(), 2) << "the separator does not count";
@@ -297,7 +301,7 @@ TEST_F(DropDownTest, RealHoldOpensBelowAndAChoiceChangesTheImageAndPostsTheComma
     frame->commands.clear();
     Pump(::GetDoubleClickTime() + 50);
     Click(Centre(button));
-    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }));
     EXPECT_EQ(Commands(), std::vector<UINT>{ID_T_FIT});
 }
 
@@ -320,11 +324,11 @@ TEST_F(DropDownTest, HoldOpensOnTheToolkitClockBelowOrBesideTheBar)
         Send(ButtonInput(TRUE));
         Pump(100);
         g_now += kDropDownPressDelay - 1;
-        Pump(150);
+        ASSERT_TRUE(PumpUntilPressTimerLooked());
         EXPECT_EQ(button->GetOpenFrame(), nullptr) << "open a millisecond early";
         EXPECT_TRUE(button->IsPressTimerRunning());
         g_now += 1;
-        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() != nullptr; }));
         EXPECT_FALSE(button->IsPressTimerRunning());
         CRect window;
         button->GetOpenFrame()->GetWindowRect(&window);
@@ -335,7 +339,7 @@ TEST_F(DropDownTest, HoldOpensOnTheToolkitClockBelowOrBesideTheBar)
         EXPECT_EQ(button->GetOpenFrame()->GetToolBar().IsHorizontal(), c.beside ? TRUE : FALSE);
         // Letting go on the button itself closes the popup and runs nothing.
         Send(ButtonInput(FALSE));
-        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }));
         EXPECT_TRUE(Commands().empty());
         Pump(::GetDoubleClickTime() + 50);
     }
@@ -349,7 +353,7 @@ TEST_F(DropDownTest, ReleaseOutsideOrAnotherApplicationClosesThePopup)
     button->GetOpenFrame()->GetWindowRect(&window);
     MoveTo(CPoint(window.right + 60, window.bottom + 20));
     Send(ButtonInput(FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 2000)) << "a release outside";
+    ASSERT_TRUE(PumpUntil([&] { return button->GetOpenFrame() == nullptr; })) << "a release outside";
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(button->m_nID, (UINT)ID_T_ZOOM_IN) << "nothing chosen";
     Pump(::GetDoubleClickTime() + 50);
@@ -361,14 +365,13 @@ TEST_F(DropDownTest, ReleaseOutsideOrAnotherApplicationClosesThePopup)
     PROCESS_INFORMATION pi = {};
     char commandLine[] = "notepad.exe";
     ASSERT_TRUE(::CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    const bool closed = PumpUntil([&] { return button->GetOpenFrame() == nullptr; }, 8000);
+    const bool closed = PumpUntil([&] { return button->GetOpenFrame() == nullptr; });
     ::TerminateProcess(pi.hProcess, 0);
     ::WaitForSingleObject(pi.hProcess, 3000);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     EXPECT_TRUE(closed) << "the popup stayed over another application";
     Send(ButtonInput(FALSE));
-    Pump(100);
     EXPECT_TRUE(Commands().empty());
 }
 
@@ -398,18 +401,18 @@ TEST_F(DropDownTest, HoldOnAMenuBarOpensDespiteTheBarsOwnTimer)
             g_now += kDropDownPressDelay / 4;
         }
         g_now += kDropDownPressDelay;
-        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() != nullptr; }, 2000))
+        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() != nullptr; }))
             << "the menu bar's timer took the press timer's place";
         EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), frame->menuBar.ButtonToIndex(onMenu))
             << "the menu bar selects the button while its popup is open";
         if (c.anotherApplication) {
             NotepadProcess other;
             ASSERT_TRUE(other.Started());
-            EXPECT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 8000))
+            EXPECT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }))
                 << "it stayed over the other one";
         }
         Send(ButtonInput(FALSE));
-        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return onMenu->GetOpenFrame() == nullptr; }));
         EXPECT_EQ(frame->menuBar.GetKeyboardIndex(), -1) << "and no button once it closed";
         EXPECT_TRUE(Commands().empty());
         if (c.anotherApplication) {
@@ -425,7 +428,7 @@ CUIDropDownToolbarButton* AddToFileMenu(CMenuTestFrame* frame, CUIDropDownToolBa
                                         DWORD& lastClick)
 {
     menu = OpenTitleByClick(frame->menuBar, 0, lastClick);
-    if (!PumpUntil([&] { return Alive(menu) && menu->IsSettled(); }, 2000))
+    if (!PumpUntil([&] { return Alive(menu) && menu->IsSettled(); }))
         return nullptr;
     CUIPopupMenuBar* items = menu->GetItemsBar();
     CUIDropDownToolbarButton* item = new CUIDropDownToolbarButton("Zoom", &source);
@@ -495,7 +498,7 @@ TEST_F(DropDownTest, InAPopupMenuTheHeldItemsToolbarTakesTheMouse)
         Pump(80);
         if (c.release != quickly) {
             g_now += kDropDownPressDelay;
-            ASSERT_TRUE(PumpUntil([&] { return inMenu->GetOpenFrame() != nullptr; }, 2000)) << "the hold never opened";
+            ASSERT_TRUE(PumpUntil([&] { return inMenu->GetOpenFrame() != nullptr; })) << "the hold never opened";
             EXPECT_TRUE(Alive(menu)) << "the menu closed under the dropped toolbar";
             CUIDropDownFrame* popup = inMenu->GetOpenFrame();
             CRect window;
@@ -512,7 +515,7 @@ TEST_F(DropDownTest, InAPopupMenuTheHeldItemsToolbarTakesTheMouse)
             CRect item;
             inner.GetButtonRect(fit, &item);
             MoveTo(ScreenCentre(inner, item));
-            ASSERT_TRUE(PumpUntil([&] { return inner.GetHotIndex() == fit; }, 1000)) << "the move never reached it";
+            ASSERT_TRUE(PumpUntil([&] { return inner.GetHotIndex() == fit; })) << "the move never reached it";
             if (c.release == outside)
                 MoveTo(CPoint(window.right + 200, window.bottom + 60));
             else if (c.release == onTheItem)
@@ -520,20 +523,19 @@ TEST_F(DropDownTest, InAPopupMenuTheHeldItemsToolbarTakesTheMouse)
             if (c.release == afterAnotherApplication) {
                 NotepadProcess other;
                 ASSERT_TRUE(other.Started());
-                EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); }, 8000)) << "it stayed over the other one";
-                EXPECT_TRUE(PumpUntil([&] { return !Alive(menu); }, 2000)) << "the menu stayed";
+                EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); })) << "it stayed over the other one";
+                EXPECT_TRUE(PumpUntil([&] { return !Alive(menu); })) << "the menu stayed";
             }
         }
         Send(ButtonInput(FALSE));
-        EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); }, 2000)) << "the dropped toolbar stayed";
-        EXPECT_TRUE(PumpUntil([&] { return Alive(menu) == c.menuStays; }, 2000));
-        Pump(100);
+        EXPECT_TRUE(PumpUntil([] { return !AnyDropDownOpen(); })) << "the dropped toolbar stayed";
+        EXPECT_TRUE(PumpUntil([&] { return Alive(menu) == c.menuStays; }));
         EXPECT_EQ(Commands(), c.commands);
         if (Alive(menu)) {
             EXPECT_EQ(inMenu->GetOpenFrame(), nullptr);
             EXPECT_FALSE(inMenu->IsPressTimerRunning());
             menu->SendMessage(WM_CLOSE);
-            PumpUntil([&] { return !Alive(menu); }, 2000);
+            PumpUntil([&] { return !Alive(menu); });
         }
     }
 }
@@ -569,10 +571,13 @@ TEST_F(DropDownTest, WithoutItsToolbarTheItemIsAPlainButton)
         Send(ButtonInput(TRUE));
         Pump(80);
         g_now += 2 * kDropDownPressDelay;
-        const bool opened = PumpUntil([&] { return c.item->GetOpenFrame() != nullptr; }, c.opens ? 2000 : 300);
-        EXPECT_EQ(opened, c.opens);
+        if (c.opens)
+            PumpUntil([&] { return c.item->GetOpenFrame() != nullptr; });
+        else
+            ASSERT_TRUE(PumpUntilPressTimerLooked());
+        EXPECT_EQ(c.item->GetOpenFrame() != nullptr, c.opens);
         Send(ButtonInput(FALSE));
-        PumpUntil([&] { return c.item->GetOpenFrame() == nullptr; }, 2000);
+        PumpUntil([&] { return c.item->GetOpenFrame() == nullptr; });
         EXPECT_EQ(Commands(), c.commands) << "a plain button runs its command on release";
         EXPECT_FALSE(c.item->IsPressTimerRunning());
     }
@@ -666,7 +671,7 @@ TEST_F(DropDownTest, ScreenshotsInTheBaseAndOffice2003Looks)
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
         MoveTo(CPoint(900, 700));
         Send(ButtonInput(FALSE));
-        PumpUntil([&] { return !AnyDropDownOpen() && !Alive(menu); }, 2000);
+        PumpUntil([&] { return !AnyDropDownOpen() && !Alive(menu); });
         Pump(::GetDoubleClickTime() + 50);
     }
     ApplyLook(frame, LookCommandBase);

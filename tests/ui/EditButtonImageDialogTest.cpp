@@ -156,24 +156,17 @@ struct DriveJob
     Observed* seen;
 };
 
-// Waits for the dialog to show, then plays the job's input.
+// Waits until the dialog shows in front, then plays the job's input.
 DWORD WINAPI DriveDialog(LPVOID param)
 {
     DriveJob* job = static_cast<DriveJob*>(param);
-    for (int i = 0; i < 200 && !job->seen->opened; i++)
-    {
-        HWND hwnd = job->dialog->GetSafeHwnd();
-        job->seen->opened = hwnd != nullptr && ::IsWindowVisible(hwnd);
-        ::Sleep(25);
-    }
+    job->seen->opened = WaitUntilForeground([job] { return job->dialog->GetSafeHwnd(); }) != nullptr;
     if (job->seen->opened)
     {
-        ::Sleep(300);
         job->drive();
         // Input that went astray must not leave the test waiting forever.
         HWND hwnd = job->dialog->GetSafeHwnd();
-        for (int i = 0; i < 60 && hwnd != nullptr && ::IsWindowVisible(hwnd); i++)
-            ::Sleep(50);
+        SleepUntil([hwnd] { return hwnd == nullptr || !::IsWindowVisible(hwnd); });
         if (hwnd != nullptr && ::IsWindowVisible(hwnd))
         {
             job->seen->forcedClose = true;
@@ -181,6 +174,14 @@ DWORD WINAPI DriveDialog(LPVOID param)
         }
     }
     return 0;
+}
+
+// From the driving thread: the dialog has taken the input sent so far and
+// handled what that posted.
+void Settle(const CEditButtonImageDialog& dialog)
+{
+    InputTaken::Wait(dialog.GetSafeHwnd());
+    PostedHandled::Wait(dialog.GetSafeHwnd());
 }
 
 class EditButtonImageDialogTest : public ::testing::Test
@@ -208,7 +209,8 @@ protected:
         DriveJob job = {&dialog, std::move(drive), &seen};
         HANDLE thread = ::CreateThread(nullptr, 0, DriveDialog, &job, 0, nullptr);
         const INT_PTR result = dialog.DoModal();
-        ::WaitForSingleObject(thread, 20000);
+        // The driver ends by itself, each of its waits bounded.
+        ::WaitForSingleObject(thread, INFINITE);
         ::CloseHandle(thread);
         EXPECT_FALSE(seen.forcedClose) << "the dialog outlived its input and was closed by the test";
         return result;
@@ -218,17 +220,19 @@ protected:
     Observed seen;
 };
 
-// Input sent from the driving thread, each step given time to arrive.
+// Input sent from the driving thread, each step taken by the dialog before
+// the next: moves still queued are merged into the last, which would skip
+// the cells between.
 void SendMove(CPoint screen)
 {
     Send(MouseMoveInput(screen));
-    ::Sleep(40);
+    ForegroundInputTaken();
 }
 
 void SendButton(BOOL down)
 {
     Send(ButtonInput(down));
-    ::Sleep(60);
+    ForegroundInputTaken();
 }
 
 void SendClick(CPoint screen)
@@ -237,7 +241,6 @@ void SendClick(CPoint screen)
     SendMove(screen);
     SendButton(TRUE);
     SendButton(FALSE);
-    ::Sleep(60);
 }
 
 // A drag through the given points with the button held.
@@ -248,7 +251,6 @@ void SendDrag(const std::vector<CPoint>& path)
     for (size_t i = 1; i < path.size(); i++)
         SendMove(path[i]);
     SendButton(FALSE);
-    ::Sleep(60);
 }
 
 CPoint ToScreen(HWND hwnd, CPoint p)
@@ -350,6 +352,7 @@ TEST_F(EditButtonImageDialogTest, DrawingToolsCopyAndPasteEditTheBitmapInPlace)
         d.Tool(ID_UI_IMAGE_FILL);
         SendMove(d.Cell(10, 2));
         SendMove(d.Cell(10, 3));
+        Settle(dialog);
         CURSORINFO cursor = {sizeof(cursor)};
         if (::GetCursorInfo(&cursor))
             seen.fillCursor = cursor.hCursor;
@@ -357,26 +360,27 @@ TEST_F(EditButtonImageDialogTest, DrawingToolsCopyAndPasteEditTheBitmapInPlace)
 
         d.Tool(ID_UI_IMAGE_PICK);
         SendClick(d.Cell(2, 1));
-        ::Sleep(200);
+        Settle(dialog);
         seen.toolAfterPick = dialog.GetPixelArea().GetTool();
         seen.colourAfterPick = dialog.GetPixelArea().GetColor();
         seen.barSelectionAfterPick = dialog.GetColorBar().m_colorSelected;
-        seen.pencilPressedAfterPick = (d.ToolStyle(ID_UI_IMAGE_PENCIL) & UITB_CHECKED) != 0;
+        // The palette's states follow at the dialog's idle refresh.
+        seen.pencilPressedAfterPick = SleepUntil([&] { return (d.ToolStyle(ID_UI_IMAGE_PENCIL) & UITB_CHECKED) != 0; });
         SendClick(d.Cell(0, 14));
 
         d.Tool(ID_UI_IMAGE_COPY);
-        ::Sleep(200);
+        Settle(dialog);
         seen.clipboardHeldBitmap = ClipboardHasBitmap();
-        seen.pasteEnabledAfterCopy = (d.ToolStyle(ID_UI_IMAGE_PASTE) & UITB_DISABLED) == 0;
+        seen.pasteEnabledAfterCopy = SleepUntil([&] { return (d.ToolStyle(ID_UI_IMAGE_PASTE) & UITB_DISABLED) == 0; });
         d.Tool(ID_UI_IMAGE_CLEAR);
-        ::Sleep(100);
+        Settle(dialog);
         // The bitmap is selected into the area's DC while the dialog runs.
         HDC image = dialog.GetPixelArea().GetImageDC();
         for (int y = 0; y < kHeight; y++)
             for (int x = 0; x < kWidth; x++)
                 seen.afterClear.push_back(::GetPixel(image, x, y));
         d.Tool(ID_UI_IMAGE_PASTE);
-        ::Sleep(300);
+        Settle(dialog);
         seen.screenshot = SaveScreenArea(dialog.GetSafeHwnd(), "/tmp/h-edit-button-image.bmp");
         d.Button(IDOK);
     });
@@ -485,7 +489,7 @@ TEST_F(EditButtonImageDialogTest, PastedBitmapLargerThanTheImageGivesItsTopLeftP
     Driver d(dialog);
     const INT_PTR result = RunDriven(dialog, [&] {
         d.Tool(ID_UI_IMAGE_PASTE);
-        ::Sleep(200);
+        Settle(dialog);
         // Escape cancels, yet the bitmap was edited in place.
         Send(KeyInput(VK_ESCAPE, TRUE));
         Send(KeyInput(VK_ESCAPE, FALSE));

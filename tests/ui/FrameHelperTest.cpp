@@ -186,7 +186,7 @@ public:
     {
         if (m_thread != nullptr) {
             m_stop = true;
-            ::WaitForSingleObject(m_thread, 10000);
+            ::WaitForSingleObject(m_thread, kHangMs);
             ::CloseHandle(m_thread);
             m_thread = nullptr;
         }
@@ -219,10 +219,9 @@ private:
     static DWORD WINAPI Run(LPVOID param)
     {
         MessageBoxReader* self = static_cast<MessageBoxReader*>(param);
-        for (int i = 0; i < 300 && !self->m_found && !self->m_stop; i++) {
+        for (const DWORD end = ::GetTickCount() + kHangMs;
+             !self->m_found && !self->m_stop && (int)(::GetTickCount() - end) < 0; ::Sleep(20))
             ::EnumWindows(FindBox, (LPARAM)self);
-            ::Sleep(20);
-        }
         return 0;
     }
 

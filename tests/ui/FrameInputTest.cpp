@@ -212,19 +212,19 @@ TEST_F(FrameInputTest, AltAloneAndF10GiveTheMenuBarTheFocusAndTakeItBack)
 {
     for (WORD key : {(WORD)VK_MENU, (WORD)VK_F10}) {
         frame->SetFocus();
-        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == frame->GetSafeHwnd(); }, 30000));
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == frame->GetSafeHwnd(); }));
         Key(key);
         // The key taken and what it posted handled before looking: the
         // focus moves then, and a popup opened by it would be open by then.
         ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd())) << "key " << key;
         ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd())) << "key " << key;
-        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == Bar().GetSafeHwnd(); }, 30000))
+        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == Bar().GetSafeHwnd(); }))
             << "key " << key << " gives the menu bar the focus";
         EXPECT_EQ(Bar().GetKeyboardIndex(), 0) << "on the first title";
         EXPECT_FALSE(AnyPopupOpen());
         Key(key);
         ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd())) << "key " << key;
-        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == frame->GetSafeHwnd(); }, 30000))
+        EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == frame->GetSafeHwnd(); }))
             << "key " << key << " again gives it back";
     }
 }

@@ -225,29 +225,15 @@ TEST_F(FrameWndTest, DraggingTheFramesCornerKeepsTheViewUnderTheBars)
     MoveTo(corner);
     Pump(30);
     // The press starts the system's sizing loop, which holds this thread
-    // until the release: the rest of the drag comes from another thread.
-    static std::vector<INPUT> rest;
-    rest.clear();
+    // until the release: the rest of the drag comes from another thread,
+    // once the press has been taken.
+    std::vector<INPUT> rest;
     for (int step = 1; step <= 6; step++)
         rest.push_back(MouseMoveInput(corner + CPoint(step * 15, step * 10)));
     rest.push_back(ButtonInput(FALSE));
-    struct Player
-    {
-        static DWORD WINAPI Play(LPVOID)
-        {
-            for (INPUT& in : rest) {
-                ::Sleep(40);
-                ::SendInput(1, &in, sizeof(in));
-            }
-            return 0;
-        }
-    };
-    HANDLE player = ::CreateThread(nullptr, 0, Player::Play, nullptr, 0, nullptr);
-    Button(TRUE);
-    Pump(100);
-    ::WaitForSingleObject(player, 5000);
-    ::CloseHandle(player);
-    Pump(150);
+    Send(ButtonInput(TRUE));
+    PlayWhilePumping(rest, frame->GetSafeHwnd());
+    PumpUntilPostedHandled(frame->GetSafeHwnd());
     CRect after;
     frame->GetWindowRect(&after);
     EXPECT_EQ(after.TopLeft(), before.TopLeft());
@@ -730,7 +716,7 @@ TEST_F(FrameWndTest, ScreenshotOfTheFrameWithBarsPromptAndIndicators)
     CUIToolbarButton* open = bar.GetButton(bar.FindCommandIndex(ID_T_OPEN));
     ASSERT_NE(open, nullptr);
     MoveTo(ScreenCentre(bar, open->m_rect));
-    Pump(300);
+    PumpUntil([&] { return bar.GetHotButton() == open && status.GetPaneText(0) == "Open a picture"; });
     EXPECT_EQ(bar.GetHotButton(), open);
     EXPECT_STREQ(status.GetPaneText(0), "Open a picture");
     ASSERT_NE(bar.GetOptionsButton(), nullptr);

@@ -27,8 +27,9 @@ struct HelpModeWatch
     // The frame was in help mode, with the toolbars' hook, at some time
     // while the steps played.
     bool sawHelpMode = false;
-    // Help mode was still running long after the steps: the watch ended it
-    // (with an Escape) so that the test fails instead of hanging.
+    // Help mode was still running as long after the start as only a hang
+    // takes: the watch ended it (with an Escape) so that the test fails
+    // instead of hanging.
     bool endedByWatch = false;
 };
 
@@ -62,20 +63,16 @@ inline void CALLBACK EndStuckHelpMode(HWND, UINT, UINT_PTR, DWORD)
 } // namespace detail
 
 // Plays the steps (PlayInput: a pause before each) while this thread pumps,
-// and the frame's help-mode loops with it; then lets the last of it settle.
+// and the frame's help-mode loops with it; then waits until the last of it
+// has been taken and what it posted handled.
 inline HelpModeWatch PlayWatchingHelpMode(CFrameWnd* frame, const std::vector<INPUT>& steps)
 {
     detail::WatchedFrame() = frame;
     detail::Watch() = HelpModeWatch();
     const UINT_PTR look = ::SetTimer(nullptr, 0, 20, detail::LookAtHelpMode);
-    const UINT_PTR stuck = ::SetTimer(nullptr, 0, 3000 + 200 * (UINT)steps.size(), detail::EndStuckHelpMode);
-    HANDLE player = ::CreateThread(nullptr, 0, PlayInput, const_cast<std::vector<INPUT>*>(&steps), 0, nullptr);
-    if (player != nullptr) {
-        while (::WaitForSingleObject(player, 10) == WAIT_TIMEOUT)
-            Pump(10);
-        ::CloseHandle(player);
-    }
-    Pump(200);
+    const UINT_PTR stuck = ::SetTimer(nullptr, 0, kHangMs, detail::EndStuckHelpMode);
+    PlayWhilePumping(steps);
+    PumpUntilInputHandled();
     ::KillTimer(nullptr, look);
     ::KillTimer(nullptr, stuck);
     detail::WatchedFrame() = nullptr;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "framework/App.h"
@@ -28,17 +29,34 @@ inline void Pump(DWORD ms = 0)
     } while ((int)(::GetTickCount() - end) < 0);
 }
 
-// Pumps until `done` answers true; false when the time ran out first.
-template <class Done>
-inline bool PumpUntil(Done done, DWORD timeoutMs)
+// Runs `between` until `done` answers true; false when the time ran out
+// first.
+template <class Done, class Between>
+inline bool RepeatUntil(Done done, DWORD timeoutMs, Between between)
 {
     const DWORD end = ::GetTickCount() + timeoutMs;
     while (!done()) {
         if ((int)(::GetTickCount() - end) > 0)
             return false;
-        Pump(2);
+        between();
     }
     return true;
+}
+
+// From a thread that has no windows to pump (a helper beside a modal
+// loop): sleeps until `done` answers true; false when the time ran out
+// first.
+template <class Done>
+inline bool SleepUntil(Done done, DWORD timeoutMs = kHangMs)
+{
+    return RepeatUntil(done, timeoutMs, [] { ::Sleep(5); });
+}
+
+// Pumps until `done` answers true; false when the time ran out first.
+template <class Done>
+inline bool PumpUntil(Done done, DWORD timeoutMs = kHangMs)
+{
+    return RepeatUntil(done, timeoutMs, [] { Pump(2); });
 }
 
 inline INPUT MouseMoveInput(CPoint screen)
@@ -149,6 +167,20 @@ inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = M
     Pump(80);
 }
 
+// A left click there whose press and release come in one batch: what a
+// held button does once a time has passed (repeat a scroll, turn a month
+// again) never comes between them, however slowly the machine runs; the
+// system hands a thread its input before its timers.
+inline void QuickClick(CPoint screen)
+{
+    MoveTo(screen);
+    WaitApartFromLastPress(screen, MOUSEEVENTF_LEFTDOWN);
+    PressSpacing::Pressed(screen, MOUSEEVENTF_LEFTDOWN);
+    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
+    ::SendInput(2, click, sizeof(INPUT));
+    Pump(40);
+}
+
 // A left double click there: both clicks in one batch, so that the system
 // stamps them alike and never takes them for two single clicks however
 // slowly the machine runs; apart from the last press nearby, which would
@@ -213,7 +245,7 @@ inline bool HoldCtrl(BOOL down)
     const bool viaX = ::system(down ? "xdotool keydown ctrl" : "xdotool keyup ctrl") == 0;
     if (!viaX)
         KeyEvent(VK_CONTROL, down);
-    if (PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }, 30000))
+    if (PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }))
         return true;
     if (down && viaX)
         ::system("xdotool keyup ctrl");
@@ -239,6 +271,21 @@ inline void SendWithModifier(WORD modifier, std::vector<INPUT> inputs)
 inline void Chord(WORD modifier, WORD vk)
 {
     SendWithModifier(modifier, {KeyInput(vk, TRUE), KeyInput(vk, FALSE)});
+    Pump(40);
+}
+
+// A key pressed with several modifiers held, pressed in the order given
+// and let go the other way round, all in one batch (SendWithModifier).
+inline void ChordWith(const std::vector<WORD>& modifiers, WORD vk)
+{
+    std::vector<INPUT> inputs;
+    for (WORD m : modifiers)
+        inputs.push_back(KeyInput(m, TRUE));
+    inputs.push_back(KeyInput(vk, TRUE));
+    inputs.push_back(KeyInput(vk, FALSE));
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        inputs.push_back(KeyInput(*m, FALSE));
+    ::SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
     Pump(40);
 }
 
@@ -317,7 +364,7 @@ inline bool WaitForMarker(HWND window, DWORD timeoutMs, HOOKPROC watch, LONG (*c
 class InputTaken
 {
 public:
-    static bool Wait(HWND window, DWORD timeoutMs = 30000)
+    static bool Wait(HWND window, DWORD timeoutMs = kHangMs)
     {
         return WaitForMarker(
             window, timeoutMs, Watch, Released,
@@ -390,6 +437,70 @@ inline DWORD WINAPI PlayInput(LPVOID param)
     return 0;
 }
 
+// Plays `steps` (PlayInput) from a helper thread while this thread pumps,
+// held meanwhile in whatever modal loop the input before or the steps
+// open; then, given the window that takes them, waits until its thread has
+// taken the last. Input that opens the loop is best sent (not pumped)
+// before: the helper's first step then waits until it has been taken. The
+// helper ends by itself, each of its waits bounded. False when it could not
+// be started.
+inline bool PlayWhilePumping(const std::vector<INPUT>& steps, HWND window = nullptr)
+{
+    HANDLE player = ::CreateThread(nullptr, 0, PlayInput, const_cast<std::vector<INPUT>*>(&steps), 0, nullptr);
+    if (player == nullptr)
+        return false;
+    while (::WaitForSingleObject(player, 0) == WAIT_TIMEOUT)
+        Pump(2);
+    ::CloseHandle(player);
+    if (window != nullptr && ::IsWindow(window))
+        InputTaken::Wait(window);
+    return true;
+}
+
+// A left click at `at` whose handling may hold this thread in a modal loop
+// (a menu's, a drag's): the press sent from here, the release and then the
+// steps for that loop from a helper thread, each once the input before has
+// been taken (PlayWhilePumping).
+inline bool ClickAndPlay(CPoint at, const std::vector<INPUT>& steps, HWND window = nullptr)
+{
+    MoveTo(at);
+    WaitApartFromLastPress(at, MOUSEEVENTF_LEFTDOWN);
+    PressSpacing::Pressed(at, MOUSEEVENTF_LEFTDOWN);
+    Send(ButtonInput(TRUE));
+    std::vector<INPUT> rest = {ButtonInput(FALSE)};
+    rest.insert(rest.end(), steps.begin(), steps.end());
+    return PlayWhilePumping(rest, window);
+}
+
+// From a helper thread beside a modal loop: the window that `find` names
+// (null until there is one) once it shows, is the foreground window and its
+// thread has taken the input sent before, so that keys sent next reach it;
+// null when none did within the bound.
+template <class Find>
+inline HWND WaitUntilForeground(Find find)
+{
+    const DWORD end = ::GetTickCount() + kHangMs;
+    HWND window = nullptr;
+    while (!((window = find()) != nullptr && ::IsWindowVisible(window) && ::GetForegroundWindow() == window)) {
+        if ((int)(::GetTickCount() - end) > 0)
+            return nullptr;
+        ::Sleep(10);
+    }
+    return InputTaken::Wait(window) ? window : nullptr;
+}
+
+// From a helper thread: each key pressed and let go in one batch, and
+// taken by the thread of `window` (or the window gone, closed by it)
+// before the next.
+inline void PressKeysFor(HWND window, std::initializer_list<WORD> keys)
+{
+    for (WORD vk : keys) {
+        INPUT press[] = {KeyInput(vk, TRUE), KeyInput(vk, FALSE)};
+        ::SendInput(2, press, sizeof(INPUT));
+        InputTaken::Wait(window);
+    }
+}
+
 // Returns once every message posted to the thread of `window` before the
 // call has been handled, and, on the test's own thread, what they left to
 // paint has been painted: a private message posted to the window after
@@ -402,7 +513,7 @@ inline DWORD WINAPI PlayInput(LPVOID param)
 class PostedHandled
 {
 public:
-    static bool Wait(HWND window, DWORD timeoutMs = 30000)
+    static bool Wait(HWND window, DWORD timeoutMs = kHangMs)
     {
         const bool own = ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
         const bool taken = WaitForMarker(
@@ -437,9 +548,25 @@ private:
     }
 };
 
-inline bool PumpUntilPostedHandled(HWND window, DWORD timeoutMs = 30000)
+inline bool PumpUntilPostedHandled(HWND window, DWORD timeoutMs = kHangMs)
 {
     return PostedHandled::Wait(window, timeoutMs);
+}
+
+// On the thread of the windows: pumps until the foreground window has
+// taken the input sent before and handled what that posted. When the
+// foreground is another process's, until no input is left queued here.
+inline void PumpUntilInputHandled()
+{
+    DWORD process = 0;
+    HWND target = ::GetForegroundWindow();
+    if (target != nullptr && ::GetWindowThreadProcessId(target, &process) != 0 &&
+        process == ::GetCurrentProcessId()) {
+        if (InputTaken::Wait(target) && ::IsWindow(target))
+            PostedHandled::Wait(target);
+        return;
+    }
+    PumpUntil([] { return (HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; });
 }
 
 // Pumps until every timer of this thread that falls due within `spanMs`
@@ -447,7 +574,7 @@ inline bool PumpUntilPostedHandled(HWND window, DWORD timeoutMs = 30000)
 // the system hands a thread its due timers in the order they fall due, so
 // a timer of our own due after them comes after them. False when ours did
 // not come within the time.
-inline bool PumpUntilTimersDue(DWORD spanMs, DWORD timeoutMs = 30000)
+inline bool PumpUntilTimersDue(DWORD spanMs, DWORD timeoutMs = kHangMs)
 {
     static UINT_PTR ours = 0;
     static bool fired = false;
@@ -480,14 +607,14 @@ inline bool PumpUntilPointerNoticed(HWND window)
     // A thread with neither focus nor an active window takes no marker key:
     // its pointer input is taken once none is left queued for it.
     const bool taken = InputTaken::Wait(window) ||
-                       PumpUntil([] { return (HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; }, 30000);
+                       PumpUntil([] { return (HIWORD(::GetQueueStatus(QS_INPUT)) & QS_INPUT) == 0; });
     return taken && PumpUntilTimersDue(2 * hover) && PumpUntilPostedHandled(window);
 }
 
 // Pumps until a rectangle of the screen has not changed for `stillMs`:
 // what was still to be painted there, or moving, has come to rest. False
 // when it did not within the time.
-inline bool PumpUntilStill(const RECT& screen, DWORD stillMs = 300, DWORD timeoutMs = 30000)
+inline bool PumpUntilStill(const RECT& screen, DWORD stillMs = 300, DWORD timeoutMs = kHangMs)
 {
     const int width = screen.right - screen.left, height = screen.bottom - screen.top;
     const DWORD end = ::GetTickCount() + timeoutMs;
@@ -522,8 +649,7 @@ public:
         if (!m_started)
             return;
         PumpUntil(
-            [&] { return (m_window = ::FindWindowA("Notepad", nullptr)) != nullptr && ::IsWindowVisible(m_window); },
-            10000);
+            [&] { return (m_window = ::FindWindowA("Notepad", nullptr)) != nullptr && ::IsWindowVisible(m_window); });
         m_edit = m_window ? ::FindWindowExA(m_window, nullptr, "Edit", nullptr) : nullptr;
     }
     ~NotepadProcess()
@@ -542,14 +668,18 @@ public:
     HWND Window() const { return m_window; }
     HWND Edit() const { return m_edit; }
 
-    // Moves the window there on top and lets it paint; false (nothing
-    // done) when it has no edit box.
+    // Moves the window there on top and waits until the screen shows it
+    // painted there; false (nothing done) when it has no edit box.
     bool ShowAt(int x, int y, int width, int height) const
     {
         if (m_edit == nullptr)
             return false;
         ::SetWindowPos(m_window, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
-        Pump(300);
+        // Painted before the call returns (the paint is sent to notepad's
+        // thread); the screen follows once its surface is flushed.
+        ::RedrawWindow(m_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN);
+        const RECT area = {x, y, x + width, y + height};
+        PumpUntilStill(area);
         return true;
     }
 

@@ -133,7 +133,7 @@ protected:
         COMBOBOXINFO info = {};
         info.cbSize = sizeof(info);
         ::GetComboBoxInfo(combo, &info);
-        if (!PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; }, 2000))
+        if (!PumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; }))
             return false;
         RECT rect;
         ::SendMessageA(info.hwndList, LB_GETITEMRECT, row, (LPARAM)&rect);
@@ -146,11 +146,7 @@ protected:
     {
         if (clickFirst)
             ClickItem(IDC_UI_KEY_NEW_KEY);
-        for (WORD m : modifiers)
-            KeyEvent(m, TRUE);
-        Key(key);
-        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-            KeyEvent(*m, FALSE);
+        ChordWith(modifiers, key);
     }
 
     std::string FieldText() const { return WindowText(Item(IDC_UI_KEY_NEW_KEY)); }
@@ -186,26 +182,25 @@ protected:
     // from another thread while the message box holds this one.
     void ResetAll(WORD answer)
     {
-        std::vector<INPUT> steps = {Pause(), Pause(), Pause(), KeyInput(answer, TRUE), KeyInput(answer, FALSE)};
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-        ClickItem(IDC_UI_KEY_RESET_ALL);
-        PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-        ::CloseHandle(player);
-        Pump(100);
+        RECT rect;
+        ::GetClientRect(Item(IDC_UI_KEY_RESET_ALL), &rect);
+        ClickAndPlay(Centre(Item(IDC_UI_KEY_RESET_ALL), rect), {KeyInput(answer, TRUE), KeyInput(answer, FALSE)});
+        PumpUntilInputHandled();
     }
 
-    // Typed in the frame with Ctrl held through the X server.
+    // Typed in the frame with Ctrl held.
     void PressInFrame(WORD key, BOOL shift)
     {
         ::SetForegroundWindow(frame->GetSafeHwnd());
         frame->SetFocus();
-        Pump(100);
-        HoldCtrl(TRUE);
+        PumpUntil([&] {
+            const HWND focus = ::GetFocus();
+            return focus == frame->GetSafeHwnd() || ::IsChild(frame->GetSafeHwnd(), focus);
+        });
         if (shift)
-            Chord(VK_SHIFT, key);
+            ChordWith({VK_CONTROL, VK_SHIFT}, key);
         else
-            Key(key);
-        HoldCtrl(FALSE);
+            Chord(VK_CONTROL, key);
         // The chord taken, and the command it posted handled.
         ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
         ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));

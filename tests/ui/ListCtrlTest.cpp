@@ -413,7 +413,7 @@ TEST_F(ListCtrlTest, HeaderTracksTheItemUnderTheMouse)
     Button(FALSE);
     EXPECT_FALSE(list.header.pressed);
     MoveTo(Away());
-    Pump(300);
+    PumpUntil([&] { return list.header.hotItem == -1 && !list.header.leaveTracking; });
     EXPECT_EQ(-1, list.header.hotItem) << "the mouse left the header";
     EXPECT_FALSE(list.header.leaveTracking);
 }

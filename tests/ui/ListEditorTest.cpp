@@ -214,8 +214,7 @@ TEST_F(ListEditorTest, StandardButtonsSitInTheCaptionWithTheirShortcutsInTheTool
                 }
             }
             return false;
-        },
-        3000);
+        });
     EXPECT_EQ(shown, std::string((LPCSTR)editor->GetButton(2)->GetHintText())) << "the tooltip on the screen";
 
     if (const char* dir = getenv("ORVANE_SCREENSHOT_DIR")) {

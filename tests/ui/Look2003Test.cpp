@@ -1056,7 +1056,7 @@ TEST_F(Look2003Frame, OptionsPopupIsNotJoinedToTheButton)
     CRect button = options->GetRect();
     bar.ClientToScreen(&button);
     uitest::Click(button.CenterPoint());
-    uitest::Pump(300);
+    uitest::PumpUntil([&] { return options->GetPopup() != nullptr; });
     CUIPopupMenu* popup = options->GetPopup();
     ASSERT_NE(nullptr, popup) << "the click opens the options popup";
     CRect popupRect;

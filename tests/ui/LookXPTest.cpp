@@ -937,7 +937,7 @@ protected:
         CPoint p = Button(i)->m_rect.CenterPoint();
         bar.ClientToScreen(&p);
         Click(p);
-        PumpUntil([&] { return Button(i)->GetPopup() != nullptr; }, 1000);
+        PumpUntil([&] { return Button(i)->GetPopup() != nullptr; });
         Pump(50);
         return Button(i)->GetPopup();
     }
@@ -1100,7 +1100,7 @@ TEST_F(XPMenuJoin, ItemOfAnOpenSubMenuAndTheGutterAcrossItsBorder)
     CPoint at = entry->m_rect.CenterPoint();
     items->ClientToScreen(&at);
     MoveTo(at);
-    ASSERT_TRUE(PumpUntil([&] { return entry->GetPopup() != nullptr; }, 3000)) << "hovering opens the sub-menu";
+    ASSERT_TRUE(PumpUntil([&] { return entry->GetPopup() != nullptr; })) << "hovering opens the sub-menu";
     Pump(50);
     CUIPopupMenu* sub = entry->GetPopup();
     CRect subWindow, parentWindow;

@@ -66,7 +66,7 @@ protected:
         if (item == nullptr)
             return nullptr;
         Click(ScreenCentre(frame->menuBar, item->m_rect));
-        PumpUntil([] { return OpenPopup() != nullptr; }, 1000);
+        PumpUntil([] { return OpenPopup() != nullptr; });
         Pump(50);
         return OpenPopup();
     }
@@ -177,7 +177,7 @@ TEST_F(MDIFrameWndTest, PopupWithoutWindowCommandsGetsNoList)
     CUIToolbarButton* file = MenuBarItem("&File");
     ASSERT_NE(file, nullptr);
     Click(ScreenCentre(frame->menuBar, file->m_rect));
-    ASSERT_TRUE(PumpUntil([] { return OpenPopup() != nullptr; }, 1000));
+    ASSERT_TRUE(PumpUntil([] { return OpenPopup() != nullptr; }));
     Pump(50);
     WindowList list = ReadWindowList(OpenPopup());
     EXPECT_TRUE(list.ids.empty());
@@ -260,7 +260,7 @@ TEST_F(MDIFrameWndTest, WindowsItemOpensTheWindowsDialog)
     for (int i = 0; i < steps; i++)
         Key(VK_DOWN);
     Key(VK_RETURN);
-    PumpUntil([] { return g_windowsDialog != nullptr; }, 3000);
+    PumpUntil([] { return g_windowsDialog != nullptr; });
     ::KillTimer(nullptr, timer);
     Pump(100);
     EXPECT_NE(g_windowsDialog, nullptr) << "choosing the windows item opened the Windows dialog";
@@ -273,7 +273,7 @@ TEST_F(MDIFrameWndTest, MaximisedDocumentPutsItsButtonsOnTheMenuBar)
     EXPECT_FALSE(frame->menuBar.AreChildButtonsShown());
     CTestChildFrame* child = children[1];
     frame->MDIMaximize(child);
-    ASSERT_TRUE(PumpUntil([&] { return child->IsZoomed() != FALSE; }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return child->IsZoomed() != FALSE; }));
     Pump(50);
     EXPECT_TRUE(frame->menuBar.AreChildButtonsShown());
     EXPECT_GT(frame->menuBar.GetChildButtonCount(), 0);
@@ -296,7 +296,7 @@ TEST_F(MDIFrameWndTest, NewWindowOfAMaximisedDocumentIsMaximised)
     ASSERT_NE(OpenWindowPopup(), nullptr);
     Key(VK_DOWN);
     Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return frame->Children().size() == 2; }, 1000)) << "a second window opened";
+    ASSERT_TRUE(PumpUntil([&] { return frame->Children().size() == 2; })) << "a second window opened";
     Pump(50);
     CMDIChildWnd* created = Active(&maximized);
     EXPECT_NE(created, children[0]);
@@ -458,7 +458,7 @@ protected:
 TEST_F(MDIContextHelpTest, PickingAButtonGivesItsHelpWithoutRunningItAndEscapeGivesNone)
 {
     Click(ButtonPoint(kRotateCommand));
-    ASSERT_TRUE(PumpUntil([&] { return frame->rotations == 1; }, 1000)) << "outside help mode the button runs";
+    ASSERT_TRUE(PumpUntil([&] { return frame->rotations == 1; })) << "outside help mode the button runs";
 
     struct Case
     {
@@ -496,7 +496,7 @@ TEST_F(MDIContextHelpTest, PickingAButtonGivesItsHelpWithoutRunningItAndEscapeGi
     }
 
     Click(ButtonPoint(kRotateCommand));
-    EXPECT_TRUE(PumpUntil([&] { return frame->rotations == 2; }, 1000)) << "after help mode the button runs again";
+    EXPECT_TRUE(PumpUntil([&] { return frame->rotations == 2; })) << "after help mode the button runs again";
 }
 
 TEST_F(MDIFrameWndTest, ScreenshotsInTheBaseAndOffice2003Looks)

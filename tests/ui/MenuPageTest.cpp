@@ -60,17 +60,12 @@ BOOL CALLBACK ReadBoxText(HWND child, LPARAM param)
 DWORD WINAPI AnswerBox(LPVOID param)
 {
     BoxAnswer* answer = static_cast<BoxAnswer*>(param);
-    for (int i = 0; i < 100 && !answer->seen; i++) {
-        ::Sleep(50);
-        HWND box = ::FindWindowA("#32770", answer->title.c_str());
-        if (box == nullptr || !::IsWindowVisible(box))
-            continue;
-        ::EnumChildWindows(box, ReadBoxText, (LPARAM)answer);
-        ::Sleep(150);
-        INPUT keys[2] = {KeyInput(answer->key, TRUE), KeyInput(answer->key, FALSE)};
-        ::SendInput(2, keys, sizeof(INPUT));
-        answer->seen = true;
-    }
+    const HWND box = WaitUntilForeground([answer] { return ::FindWindowA("#32770", answer->title.c_str()); });
+    if (box == nullptr)
+        return 0;
+    ::EnumChildWindows(box, ReadBoxText, (LPARAM)answer);
+    answer->seen = true;
+    PressKeysFor(box, {answer->key});
     return 0;
 }
 
@@ -83,7 +78,7 @@ template <class F> void WithHelperThread(LPTHREAD_START_ROUTINE proc, void* para
     while (::WaitForSingleObject(thread, 10) == WAIT_TIMEOUT)
         Pump(10);
     ::CloseHandle(thread);
-    Pump(150);
+    PumpUntilInputHandled();
 }
 
 // The registered reset messages the frame received: (wParam, lParam).
@@ -200,15 +195,18 @@ protected:
                                     Pause(),
                                     ButtonInput(FALSE),
                                     MouseMoveInput(CPoint(drop.x + 2, drop.y))};
-        WithHelperThread(PlayInput, &steps, [] { Button(TRUE); });
+        Send(ButtonInput(TRUE));
+        PlayWhilePumping(steps);
+        PumpUntilInputHandled();
     }
     // A click whose press starts a loop of its own (a caption button's
     // tracking): the release comes from a helper thread.
     void ClickIntoLoop(CPoint at)
     {
         MoveTo(at);
-        std::vector<INPUT> steps = {Pause(), ButtonInput(FALSE), MouseMoveInput(CPoint(at.x + 1, at.y))};
-        WithHelperThread(PlayInput, &steps, [] { Button(TRUE); });
+        Send(ButtonInput(TRUE));
+        PlayWhilePumping({ButtonInput(FALSE), MouseMoveInput(CPoint(at.x + 1, at.y))});
+        PumpUntilInputHandled();
     }
     // A point of the frame's view, away from the bars.
     CPoint InView() const

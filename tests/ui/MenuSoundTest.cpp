@@ -35,7 +35,7 @@ BOOL RecordingPlayer(LPCSTR sound, HMODULE, DWORD flags)
     ::LeaveCriticalSection(&g_lock);
     if (block) {
         ::SetEvent(g_entered);
-        ::WaitForSingleObject(g_release, 5000);
+        ::WaitForSingleObject(g_release, uitest::kHangMs);
     }
     return FALSE;   // what PlaySound answers without an audio device
 }
@@ -56,10 +56,10 @@ std::string Sounds(const std::vector<Played>& played)
     return s;
 }
 
-// Waits until the player has been called count times, at most two seconds.
+// Waits until the player has been called count times.
 bool WaitForPlays(size_t count)
 {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < 2000; ::Sleep(2))
+    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < uitest::kHangMs; ::Sleep(2))
         if (PlayedSoFar().size() >= count)
             return true;
     return false;
@@ -70,7 +70,8 @@ bool WaitForPlays(size_t count)
 // machine).
 DWORD WINAPI ReleaseSoundLater(LPVOID)
 {
-    for (int i = 0; i < 400 && GetMenuSoundRequest() != UIMENUSOUND_STOP; ++i)
+    for (DWORD start = ::GetTickCount();
+         GetMenuSoundRequest() != UIMENUSOUND_STOP && ::GetTickCount() - start < uitest::kHangMs;)
         ::Sleep(5);
     ::SetEvent(g_release);
     return 0;
@@ -119,7 +120,8 @@ TEST_F(MenuSoundTest, FirstRequestStartsTheThreadAndItsSoundPlays)
     played = PlayedSoFar();
     EXPECT_EQ(played[1].sound, "MenuPopup");
     EXPECT_EQ(played[1].threadId, played[0].threadId) << "one thread plays every sound";
-    ::Sleep(30);
+    // The thread takes a request before it plays it: idle, it has nothing
+    // more to play.
     EXPECT_EQ(GetMenuSoundRequest(), 0) << "idle once played";
     EXPECT_EQ(PlayedSoFar().size(), 2u) << "each request plays once";
 }
@@ -128,14 +130,16 @@ TEST_F(MenuSoundTest, TwoQuickRequestsPlayOnlyTheLater)
 {
     g_blockNext = true;
     RequestMenuSound(UIMENUSOUND_POPUP);
-    ASSERT_EQ(::WaitForSingleObject(g_entered, 2000), WAIT_OBJECT_0) << "the first sound never started";
+    ASSERT_EQ(::WaitForSingleObject(g_entered, uitest::kHangMs), WAIT_OBJECT_0) << "the first sound never started";
 
     // Both arrive while the thread is inside a sound.
     RequestMenuSound(UIMENUSOUND_POPUP);
     RequestMenuSound(UIMENUSOUND_COMMAND);
     ::SetEvent(g_release);
     ASSERT_TRUE(WaitForPlays(2));
-    ::Sleep(50);
+    // Both requests taken (the later replaced the earlier): nothing is left
+    // to play.
+    EXPECT_EQ(GetMenuSoundRequest(), 0);
     EXPECT_EQ(Sounds(PlayedSoFar()), "MenuPopup,MenuCommand");
 }
 
@@ -148,15 +152,15 @@ TEST_F(MenuSoundTest, StopPurgesEndsTheThreadAndLaterRequestsPlayNothing)
     ASSERT_TRUE(WaitForPlays(1));
     RequestMenuSound(UIMENUSOUND_STOP);
     ASSERT_TRUE(WaitForPlays(2)) << "the thread did not purge";
-    for (DWORD start = ::GetTickCount(); IsMenuSoundThreadRunning() && ::GetTickCount() - start < 2000;)
+    for (DWORD start = ::GetTickCount(); IsMenuSoundThreadRunning() && ::GetTickCount() - start < uitest::kHangMs;)
         ::Sleep(2);
     EXPECT_FALSE(IsMenuSoundThreadRunning());
     std::vector<Played> played = PlayedSoFar();
     EXPECT_EQ(Sounds(played), "MenuCommand,purge");
     EXPECT_EQ(played[1].flags, (DWORD)SND_PURGE);
 
+    // A thread would be started within the request.
     RequestMenuSound(UIMENUSOUND_POPUP);
-    ::Sleep(50);
     EXPECT_FALSE(IsMenuSoundThreadRunning()) << "a stopped thread is not started again";
     EXPECT_EQ(Sounds(PlayedSoFar()), "MenuCommand,purge");
 }
@@ -165,14 +169,14 @@ TEST_F(MenuSoundTest, ShutdownStopsTheThreadWhilePlaying)
 {
     g_blockNext = true;
     RequestMenuSound(UIMENUSOUND_COMMAND);
-    ASSERT_EQ(::WaitForSingleObject(g_entered, 2000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(g_entered, uitest::kHangMs), WAIT_OBJECT_0);
     RequestMenuSound(UIMENUSOUND_POPUP);
     // The sound ends only after the clean-up has asked the thread to stop.
     HANDLE releaser = ::CreateThread(nullptr, 0, ReleaseSoundLater, nullptr, 0, nullptr);
 
     ShutdownUILibrary();
     EXPECT_FALSE(IsMenuSoundThreadRunning()) << "the clean-up waits for the thread to end";
-    ::WaitForSingleObject(releaser, 2000);
+    ::WaitForSingleObject(releaser, uitest::kHangMs);
     ::CloseHandle(releaser);
     EXPECT_EQ(Sounds(PlayedSoFar()), "MenuCommand,purge") << "a stop replaces a pending sound";
 }

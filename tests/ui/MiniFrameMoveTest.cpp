@@ -644,7 +644,7 @@ struct TearOffInput
 DWORD WINAPI PlayOnceTracking(LPVOID param)
 {
     TearOffInput* input = static_cast<TearOffInput*>(param);
-    const DWORD deadline = ::GetTickCount() + 30000;
+    const DWORD deadline = ::GetTickCount() + kHangMs;
     for (;;) {
         GUITHREADINFO info = {};
         info.cbSize = sizeof(info);

@@ -46,7 +46,7 @@ void PumpAndCount()
 // Counts what reaches the tracked window until `done` holds; false only when
 // a deadline no working program reaches has passed.
 template <typename Done>
-bool PumpUntilSeen(Done done, DWORD ms = 20000)
+bool PumpUntilSeen(Done done, DWORD ms = kHangMs)
 {
     for (DWORD start = ::GetTickCount(); !done(); ::Sleep(5)) {
         if (::GetTickCount() - start > ms)

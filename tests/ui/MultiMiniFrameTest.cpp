@@ -395,7 +395,7 @@ TEST_F(MultiMiniFrameTest, DoubleClickDocksEveryPaneBack)
     MoveTo(at);
     Pump(30);
     DoubleClick(at);
-    PumpUntil([&] { return !::IsWindow(hMulti); }, 30000);
+    PumpUntil([&] { return !::IsWindow(hMulti); });
     EXPECT_FALSE(::IsWindow(hMulti)) << "the frame goes once its panes docked back";
     for (CUIDockingControlBar* pane : {&first, &second}) {
         EXPECT_EQ(pane->GetParentMiniFrame(), nullptr) << pane->GetDlgCtrlID();

@@ -407,7 +407,7 @@ protected:
         ASSERT_EQ(::WindowFromPoint(bare), m_container) << "nothing but the container there";
 
         Click(buttonPoint(ID_SERVER_BOLD));
-        ASSERT_TRUE(PumpUntil([&] { return frame->boldCommands == 1; }, 1000)) << "outside help mode Bold runs";
+        ASSERT_TRUE(PumpUntil([&] { return frame->boldCommands == 1; })) << "outside help mode Bold runs";
 
         std::vector<INPUT> steps;
         AddClick(steps, buttonPoint(ID_CONTEXT_HELP));
@@ -640,7 +640,7 @@ TEST_P(OleActivationTest, ServerToolbarDocksInTheContainerAndTheMenuComesAndGoes
 
     // A click on the server's button in the container reaches the server.
     Click(ScreenCentre(*toolBar, toolBar->GetButton(index)->m_rect));
-    EXPECT_TRUE(PumpUntil([] { return g_serverCommands == 1; }, 1000)) << "the click ran the server's command";
+    EXPECT_TRUE(PumpUntil([] { return g_serverCommands == 1; })) << "the click ran the server's command";
 
     if (::getenv("ORVANE_SHOTS") != nullptr) {
         Pump(100);

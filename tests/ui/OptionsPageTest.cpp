@@ -74,16 +74,12 @@ protected:
     // from another thread while the message box holds this one.
     void ClickAndAnswer(int id, WORD answer)
     {
-        std::vector<INPUT> steps = {Pause(), Pause(), Pause(), KeyInput(answer, TRUE), KeyInput(answer, FALSE)};
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
         RECT rect;
         ::GetClientRect(Item(id), &rect);
         POINT p = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
         ::ClientToScreen(Item(id), &p);
-        Click(CPoint(p.x, p.y));
-        PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-        ::CloseHandle(player);
-        Pump(100);
+        ClickAndPlay(CPoint(p.x, p.y), {KeyInput(answer, TRUE), KeyInput(answer, FALSE)});
+        PumpUntilInputHandled();
     }
 
     std::vector<BOOL> saved;

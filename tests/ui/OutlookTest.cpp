@@ -370,7 +370,7 @@ TEST_F(OutlookTest, ArrowsScrollThePaneWithRealClicksAndRepeatWhileHeld)
     EXPECT_FALSE(::IsWindowVisible(pane->GetScrollUpButton().GetSafeHwnd())) << "nothing to scroll up to";
     ASSERT_TRUE(::IsWindowVisible(pane->GetScrollDownButton().GetSafeHwnd())) << "twelve buttons do not fit";
 
-    Click(ArrowCentre(pane->GetScrollDownButton()));
+    QuickClick(ArrowCentre(pane->GetScrollDownButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), 1);
     EXPECT_EQ(pane->GetScrollOffset(), pane->GetButton(0)->m_rect.Height());
@@ -380,18 +380,17 @@ TEST_F(OutlookTest, ArrowsScrollThePaneWithRealClicksAndRepeatWhileHeld)
     pane->GetClientRect(&client);
     EXPECT_EQ(first.top, client.top) << "the second button now starts the column";
 
-    // Held down, the arrow repeats every 200 ms.
+    // Held down, the arrow repeats on its timer.
     MoveTo(ArrowCentre(pane->GetScrollDownButton()));
     Button(TRUE);
-    Pump(900);
+    EXPECT_TRUE(PumpUntil([&] { return pane->GetFirstVisibleButton() >= 4; })) << "a held arrow keeps scrolling";
     Button(FALSE);
-    Pump(300);
+    PumpUntilInputHandled();
     const int afterHold = pane->GetFirstVisibleButton();
-    EXPECT_GE(afterHold, 4) << "a held arrow keeps scrolling";
-    Pump(400);
+    ASSERT_TRUE(PumpUntilTimersDue(2 * kOutlookScrollRepeatMs));
     EXPECT_EQ(pane->GetFirstVisibleButton(), afterHold) << "released, the arrow stops";
 
-    Click(ArrowCentre(pane->GetScrollUpButton()));
+    QuickClick(ArrowCentre(pane->GetScrollUpButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), afterHold - 1);
 
@@ -413,7 +412,7 @@ TEST_F(OutlookTest, PageScrollMovesAVisiblePageAndAnEmptyPaneStaysStill)
     pane->GetClientRect(&client);
     const int perPage = client.Height() / pane->GetButton(0)->m_rect.Height();
     ASSERT_GE(perPage, 2);
-    Click(ArrowCentre(pane->GetScrollDownButton()));
+    QuickClick(ArrowCentre(pane->GetScrollDownButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), perPage) << "one click pages down";
 

@@ -273,9 +273,9 @@ void CALLBACK RunDialogScript(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = ::FindWindowA(nullptr, kOptionsTitle);
     if (dialog == nullptr || !::IsWindowVisible(dialog)) {
-        // About ten seconds without a dialog on screen: give up, and close
-        // one that never showed so that its modal loop ends.
-        if (++g_script->ticks > 200) {
+        // No dialog on screen for as long as only a hang takes: give up,
+        // and close one that never showed so that its modal loop ends.
+        if (++g_script->ticks > (int)(kHangMs / 50)) {
             ::KillTimer(nullptr, timer);
             if (dialog != nullptr) {
                 g_script->closedByForce = TRUE;
@@ -287,10 +287,10 @@ void CALLBACK RunDialogScript(HWND, UINT, UINT_PTR timer, DWORD)
     ::KillTimer(nullptr, timer);
     g_script->found = TRUE;
     ::SetForegroundWindow(dialog);
-    Pump(100);
+    PumpUntil([dialog] { return ::GetForegroundWindow() == dialog; });
     g_script->run(dialog);
     // A script whose clicks went astray must not leave the test waiting.
-    if (!PumpUntil([dialog] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 2000)) {
+    if (!PumpUntil([dialog] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); })) {
         g_script->closedByForce = TRUE;
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
@@ -405,7 +405,7 @@ protected:
     void ClickPage(int page)
     {
         Click(ButtonCentre(page));
-        PumpUntil([&] { return outlook->GetActiveTab() == page; }, 2000);
+        PumpUntil([&] { return outlook->GetActiveTab() == page; });
         Pump(30);
     }
     CRect PageRect(int page)
@@ -453,7 +453,7 @@ protected:
         if (chevron == nullptr)
             return false;
         Click(ScreenCentre(toolbar, chevron->m_rect));
-        return PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000);
+        return PumpUntil([] { return ActivePopupMenu != nullptr; });
     }
     // Down arrow until the item is highlighted, then Enter; true when the
     // menu closed on it.
@@ -471,7 +471,7 @@ protected:
         if (item == nullptr || item->m_nID != id)
             return false;
         Key(VK_RETURN);
-        return PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000);
+        return PumpUntil([] { return ActivePopupMenu == nullptr; });
     }
     std::vector<CString> PageOrder()
     {
@@ -542,19 +542,19 @@ TEST_F(OutlookWndTest, ArrowsScrollThroughTheBarAndADisabledOneDoesNothing)
     EXPECT_EQ(up.right, active.right + up.Width()) << "the up arrow ends the active page's button";
 
     Click(up.CenterPoint());
-    PumpUntil([&] { return !bar->scrolls.empty(); }, 2000);
+    PumpUntil([&] { return !bar->scrolls.empty(); });
     EXPECT_EQ(bar->scrolls, std::vector<BOOL>{FALSE});
 
     CRect down;
     outlook->GetDownArrow().GetWindowRect(&down);
     Click(down.CenterPoint());
-    Pump(200);
+    PumpUntilInputHandled();
     EXPECT_EQ(bar->scrolls.size(), 1u) << "a disabled arrow scrolls nothing";
 
     outlook->EnableArrowButtons(TRUE, TRUE, TRUE);
     Pump(30);
     Click(down.CenterPoint());
-    PumpUntil([&] { return bar->scrolls.size() == 2; }, 2000);
+    PumpUntil([&] { return bar->scrolls.size() == 2; });
     ASSERT_EQ(bar->scrolls.size(), 2u);
     EXPECT_TRUE(bar->scrolls[1]);
 
@@ -680,7 +680,7 @@ TEST_F(OutlookWndTest, ASmallPageIconSwitchesAtOnceAndReportsEveryClick)
         MoveTo(icon);
         Pump(30);
         Click(icon);
-        PumpUntil([&] { return host->activePageMessages.size() == (size_t)round; }, 2000);
+        PumpUntil([&] { return host->activePageMessages.size() == (size_t)round; });
         EXPECT_EQ(outlook->GetActiveTab(), 3);
         ASSERT_EQ(host->activePageMessages.size(), (size_t)round) << "the active page is reported on every click";
         EXPECT_EQ(host->activePageMessages.back(), 3u);
@@ -713,7 +713,7 @@ TEST_F(OutlookWndTest, ChevronMenuItemsPickedWithKeysChangeTheLargeButtons)
     EXPECT_EQ(ids, (std::vector<UINT>{ID_UI_OUTLOOK_MORE_BUTTONS, ID_UI_OUTLOOK_FEWER_BUTTONS,
                                        ID_UI_OUTLOOK_OPTIONS}));
     Key(VK_ESCAPE);
-    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000)) << "Escape left the menu open";
+    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu == nullptr; })) << "Escape left the menu open";
 
     struct Case
     {
@@ -776,7 +776,7 @@ TEST_F(OutlookWndTest, ANarrowToolbarMovesTheFirstPagesIntoTheChevronMenu)
     EXPECT_EQ(labels.size(), 3u);
     const UINT calendar = ID_UI_OUTLOOK_PAGE_FIRST + 1;
     ASSERT_TRUE(PickWithKeys(calendar));
-    EXPECT_TRUE(PumpUntil([&] { return outlook->GetActiveTab() == 1; }, 2000)) << "the page from the menu is active";
+    EXPECT_TRUE(PumpUntil([&] { return outlook->GetActiveTab() == 1; })) << "the page from the menu is active";
     EXPECT_EQ(outlook->GetActiveTab(), 1);
 }
 
@@ -793,7 +793,7 @@ TEST_F(OutlookWndTest, TheChevronMenuOpensTheOptionsDialog)
     g_script = &job;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, RunDialogScript);
     EXPECT_TRUE(PickWithKeys(ID_UI_OUTLOOK_OPTIONS));
-    PumpUntil([&] { return job.found && !::FindWindowA(nullptr, kOptionsTitle); }, 10000);
+    PumpUntil([&] { return job.found && !::FindWindowA(nullptr, kOptionsTitle); });
     ::KillTimer(nullptr, timer);
     g_script = nullptr;
     EXPECT_TRUE(shown) << "no options dialog";

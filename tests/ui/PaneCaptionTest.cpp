@@ -291,17 +291,13 @@ TEST_F(PaneCaptionTest, ACaptionButtonShowsItsTipOnARestingCursor)
     HWND tip = preview.GetCaptionToolTip().GetSafeHwnd();
     ASSERT_NE(tip, nullptr);
     MoveTo(ButtonCentre(preview, UIHT_CLOSE));
-    BOOL visible = FALSE;
-    for (DWORD start = ::GetTickCount(); !visible && ::GetTickCount() - start < 3000;) {
-        Pump(50);
-        visible = ::IsWindowVisible(tip);
-    }
-    ASSERT_TRUE(visible) << "the close button's tooltip never appeared";
+    ASSERT_TRUE(PumpUntil([tip] { return ::IsWindowVisible(tip) != FALSE; }))
+        << "the close button's tooltip never appeared";
     char text[64] = {};
     ::GetWindowTextA(tip, text, sizeof(text));
     EXPECT_EQ(std::string(text), "Close");
     MoveTo(CPoint(600, 400));
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPointerNoticed(preview.GetSafeHwnd()));
     EXPECT_FALSE(::IsWindowVisible(tip)) << "the tooltip stayed after the cursor left";
 }
 

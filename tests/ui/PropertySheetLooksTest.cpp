@@ -113,11 +113,8 @@ void HandClick(CPoint screen)
 {
     std::vector<INPUT> steps = {MouseMoveInput(CPoint(screen.x - 3, screen.y)), MouseMoveInput(screen),
                                 MouseButtonInput(MOUSEEVENTF_LEFTDOWN), MouseButtonInput(MOUSEEVENTF_LEFTUP)};
-    HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
-    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-        Pump(0);
-    ::CloseHandle(thread);
-    Pump(150);
+    PlayWhilePumping(steps);
+    PumpUntilInputHandled();
 }
 
 const UINT kPageTemplates[] = {27201, 27202, 27203, 27204};

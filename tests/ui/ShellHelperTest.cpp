@@ -1,5 +1,6 @@
 // Item-id list arithmetic of the shell helper on hand-built lists, parsing
 // a path, and the folder picker's cancel path.
+#include "InputSupport.h"
 #include "UiTestSupport.h"
 
 #include <string.h>
@@ -235,13 +236,14 @@ TEST_F(ShellHelperTest, ParsePathTakesEveryFormOfAPathAndRefusesTheRestWithoutAF
     }
 }
 
-// Closes the folder picker as soon as it appears, after noting which folder
+// Closes the folder picker once it has selected the folder expected (or
+// never did, within a bound only a hang reaches), after noting which folder
 // it had selected.
 struct PickerWatch
 {
     DWORD thread = 0;
     bool closed = false;
-    int ticks = 0;
+    DWORD deadline = ::GetTickCount() + uitest::kHangMs;
     const char* expected = "";
     char selected[MAX_PATH] = "";
 };
@@ -275,9 +277,8 @@ VOID CALLBACK CancelPicker(HWND, UINT, UINT_PTR id, DWORD)
         tvi.cchTextMax = sizeof(g_watch.selected);
         ::SendMessageA(tree, TVM_GETITEMA, 0, (LPARAM)&tvi);
     }
-    // On a busy machine the picker shows before it has selected the initial
-    // folder: give it up to five seconds to get there.
-    if (::lstrcmpiA(g_watch.selected, g_watch.expected) != 0 && ++g_watch.ticks < 50)
+    // The picker shows before it has selected the initial folder.
+    if (::lstrcmpiA(g_watch.selected, g_watch.expected) != 0 && (int)(::GetTickCount() - g_watch.deadline) < 0)
         return;
     ::KillTimer(nullptr, id);
     g_watch.closed = true;

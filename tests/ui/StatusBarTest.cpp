@@ -169,7 +169,7 @@ protected:
     // working program reaches, however loaded the machine.
     bool WaitForPrompt(const std::string& text)
     {
-        return PumpUntil([&] { return PaneText(0) == text; }, 30000);
+        return PumpUntil([&] { return PaneText(0) == text; });
     }
 
     CUIWorkspace* workspace = nullptr;
@@ -379,7 +379,7 @@ TEST_F(StatusBarTest, ToolbarMenuEndsWithReadyAndTheFocusBack)
         // The toolbar's own leave says "Ready" once the pointer is off
         // it: the prompt of the item hovered after that stays.
         MoveTo(ScreenCentre(*items, items->GetButton(items->FindCommandIndex(ID_T_NEW))->m_rect));
-        Pump(300);
+        ASSERT_TRUE(PumpUntilPointerNoticed(items->GetSafeHwnd()));
         MoveTo(open);
         EXPECT_TRUE(WaitForPrompt("Open a picture")) << c.how << ": " << PaneText(0);
         switch (c.ending) {
@@ -393,7 +393,7 @@ TEST_F(StatusBarTest, ToolbarMenuEndsWithReadyAndTheFocusBack)
             Click(empty);
             break;
         }
-        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 30000)) << c.how;
+        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); })) << c.how;
         EXPECT_EQ(frame->commands, c.ending == Choose ? std::vector<UINT>{ID_T_OPEN} : std::vector<UINT>{}) << c.how;
         EXPECT_TRUE(WaitForPrompt("Ready")) << c.how << ": " << PaneText(0);
         EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << c.how;

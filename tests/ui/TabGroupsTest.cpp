@@ -153,7 +153,7 @@ TEST_F(TabGroupsTest, DocumentTabsFollowTitlesIconsClicksAndTheCloseButton)
     CRect button;
     close->GetWindowRect(&button);
     Click(button.CenterPoint());
-    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(other); }, 30000)) << "the close button closed the active document";
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(other); })) << "the close button closed the active document";
     ASSERT_TRUE(PumpUntilPostedHandled(frame->GetSafeHwnd()));
     EXPECT_EQ(1, strip->TabCount());
 }

@@ -517,10 +517,9 @@ TEST_F(TabStripTest, OpenTabsListActivatesTheThirdEntryAndMovesItToTheFront)
     g_list = ListHand();
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 80, ListTimer);
     Click(ButtonPoint(strip, UITAB_BUTTON_RIGHT));
-    for (int i = 0; i < 50 && g_list.step < 4; i++)
-        Pump(20);
+    PumpUntil([] { return g_list.step >= 4; });
     ::KillTimer(nullptr, timer);
-    Pump(50);
+    PumpUntilInputHandled();
 
     const std::vector<std::string> sorted = {"Alpha", "Bravo", "charlie with a wide label", "delta", "echo && co"};
     EXPECT_EQ(g_list.texts, sorted) << "case-insensitive order, single ampersands doubled";

@@ -43,6 +43,11 @@ DWORD FakeClock()
     return g_now;
 }
 
+// The periods of the pane's timers: a slide's tick, a held scroll
+// button's repeat.
+const DWORD kAnimationPeriod = 30;
+const DWORD kScrollPeriod = 80;
+
 // ---- Without a window ----
 
 TEST(TasksPaneAnimation, StepsGrowWithElapsedTimeAndFasterForTallGroups)
@@ -600,15 +605,15 @@ TEST_F(TasksPaneTest, AClickOnATaskPostsItsCommandAndALabelStaysInert)
     CUITask* print = pane.GetTask(0, 1);
     const CPoint at = OnScreen(pane, CPoint(print->m_rect.left + 10, print->m_rect.CenterPoint().y));
     MoveTo(at);
-    ASSERT_TRUE(PumpUntil([&] { return pane.m_pHotTask == print; }, 2000)) << "the task under the mouse is hot";
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_pHotTask == print; })) << "the task under the mouse is hot";
     Press(MOUSEEVENTF_LEFTDOWN);
     Press(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->commands.empty(); }));
     EXPECT_EQ(frame->commands, (std::vector<UINT>{102}));
 
     CUITask* label = pane.GetTask(1, 0);
     Click(OnScreen(pane, CPoint(label->m_rect.left + 10, label->m_rect.CenterPoint().y)));
-    Pump(100);
+    PumpUntilInputHandled();
     EXPECT_EQ(pane.m_pHotTask, nullptr) << "a label is never hot";
     EXPECT_EQ(frame->commands.size(), 1u) << "a label posts nothing";
 
@@ -618,7 +623,7 @@ TEST_F(TasksPaneTest, AClickOnATaskPostsItsCommandAndALabelStaysInert)
     Press(MOUSEEVENTF_LEFTDOWN);
     MoveTo(at);
     Press(MOUSEEVENTF_LEFTUP);
-    Pump(100);
+    PumpUntilInputHandled();
     EXPECT_EQ(frame->commands.size(), 1u) << "a press moved to another task clicks neither";
 
     // A press on a caption released off it does not collapse the group.
@@ -627,7 +632,7 @@ TEST_F(TasksPaneTest, AClickOnATaskPostsItsCommandAndALabelStaysInert)
     Press(MOUSEEVENTF_LEFTDOWN);
     MoveTo(OnScreen(pane, CPoint(group->m_rectCaption.CenterPoint().x, pane.m_rectTasks.bottom - 5)));
     Press(MOUSEEVENTF_LEFTUP);
-    Pump(100);
+    PumpUntilInputHandled();
     EXPECT_FALSE(group->m_bCollapsed);
     EXPECT_EQ(::GetCapture(), nullptr) << "the pane let the mouse go";
 }
@@ -648,18 +653,18 @@ TEST_F(TasksPaneTest, ACaptionClickSlidesTheGroupShutOnTheDrivenClock)
     ASSERT_TRUE(group->m_bCollapsed);
     ASSERT_EQ(pane.m_pAnimatedGroup, group) << "the collapse slides";
     EXPECT_EQ(pane.m_nAnimOffset, fullHeight);
-    Pump(100);
+    ASSERT_TRUE(PumpUntilTimersDue(3 * kAnimationPeriod));
     EXPECT_EQ(pane.m_nAnimOffset, fullHeight) << "a frozen clock moves nothing";
 
     // Each 30 ms of the clock takes one row off.
     g_now += 30;
-    ASSERT_TRUE(PumpUntil([&] { return pane.m_nAnimOffset != fullHeight; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_nAnimOffset != fullHeight; }));
     EXPECT_EQ(pane.m_nAnimOffset, fullHeight - pane.m_nRowHeight);
     EXPECT_LT(below->m_rectCaption.top, belowTop) << "the next group follows the slide";
     EXPECT_GT(below->m_rectCaption.top, belowTop - fullHeight);
 
     g_now += 1000;
-    ASSERT_TRUE(PumpUntil([&] { return pane.m_pAnimatedGroup == nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_pAnimatedGroup == nullptr; }));
     EXPECT_EQ(group->m_rectGroup.Height(), 0);
     EXPECT_EQ(below->m_rectCaption.top, belowTop - fullHeight) << "folded all the way";
     EXPECT_TRUE(pane.GetTask(0, 0)->m_rect.IsRectEmpty());
@@ -670,7 +675,7 @@ TEST_F(TasksPaneTest, ACaptionClickSlidesTheGroupShutOnTheDrivenClock)
     Click(OnScreen(pane, group->m_rectCaption.CenterPoint()));
     ASSERT_FALSE(group->m_bCollapsed);
     g_now += 1000;
-    ASSERT_TRUE(PumpUntil([&] { return pane.m_pAnimatedGroup == nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_pAnimatedGroup == nullptr; }));
     EXPECT_EQ(group->m_rectGroup.Height(), fullHeight);
     EXPECT_EQ(below->m_rectCaption.top, belowTop);
 }
@@ -695,13 +700,12 @@ TEST_F(TasksPaneTest, TwoPanesSlideTheirGroupsEachOnItsOwnClock)
     ASSERT_GT(rightFull, 0);
     g_now += 60;
     const int row = left.m_nRowHeight;
-    const bool both = PumpUntil([&] { return left.m_nAnimOffset != leftFull && right.m_nAnimOffset != rightFull; },
-                                2000);
+    const bool both = PumpUntil([&] { return left.m_nAnimOffset != leftFull && right.m_nAnimOffset != rightFull; });
     EXPECT_TRUE(both) << "one pane's tick stalled the other";
     EXPECT_EQ(left.m_nAnimOffset, leftFull - 2 * row);
     EXPECT_EQ(right.m_nAnimOffset, rightFull - 2 * row);
     g_now += 1000;
-    ASSERT_TRUE(PumpUntil([&] { return !left.m_pAnimatedGroup && !right.m_pAnimatedGroup; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !left.m_pAnimatedGroup && !right.m_pAnimatedGroup; }));
 
     // Long after: a new slide starts from its own press, not from the last
     // tick of the other pane.
@@ -710,7 +714,7 @@ TEST_F(TasksPaneTest, TwoPanesSlideTheirGroupsEachOnItsOwnClock)
     ASSERT_EQ(right.m_pAnimatedGroup, right.GetGroup(1));
     const int start = right.m_nAnimOffset;
     g_now += 30;
-    ASSERT_TRUE(PumpUntil([&] { return right.m_nAnimOffset != start; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return right.m_nAnimOffset != start; }));
     EXPECT_EQ(right.m_nAnimOffset, start - row) << "one row for 30 ms, no jump";
 }
 
@@ -727,8 +731,8 @@ TEST_F(TasksPaneTest, AHeldScrollButtonScrollsToTheEndAndTheWheelComesBack)
     const int last = pane.m_nScrollMax - pane.m_nScrollPage + 1;
 
     MoveTo(OnScreen(pane, pane.m_rectScrollDown.CenterPoint()));
-    EXPECT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last; }, 10000)) << "reached " << pane.m_nScrollPos;
-    Pump(300);
+    EXPECT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last; })) << "reached " << pane.m_nScrollPos;
+    ASSERT_TRUE(PumpUntilTimersDue(3 * kScrollPeriod));
     EXPECT_EQ(pane.m_nScrollPos, last) << "no further than the end";
     EXPECT_TRUE(pane.m_rectScrollDown.IsRectEmpty()) << "at the end the down button goes";
     EXPECT_EQ(pane.m_nScrollHot, 0);
@@ -741,17 +745,18 @@ TEST_F(TasksPaneTest, AHeldScrollButtonScrollsToTheEndAndTheWheelComesBack)
     wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
     wheel.mi.mouseData = WHEEL_DELTA;
     Send(wheel);
-    ASSERT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last - 1; }, 2000)) << pane.m_nScrollPos;
+    ASSERT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last - 1; })) << pane.m_nScrollPos;
     wheel.mi.mouseData = (DWORD)(-2 * WHEEL_DELTA);
     Send(wheel);
-    EXPECT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last; }, 2000)) << "down is clamped at the end";
+    EXPECT_TRUE(PumpUntil([&] { return pane.m_nScrollPos == last; })) << "down is clamped at the end";
 }
 
 // The keys of a menu opened by a click, sent from another thread once the
-// menu shows (a caption button's menu holds the click in its own loop).
+// click has been taken (a caption button's menu holds the click in its own
+// loop).
 std::vector<INPUT> MenuKeys(std::initializer_list<WORD> keys)
 {
-    std::vector<INPUT> steps = {Pause(), Pause(), Pause()};
+    std::vector<INPUT> steps;
     for (WORD vk : keys) {
         steps.push_back(KeyInput(vk, TRUE));
         steps.push_back(KeyInput(vk, FALSE));
@@ -761,11 +766,8 @@ std::vector<INPUT> MenuKeys(std::initializer_list<WORD> keys)
 
 void ClickWithMenuKeys(CPoint at, const std::vector<INPUT>& keys)
 {
-    HANDLE thread = ::CreateThread(nullptr, 0, PlayInput, const_cast<std::vector<INPUT>*>(&keys), 0, nullptr);
-    Click(at);
-    PumpUntil([thread] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000);
-    ::CloseHandle(thread);
-    Pump(100);
+    ClickAndPlay(at, keys);
+    PumpUntilInputHandled();
 }
 
 // The tooltip window that shows the text, once it shows.
@@ -781,8 +783,7 @@ bool TooltipShows(const char* text)
                     return true;
             }
             return false;
-        },
-        5000);
+        });
 }
 
 TEST_F(TasksPaneTest, DockedCaptionShowsNavigationOnceASecondPageComes)
@@ -821,10 +822,10 @@ TEST_F(TasksPaneTest, DockedCaptionShowsNavigationOnceASecondPageComes)
     PumpMessages();
 
     Click(CaptionButtonPoint(pane, CUITasksPane::kHitBack));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000)) << "Back in the caption";
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; })) << "Back in the caption";
     PumpMessages();
     Click(CaptionButtonPoint(pane, CUITasksPane::kHitForward));
-    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000)) << "Forward in the caption";
+    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; })) << "Forward in the caption";
 
     // Choosing the page that shows changes nothing.
     const std::vector<int> history = pane.GetHistory();
@@ -872,9 +873,9 @@ TEST_F(TasksPaneTest, TheFloatingFrameCarriesBackForwardAndThePageMenu)
     ASSERT_EQ(pane.GetActivePage(), pictures);
     Pump(100);
     Click(buttonPoint(CUITasksPane::kHitBack));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000)) << "Back in the frame's caption";
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; })) << "Back in the frame's caption";
     Click(buttonPoint(CUITasksPane::kHitForward));
-    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000)) << "Forward";
+    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; })) << "Forward";
 }
 
 TEST_F(TasksPaneTest, ATabbedPaneNavigatesWithItsToolbar)
@@ -899,22 +900,22 @@ TEST_F(TasksPaneTest, ATabbedPaneNavigatesWithItsToolbar)
     // The test frame has no keyboard hook for the toolkit's menus: the
     // mouse chooses the second page.
     Click(itemPoint(0, TRUE));
-    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000)) << "the page menu opens";
+    ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; })) << "the page menu opens";
     CUIPopupMenuBar* items = ActivePopupMenu->GetItemsBar();
     ASSERT_EQ(items->GetButtonCount(), 2);
     const CPoint second = ScreenCentre(*items, items->GetButton(1)->m_rect);
     MoveTo(second);
-    ASSERT_TRUE(PumpUntil([&] { return items->GetHotIndex() == 1; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return items->GetHotIndex() == 1; }));
     Press(MOUSEEVENTF_LEFTDOWN);
     Press(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000)) << "the page menu";
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; })) << "the page menu";
     PumpMessages();
     Click(itemPoint(ID_TASKS_BACK, FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000)) << "Back";
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; })) << "Back";
     Click(itemPoint(ID_TASKS_FORWARD, FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000)) << "Forward";
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; })) << "Forward";
     Click(itemPoint(ID_TASKS_HOME, FALSE));
-    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000)) << "Home";
+    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; })) << "Home";
     EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0, pictures, 0}));
 }
 
@@ -954,17 +955,17 @@ std::vector<std::string> OpenMenuTexts()
 
 ::testing::AssertionResult ChooseInOpenMenu(int index)
 {
-    if (!PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000))
+    if (!PumpUntil([] { return ActivePopupMenu != nullptr; }))
         return ::testing::AssertionFailure() << "no menu opened";
     CUIPopupMenuBar* items = ActivePopupMenu->GetItemsBar();
     if (index >= items->GetButtonCount())
         return ::testing::AssertionFailure() << "only " << items->GetButtonCount() << " items";
     MoveTo(ScreenCentre(*items, items->GetButton(index)->m_rect));
-    if (!PumpUntil([&] { return items->GetHotIndex() == index; }, 2000))
+    if (!PumpUntil([&] { return items->GetHotIndex() == index; }))
         return ::testing::AssertionFailure() << "item " << index << " never hot";
     Press(MOUSEEVENTF_LEFTDOWN);
     Press(MOUSEEVENTF_LEFTUP);
-    if (!PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000))
+    if (!PumpUntil([] { return ActivePopupMenu == nullptr; }))
         return ::testing::AssertionFailure() << "the menu stays open";
     return ::testing::AssertionSuccess();
 }
@@ -988,7 +989,7 @@ TEST_F(TasksPaneTest, ToolbarBackAndForwardAreUsableOnlyWithSomewhereToGo)
     EXPECT_TRUE(SaveScreenArea(pane.GetSafeHwnd(), path)) << path;
 
     Click(ItemPoint(bar, ID_TASKS_BACK));
-    Pump(300);
+    PumpUntilInputHandled();
     EXPECT_EQ(pane.GetActivePage(), 0) << "a click on the disabled Back does nothing";
     EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0}));
 
@@ -998,17 +999,17 @@ TEST_F(TasksPaneTest, ToolbarBackAndForwardAreUsableOnlyWithSomewhereToGo)
             Click(ScreenCentre(bar, bar.GetButton(i)->GetRect()));
     }
     ASSERT_TRUE(ChooseInOpenMenu(pictures));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == pictures; }));
     EXPECT_FALSE(ItemDisabled(bar, ID_TASKS_BACK));
     EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_FORWARD)) << "the newest visit";
     Pump(::GetDoubleClickTime() + 50);
     Click(ItemPoint(bar, ID_TASKS_BACK));
-    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 0; }));
     EXPECT_TRUE(ItemDisabled(bar, ID_TASKS_BACK));
     EXPECT_FALSE(ItemDisabled(bar, ID_TASKS_FORWARD));
     Pump(::GetDoubleClickTime() + 50);
     Click(ItemPoint(bar, ID_TASKS_BACK));
-    Pump(300);
+    PumpUntilInputHandled();
     EXPECT_EQ(pane.GetActivePage(), 0) << "Back disabled again after going back";
     EXPECT_EQ(pane.GetHistoryPos(), 0);
 }
@@ -1068,7 +1069,7 @@ TEST_F(TasksPaneTest, HistoryButtonsListThePagesPassedAndJumpThere)
         SCOPED_TRACE(step.what);
         Pump(::GetDoubleClickTime() + 50);
         Click(arrowPoint(step.button));
-        ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([] { return ActivePopupMenu != nullptr; }));
         EXPECT_EQ(OpenMenuTexts(), step.listed);
         if (&step == &steps[0]) {
             Pump(150);
@@ -1077,7 +1078,7 @@ TEST_F(TasksPaneTest, HistoryButtonsListThePagesPassedAndJumpThere)
             EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;
         }
         ASSERT_TRUE(ChooseInOpenMenu(step.choose));
-        ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == step.page; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return pane.GetActivePage() == step.page; }));
         EXPECT_EQ(pane.GetHistoryPos(), step.pos);
         EXPECT_EQ(pane.GetHistory(), (std::vector<int>{0, 1, 2, 3})) << "moving in the history keeps it";
     }
@@ -1085,10 +1086,10 @@ TEST_F(TasksPaneTest, HistoryButtonsListThePagesPassedAndJumpThere)
     // At the first visit Back has no list; the face of Forward steps once.
     Pump(::GetDoubleClickTime() + 50);
     Click(arrowPoint(ID_TASKS_BACK));
-    Pump(300);
+    PumpUntilInputHandled();
     EXPECT_EQ(ActivePopupMenu, nullptr) << "nothing behind the first visit";
     Click(facePoint(ID_TASKS_FORWARD));
-    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 1; }, 2000)) << "the face runs Forward";
+    EXPECT_TRUE(PumpUntil([&] { return pane.GetActivePage() == 1; })) << "the face runs Forward";
     EXPECT_EQ(pane.GetHistoryPos(), 1);
     host.DestroyWindow();
 }
@@ -1308,7 +1309,7 @@ TEST_F(TasksPaneTest, ScreenshotsInTheBaseAndOffice2003Looks)
         pane.RecalcLayoutAndRedraw();
         CUITask* task = pane.GetTask(0, 1);
         MoveTo(OnScreen(pane, CPoint(task->m_rect.left + 10, task->m_rect.CenterPoint().y)));
-        PumpUntil([&] { return pane.m_pHotTask == task; }, 2000);
+        PumpUntil([&] { return pane.m_pHotTask == task; });
         Pump(150);
         const std::string path = std::string(dir ? dir : "/tmp") + "/" + look.file;
         EXPECT_TRUE(SaveScreenArea(frame->GetSafeHwnd(), path)) << path;

@@ -128,12 +128,9 @@ protected:
         in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         // A new bar is placed by a modal loop that ends on the release:
         // the release comes from another thread.
-        std::vector<INPUT> release = {ButtonInput(FALSE)};
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &release, 0, nullptr);
         ::SendInput(1, &in, sizeof(in));
-        PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
-        ::CloseHandle(player);
-        Pump(40);
+        PlayWhilePumping({ButtonInput(FALSE)});
+        PumpUntilInputHandled();
         return off;
     }
 
@@ -351,9 +348,11 @@ TEST_F(PopupRowTest, RowsAnswerTooltipHitsWithTheirCommandButShowNoTip)
         }
     }
 
-    // The cursor resting on a row shows no tooltip.
+    // The cursor resting on a row shows no tooltip: the timers a tooltip
+    // would set on the rest fire well within the span.
     MoveTo(ScreenCentre(*items, fit));
-    Pump(1500);
+    ASSERT_TRUE(PumpUntilPointerNoticed(items->GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntilTimersDue(1500));
     EXPECT_EQ(VisibleTooltips(), 0);
 }
 

@@ -51,7 +51,8 @@ public:
 };
 
 // A step of the helper thread's input: an input event, a pause, or a call
-// made while the drag loop holds the test's thread.
+// made while the drag loop holds the test's thread; each comes after a
+// pause and once the input before has been taken.
 struct Step
 {
     INPUT input = {};
@@ -83,6 +84,7 @@ DWORD WINAPI PlaySteps(LPVOID param)
     const std::vector<Step>* steps = static_cast<const std::vector<Step>*>(param);
     for (const Step& s : *steps) {
         ::Sleep(120);
+        ForegroundInputTaken();
         if (s.send) {
             INPUT in = s.input;
             ::SendInput(1, &in, sizeof(in));
@@ -103,7 +105,7 @@ template <class F> void WhilePlaying(const std::vector<Step>& steps, F start)
     while (::WaitForSingleObject(player, 10) == WAIT_TIMEOUT)
         Pump(10);
     ::CloseHandle(player);
-    Pump(150);
+    PumpUntilInputHandled();
 }
 
 // The Button Appearance dialog's answer for the next runs, and what it saw.

@@ -316,12 +316,8 @@ TEST_F(ToolBarInputTest, TooltipShowsOnARestingCursorWithTheShortcut)
     HWND tip = bar.GetToolTipWindow();
     ASSERT_NE(tip, nullptr);
     MoveTo(ItemPoint(0));
-    BOOL visible = FALSE;
-    for (DWORD start = ::GetTickCount(); !visible && ::GetTickCount() - start < 3000;) {
-        Pump(50);
-        visible = ::IsWindowVisible(tip);
-    }
-    ASSERT_TRUE(visible) << "the tooltip never appeared over a resting cursor";
+    ASSERT_TRUE(PumpUntil([tip] { return ::IsWindowVisible(tip) != FALSE; }))
+        << "the tooltip never appeared over a resting cursor";
     char text[128] = {};
     ::GetWindowTextA(tip, text, sizeof(text));
     CString keys; // the keyboard driver's names: "Ctrl" or "Control"
@@ -343,16 +339,12 @@ std::string TipShown(HWND tip)
     return std::string();
 }
 
-// Waits up to the deadline for the bar's tooltip to show; its text, or
-// empty when it never showed.
-std::string TipShownWithin(HWND tip, DWORD deadline)
+// Waits for the bar's tooltip to show; its text, or empty when it never
+// showed.
+std::string TipShownOnceUp(HWND tip)
 {
-    for (DWORD start = ::GetTickCount(); ::GetTickCount() - start < deadline;) {
-        Pump(50);
-        if (!TipShown(tip).empty())
-            return TipShown(tip);
-    }
-    return std::string();
+    PumpUntil([tip] { return !TipShown(tip).empty(); });
+    return TipShown(tip);
 }
 
 TEST_F(ToolBarInputTest, ChildWindowOverAnItemKeepsTheItemsTooltipAway)
@@ -370,7 +362,7 @@ TEST_F(ToolBarInputTest, ChildWindowOverAnItemKeepsTheItemsTooltipAway)
     HWND tip = bar.GetToolTipWindow();
     ASSERT_NE(tip, nullptr);
     MoveTo(ItemPoint(1));
-    ASSERT_EQ(TipShownWithin(tip, 3000), "About") << "an item without a child shows its tooltip";
+    ASSERT_EQ(TipShownOnceUp(tip), "About") << "an item without a child shows its tooltip";
     // Once the bar has seen the pointer over the child and the timers the
     // tooltip sets for several times its own delays have fired, the item's
     // tip would have shown had it been asked.
@@ -683,13 +675,9 @@ protected:
     void DragAboutItem(const std::vector<INPUT>& rest)
     {
         MoveTo(ItemPoint(1));
-        HANDLE player = ::CreateThread(nullptr, 0, PlayInput, const_cast<std::vector<INPUT>*>(&rest), 0, nullptr);
-        ASSERT_NE(player, nullptr);
-        Button(TRUE);
-        while (::WaitForSingleObject(player, 10) == WAIT_TIMEOUT)
-            Pump(10);
-        ::CloseHandle(player);
-        Pump(150);
+        Send(ButtonInput(TRUE));
+        ASSERT_TRUE(PlayWhilePumping(rest));
+        PumpUntilInputHandled();
     }
     std::vector<INPUT> MoveAway(CPoint to)
     {

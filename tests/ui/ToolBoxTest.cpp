@@ -124,7 +124,7 @@ protected:
         Pump(20);
         const size_t before = owner.commands.size();
         Click(point);
-        PumpUntil([&] { return owner.commands.size() > before; }, 2000);
+        PumpUntil([&] { return owner.commands.size() > before; });
         Pump(20);
     }
     std::vector<int> Checked(CUIToolBoxPage* page)
@@ -202,7 +202,7 @@ TEST_F(ToolBoxTest, OutlookHostSelectsWithRealClicksAndScrollsAnOverfullPage)
     CRect down;
     outlook->GetDownArrow().GetWindowRect(&down);
     Click(down.CenterPoint());
-    PumpUntil([&] { return page->GetFirstVisible() > 0; }, 2000);
+    PumpUntil([&] { return page->GetFirstVisible() > 0; });
     EXPECT_EQ(page->GetFirstVisible(), 1);
     CRect first;
     page->GetTool(0)->GetWindowRect(&first);

@@ -573,13 +573,13 @@ TEST_F(ComboBarTest, HoverMakesTheItemHotUntilTheMouseLeaves)
     EXPECT_TRUE(drop->IsHot()) << "the mouse over the edit";
     EXPECT_TRUE(drop->GetEditWindow()->IsTrackingLeave());
     MoveTo(CPoint(1000, 900));
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPointerNoticed(second.GetSafeHwnd()));
     EXPECT_FALSE(drop->IsHot()) << "gone once the mouse has left";
     EXPECT_FALSE(drop->GetEditWindow()->IsTrackingLeave());
 
     Click(edit.CenterPoint());
     MoveTo(CPoint(1000, 900));
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPointerNoticed(second.GetSafeHwnd()));
     EXPECT_TRUE(drop->IsHot()) << "the focused item stays highlighted after the mouse leaves";
 }
 
@@ -665,7 +665,7 @@ TEST_F(ComboBarTest, FlatComboIsPaintedByTheLookWithItsHotFrame)
             MoveTo(OnBar(first, drop.CenterPoint().x, drop.CenterPoint().y));
         else
             MoveTo(CPoint(1000, 900));
-        Pump(300);
+        ASSERT_TRUE(PumpUntilPointerNoticed(first.GetSafeHwnd()));
         first.PaintContent(s.dc());
         EXPECT_EQ(looktest::Rgb(s.At(control.left, y)), looktest::Rgb(c.left)) << c.what;
         EXPECT_EQ(looktest::Rgb(s.At(control.right - 1, y)), looktest::Rgb(c.right)) << c.what;
@@ -679,7 +679,7 @@ TEST_F(ComboBarTest, FlatComboIsPaintedByTheLookWithItsHotFrame)
     // Disabled: face colour inside a light frame.
     item->m_nStyle |= UITB_DISABLED;
     MoveTo(CPoint(1000, 900));
-    Pump(300);
+    ASSERT_TRUE(PumpUntilPointerNoticed(first.GetSafeHwnd()));
     looktest::Surface s(client.Width(), client.Height(), RGB(1, 2, 3));
     first.PaintContent(s.dc());
     // Above the grey text's row.

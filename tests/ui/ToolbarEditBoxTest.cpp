@@ -255,7 +255,7 @@ TEST_F(EditBoxBarTest, TypingInOneTwinUpdatesTheOtherWithOneNotificationPerKey)
     ASSERT_EQ(::GetFocus(), first->GetEdit()->GetSafeHwnd());
     EXPECT_TRUE(first->IsHot()) << "focused";
     TypeText("4.5");
-    ASSERT_TRUE(PumpUntil([&] { return Text(twin) == "4.5"; }, 2000)) << "the twin shows " << Text(twin);
+    ASSERT_TRUE(PumpUntil([&] { return Text(twin) == "4.5"; })) << "the twin shows " << Text(twin);
     Pump(50);
     EXPECT_EQ(Updates(), 3u) << "one EN_UPDATE per key: the twin's own update stays quiet";
     EXPECT_STREQ((LPCSTR)first->GetContents(), "4.5");
@@ -265,7 +265,7 @@ TEST_F(EditBoxBarTest, TypingInOneTwinUpdatesTheOtherWithOneNotificationPerKey)
     Click(InEdit(twin));
     Key(VK_END);
     TypeText("7");
-    ASSERT_TRUE(PumpUntil([&] { return Text(first) == "4.57"; }, 2000)) << Text(first);
+    ASSERT_TRUE(PumpUntil([&] { return Text(first) == "4.57"; })) << Text(first);
     EXPECT_EQ(Updates(), 4u);
 
     // A new copy of the command takes the text from the first twin.
@@ -278,10 +278,10 @@ TEST_F(EditBoxBarTest, CtrlZUndoesInTheEditAndEscapeReturnsTheFocusToTheFrame)
 {
     Click(InEdit(first));
     TypeText("abc");
-    ASSERT_TRUE(PumpUntil([&] { return Text(first) == "abc"; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(first) == "abc"; }));
     Chord(VK_CONTROL, 'Z');
-    ASSERT_TRUE(PumpUntil([&] { return Text(first).empty(); }, 2000)) << "still " << Text(first);
-    EXPECT_TRUE(PumpUntil([&] { return Text(twin).empty(); }, 1000)) << "the twin follows the undo";
+    ASSERT_TRUE(PumpUntil([&] { return Text(first).empty(); })) << "still " << Text(first);
+    EXPECT_TRUE(PumpUntil([&] { return Text(twin).empty(); })) << "the twin follows the undo";
     for (UINT command : frame->commands)
         EXPECT_NE(command, (UINT)ID_T_UNDO) << "the frame's Ctrl+Z accelerator ran";
     TypeText("x");
@@ -295,7 +295,7 @@ TEST_F(EditBoxBarTest, VerticalBarHidesTheEditAndAMoveKeepsTheText)
 {
     Click(InEdit(twin));
     TypeText("kept");
-    ASSERT_TRUE(PumpUntil([&] { return Text(twin) == "kept"; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Text(twin) == "kept"; }));
     CClientDC dc(&second);
     CUIToolbarButton plain(kEditCommand, -1);
     const CSize grid = CUIToolBar::GetButtonSize();
@@ -369,13 +369,13 @@ TEST_F(EditBoxBarTest, ClickOnTheCalculatorButtonOpensItWithoutMovingTheEdit)
     Send(MouseMoveInput(onButton));
     Press(MOUSEEVENTF_LEFTDOWN);
     Press(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return calc->GetEdit()->GetCalculatorPopup() != nullptr; }, 2000))
+    ASSERT_TRUE(PumpUntil([&] { return calc->GetEdit()->GetCalculatorPopup() != nullptr; }))
         << "the calculator did not open";
     CRect after;
     calc->GetEdit()->GetWindowRect(&after);
     EXPECT_EQ(after, before) << "the edit moved";
     Key(VK_ESCAPE);
-    PumpUntil([&] { return calc->GetEdit()->GetCalculatorPopup() == nullptr; }, 2000);
+    PumpUntil([&] { return calc->GetEdit()->GetCalculatorPopup() == nullptr; });
     calc->GetEdit()->GetWindowRect(&after);
     EXPECT_EQ(after, before);
 }
@@ -399,11 +399,11 @@ TEST_F(EditBoxBarTest, HotBorderOfAShortLabelledItemIsRepaintedAway)
     };
     const COLORREF cold = Screen(edgePixel);
     MoveTo(InEdit(first));
-    ASSERT_TRUE(PumpUntil([&] { return first->IsHot() != FALSE; }, 1000));
+    ASSERT_TRUE(PumpUntil([&] { return first->IsHot() != FALSE; }));
     Pump(50);
     EXPECT_NE(Screen(edgePixel), cold) << "the hot border is drawn";
     MoveTo(CPoint(900, 700));
-    ASSERT_TRUE(PumpUntil([&] { return !first->IsHot(); }, 2000)) << "the leave was not seen";
+    ASSERT_TRUE(PumpUntil([&] { return !first->IsHot(); })) << "the leave was not seen";
     Pump(80);
     EXPECT_EQ(Screen(edgePixel), cold) << "a stale hot border stayed on the bar";
 }
@@ -415,14 +415,14 @@ TEST_F(EditBoxBarTest, RightClickShowsTheContextMenuThroughTheManager)
     g_contextMenuManager = &manager;
     first->SetContextMenuId(IDR_MENU_TEST_FRAME);
     Click(InEdit(first), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    const bool shown = PumpUntil([] { return ActivePopupMenu != nullptr; }, 2000);
+    const bool shown = PumpUntil([] { return ActivePopupMenu != nullptr; });
     CUIPopupMenu* popup = ActivePopupMenu;
     EXPECT_TRUE(shown) << "no toolkit popup for the edit's menu";
     if (shown) {
         CUIPopupMenuBar* bar = popup->GetItemsBar();
         EXPECT_GE(bar->FindCommandIndex(ID_T_NEW), 0) << "the first sub-menu of the resource";
         Key(VK_ESCAPE);
-        PumpUntil([] { return ActivePopupMenu == nullptr; }, 2000);
+        PumpUntil([] { return ActivePopupMenu == nullptr; });
     }
     g_contextMenuManager = saved;
 }
@@ -441,20 +441,17 @@ DWORD WINAPI WatchMenuAndPick(LPVOID param)
 {
     MenuWatch* watch = static_cast<MenuWatch*>(param);
     HWND menu = nullptr;
-    for (int waited = 0; waited < 4000 && !menu; waited += 20) {
-        ::Sleep(20);
-        HWND found = ::FindWindowA("#32768", nullptr);
-        if (found && ::IsWindowVisible(found))
-            menu = found;
-    }
-    if (!menu)
+    SleepUntil([&menu] {
+        menu = ::FindWindowA("#32768", nullptr);
+        return menu != nullptr && ::IsWindowVisible(menu);
+    });
+    if (!menu || !::IsWindowVisible(menu))
         return 0;
     watch->seen = true;
     ::GetWindowRect(menu, &watch->rect);
-    ::Sleep(150);
-    const WORD key = watch->key ? watch->key : (WORD)VK_ESCAPE;
-    INPUT in[2] = {KeyInput(key, TRUE), KeyInput(key, FALSE)};
-    ::SendInput(2, in, sizeof(INPUT));
+    // The key once the menu's loop takes the input.
+    if (InputTaken::Wait(menu))
+        PressKeysFor(menu, {watch->key ? watch->key : (WORD)VK_ESCAPE});
     return 0;
 }
 
@@ -478,7 +475,7 @@ TEST_F(EditBoxBarTest, WithoutAManagerTheContextMenuIsThePlatformsCentredOnThePo
     first->SetContextMenuId(kEditBoxMenu);
     PutTextOnClipboard(frame->GetSafeHwnd(), "pasted");
     Click(InEdit(first));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == first->GetEdit()->GetSafeHwnd(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == first->GetEdit()->GetSafeHwnd(); }));
     TypeText("ab");
 
     struct Case
@@ -500,9 +497,9 @@ TEST_F(EditBoxBarTest, WithoutAManagerTheContextMenuIsThePlatformsCentredOnThePo
         ASSERT_NE(helper, nullptr);
         const CPoint at = InEdit(first) + CPoint(20, 0);
         Click(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-        ::WaitForSingleObject(helper, 6000);
+        ::WaitForSingleObject(helper, kHangMs);
         ::CloseHandle(helper);
-        Pump(100);
+        PumpUntilInputHandled();
         ASSERT_TRUE(watch.seen) << "no menu showed";
         EXPECT_EQ(ActivePopupMenu, nullptr) << "not the toolkit's popup";
         EXPECT_LE(abs((watch.rect.left + watch.rect.right) / 2 - at.x), 1) << "centred on the point";

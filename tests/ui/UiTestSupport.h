@@ -21,6 +21,11 @@
 
 namespace uitest {
 
+// The bound on every wait for a state the test means (a window shown, a
+// command run, a thread ended): reached only when the test hangs, never
+// by a machine that is merely slow.
+constexpr DWORD kHangMs = 30000;
+
 typedef std::vector<BYTE> Bytes;
 
 inline std::string UniqueTitle(const char* prefix)

@@ -194,28 +194,26 @@ struct MessageBoxWatch
     static DWORD WINAPI Run(LPVOID param)
     {
         MessageBoxWatch* watch = static_cast<MessageBoxWatch*>(param);
-        for (int i = 0; i < 100; i++) {
-            ::Sleep(50);
-            HWND box = ::FindWindowA("#32770", nullptr);
-            if (box == nullptr || !::IsWindowVisible(box) || ::GetDlgItem(box, IDOK) == nullptr)
-                continue;
-            ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&watch->text));
-            if (watch->text.find("tools") == std::string::npos) {
-                watch->text.clear();
-                continue;
-            }
-            ::Sleep(100);
-            INPUT keys[2] = {KeyInput(VK_RETURN, TRUE), KeyInput(VK_RETURN, FALSE)};
-            ::SendInput(2, keys, sizeof(INPUT));
+        const HWND box = WaitUntilForeground([watch] {
+            HWND found = ::FindWindowA("#32770", nullptr);
+            if (found == nullptr || !::IsWindowVisible(found) || ::GetDlgItem(found, IDOK) == nullptr)
+                return (HWND) nullptr;
+            watch->text.clear();
+            ::EnumChildWindows(found, CollectText, reinterpret_cast<LPARAM>(&watch->text));
+            return watch->text.find("tools") != std::string::npos ? found : nullptr;
+        });
+        if (box == nullptr) {
+            watch->text.clear();
             return 0;
         }
+        PressKeysFor(box, {VK_RETURN});
         return 0;
     }
     void Start() { thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr); }
     void Finish()
     {
         if (thread != nullptr) {
-            ::WaitForSingleObject(thread, 8000);
+            ::WaitForSingleObject(thread, kHangMs);
             ::CloseHandle(thread);
             thread = nullptr;
         }
@@ -382,7 +380,7 @@ TEST_F(UserToolsPageTest, ToolsAreMadeRenamedMovedLimitedAndRun)
 
     // The tool runs cmd with its arguments in its initial directory.
     ASSERT_TRUE(echo->RunTool());
-    EXPECT_TRUE(PumpUntil([&] { return ::GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }))
         << "the marker file in " << directory;
     ::DeleteFileA(marker.c_str());
     ::RemoveDirectoryA(directory.c_str());

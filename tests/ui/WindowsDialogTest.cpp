@@ -165,7 +165,7 @@ protected:
     }
 
     // Runs the dialog with the script; returns its result.
-    INT_PTR RunDialog(CUIWindowsDialog& dialog, ModalScript& script, DWORD timeoutMs = 30000)
+    INT_PTR RunDialog(CUIWindowsDialog& dialog, ModalScript& script, DWORD timeoutMs = kHangMs)
     {
         script.dialog = &dialog;
         script.deadline = ::GetTickCount() + timeoutMs;
