@@ -135,6 +135,17 @@ public:
         m_port = atoi(line);
         return m_port > 0;
     }
+    // The next line the server prints; empty once it has ended.
+    std::string ReadLine()
+    {
+        char line[256] = {};
+        if (m_pipe == nullptr || fgets(line, sizeof(line), m_pipe) == nullptr)
+            return std::string();
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }
     // Waits for the server to end.
     int Wait()
     {

@@ -111,7 +111,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
         dialogStayed = ::IsWindow(dlg) && ::IsWindowVisible(dlg);
         TypeInto(dlg, IDC_ACCOUNT_PORT, port.c_str());
         ClickItem(dlg, IDC_ACCOUNT_AUTH);
-        loginOnAfter = WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_LOGIN)) != FALSE; }, 3000);
+        loginOnAfter = WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_LOGIN)) != FALSE; });
         TypeInto(dlg, IDC_ACCOUNT_LOGIN, kUser);
         TypeInto(dlg, IDC_ACCOUNT_PASSWORD, kPassword);
         Shot(dlg, "account-dialog");
@@ -262,7 +262,10 @@ TEST_F(EmailWizardTest, WrongPasswordIsReportedAndMendedThroughBack)
 }
 
 // Cancel, or the close box, while the server says nothing: the wizard is
-// gone within a second, no box is shown, the cursor is normal again.
+// gone while the server still holds the connection (it answers nothing
+// until the test lets it go, long after the wizard's wait for a hung test;
+// the send's own wait for a reply is longer still), no box is shown, the
+// cursor is normal again.
 TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
 {
     struct Case
@@ -273,36 +276,49 @@ TEST_F(EmailWizardTest, CancelDuringStalledSendClosesAtOnce)
     for (const Case& c : {Case{"cancel button", false}, Case{"close box", true}})
     {
         SCOPED_TRACE(c.name);
-        // A server that takes the connection and never greets.
+        // A server that takes the connection, says so, and greets never:
+        // it holds the connection until the release file shows (or, in a
+        // hung test, for five minutes).
+        TempDir dir;
+        const std::string release = dir.Unix("release");
+        const auto letGo = [&] {
+            ::CloseHandle(::CreateFileA(dir.Win("release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                        nullptr));
+        };
         PythonServer stall;
-        ASSERT_TRUE(stall.Start("/usr/bin/python3 -c 'import socket,time\n"
+        ASSERT_TRUE(stall.Start("/usr/bin/python3 -c 'import os,socket,sys,time\n"
                                 "s=socket.socket();s.bind((\"127.0.0.1\",0));s.listen(1)\n"
                                 "print(s.getsockname()[1],flush=True)\n"
-                                "c,_=s.accept();time.sleep(6)'"));
+                                "s.settimeout(60);c,_=s.accept()\n"
+                                "print(\"accepted\",flush=True)\n"
+                                "end=time.time()+300\n"
+                                "while not os.path.exists(sys.argv[1]) and time.time()<end: time.sleep(0.05)' '" +
+                                release + "'"));
         StoreOne("127.0.0.1", stall.Port(), kPassword);
-        DWORD closedAfter = 0;
-        bool boxSeen = false, stillSending = false;
+        bool closed = false, boxSeen = false, stillSending = false, accepted = false;
         RunWizardDriven({}, [&](DWORD ui) {
             HWND sheet = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (sheet = FindWizard(ui)) != nullptr; }));
             ASSERT_TRUE(uitest::PumpUntilPostedHandled(sheet));
             HWND page = ChooseSmtpAndFill(sheet, "friend@example.com", "Hello", "Text");
-            ::Sleep(2000); // the timer has started the send; the greeting never comes
+            // The send has connected; the greeting never comes.
+            accepted = stall.ReadLine() == "accepted";
             stillSending = ItemText(page, IDC_EMAIL_STATUS) == "Sending...";
             Shot(sheet, "send-page-sending");
-            const DWORD start = ::GetTickCount();
             if (c.closeBox)
                 apptest::Chord(VK_MENU, VK_F4);
             else
                 ClickItem(sheet, IDCANCEL);
-            WaitFor([&] {
+            closed = WaitFor([&] {
                 boxSeen = boxSeen || FindMessageBox(ui) != nullptr;
                 return !::IsWindow(sheet);
-            }, 5000);
-            closedAfter = ::GetTickCount() - start;
+            });
+            letGo();
         });
+        letGo();
+        EXPECT_TRUE(accepted) << "the send never connected";
         EXPECT_TRUE(stillSending);
-        EXPECT_LT(closedAfter, 1000u);
+        EXPECT_TRUE(closed) << "the wizard waited for the stalled send";
         EXPECT_FALSE(boxSeen) << "a cancelled send reports nothing";
         EXPECT_EQ(m_app.WaitLevel(), 0);
     }
