@@ -246,7 +246,9 @@ protected:
     // to the front.
     static HWND OpenFrame(Program& program, const std::string& caption)
     {
-        HWND frame = WaitForCaption(program, caption);
+        // A start is the longest step: on a starved machine it has taken
+        // more than the half minute other steps are given.
+        HWND frame = WaitForCaption(program, caption, 2 * kTimeoutMs);
         if (frame != nullptr)
             BringToFront(frame);
         return frame;
