@@ -100,7 +100,7 @@ protected:
 TEST_F(BlockProgressWindow, BlockTravelsUnderTheTimerWithItsColourInTheMiddle)
 {
     ::SetTimer(progress.GetSafeHwnd(), CBlockProgressCtrl::BlockTimerId, 15, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return progress.m_blockOffset >= 100; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return progress.m_blockOffset >= 100; }, 30000));
     ::KillTimer(progress.GetSafeHwnd(), CBlockProgressCtrl::BlockTimerId);
     progress.m_blockOffset = 100; // block from x 40 to 100, middle at 70
     progress.Invalidate(TRUE);

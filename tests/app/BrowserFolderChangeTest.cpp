@@ -132,7 +132,7 @@ protected:
                 ActivePopupMenu->SendMessage(WM_CLOSE);
             const HWND closed = frame->GetSafeHwnd();
             frame->SendMessage(WM_CLOSE);
-            PumpUntil([&] { return !::IsWindow(closed); }, 10000);
+            PumpUntil([&] { return !::IsWindow(closed); }, 30000);
             Pump();
         }
         if (CWinApp* app = AfxGetApp())

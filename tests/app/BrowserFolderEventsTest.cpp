@@ -403,7 +403,7 @@ TEST_F(BrowserFolderEventsTest, LostChangesListTheFolderAfreshOnce)
     browser.SendMessage(WM_FOLDER_FILE_ADDED, (WPARAM)c.c_str());
     browser.SendMessage(WM_FOLDER_CHANGES_LOST, (WPARAM)(folder + "\\").c_str());
     browser.SendMessage(WM_FOLDER_FILE_REMOVED, (WPARAM)a.c_str());
-    EXPECT_TRUE(PumpUntil([&] { return listings.Count() > 0; }, 5000)) << "the folder was not listed afresh";
+    EXPECT_TRUE(PumpUntil([&] { return listings.Count() > 0; }, 30000)) << "the folder was not listed afresh";
     Pump(100);
     EXPECT_EQ(1, listings.Count());
     EXPECT_TRUE(ShowsFolder(folder)) << Differences(folder);
@@ -603,9 +603,9 @@ TEST_F(BrowserFolderEventsTest, PicturesDeletedOutsideLeaveNoHoleInTheGrid)
 
     for (int i : {1, 4, 5})
         ASSERT_TRUE(::DeleteFileA((folder + "\\" + BurstName(i)).c_str()));
-    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == count - 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == count - 3; }, 30000));
     const std::vector<std::pair<int, int>> closed(before.begin(), before.begin() + (count - 3));
-    EXPECT_TRUE(PumpUntil([&] { return positions() == closed; }, 5000)) << "a hole stays where a picture was";
+    EXPECT_TRUE(PumpUntil([&] { return positions() == closed; }, 30000)) << "a hole stays where a picture was";
     if (const char* dir = getenv("ORVANE_SCREENSHOT_DIR"))
         SaveScreenArea(list.m_hWnd, std::string(dir) + "/grid-after-deletes.bmp");
 }

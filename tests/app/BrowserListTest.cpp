@@ -489,7 +489,7 @@ TEST_F(BrowserListTest, ALabelLeftUnselectedLeavesNoHighlightBehind)
         list.GetItemRect(row, &icon, LVIR_ICON);
         Click(ScreenCentre(list, icon));
         return PumpUntil([&] { return list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
-                                      list.GetSelectedCount() == 1; }, 3000);
+                                      list.GetSelectedCount() == 1; }, 30000);
     };
     const int row = RowNamed(kWideName);
     ASSERT_GE(row, 0);
@@ -800,7 +800,7 @@ TEST_F(BrowserListTest, TheContextMenuFitsTheSelectionAndPostsTheChosenCommand)
         // button-down handler waits in its own loop for the button-up.
         Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
         Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
-        PumpUntil([&] { return !host.commands.empty(); }, 8000);
+        PumpUntil([&] { return !host.commands.empty(); }, 30000);
         ::KillTimer(nullptr, timer);
         Pump(100);
         EXPECT_EQ(c.first, g_menuHand.firstCommand) << "row " << c.select;
@@ -845,7 +845,7 @@ TEST_F(BrowserListTest, AddToBasketFromTheContextMenuHandsOverEverySelectedItem)
     MoveTo(at);
     Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
     Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
-    PumpUntil([&] { return !basket.added.empty(); }, 8000);
+    PumpUntil([&] { return !basket.added.empty(); }, 30000);
     ::KillTimer(nullptr, timer);
     Pump(100);
     g_pBasketList = nullptr;

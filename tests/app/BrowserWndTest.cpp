@@ -202,7 +202,7 @@ TEST_F(BrowserWndTest, DraggingTheSizeSliderTo50GivesThumbnailsOf200By150)
     MoveTo(CPoint(away.x, away.y + 200));
     Pump(1000);
     EXPECT_TRUE(browser.GetToolBar().IsShowingSize()) << "still shown 1 second later";
-    ASSERT_TRUE(PumpUntil([&] { return !browser.GetToolBar().IsShowingSize(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !browser.GetToolBar().IsShowingSize(); }, 30000));
     browser.GetToolBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Pump(50);
     EXPECT_EQ(0, ClientShot(browser.GetToolBar()).Count(caption, ink));
@@ -224,12 +224,12 @@ TEST_F(BrowserWndTest, ASmallerThumbnailSizeKeepsTheChosenSortAndTheSelection)
     const std::vector<std::string> bySize = {"a.bmp", "d.bmp", "c.bmp", "b.bmp"};
     ASSERT_EQ(bySize, Names());
     Click(RowCentreOnScreen(RowOf(folder + "\\c.bmp")));
-    ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 30000));
     ASSERT_EQ(LVIS_SELECTED, (int)list.GetItemState(RowOf(folder + "\\c.bmp"), LVIS_SELECTED));
 
     DragSliderWithoutRelease(30, 20);
     Button(FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return g_thumbWidth == 80; }, 5000)) << "the size changed";
+    ASSERT_TRUE(PumpUntil([&] { return g_thumbWidth == 80; }, 30000)) << "the size changed";
     ASSERT_TRUE(PumpUntil([&] { return !list.IsLoaderRunning(); }, 30000));
 
     EXPECT_EQ(1, list.GetSortColumn()) << "still by size";
@@ -268,13 +268,13 @@ TEST_F(BrowserWndTest, EnterOpensTheSelectedImageInTheEditorAndTheSelectedFolder
         return PumpUntil([&] {
             return list.GetSelectedCount() == 1 && list.GetItemState(row, LVIS_SELECTED) == LVIS_SELECTED &&
                    ::GetFocus() == list.GetSafeHwnd();
-        }, 3000);
+        }, 30000);
     };
 
     // An image: the editor opens on it, as after a double click.
     ASSERT_TRUE(selectByClick(RowOf(folder + "\\b.bmp")));
     Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd()) != nullptr; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd()) != nullptr; }, 30000))
         << "Enter opened no editor";
     CEditFrameWnd* editor = dynamic_cast<CEditFrameWnd*>(AfxGetMainWnd());
     EXPECT_STREQ((folder + "\\b.bmp").c_str(), (LPCSTR)editor->CurrentPath());
@@ -288,7 +288,7 @@ TEST_F(BrowserWndTest, EnterOpensTheSelectedImageInTheEditorAndTheSelectedFolder
     // A folder: the list shows it.
     ASSERT_TRUE(selectByClick(RowOf(inner)));
     Key(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 30000))
         << "Enter did not open the folder";
     ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
     EXPECT_EQ(std::vector<std::string>{"c.bmp"}, Names());
@@ -308,7 +308,7 @@ TEST_F(BrowserWndTest, DoubleClickOnAFolderShowsItsPictures)
     const CPoint at = RowCentreOnScreen(row);
     DoubleClick(at);
     CBrowserListCtrl& list = browser.GetList();
-    ASSERT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return list.m_currentFolder.CompareNoCase(inner.c_str()) == 0; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return list.IsLoaderFinished() && !list.IsLoaderRunning(); }, 30000));
     EXPECT_EQ(2, list.GetItemCount());
     EXPECT_GE(RowOf(inner + "\\b.bmp"), 0);
@@ -326,7 +326,7 @@ TEST_F(BrowserWndTest, TheSelectionGoesToThePreviewAndTheStatusBar)
     ASSERT_TRUE(ShowAndWait(folder));
 
     Click(RowCentreOnScreen(RowOf(folder + "\\a.bmp")));
-    ASSERT_TRUE(PumpUntil([&] { return !recorder.status[3].empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !recorder.status[3].empty(); }, 30000));
     ASSERT_FALSE(recorder.previews.empty());
     EXPECT_EQ(folder + "\\a.bmp", recorder.previews.back());
     EXPECT_EQ("87.94 KB", recorder.status[2]);
@@ -344,7 +344,7 @@ TEST_F(BrowserWndTest, TheSelectionGoesToThePreviewAndTheStatusBar)
 
     // A folder: nothing to preview, its type in pane 3.
     Click(RowCentreOnScreen(RowOf(sub)));
-    ASSERT_TRUE(PumpUntil([&] { return recorder.status[2].empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.status[2].empty(); }, 30000));
     EXPECT_EQ("<none>", recorder.previews.back());
     const ThumbnailItem* item = browser.GetList().ItemOfRow(RowOf(sub));
     ASSERT_TRUE(item);
@@ -451,7 +451,7 @@ TEST_F(BrowserWndTest, TheViewStyleMenuButtonChangesTheView)
     ::GetWindowRect(search.popup, &popup);
     // "Details" is the last of five items.
     Click(CPoint(popup.left + 50, popup.bottom - popup.Height() / 10 - 2));
-    EXPECT_TRUE(PumpUntil([&] { return browser.GetList().GetViewMode() == CBrowserListCtrl::kModeDetails; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return browser.GetList().GetViewMode() == CBrowserListCtrl::kModeDetails; }, 30000));
     EXPECT_FALSE(browser.GetToolBar().GetSlider().IsWindowVisible());
 }
 
@@ -468,7 +468,7 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     // Added: an image appears, a text file never does.
     ASSERT_TRUE(MakeSolid(folder + "\\d.bmp", 40, 30, RGB(90, 90, 90)));
     ASSERT_TRUE(WriteText(folder + "\\note.txt", "not a picture"));
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\d.bmp") >= 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\d.bmp") >= 0; }, 30000));
     Pump(500);
     EXPECT_LT(RowOf(folder + "\\note.txt"), 0);
     EXPECT_EQ(4, browser.GetList().GetItemCount());
@@ -477,7 +477,7 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     const int place = RowOf(folder + "\\b.bmp");
     ASSERT_GE(place, 0);
     ASSERT_TRUE(::MoveFileA((folder + "\\b.bmp").c_str(), (folder + "\\renamed.bmp").c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\renamed.bmp") == place; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\renamed.bmp") == place; }, 30000));
     EXPECT_LT(RowOf(folder + "\\b.bmp"), 0);
     const ThumbnailItem* renamed = browser.GetList().ItemOfRow(place);
     ASSERT_TRUE(renamed);
@@ -488,7 +488,7 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     HWND elsewhere = ::CreateWindowExA(0, "STATIC", "Elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200,
                                        100, nullptr, nullptr, nullptr, nullptr);
     ::SetForegroundWindow(elsewhere);
-    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == elsewhere; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == elsewhere; }, 30000));
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 50, 30, RGB(10, 10, 10)));
     Pump(300);
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 60, 30, RGB(20, 20, 20)));
@@ -498,7 +498,7 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
             n += browser.GetModifiedFiles().GetNext(pos).CompareNoCase(path.c_str()) == 0;
         return n;
     };
-    EXPECT_TRUE(PumpUntil([&] { return timesListed(folder + "\\a.bmp") > 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return timesListed(folder + "\\a.bmp") > 0; }, 30000));
     Pump(500);
     EXPECT_EQ(1, timesListed(folder + "\\a.bmp"));
     browser.RefreshModifiedFiles();
@@ -510,14 +510,14 @@ TEST_F(BrowserWndTest, FolderEventsAppearRefreshKeepTheirPlaceAndVanish)
     // Modified while the window is active: read again at once.
     ::DestroyWindow(elsewhere);
     ::SetForegroundWindow(host.GetSafeHwnd());
-    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host.GetSafeHwnd(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == host.GetSafeHwnd(); }, 30000));
     ASSERT_TRUE(MakeSolid(folder + "\\a.bmp", 70, 30, RGB(30, 30, 30)));
     EXPECT_TRUE(PumpUntil([&] { return refreshed->width == 70; }, 30000)) << "the change waits";
     EXPECT_TRUE(PumpUntil([&] { return browser.GetModifiedFiles().GetCount() == 0; }, 30000));
 
     // Removed: the item vanishes.
     ASSERT_TRUE(::DeleteFileA((folder + "\\d.bmp").c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\d.bmp") < 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\d.bmp") < 0; }, 30000));
     EXPECT_EQ(3, browser.GetList().GetItemCount());
 }
 

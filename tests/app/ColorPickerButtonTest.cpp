@@ -235,7 +235,7 @@ TEST_F(SwatchWindow, PressDragReleaseOverAnotherWindowPicksItsPixel)
     MoveTo(CPoint(560, 440));
     Pump(60);
     Button(FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 30000));
     EXPECT_EQ(RGB(10, 120, 230), swatch.GetColor());
     EXPECT_EQ(1, Notifications());
 }
@@ -258,7 +258,7 @@ TEST_F(SwatchWindow, DragOverAnotherProcessWindowPicksItsPixel)
         // in the foreground, as when the user clicks into its window.
         Click(kParentOrigin + CPoint(250, 80));
         ::SetForegroundWindow(parent);
-        PumpUntil([&] { return ::GetForegroundWindow() == parent; }, 3000);
+        PumpUntil([&] { return ::GetForegroundWindow() == parent; }, 30000);
         MoveTo(OnButton());
         Button(TRUE);
         EXPECT_TRUE(swatch.IsPaletteOpen());
@@ -267,7 +267,7 @@ TEST_F(SwatchWindow, DragOverAnotherProcessWindowPicksItsPixel)
         Pump(60);
         EXPECT_EQ(swatch.GetPaletteWindow(), ::GetCapture());
         Button(FALSE);
-        EXPECT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 30000));
         EXPECT_EQ(shown, swatch.GetColor());
         EXPECT_NE(RGB(200, 0, 0), shown);
         EXPECT_EQ(1, Notifications());
@@ -288,7 +288,7 @@ TEST_F(SwatchWindow, ClickLeavesThePaletteOpenAndACellClickPicksIt)
     Pump(60);
     Button(TRUE);
     Button(FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 30000));
     EXPECT_EQ(RGB(51, 0, 102), swatch.GetColor());
     EXPECT_EQ(1, Notifications());
 }
@@ -331,7 +331,7 @@ TEST_F(SwatchWindow, PickingTheSameColourNotifiesNothing)
     ASSERT_TRUE(ClickOpensPalette());
     const CRect palette = PaletteRect();
     Click(CPoint(palette.left + 5, palette.top + 5));
-    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !swatch.IsPaletteOpen(); }, 30000));
     EXPECT_EQ(RGB(255, 255, 255), swatch.GetColor());
     EXPECT_EQ(0, Notifications());
 }
@@ -400,7 +400,7 @@ TEST_F(SwatchWindow, ColourDialogCancelledKeepsTheColour)
     Button(TRUE);
     Button(FALSE);
     // The dialog ran and was cancelled by now.
-    ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 30000));
     ::CloseHandle(player);
     Pump(300);
     EXPECT_TRUE(g_dialogSeen != nullptr) << "the colour dialog never showed";

@@ -346,15 +346,13 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         ASSERT_GE(edit, 0) << ::testing::PrintToString(categoryNames);
         Click(CentreOf(ListBoxRowRect(categories, edit)));
         int selectAll = -1;
-        ASSERT_TRUE(WaitUntil([&] { return (selectAll = IndexOfText(ListBoxTexts(commands), "Select All")) >= 0; },
-                              3000));
+        ASSERT_TRUE(WaitUntil([&] { return (selectAll = IndexOfText(ListBoxTexts(commands), "Select All")) >= 0; }));
         ::SendMessageA(commands, LB_SETTOPINDEX, selectAll, 0);
         const RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
         ASSERT_FALSE(::IsRectEmpty(&up));
         ASSERT_TRUE(HandDrag(CentreOf(ListBoxRowRect(commands, selectAll)), POINT{up.right - 3, (up.top + up.bottom) / 2}));
         RECT added = {};
-        EXPECT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kSelectAll))); },
-                              3000))
+        EXPECT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(added = ToolbarButtonRect(program, toolbar, kSelectAll))); }))
             << "Select All is not on the toolbar";
         EXPECT_EQ(added.left, up.right) << "right after Up";
         ExpectNoTipOfAboutOver(program, toolbar, added, "in Customize");
@@ -415,21 +413,20 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
         HWND keyCommands = FindChild(keyboardPage, IDC_UI_KEY_COMMANDS);
         int statusRow = -1;
         ASSERT_TRUE(WaitUntil(
-            [&] { return (statusRow = IndexOfText(ListBoxTexts(keyCommands), "Status Bar")) >= 0; }, 3000));
+            [&] { return (statusRow = IndexOfText(ListBoxTexts(keyCommands), "Status Bar")) >= 0; }));
         Click(CentreOf(ListBoxRowRect(keyCommands, statusRow)));
         HWND newKey = FindChild(keyboardPage, IDC_UI_KEY_NEW_KEY);
         Click(CentreOf(ScreenRect(newKey)));
-        KeyEvent(VK_CONTROL, true);
-        KeyEvent(VK_SHIFT, true);
-        Key('B');
-        KeyEvent(VK_SHIFT, false);
-        KeyEvent(VK_CONTROL, false);
+        // In one batch: Wine takes the modifier state from X again at the
+        // next pointer event, which could come between modifiers sent apart
+        // and the key.
+        uitest::SendWithModifier(VK_CONTROL, {uitest::KeyInput(VK_SHIFT, TRUE), uitest::KeyInput('B', TRUE),
+                                              uitest::KeyInput('B', FALSE), uitest::KeyInput(VK_SHIFT, FALSE)});
         HWND assign = FindChild(keyboardPage, IDC_UI_KEY_ASSIGN);
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(assign) != FALSE; })) << "Assign stays disabled";
         Click(CentreOf(ScreenRect(assign)));
         EXPECT_TRUE(WaitUntil(
-            [&] { return ListBoxTexts(FindChild(keyboardPage, IDC_UI_KEY_CURRENT_KEYS)).size() == 1; },
-            2000));
+            [&] { return ListBoxTexts(FindChild(keyboardPage, IDC_UI_KEY_CURRENT_KEYS)).size() == 1; }));
 
         // Toolbars: text labels for the standard toolbar.
         HWND toolbarsPage = ShowSheetPage(program, sheet, "Toolbars");
@@ -540,8 +537,7 @@ TEST_F(CustomizeProgramTest, ChoicesMadeInCustomizeWorkAtOnceAndAfterARestart)
     ASSERT_TRUE(toolbar && statusBar && list);
     RECT up = ToolbarButtonRect(program, toolbar, kGoUp);
     RECT selectButton = {};
-    ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(selectButton = ToolbarButtonRect(program, toolbar, kSelectAll))); },
-                          5000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(selectButton = ToolbarButtonRect(program, toolbar, kSelectAll))); }));
     EXPECT_EQ(selectButton.left, up.right) << "still right after Up";
     EXPECT_GE(selectButton.bottom - selectButton.top, 32) << "large icons with text labels";
     ASSERT_TRUE(WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }));

@@ -113,8 +113,7 @@ inline HWND ShowSheetPage(const ProgramProcess& program, HWND sheet, const char*
         [&] {
             page = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
             return page != nullptr && Title(page) == tab;
-        },
-        3000);
+        });
     return page;
 }
 

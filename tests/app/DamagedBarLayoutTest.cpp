@@ -295,7 +295,7 @@ protected:
         ::SetForegroundWindow(frame);
         ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kWindowTimeoutMs)) << what;
         Chord(VK_MENU, 'F');
-        HWND popup = WaitForPopupMenu(program, nullptr, 10000);
+        HWND popup = WaitForPopupMenu(program);
         ASSERT_NE(popup, nullptr) << what << "\nAlt+F opened no menu";
         Key('X');
         EXPECT_TRUE(program.WaitForEnd()) << what << "\nFile > Exit did not end the program";

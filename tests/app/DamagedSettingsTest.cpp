@@ -133,10 +133,10 @@ protected:
     std::vector<std::string> AltF(const Frame& frame, const char* shot = nullptr)
     {
         ::SetForegroundWindow(frame.window->GetSafeHwnd());
-        PumpUntil([&] { return ::GetForegroundWindow() == frame.window->GetSafeHwnd(); }, 10000);
+        PumpUntil([&] { return ::GetForegroundWindow() == frame.window->GetSafeHwnd(); }, 30000);
         Chord(VK_MENU, 'F');
         std::vector<std::string> items;
-        if (PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 3000))
+        if (PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 30000))
             items = ItemTexts(ActivePopupMenu);
         if (shot != nullptr) {
             CRect shown;
@@ -147,7 +147,7 @@ protected:
         }
         Key(VK_ESCAPE);
         Key(VK_ESCAPE);
-        Pump(100);
+        InputTaken::Wait(frame.window->GetSafeHwnd());
         if (Alive(ActivePopupMenu))
             ActivePopupMenu->SendMessage(WM_CLOSE);
         return items;

@@ -101,12 +101,12 @@ void Open(HWND frame, HWND from, const Case& c)
 {
     if (c.opener == Opener::kKeysInDialog) {
         ::SetForegroundWindow(from);
-        WaitUntil([&] { return ::GetForegroundWindow() == from; }, 5000);
+        WaitUntil([&] { return ::GetForegroundWindow() == from; }, 30000);
         Keys(c.keys);
         return;
     }
     ::SetForegroundWindow(frame);
-    WaitUntil([&] { return ::GetForegroundWindow() == frame; }, 5000);
+    WaitUntil([&] { return ::GetForegroundWindow() == frame; }, 30000);
     Chord(VK_MENU, c.barKey);
     if (c.opener == Opener::kHelpThenLeft)
         Key(VK_LEFT);
@@ -171,7 +171,7 @@ TEST_F(DialogPlacementTest, EveryKindOfDialogOpensCentredOverTheWindowItCameFrom
         ASSERT_TRUE(WaitUntil([&] {
             const RECT now = ScreenRect(frame);
             return ::EqualRect(&placed, &now) != FALSE;
-        }, 5000))
+        }, 30000))
             << Describe(ScreenRect(frame));
 
         HWND from = frame;
@@ -208,16 +208,16 @@ TEST_F(DialogPlacementTest, EveryKindOfDialogOpensCentredOverTheWindowItCameFrom
                     if (::IsWindowEnabled(open))
                         top = open;
                 ::SetForegroundWindow(top);
-                WaitUntil([&] { return ::GetForegroundWindow() == top; }, 3000);
+                WaitUntil([&] { return ::GetForegroundWindow() == top; }, 30000);
                 Key(VK_ESCAPE);
-                ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(top) || !::IsWindowVisible(top); }, 5000))
+                ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(top) || !::IsWindowVisible(top); }, 30000))
                     << "Escape left a dialog open";
             }
-            ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 30000));
             from = frame;
         }
         ::SetForegroundWindow(frame);
-        WaitUntil([&] { return ::GetForegroundWindow() == frame; }, 3000);
+        WaitUntil([&] { return ::GetForegroundWindow() == frame; }, 30000);
         Chord(VK_MENU, VK_F4);
         EXPECT_TRUE(program.WaitForEnd());
     }

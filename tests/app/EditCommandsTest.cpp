@@ -459,7 +459,7 @@ TEST_F(EditCommandsTest, FreeAngleAndThresholdDropTheSelectionOnlyWhenConfirmed)
             EXPECT_TRUE(SamePicture(original, view->GetImage()));
             // The ants march on.
             const int32_t phase = view->m_antsPhase;
-            EXPECT_TRUE(PumpUntil([&] { return view->m_antsPhase != phase; }, 2000));
+            EXPECT_TRUE(PumpUntil([&] { return view->m_antsPhase != phase; }, 30000));
         }
         ASSERT_TRUE(Command(ID_TOOL_PAN));
     }

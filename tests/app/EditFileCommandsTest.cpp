@@ -174,7 +174,7 @@ public:
     {
         if (m_thread != nullptr) {
             m_stop = true;
-            PumpUntil([this] { return ::WaitForSingleObject(m_thread, 0) == WAIT_OBJECT_0; }, 10000);
+            PumpUntil([this] { return ::WaitForSingleObject(m_thread, 0) == WAIT_OBJECT_0; }, 30000);
             ::CloseHandle(m_thread);
             m_thread = nullptr;
         }
@@ -672,7 +672,7 @@ TEST_F(EditFileCommandsTest, SaveAfterAFailedOpenWritesTheImageStillShown)
     {
         MessageBoxAnswer ok(VK_RETURN);
         ASSERT_TRUE(OpenEditor({File("broken.png")}, 0));
-        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000));
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 30000));
         ASSERT_TRUE(WaitForIdle());
     }
     ASSERT_FALSE(view->GetImage().HasPixels());
@@ -973,7 +973,7 @@ TEST_F(EditFileCommandsTest, AcquiredImageIsSavedAndInsertedAtTheCurrentPosition
     DialogAnswerer answerer({{VK_RETURN, File("scan.png")}});
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDITOR_ACQUIRE, 0), 0);
     // The source hands its image over from the message loop.
-    PumpUntil([&] { return Exists(File("scan.png")) && ShownPath() == File("scan.png"); }, 15000);
+    PumpUntil([&] { return Exists(File("scan.png")) && ShownPath() == File("scan.png"); }, 30000);
     const std::vector<DialogSeen> seen = answerer.Finish();
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(1u, seen.size()) << "one save dialog";

@@ -80,7 +80,7 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedPictureOpensInTheEditorAndClosingItBr
         ::SetForegroundWindow(editorWindow);
         Pump(100);
         Chord(VK_MENU, VK_F4);
-        ASSERT_TRUE(PumpUntil([&] { return cancel.Answered(); }, 10000)) << "no save question";
+        ASSERT_TRUE(PumpUntil([&] { return cancel.Answered(); }, 30000)) << "no save question";
         Pump(200);
     }
     ASSERT_TRUE(::IsWindow(editorWindow)) << "Cancel keeps the editor";
@@ -92,7 +92,7 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedPictureOpensInTheEditorAndClosingItBr
     ::SetForegroundWindow(editorWindow);
     Pump(100);
     Chord(VK_MENU, VK_F4);
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 5000)) << "Alt+F4 left the editor open";
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 30000)) << "Alt+F4 left the editor open";
     EXPECT_EQ(&host, AfxGetMainWnd()) << "the browser is the main window again";
     EXPECT_TRUE(host.IsWindowVisible()) << "the browser is shown again";
 }
@@ -134,7 +134,7 @@ TEST_F(EditFrameBrowserTest, ADoubleClickedFileThatDoesNotOpenShowsTheEditorSayi
         ::SetForegroundWindow(editorWindow);
         Pump(100);
         Chord(VK_MENU, VK_F4);
-        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(editorWindow); }, 30000));
         ASSERT_TRUE(host.IsWindowVisible());
         ::SetForegroundWindow(host.GetSafeHwnd());
         Pump(100);

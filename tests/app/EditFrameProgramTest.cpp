@@ -127,10 +127,10 @@ TEST_F(EditFrameProgramTest, StartedOnAFileTheEditorShowsItStepsThroughItsFolder
     ASSERT_TRUE(apptest::WaitForStillScreen(editor));
 
     FocusAndKey(editor, VK_RIGHT);
-    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\c.png"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\c.png"; }))
         << WindowCaption(editor);
     FocusAndKey(editor, VK_HOME);
-    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\a.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + folder + "\\a.bmp"; }))
         << WindowCaption(editor);
 
     FocusAndKey(editor, VK_F4, VK_MENU);
@@ -174,7 +174,7 @@ TEST_F(EditFrameProgramTest, StartedOnAFileThatDoesNotOpenTheEditorSaysWhyAndNam
         // The editor is there behind the box, naming no file.
         EXPECT_NE(nullptr, WindowTitled(program, "Orvane Editor")) << "the editor shows with the product's name alone";
         FocusAndKey(box, VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(program) == nullptr; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return MessageBoxOf(program) == nullptr; }));
         HWND editor = WindowTitled(program, "Orvane Editor");
         ASSERT_NE(nullptr, editor);
         // Home (or End, when the file is the folder's first) goes on to a
@@ -189,7 +189,7 @@ TEST_F(EditFrameProgramTest, StartedOnAFileThatDoesNotOpenTheEditorSaysWhyAndNam
         FocusAndKey(editor, VK_HOME);
         if (!WaitUntil(showsPicture, 3000))
             FocusAndKey(editor, VK_END);
-        EXPECT_TRUE(WaitUntil(showsPicture, 5000)) << WindowCaption(editor);
+        EXPECT_TRUE(WaitUntil(showsPicture)) << WindowCaption(editor);
         FocusAndKey(editor, VK_F4, VK_MENU);
         EXPECT_TRUE(program.WaitForEnd());
     }
@@ -242,7 +242,7 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
     HWND editor = WaitForWindow(first, "Orvane Editor - " + folder + "\\a.bmp");
     ASSERT_NE(nullptr, editor);
     ::ShowWindow(editor, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(editor) != FALSE; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(editor) != FALSE; }));
 
     {
         apptest::ProgramProcess second("\"" + other + "\\q.bmp\"");
@@ -251,7 +251,7 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
             << "the second start hands over and ends";
         EXPECT_TRUE(second.Windows().empty());
     }
-    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\q.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\q.bmp"; }))
         << WindowCaption(editor);
     EXPECT_FALSE(::IsIconic(editor)) << "the editor comes back from the taskbar";
     EXPECT_TRUE(::IsWindowVisible(editor));
@@ -259,10 +259,10 @@ TEST_F(EditFrameProgramTest, ASecondStartHandsItsFileToTheMinimisedEditor)
     // Its place in the new list: one step either way reaches the
     // neighbours in the handed file's folder.
     FocusAndKey(editor, VK_RIGHT);
-    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\r.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\r.bmp"; }))
         << WindowCaption(editor);
     FocusAndKey(editor, VK_HOME);
-    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\p.bmp"; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return WindowCaption(editor) == "Orvane Editor - " + other + "\\p.bmp"; }))
         << WindowCaption(editor);
 
     FocusAndKey(editor, VK_F4, VK_MENU);

@@ -242,7 +242,7 @@ TEST_F(EditFrameTest, AFirstFileThatDoesNotOpenSaysWhyOnceShownAndShowsNoStaleFa
         SCOPED_TRACE(kind.what);
         MessageBoxAnswer ok(VK_RETURN);
         ASSERT_TRUE(OpenEditor({File(kind.name), files[0]}, 0));
-        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000)) << "no message";
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 30000)) << "no message";
         ASSERT_TRUE(WaitForIdle());
         EXPECT_NE(std::string::npos, ok.Text().find(kind.reason)) << ok.Text();
         EXPECT_NE(std::string::npos, ok.Text().find(File(kind.name))) << ok.Text();
@@ -363,7 +363,7 @@ TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOf
     Pump(200);
     Key(VK_DOWN);
     Key(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return frame->IsAutoPlaying() != FALSE; }, 3000)) << "auto-play did not start";
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsAutoPlaying() != FALSE; }, 30000)) << "auto-play did not start";
     EXPECT_EQ(0, frame->GetCurrentIndex()) << "a delay of one second";
     for (UINT id : {ID_FIRST_IMAGE, ID_PREVIOUS_IMAGE, ID_NEXT_IMAGE, ID_LAST_IMAGE})
         EXPECT_FALSE(Enabled(*frame, id)) << "navigation " << id << " while auto-play runs";
@@ -371,7 +371,7 @@ TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOf
     frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
     AppSettings().m_autoPlayDelay = 0;
     frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 30000));
     ExpectShowing(3, "auto-play ends on the last image");
     Pump(100);
     EXPECT_EQ(3, frame->GetCurrentIndex()) << "no wrap to the first";
@@ -382,7 +382,7 @@ TEST_F(EditFrameTest, AutoPlayWithoutDelayRunsToTheLastImageThenSwitchesItselfOf
     ASSERT_TRUE(unopenable::WriteAll(folder));
     ASSERT_TRUE(OpenEditor({files[0], File("empty.png"), files[1], File("cut.png")}, 0));
     frame->SendMessage(WM_COMMAND, ID_AUTO_PLAY);
-    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame->IsAutoPlaying(); }, 30000));
     EXPECT_EQ(2, frame->GetCurrentIndex());
     EXPECT_EQ(files[1], (LPCSTR)view->GetPath());
     EXPECT_NE(std::string::npos, Pane(0).find("No later image opens; \"cut.png\"")) << Pane(0);
@@ -713,7 +713,7 @@ TEST_F(EditFrameTest, AHandedFileWaitsForTheSaveQuestionBeforeTheListChanges)
     {
         MessageBoxAnswer ok(VK_RETURN);
         EXPECT_TRUE(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&block));
-        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 15000));
+        ASSERT_TRUE(PumpUntil([&] { return ok.Answered(); }, 30000));
         EXPECT_NE(std::string::npos, ok.Text().find("Unable to open \"" + broken + "\"")) << ok.Text();
     }
     ASSERT_TRUE(WaitForIdle());

@@ -525,7 +525,7 @@ TEST_F(EditMouseToolsTest, TheRightButtonOpensTheEditorMenuWhoseCommandsReachThe
     CContextMenuManager* own = g_contextMenuManager ? nullptr : new CContextMenuManager;
     ASSERT_TRUE(OpenEditor(files, 0));
     Click(ViewCentre(), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 30000));
     CUIPopupMenuBar* items = ActivePopupMenu->GetItemsBar();
     std::string ids;
     for (int i = 0; i < items->GetButtonCount(); ++i)
@@ -538,7 +538,7 @@ TEST_F(EditMouseToolsTest, TheRightButtonOpensTheEditorMenuWhoseCommandsReachThe
     CPoint item = items->GetButton(index)->m_rect.CenterPoint();
     items->ClientToScreen(&item);
     Click(item);
-    ASSERT_TRUE(PumpUntil([this] { return frame->GetCurrentIndex() == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([this] { return frame->GetCurrentIndex() == 1; }, 30000));
     EXPECT_FALSE(Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible());
     CloseEditor();
     delete own;
@@ -559,7 +559,7 @@ TEST_F(EditMouseToolsTest, DuringARunTheCursorWaitsAndEscapeCancelsIt)
     view->GetWindowRect(&window);
     const CPoint points[] = {ViewCentre(), CPoint(window.right - 6, window.CenterPoint().y)};
     frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EFFECT_PINCH, 0), 0);
-    ASSERT_TRUE(PumpUntil([this] { return view->IsBusy() != FALSE; }, 5000));
+    ASSERT_TRUE(PumpUntil([this] { return view->IsBusy() != FALSE; }, 30000));
     const HCURSOR wait = ::LoadCursorA(nullptr, IDC_WAIT);
     for (const CPoint& p : points) {
         MoveTo(p + CPoint(1, 1));

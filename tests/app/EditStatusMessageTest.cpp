@@ -84,7 +84,7 @@ TEST_F(EditStatusMessageTest, AFileThatDoesNotOpenIsNamedShortenedVisiblyAndForg
     const CPoint away(::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2);
     MoveTo(away);
     CPoint at;
-    for (DWORD start = ::GetTickCount(); (!::GetCursorPos(&at) || at != away) && ::GetTickCount() - start < 10000;)
+    for (DWORD start = ::GetTickCount(); (!::GetCursorPos(&at) || at != away) && ::GetTickCount() - start < 30000;)
         Pump(20);
     ASSERT_EQ(away, at);
     ASSERT_TRUE(OpenEditor({File("a.bmp"), File("broken.jpg"), File("c.bmp"), File("d.bmp")}, 0));

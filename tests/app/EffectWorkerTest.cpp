@@ -99,7 +99,7 @@ protected:
     void PumpUntilFirstReport()
     {
         const DWORD start = ::GetTickCount();
-        while (g_view.reports.empty() && g_view.ends == 0 && ::GetTickCount() - start < 10000) {
+        while (g_view.reports.empty() && g_view.ends == 0 && ::GetTickCount() - start < 60000) {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -259,7 +259,7 @@ TEST_F(EffectWorkerTest, TheHoldKeepsTheWorkerAtAReportUntilReleasedOrStopped)
         EffectParams params = Params(50);
         ASSERT_TRUE(worker.Start(view, ID_EFFECT_GAUSSIAN_BLUR, params, &work, &shown));
         const DWORD start = ::GetTickCount();
-        while (!IsEffectRunHeld() && g_view.ends == 0 && ::GetTickCount() - start < 20000) {
+        while (!IsEffectRunHeld() && g_view.ends == 0 && ::GetTickCount() - start < 60000) {
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
             MSG msg;
             while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))

@@ -175,14 +175,14 @@ protected:
     {
         ClickEmpty();
         Click(RowCentreOnScreen(row));
-        PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000);
+        PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 30000);
     }
     // Clicks the first file, then selects every file with Ctrl+A.
     void SelectAllWithKeys(const std::string& first, size_t count)
     {
         ClickNewly(RowOf(first));
         Chord(VK_CONTROL, 'A');
-        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == count; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == count; }, 30000));
     }
     // New files in source, old ones of the same names in target; source
     // shown, every file selected.

@@ -76,7 +76,7 @@ protected:
             ActivePopupMenu->SendMessage(WM_CLOSE);
         if (::IsWindow(m_frame))
             ::SendMessageA(m_frame, WM_CLOSE, 0, 0);
-        PumpUntil([&] { return !::IsWindow(m_frame); }, 10000);
+        PumpUntil([&] { return !::IsWindow(m_frame); }, 30000);
         Pump();
         RemoveTree(root);
         AfxDeleteTempMaps();
@@ -96,7 +96,7 @@ protected:
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         ::SetForegroundWindow(m_frame);
-        PumpUntil([&] { return ::GetForegroundWindow() == m_frame; }, 10000);
+        PumpUntil([&] { return ::GetForegroundWindow() == m_frame; }, 30000);
         return frame;
     }
 
@@ -121,7 +121,7 @@ TEST_F(FolderChangeKeysTest, AltFPressedAsABurstIsListedAfreshOpensTheFileMenu)
     CRect inside;
     list.GetClientRect(inside);
     Click(ScreenCentre(list, CRect(inside.right - 40, inside.bottom - 40, inside.right - 20, inside.bottom - 20)));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == list.GetSafeHwnd(); }, 10000)) << "the list has no keyboard";
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == list.GetSafeHwnd(); }, 30000)) << "the list has no keyboard";
     CUIToolbarMenuButton* file = MenuTitle(frame->GetMenuBar(), "&File");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->GetPopup(), nullptr);

@@ -380,21 +380,21 @@ TEST_F(FolderEvents, ChangesReachTheReceiverAsTheirMessages)
     const std::string b = folder.File("b.jpg");
 
     ASSERT_TRUE(WriteFile(a, "one"));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, a); }, 5000)) << "no added message";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, a); }, 30000)) << "no added message";
 
     Pump(100);
     ASSERT_TRUE(WriteFile(a, " two", OPEN_EXISTING));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_MODIFIED, a); }, 5000)) << "no modified message";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_MODIFIED, a); }, 30000)) << "no modified message";
 
     ASSERT_TRUE(::MoveFileA(a.c_str(), b.c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_RENAMED, a, b); }, 5000)) << "no renamed message";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_RENAMED, a, b); }, 30000)) << "no renamed message";
 
     ASSERT_TRUE(::DeleteFileA(b.c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_REMOVED, b); }, 5000)) << "no removed message";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_REMOVED, b); }, 30000)) << "no removed message";
 
     const std::string sub = folder.File("sub");
     ASSERT_TRUE(::CreateDirectoryA(sub.c_str(), nullptr));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, sub); }, 5000)) << "no message for a folder";
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, sub); }, 30000)) << "no message for a folder";
     EXPECT_TRUE(receiver->view.count("sub") == 1 && receiver->view.size() == 1);
 }
 
@@ -403,12 +403,12 @@ TEST_F(FolderEvents, PatternsKeepATextFileAway)
     ASSERT_EQ(0u, monitor.AddFolder(folder.path.c_str(), kBrowserFilter, forwarder, FALSE, "*.jpg;*.png"));
     ASSERT_TRUE(WriteFile(folder.File("notes.txt"), "text"));
     ASSERT_TRUE(WriteFile(folder.File("c.png"), "png"));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, folder.File("c.png")); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, folder.File("c.png")); }, 30000));
     Pump(200);
     ASSERT_TRUE(::MoveFileA(folder.File("notes.txt").c_str(), folder.File("notes2.txt").c_str()));
     ASSERT_TRUE(::DeleteFileA(folder.File("notes2.txt").c_str()));
     ASSERT_TRUE(::DeleteFileA(folder.File("c.png").c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_REMOVED, folder.File("c.png")); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_REMOVED, folder.File("c.png")); }, 30000));
     EXPECT_FALSE(receiver->Mentions("notes.txt"));
     EXPECT_FALSE(receiver->Mentions("notes2.txt"));
 }
@@ -455,16 +455,16 @@ TEST_F(FolderEvents, DeletingTheWatchedFolderEndsItsWatch)
     ASSERT_EQ(0u, monitor.AddFolder(winFolder.c_str(), kBrowserFilter, sink, FALSE));
     ASSERT_EQ(0u, monitor.AddFolder(folder.path.c_str(), kBrowserFilter, forwarder, FALSE));
     ASSERT_TRUE(WriteFile(winFolder + "\\x.jpg", "x"));
-    EXPECT_TRUE(PumpUntil([&] { return sink->Saw("added x.jpg"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return sink->Saw("added x.jpg"); }, 30000));
 
     ASSERT_EQ(0, system((std::string("rm -rf ") + unixFolder).c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return sink->readError != 0; }, 5000)) << "no read error for a vanished folder";
-    EXPECT_TRUE(PumpUntil([&] { return !monitor.IsWatching(winFolder.c_str()); }, 2000))
+    EXPECT_TRUE(PumpUntil([&] { return sink->readError != 0; }, 30000)) << "no read error for a vanished folder";
+    EXPECT_TRUE(PumpUntil([&] { return !monitor.IsWatching(winFolder.c_str()); }, 30000))
         << "the failed watch was not removed";
 
     // The other folder goes on.
     ASSERT_TRUE(WriteFile(folder.File("still.jpg"), "y"));
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, folder.File("still.jpg")); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_FILE_ADDED, folder.File("still.jpg")); }, 30000));
     EXPECT_TRUE(monitor.RemoveAll());
     EXPECT_EQ(0, sink->Release()) << "the removed watch kept its reference on the sink";
 }
@@ -509,7 +509,7 @@ TEST_F(FolderEvents, LostChangesMakeTheReceiverListTheFolderAgain)
     ASSERT_NE(nullptr, worker);
     ::WaitForSingleObject(worker, 5000);
     ::CloseHandle(worker);
-    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_CHANGES_LOST, folder.path); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return receiver->Has(WM_FOLDER_CHANGES_LOST, folder.path); }, 30000));
     EXPECT_EQ(folder.List(), receiver->view);
     poster->Release();
 }
@@ -605,7 +605,7 @@ TEST_F(FolderEvents, ReceiverThatThrowsDoesNotStopTheMonitor)
     ASSERT_EQ(0u, monitor.AddFolder(folder.path.c_str(), kBrowserFilter, sink, FALSE));
     ASSERT_TRUE(WriteFile(folder.File("a.jpg"), "x"));
     ASSERT_TRUE(WriteFile(folder.File("b.jpg"), "x"));
-    EXPECT_TRUE(PumpUntil([&] { return sink->Saw("added b.jpg"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return sink->Saw("added b.jpg"); }, 30000));
     // The watch-stopped delivery throws too; the worker waiting for it must
     // still be let go.
     const DWORD start = ::GetTickCount();
@@ -699,7 +699,7 @@ TEST_F(FolderEvents, AWatchStartedWhileAnotherStopsIsServed)
     RecordingSink* otherSink = new RecordingSink;
     StartingSink* sink = new StartingSink(monitor, other.path, otherSink);
     ASSERT_EQ(0u, monitor.AddFolder(folder.path.c_str(), kBrowserFilter, sink, FALSE));
-    ASSERT_TRUE(PumpUntil([&] { return sink->Saw("started " + NameOf(folder.path)); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return sink->Saw("started " + NameOf(folder.path)); }, 30000));
 
     ASSERT_TRUE(WriteFile(folder.File("queued.jpg"), "x"));
     ASSERT_EQ(FOLDER_EVENT_ADDED, WaitForQueuedEvent(5000)) << "the added file's event never came";
@@ -713,7 +713,7 @@ TEST_F(FolderEvents, AWatchStartedWhileAnotherStopsIsServed)
     ASSERT_TRUE(monitor.IsWatching(other.path.c_str()));
 
     ASSERT_TRUE(WriteFile(other.File("later.jpg"), "y"));
-    EXPECT_TRUE(PumpUntil([&] { return otherSink->Saw("added later.jpg"); }, 5000)) << "the new watch reports nothing";
+    EXPECT_TRUE(PumpUntil([&] { return otherSink->Saw("added later.jpg"); }, 30000)) << "the new watch reports nothing";
     EXPECT_TRUE(monitor.RemoveAll());
     EXPECT_EQ(0, sink->Release());
     EXPECT_EQ(0, otherSink->Release());

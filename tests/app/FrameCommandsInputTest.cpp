@@ -107,7 +107,7 @@ RECT ThumbnailRect(const Program& program, HWND frame, int row = 0)
 {
     HWND list = FindDescendant(frame, kThumbnailListId);
     RECT r = {};
-    if (list == nullptr || !WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > row; }, 8000))
+    if (list == nullptr || !WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > row; }))
         return r;
     RemoteBlock block(program.Id());
     r.left = LVIR_BOUNDS;
@@ -202,6 +202,9 @@ void SaveScreenshot(HWND window, std::string name)
     for (char& c : name)
         if (c == ' ')
             c = '-';
+    // What the window shows once it has come to rest (a page just chosen
+    // paints after its tab does).
+    uitest::PumpUntilStill(ScreenRect(window));
     uitest::SaveScreenArea(window, std::string(dir) + "/" + name + ".bmp");
 }
 
@@ -346,7 +349,7 @@ TEST_F(FrameCommandsInputTest, DialogsOpenFromTheMenusOfBothFramesAndClose)
             if (c.editor != editor)
                 continue;
             OpenMenuItem(program, frame, c.path);
-            HWND dialog = program.WaitForTitled(c.caption, 8000);
+            HWND dialog = program.WaitForTitled(c.caption);
             ASSERT_NE(dialog, nullptr) << c.what << ": no window \"" << c.caption << "\"";
             if (c.startPage >= 0)
                 EXPECT_EQ(c.startPage, ActivePage(dialog)) << c.what;
@@ -364,11 +367,11 @@ TEST_F(FrameCommandsInputTest, DialogsOpenFromTheMenusOfBothFramesAndClose)
             // The frame waits behind its modal dialog.
             EXPECT_FALSE(::IsWindowEnabled(frame)) << c.what;
             ::SetForegroundWindow(dialog);
-            ::Sleep(150);
+            EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; })) << c.what;
             Key(VK_ESCAPE);
-            EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 5000))
+            EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }))
                 << c.what << ": Escape left the dialog open";
-            EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 3000)) << c.what;
+            EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; })) << c.what;
         }
         EXPECT_TRUE(CloseWithAltF4(program, frame));
     }
@@ -384,7 +387,7 @@ TEST_F(FrameCommandsInputTest, BrowserOptionsChangeTheCaptionAndTheThumbnailsAnd
         HWND frame = OpenFrame(program, false);
         ASSERT_NE(frame, nullptr);
         OpenMenuItem(program, frame, kBrowserOptions);
-        HWND sheet = program.WaitForTitled("Application Options", 8000);
+        HWND sheet = program.WaitForTitled("Application Options");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(0, ActivePage(sheet)) << "Options opens on the General page";
 
@@ -394,8 +397,7 @@ TEST_F(FrameCommandsInputTest, BrowserOptionsChangeTheCaptionAndTheThumbnailsAnd
         const char* names[] = {"general", "thumbnail", "viewer", "association"};
         for (int page = 3; page >= 0; --page) {
             Click(CentreOf(TabRect(program, tabs, page)));
-            EXPECT_TRUE(WaitUntil([&] { return ActivePage(sheet) == page; }, 3000)) << names[page];
-            ::Sleep(300);
+            EXPECT_TRUE(WaitUntil([&] { return ActivePage(sheet) == page; })) << names[page];
             SaveScreenshot(sheet, std::string("options-") + names[page]);
         }
 
@@ -403,7 +405,7 @@ TEST_F(FrameCommandsInputTest, BrowserOptionsChangeTheCaptionAndTheThumbnailsAnd
         ASSERT_NE(check, nullptr);
         ASSERT_EQ(BST_CHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0)) << "full paths are the default";
         Click(CentreOf(ScreenRect(check)));
-        EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0));
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
 
         // And the thumbnails' shadow and borders off. The sheet is dragged
         // clear of the thumbnail looked at, so that only the frame's repaint
@@ -430,26 +432,26 @@ TEST_F(FrameCommandsInputTest, BrowserOptionsChangeTheCaptionAndTheThumbnailsAnd
                                                              thumbnail.right - thumbnail.left,
                                                              thumbnail.bottom - thumbnail.top);
         Click(CentreOf(TabRect(program, tabs, 1)));
-        ASSERT_TRUE(WaitUntil([&] { return ActivePage(sheet) == 1; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return ActivePage(sheet) == 1; }));
         for (int id : kThumbnailDecorations) {
             HWND decoration = FindDescendant(sheet, id);
             ASSERT_NE(decoration, nullptr) << id;
             Click(CentreOf(ScreenRect(decoration)));
-            EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(decoration, BM_GETCHECK, 0, 0)) << id;
+            EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(decoration, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }))
+                << id;
         }
         ClickControl(sheet, IDOK);
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }));
         EXPECT_TRUE(WaitUntil(
             [&] {
                 return uitest::ReadPixels(nullptr, thumbnail.left, thumbnail.top, thumbnail.right - thumbnail.left,
                                           thumbnail.bottom - thumbnail.top) != before;
-            },
-            3000))
+            }))
             << "the thumbnail still has its shadow and borders";
 
         // The folder by its name alone.
         const std::string name = folder.substr(folder.rfind('\\') + 1);
-        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + name; }, 5000)) << Title(frame);
+        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + name; })) << Title(frame);
         ASSERT_TRUE(CloseWithAltF4(program, frame));
     }
     EXPECT_EQ(0, StoredSetting(kStoredFullPath));
@@ -469,7 +471,7 @@ TEST_F(FrameCommandsInputTest, EditorOptionsLetEscapeCloseTheEditorDropTheFullPa
     // handled, and whatever it posted too.
     Key(VK_ESCAPE);
     OpenMenuItem(program, frame, kEditorOptions);
-    HWND sheet = program.WaitForTitled("Application Options", 8000);
+    HWND sheet = program.WaitForTitled("Application Options");
     ASSERT_TRUE(::IsWindowVisible(frame));
     ASSERT_EQ(nullptr, program.Titled(browserCaption));
     ASSERT_NE(sheet, nullptr);
@@ -478,26 +480,26 @@ TEST_F(FrameCommandsInputTest, EditorOptionsLetEscapeCloseTheEditorDropTheFullPa
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0));
     Click(CentreOf(ScreenRect(check)));
-    EXPECT_EQ(BST_CHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(check, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     // And on the General page, the caption's full path off.
     Click(CentreOf(TabRect(program, SheetTabs(sheet), 0)));
-    ASSERT_TRUE(WaitUntil([&] { return ActivePage(sheet) == 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return ActivePage(sheet) == 0; }));
     HWND fullPath = FindDescendant(sheet, kFullPathCheck);
     ASSERT_NE(fullPath, nullptr);
     Click(CentreOf(ScreenRect(fullPath)));
-    EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(fullPath, BM_GETCHECK, 0, 0));
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageA(fullPath, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
     ClickControl(sheet, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane Editor - a.bmp"; }, 3000)) << Title(frame);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(sheet); }));
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane Editor - a.bmp"; })) << Title(frame);
 
     // Now Escape closes the editor for the browser on the picture's folder,
     // which shows the folder by its name alone.
     ::SetForegroundWindow(frame);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs));
     Key(VK_ESCAPE);
-    HWND browser = program.WaitForTitled("Orvane - " + folder.substr(folder.rfind('\\') + 1), 10000);
+    HWND browser = program.WaitForTitled("Orvane - " + folder.substr(folder.rfind('\\') + 1));
     ASSERT_NE(browser, nullptr) << "Escape did not close the editor";
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(frame) || !::IsWindowVisible(frame); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(frame) || !::IsWindowVisible(frame); }));
     // The new browser takes Alt+F4 once it has settled.
     DWORD_PTR answer = 0;
     ASSERT_NE(0, ::SendMessageTimeoutA(browser, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &answer));
@@ -518,7 +520,7 @@ TEST_F(FrameCommandsInputTest, SlideShowStartsFromTheToolbarButtonAndItsConfigur
     ASSERT_NE(toolbar, nullptr);
     RECT button = {};
     ASSERT_TRUE(WaitUntil([&] { return !::IsRectEmpty(&(button = ToolbarButtonRect(program, toolbar, kSlideShow))); },
-                          5000));
+                          kTimeoutMs));
     // The thumbnails are listed before a show has anything to play.
     HWND list = FindDescendant(frame, kThumbnailListId);
     ASSERT_NE(list, nullptr);
@@ -530,21 +532,20 @@ TEST_F(FrameCommandsInputTest, SlideShowStartsFromTheToolbarButtonAndItsConfigur
             Click(POINT{button.left + 8, (button.top + button.bottom) / 2});
         } else {
             Click(POINT{button.right - 4, (button.top + button.bottom) / 2});
-            ::Sleep(300);
+            ASSERT_NE(WaitForPopupMenu(program), nullptr) << "the drop-down did not open";
             Keys({VK_DOWN, VK_DOWN, VK_RETURN});
-            HWND options = program.WaitForTitled("Slide Show Options", 8000);
+            HWND options = program.WaitForTitled("Slide Show Options");
             ASSERT_NE(options, nullptr) << "the drop-down's Configure... showed no options";
             SaveScreenshot(options, "slide-show-options");
             ClickControl(options, kPlayButton);
         }
         HWND show = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (show = program.FullScreenWindow()) != nullptr; }, 8000))
+        ASSERT_TRUE(WaitUntil([&] { return (show = program.FullScreenWindow()) != nullptr; }))
             << (throughOptions ? "Play" : "the button") << " started no show";
-        ::Sleep(1000);
         SaveScreenshot(show, throughOptions ? "slide-show-played" : "slide-show");
         ::SetForegroundWindow(show);
         Key(VK_ESCAPE);
-        EXPECT_TRUE(WaitUntil([&] { return program.FullScreenWindow() == nullptr; }, 5000)) << "Escape left the show";
+        EXPECT_TRUE(WaitUntil([&] { return program.FullScreenWindow() == nullptr; })) << "Escape left the show";
         EXPECT_FALSE(program.HasEnded());
     }
     EXPECT_TRUE(CloseWithAltF4(program, frame));
@@ -586,12 +587,12 @@ TEST_F(FrameCommandsInputTest, WallpaperIsSetAndRestoredFromTheMenusOfBothFrames
             Click(CentreOf(thumbnail));
         }
         OpenMenuItem(program, frame, c.set);
-        EXPECT_TRUE(WaitUntil([&] { return DesktopWallpaper() != earlier; }, 8000)) << c.what << ": not set";
+        EXPECT_TRUE(WaitUntil([&] { return DesktopWallpaper() != earlier; })) << c.what << ": not set";
         const std::string set = DesktopWallpaper();
         EXPECT_NE(std::string::npos, set.find("ov_paper.bmp")) << c.what << ": " << set;
         EXPECT_EQ(set, shelltest::WallpaperSeenByAnotherProcess()) << c.what;
         OpenMenuItem(program, frame, c.restore);
-        EXPECT_TRUE(WaitUntil([&] { return DesktopWallpaper() == earlier; }, 8000))
+        EXPECT_TRUE(WaitUntil([&] { return DesktopWallpaper() == earlier; }))
             << c.what << ": not restored: " << DesktopWallpaper();
         EXPECT_TRUE(CloseWithAltF4(program, frame)) << c.what;
     }
@@ -652,7 +653,7 @@ TEST_F(FrameCommandsInputTest, EditPasteCopiesFilesAnotherProgramPutOnTheClipboa
     SaveScreenshot(frame, "browser-edit-menu");
     Key('P');
     const std::string pasted = folder + "\\c.bmp";
-    EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesA(pasted.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesA(pasted.c_str()) != INVALID_FILE_ATTRIBUTES; }))
         << "Edit > Paste copied nothing";
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA((other + "\\c.bmp").c_str()));
     EXPECT_TRUE(CloseWithAltF4(program, frame));

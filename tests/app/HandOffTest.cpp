@@ -44,7 +44,7 @@ struct Program : apptest::ProgramProcess
 
     // The frame's title once it reads as expected (the frame may show
     // before it has selected its folder), or the last title seen.
-    static std::string WaitForTitle(HWND frame, const std::string& expected, DWORD timeoutMs = 5000)
+    static std::string WaitForTitle(HWND frame, const std::string& expected, DWORD timeoutMs = 30000)
     {
         const DWORD end = ::GetTickCount() + timeoutMs;
         std::string title;

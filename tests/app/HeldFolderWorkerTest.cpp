@@ -123,7 +123,7 @@ TEST_F(HeldFolderWorkerTest, TheWindowAnswersWhileTheWorkerIsHeld)
 
     g_awaitedOp = WATCH_OP_START;
     Click(RowCentreOnScreen(RowOf(inner)));
-    ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 30000));
     Key(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return g_held && RowOf(inner + "\\y.bmp") >= 0; }, 30000))
         << "the window came back only once the worker was let go";

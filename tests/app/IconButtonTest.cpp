@@ -174,13 +174,13 @@ TEST_F(IconButtonWindow, FlatFrameOnlyWhileHovered)
     EXPECT_EQ(face, Pixel(0, 0));
     EXPECT_EQ(face, Pixel(39, 29));
     MoveTo(OnButton());
-    ASSERT_TRUE(PumpUntil([&] { return button.IsHovering(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return button.IsHovering(); }, 30000));
     EXPECT_EQ(light, Pixel(0, 0));
     EXPECT_EQ(shadow, Pixel(39, 29));
     EXPECT_EQ(RGB(255, 0, 0), Pixel(20, 15)) << "the icon centred";
     SaveScreenArea(parent, "icon_button_hover.bmp");
     MoveTo(kParentOrigin + CPoint(250, 100));
-    ASSERT_TRUE(PumpUntil([&] { return !button.IsHovering(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !button.IsHovering(); }, 30000));
     EXPECT_EQ(face, Pixel(0, 0));
 }
 
@@ -205,7 +205,7 @@ TEST_F(IconButtonWindow, StatesSideBySide)
     CRect hot;
     others[0].GetWindowRect(&hot);
     MoveTo(hot.CenterPoint());
-    ASSERT_TRUE(PumpUntil([&] { return others[0].IsHovering(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return others[0].IsHovering(); }, 30000));
     Pump(60);
     SaveScreenArea(parent, "icon_button_states.bmp");
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -301,12 +301,12 @@ TEST_F(IconButtonWindow, GreyIdleCopyUntilHovered)
     ASSERT_TRUE(button.GetIdleIcon() != nullptr);
     EXPECT_EQ(RGB(76, 76, 76), Pixel(20, 15));
     MoveTo(OnButton());
-    ASSERT_TRUE(PumpUntil([&] { return button.IsHovering(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return button.IsHovering(); }, 30000));
     EXPECT_EQ(RGB(255, 0, 0), Pixel(20, 15));
     // Without an idle icon the hover icon shows in every state.
     ASSERT_EQ(0u, button.SetIcons(SolidIcon(RGB(0, 0, 255)), nullptr));
     MoveTo(kParentOrigin + CPoint(250, 100));
-    ASSERT_TRUE(PumpUntil([&] { return !button.IsHovering(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !button.IsHovering(); }, 30000));
     EXPECT_EQ(RGB(0, 0, 255), Pixel(20, 15));
 }
 
@@ -367,7 +367,7 @@ TEST_F(IconButtonWindow, DropDownPostsOnlyAChosenCommand)
         MenuPlay play = {c.key};
         HANDLE player = ::CreateThread(nullptr, 0, PlayMenu, &play, 0, nullptr);
         Click(OnButton());
-        ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 30000));
         ::CloseHandle(player);
         Pump(200);
         EXPECT_TRUE(play.menuSeen != nullptr) << c.key;

@@ -221,7 +221,7 @@ protected:
     void Show(const std::string& path)
     {
         preview.LoadImageFile(path.c_str());
-        ASSERT_TRUE(PumpUntil([&] { return preview.GetShownImage() != nullptr; }, 5000)) << path;
+        ASSERT_TRUE(PumpUntil([&] { return preview.GetShownImage() != nullptr; }, 30000)) << path;
         preview.UpdateWindow();
         Pump(50);
     }
@@ -480,7 +480,7 @@ TEST_F(ImagePreviewTest, AnimatedGifSwitchesFramesAtItsDelay)
     // Lets the animator's current wait end and waits for its next one.
     auto release = [&](int waitsSoFar) {
         ::SetEvent(step);
-        return PumpUntil([&] { return waits.load() > waitsSoFar; }, 10000);
+        return PumpUntil([&] { return waits.load() > waitsSoFar; }, 30000);
     };
 
     struct Case {
@@ -493,7 +493,7 @@ TEST_F(ImagePreviewTest, AnimatedGifSwitchesFramesAtItsDelay)
         // again, so the count starts with this file's.
         waits = 0;
         preview.LoadImageFile(TestFiles().Win(c.file).c_str());
-        ASSERT_TRUE(PumpUntil([&] { return waits.load() >= 1; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return waits.load() >= 1; }, 30000));
         EXPECT_TRUE(preview.IsAnimating());
         EXPECT_EQ(3, preview.GetFrameCount());
 
@@ -537,7 +537,7 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
         Pump(round % 5 * 7);
     }
     preview.LoadImageFile(files[1].c_str());
-    ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 30000));
     Pump(300);
 
     preview.LoadImageFile(FixturePath("photo320x240.jpg").c_str());
@@ -577,7 +577,7 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
     EXPECT_EQ(0, leftOver) << "pixels other than the background and the reason";
 
     preview.LoadImageFile(files[0].c_str());
-    ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return preview.IsAnimating(); }, 30000));
     preview.StopAnimation();
     EXPECT_FALSE(preview.IsAnimating());
     EXPECT_EQ(0, preview.GetFrameCount());
@@ -632,7 +632,7 @@ TEST_F(ImagePreviewTest, WaitingForTheOldDecoderLeavesPostedMessagesQueued)
     EXPECT_EQ(1u, answered);
     Pump(20);
     EXPECT_EQ(1, host.posted) << "the posted message was lost";
-    ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, 30000));
 }
 
 // A control destroyed while its GIF animates ends its threads before the
@@ -643,7 +643,7 @@ TEST_F(ImagePreviewTest, DeletingAnAnimatingControlEndsItsThreads)
     auto* other = new CImagePreviewCtrl;
     ASSERT_TRUE(other->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &host, 1002));
     other->LoadImageFile(TestFiles().Win("delay5.gif").c_str());
-    ASSERT_TRUE(PumpUntil([&] { return other->IsAnimating(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return other->IsAnimating(); }, 30000));
     other->DestroyWindow();
     delete other;
     // A freed control read by a leftover thread would fault within a frame.

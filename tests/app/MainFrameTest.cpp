@@ -560,7 +560,7 @@ TEST_F(MainFrameTest, APressArrivingWithItsMoveOnTheSortArrowOpensTheSortMenu)
         SCOPED_TRACE(viewStyleOpen ? "View Style open" : "nothing open");
         if (viewStyleOpen) {
             Click(ScreenCentre(bar, viewStyle->m_rect));
-            ASSERT_TRUE(PumpUntil([&] { return Alive(viewStyle->GetPopup()); }, 3000)) << "no View Style menu";
+            ASSERT_TRUE(PumpUntil([&] { return Alive(viewStyle->GetPopup()); }, 30000)) << "no View Style menu";
         }
         Pump(::GetDoubleClickTime() + 50);
         CPoint arrow(sort->m_rect.right - 4, sort->m_rect.CenterPoint().y);
@@ -588,12 +588,12 @@ TEST_F(MainFrameTest, ToolbarsSubmenuListsAndTogglesThePanes)
     CUIToolbarMenuButton* view = FindTitle(frame->GetMenuBar(), "&View");
     ASSERT_NE(view, nullptr);
     Click(ScreenCentre(frame->GetMenuBar(), view->m_rect));
-    ASSERT_TRUE(PumpUntil([&] { return view->GetPopup() != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->GetPopup() != nullptr; }, 30000));
     CUIPopupMenu* viewPopup = view->GetPopup();
     CUIToolbarMenuButton* toolbars = dynamic_cast<CUIToolbarMenuButton*>(viewPopup->GetItem(0));
     ASSERT_NE(toolbars, nullptr);
     Click(ScreenCentre(*viewPopup->GetItemsBar(), toolbars->m_rect));
-    ASSERT_TRUE(PumpUntil([&] { return toolbars->GetPopup() != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return toolbars->GetPopup() != nullptr; }, 30000));
     CUIPopupMenu* bars = toolbars->GetPopup();
     Pump(100);
 
@@ -691,7 +691,7 @@ TEST_F(MainFrameTest, TheViewMenuPicksTheLookAndCustomizeOpensTheSheet)
     CRect close;
     ::GetWindowRect(::GetDlgItem(ActiveCustomizeSheet->GetSafeHwnd(), IDCANCEL), close);
     Click(close.CenterPoint());
-    EXPECT_TRUE(PumpUntil([&] { return ActiveCustomizeSheet == nullptr; }, 5000)) << "Close left the sheet open";
+    EXPECT_TRUE(PumpUntil([&] { return ActiveCustomizeSheet == nullptr; }, 30000)) << "Close left the sheet open";
     Pump(100);
     EXPECT_FALSE(CUIToolBar::IsCustomizeMode());
     Close(frame);
@@ -805,7 +805,7 @@ TEST_F(MainFrameTest, ClosingTheEditorGivesTheBrowserItsOwnLookBack)
     SaveScreenArea(editor->GetSafeHwnd(), "MainFrameTest_editor_look.bmp");
 
     Chord(VK_MENU, VK_F4);
-    ASSERT_TRUE(PumpUntil([&] { return app->m_pMainWnd == frame && frame->IsWindowVisible(); }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return app->m_pMainWnd == frame && frame->IsWindowVisible(); }, 30000))
         << "Alt+F4 did not bring the browser back";
     MoveTo(CPoint(1200, 1000));
     ASSERT_TRUE(BarsAtRest(*frame));
@@ -990,7 +990,7 @@ TEST_F(MainFrameTest, TheTreeStaysAtItsLeftEdgeAfterTheAddressBar)
     ::GetWindowRect(edit, &r);
     UnexpectedBoxGuard noBox;
     Click(r.CenterPoint());
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit; }, 10000)) << "the click left the focus elsewhere";
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit; }, 30000)) << "the click left the focus elsewhere";
     Chord(VK_CONTROL, 'A');
     Key(VK_DELETE);
     // A long name deep down: showing all of it would shift the tree.

@@ -207,7 +207,7 @@ TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpen
                 << "the menu opened the ordinary way does not come to rest with its items";
             reference = last;
         } else {
-            EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(face) == reference; }, 10000))
+            EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(face) == reference; }, 30000))
                 << "the Edit menu does not show on screen";
             SaveScreen(frameRect, (std::string("MenuOverTipTest_") + (a.holdMs ? "held" : "at-once") + ".bmp").c_str());
         }

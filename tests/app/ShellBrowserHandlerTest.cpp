@@ -252,7 +252,7 @@ protected:
     static bool CloseProgram(const apptest::ProgramProcess& program, HWND frame)
     {
         ::PostMessageA(frame, WM_CLOSE, 0, 0);
-        return uitest::PumpUntil([&] { return program.HasEnded(); }, 15000);
+        return uitest::PumpUntil([&] { return program.HasEnded(); }, 30000);
     }
 
     // Help menu of the window, opened with Alt+H, then the keys.
@@ -310,7 +310,7 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
     ::SetForegroundWindow(about);
     uitest::Pump(100);
     uitest::Key(VK_ESCAPE);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindowVisible(about); }, 5000)) << "the About box stayed";
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindowVisible(about); }, 30000)) << "the About box stayed";
 
     // Help > Donate... (up past About, over the separator): its button
     // opens the donation page.
@@ -333,7 +333,7 @@ TEST_F(ProgramWithBrowser, HelpAboutLinkAndDonateButtonReachTheBrowser)
     ::SetForegroundWindow(donate);
     uitest::Pump(100);
     uitest::Key(VK_ESCAPE);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(donate) || !::IsWindowVisible(donate); }, 5000));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(donate) || !::IsWindowVisible(donate); }, 30000));
 
     // Nothing of this held the program up: it closes as usual.
     EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
@@ -396,7 +396,7 @@ TEST_F(ProgramWithBrowser, HelpThatOpensNothingSaysWhy)
     ::SetForegroundWindow(box);
     uitest::Pump(100);
     uitest::Key(VK_RETURN);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 5000));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 30000));
     EXPECT_TRUE(CloseProgram(program, frame)) << "the program did not close";
 }
 

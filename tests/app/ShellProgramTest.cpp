@@ -23,6 +23,7 @@
 #include "image/ImageType.h"
 #include "res/options_ids.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ProgramInputSupport.h"
 #include "tests/ui/InputSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -314,7 +315,7 @@ TEST_F(ShellLaunchTest, JpegOpenedByTheShellShowsInTheEditor)
         // The picture itself shows: most of its pixels are in the window.
         const DWORD start = ::GetTickCount();
         int seen = 0;
-        while ((seen = CountNear(editor, kColour)) < kWidth * kHeight * 3 / 4 && ::GetTickCount() - start < 10000)
+        while ((seen = CountNear(editor, kColour)) < kWidth * kHeight * 3 / 4 && ::GetTickCount() - start < 30000)
             ::Sleep(100);
         EXPECT_GE(seen, kWidth * kHeight * 3 / 4);
         EXPECT_LE(seen, kWidth * kHeight * 5 / 4) << "shown at its own size";
@@ -349,7 +350,7 @@ TEST_F(ShellLaunchTest, BrowseVerbOpensTheBrowserOnTheFolder)
         HWND browser =
             started.WaitForWindow([&](const std::string& caption) { return SameText(caption, c.caption); });
         if (browser != nullptr) {
-            ::Sleep(1500);  // the folder's items and the bars settle
+            uitest::PumpUntilStill(apptest::ScreenRect(browser), 500);  // the folder's items and the bars settle
             const char* binary = getenv("ORVANE_BINARY_DIR");
             uitest::SaveScreenArea(browser, std::string(binary != nullptr ? binary : ".") + "/shell-browse-" +
                                                 c.shellClass + ".bmp");
@@ -378,14 +379,15 @@ BOOL CALLBACK FindAssociationList(HWND child, LPARAM param)
     return TRUE;
 }
 
-void KeysTo(HWND window, std::initializer_list<WORD> keys)
+// The keys, once the window is the foreground one: the window's thread
+// takes them in order, each once the one before has been handled.
+bool KeysTo(HWND window, std::initializer_list<WORD> keys)
 {
     ::SetForegroundWindow(window);
-    ::Sleep(200);
-    for (WORD key : keys) {
-        uitest::Key(key);
-        ::Sleep(120);
-    }
+    if (!apptest::WaitUntil([&] { return ::GetForegroundWindow() == window; }))
+        return false;
+    apptest::Keys(keys);
+    return true;
 }
 
 } // namespace
@@ -398,39 +400,34 @@ TEST_F(ShellLaunchTest, JpegTickedInTheProgramOpensInTheEditorUntilRemoved)
     {
         apptest::ProgramProcess program("\"" + folder + "\"");
         ASSERT_TRUE(program.Started());
-        HWND frame = nullptr;
-        for (int i = 0; i < 600 && frame == nullptr && !program.HasEnded(); i++) {
-            for (HWND window : program.Windows()) {
-                char caption[1024] = "";
-                ::GetWindowTextA(window, caption, sizeof(caption));
-                if (SameText(caption, "Orvane - " + folder))
-                    frame = window;
-            }
-            ::Sleep(50);
-        }
+        const auto titled = [&](const std::string& title) {
+            HWND found = nullptr;
+            apptest::WaitUntil([&] {
+                for (HWND window : program.Windows())
+                    if (SameText(apptest::Title(window), title))
+                        found = window;
+                return found != nullptr || program.HasEnded();
+            });
+            return found;
+        };
+        HWND frame = titled("Orvane - " + folder);
         ASSERT_NE(nullptr, frame) << "no browser";
-        ::Sleep(500);
         // Tools (left of Help) > File Association...
         ::SetForegroundWindow(frame);
-        ::Sleep(200);
-        uitest::Chord(VK_MENU, 'H');
-        ::Sleep(300);
-        KeysTo(frame, {VK_LEFT, 'A'});
-        HWND sheet = nullptr;
-        for (int i = 0; i < 200 && sheet == nullptr; i++) {
-            for (HWND window : program.Windows()) {
-                char caption[256] = "";
-                ::GetWindowTextA(window, caption, sizeof(caption));
-                if (std::string(caption) == "Application Options")
-                    sheet = window;
-            }
-            ::Sleep(50);
-        }
+        ASSERT_TRUE(apptest::WaitUntil([&] { return ::GetForegroundWindow() == frame; }));
+        apptest::Chord(VK_MENU, 'H');
+        HWND help = apptest::WaitForPopupMenu(program);
+        ASSERT_NE(nullptr, help) << "Alt+H opened no menu";
+        apptest::Key(VK_LEFT);
+        ASSERT_NE(nullptr, apptest::WaitForPopupMenu(program, help)) << "Left opened no menu";
+        apptest::Key('A');
+        HWND sheet = titled("Application Options");
         ASSERT_NE(nullptr, sheet) << "no options sheet";
-        ::Sleep(500);
         HWND list = nullptr;
-        ::EnumChildWindows(sheet, FindAssociationList, (LPARAM)&list);
-        ASSERT_NE(nullptr, list) << "no association list";
+        ASSERT_TRUE(apptest::WaitUntil([&] {
+            ::EnumChildWindows(sheet, FindAssociationList, (LPARAM)&list);
+            return list != nullptr && ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > kJpegRow;
+        })) << "no association list";
         // A click on the first row's name selects it; the JPEG row is the
         // sixth; Space ticks it; Enter is OK.
         RECT listRect, headerRect = {};
@@ -439,15 +436,15 @@ TEST_F(ShellLaunchTest, JpegTickedInTheProgramOpensInTheEditorUntilRemoved)
         if (header != nullptr)
             ::GetWindowRect(header, &headerRect);
         const int firstRowY = (header != nullptr ? headerRect.bottom : listRect.top + 20) + 8;
-        uitest::Click(CPoint(listRect.left + 40, firstRowY));
-        ::Sleep(200);
-        KeysTo(sheet, {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_SPACE, VK_RETURN});
-        for (int i = 0; i < 200 && ::IsWindow(sheet) && ::IsWindowVisible(sheet); i++)
-            ::Sleep(50);
-        EXPECT_FALSE(::IsWindow(sheet) && ::IsWindowVisible(sheet)) << "the sheet stayed";
+        apptest::Click(POINT{listRect.left + 40, firstRowY});
+        ASSERT_TRUE(apptest::WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMSTATE, 0, LVIS_SELECTED) != 0; }))
+            << "the click selected no row";
+        ASSERT_TRUE(KeysTo(sheet, {VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_SPACE, VK_RETURN}));
+        EXPECT_TRUE(apptest::WaitUntil([&] { return !::IsWindow(sheet) || !::IsWindowVisible(sheet); }))
+            << "the sheet stayed";
         EXPECT_TRUE(IsRowAssociated(kJpegRow)) << "JPEG not associated by the page";
         ::PostMessageA(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(program.Handle(), 15000));
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(program.Handle(), 30000));
     }
     if (!IsRowAssociated(kJpegRow))
         return;

@@ -97,7 +97,7 @@ public:
 
     // The lines once there are at least `count` (fewer when the time ran
     // out). The message loop of the calling thread is not pumped.
-    std::vector<std::string> WaitForLines(size_t count, DWORD timeoutMs = 15000) const
+    std::vector<std::string> WaitForLines(size_t count, DWORD timeoutMs = 30000) const
     {
         const DWORD start = ::GetTickCount();
         std::vector<std::string> lines = Lines();
@@ -179,7 +179,7 @@ inline std::string WallpaperSeenByAnotherProcess()
     PROCESS_INFORMATION info = {};
     std::string seen = "<not run>";
     if (::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        if (::WaitForSingleObject(info.hProcess, 15000) != WAIT_OBJECT_0)
+        if (::WaitForSingleObject(info.hProcess, 30000) != WAIT_OBJECT_0)
             ::TerminateProcess(info.hProcess, 99);
         ::CloseHandle(info.hThread);
         ::CloseHandle(info.hProcess);

@@ -805,7 +805,7 @@ TEST_F(ThumbnailListTest, StoppingOneListLeavesTheOtherListsDecodeAlone)
     CTestThumbList basket;
     ASSERT_TRUE(CreateList(basket, CRect(0, 300, 680, 480), 101));
     list.ShowFolder(big.c_str());
-    ASSERT_TRUE(PumpUntil([&] { return list.DecodingImage() != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return list.DecodingImage() != nullptr; }, 30000));
     // The other list starts and stops its own loader while the first one
     // decodes: only its own decode may be aborted.
     for (int i = 0; i < 5; ++i) {
@@ -893,7 +893,7 @@ TEST_F(ThumbnailListTest, AFolderShownDuringTheWaitForTheWorkerIsShownAfterIt)
     EXPECT_EQ(sample, (LPCSTR)list.m_currentFolder) << "the nested request ran inside the outer one";
     EXPECT_EQ(list.ItemCount(), list.GetItemCount());
 
-    ASSERT_TRUE(PumpUntil([&] { return std::string((LPCSTR)list.m_currentFolder) == last; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return std::string((LPCSTR)list.m_currentFolder) == last; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return !list.IsLoaderRunning(); }, 30000));
     ASSERT_EQ(2, list.ItemCount());
     EXPECT_EQ(2, list.GetItemCount());
@@ -1017,7 +1017,7 @@ TEST_F(ThumbnailListTest, TooltipTextComesFromTheItemUnderTheMouse)
     ASSERT_TRUE(list.GetItemRect(2, &item, LVIR_BOUNDS));
     list.ClientToScreen(&item);
     RestPointerAt(item.CenterPoint());
-    ASSERT_TRUE(PumpUntil([&] { return !list.tips.empty(); }, 5000)) << "no tip over an item";
+    ASSERT_TRUE(PumpUntil([&] { return !list.tips.empty(); }, 30000)) << "no tip over an item";
     EXPECT_EQ(2, list.tips.back());
 
     // Empty space below the items: no tool, no text request.
@@ -1065,7 +1065,7 @@ TEST_F(ThumbnailListTest, TheTipFollowsTheItemUnderARestingPointer)
         return record ? (LPCSTR)record->name : "";
     };
     std::string shown;
-    ASSERT_TRUE(PumpUntil([&] { return VisibleTip(shown) && shown == nameUnderPointer(); }, 8000))
+    ASSERT_TRUE(PumpUntil([&] { return VisibleTip(shown) && shown == nameUnderPointer(); }, 30000))
         << "no tip for the item under the pointer (" << nameUnderPointer() << ")";
     for (WORD key : keys) {
         const std::string before = nameUnderPointer();

@@ -227,7 +227,7 @@ protected:
     {
         MoveTo(ScreenCentre(bar, bar.GetButton(index)->m_rect) + CPoint(1, 0));
         MoveTo(ScreenCentre(bar, bar.GetButton(index)->m_rect));
-        return PumpUntil([&] { return bar.GetHotIndex() == index; }, 5000);
+        return PumpUntil([&] { return bar.GetHotIndex() == index; }, 30000);
     }
 
     // Opens a menu of the menu bar by a click on its title.
@@ -240,7 +240,7 @@ protected:
             if (text != title)
                 continue;
             Click(ScreenCentre(menus, menus.GetButton(i)->m_rect));
-            PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 5000);
+            PumpUntil([] { return Alive(ActivePopupMenu) && ActivePopupMenu->IsWindowVisible(); }, 30000);
             Pump(200);
             if (Alive(ActivePopupMenu))
                 Shoot(ActivePopupMenu->GetSafeHwnd(), std::string("menu-") + title);
@@ -265,7 +265,7 @@ TEST_F(ToolbarPicturesTest, StandardButtonsShowTheirOwnPictureNormalAndHot)
         const int index = IndexOf(bar, id);
         ASSERT_GE(index, 0) << id;
         MoveTo(CPoint(1200, 1000));
-        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 3000);
+        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 30000);
         bar.RedrawWindow();
         Pump(50);
         EXPECT_TRUE(ShownWithin(ScreenRect(bar, bar.GetButton(index)->m_rect), picture))
@@ -285,7 +285,7 @@ TEST_F(ToolbarPicturesTest, MenuItemsShowTheToolbarPictureOfTheirCommand)
 {
     // Email and Print are enabled (drawn in colour) with a picture selected.
     CBrowserListCtrl& list = frame->GetBrowserWindow().GetList();
-    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() == 3; }, 30000));
     frame->SendMessage(WM_COMMAND, 32993);
     Pump(100);
     struct Case
@@ -308,7 +308,7 @@ TEST_F(ToolbarPicturesTest, MenuItemsShowTheToolbarPictureOfTheirCommand)
             << c.menu << " menu item " << c.id << " does not show picture " << c.cell << " of bitmap 221";
         Key(VK_ESCAPE);
         Key(VK_ESCAPE);
-        PumpUntil([] { return !Alive(ActivePopupMenu); }, 3000);
+        PumpUntil([] { return !Alive(ActivePopupMenu); }, 30000);
     }
 }
 
@@ -322,7 +322,7 @@ TEST_F(ToolbarPicturesTest, BrowserToolbarShowsItsOwnPicturesNormalAndHot)
         const int index = cell;
         ASSERT_TRUE(bar.GetButton(index) && bar.GetButton(index)->m_strText == kBrowserButtons[cell]) << cell;
         MoveTo(CPoint(1200, 1000));
-        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 3000);
+        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 30000);
         bar.RedrawWindow();
         Pump(50);
         EXPECT_TRUE(ShownWithin(ScreenRect(bar, bar.GetButton(index)->m_rect), picture))
@@ -372,7 +372,7 @@ TEST_F(ToolbarPicturesTest, ButtonClickedToChangeFolderIsNotLeftLit)
     const CPoint away(rect.left + 300, rect.bottom + 300);
     for (bool barHasFocus : {false, true}) {
         MoveTo(away);
-        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 3000);
+        PumpUntil([&] { return bar.GetHotIndex() < 0; }, 30000);
         bar.RedrawWindow();
         ASSERT_TRUE(PumpUntilStill(rect));
         const std::vector<DWORD> before = ReadPixels(nullptr, rect.left, rect.top, rect.Width(), rect.Height());

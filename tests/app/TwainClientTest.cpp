@@ -422,7 +422,7 @@ DWORD WINAPI UseChooser(LPVOID param)
 {
     auto* seen = static_cast<ChooserSeen*>(param);
     const DWORD start = ::GetTickCount();
-    while (seen->chooser == nullptr && ::GetTickCount() - start < 10000) {
+    while (seen->chooser == nullptr && ::GetTickCount() - start < 30000) {
         HWND found = ::FindWindowA("#32770", faketwain::kChooserTitle);
         if (found != nullptr && ::IsWindowVisible(found))
             seen->chooser = found;

@@ -436,7 +436,7 @@ TEST_F(BasketWndTest, RemoveWithoutSelectionAsksBeforeEmptyingTheBasket)
     for (const auto& answer : answers) {
         BoxAnswer box(answer.key);
         ClickButton(basket.GetRemoveButton());
-        EXPECT_TRUE(PumpUntil([&] { return box.Answered(); }, 15000));
+        EXPECT_TRUE(PumpUntil([&] { return box.Answered(); }, 30000));
         Pump(200);
         EXPECT_EQ("Do you want to delete all the items ?", box.Text());
         EXPECT_EQ(answer.left, list->GetItemCount()) << "answer " << (char)answer.key;

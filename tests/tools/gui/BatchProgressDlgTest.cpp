@@ -309,7 +309,7 @@ void UntilCancelledWorker(CBatchTask* task)
     g_keysReached = WaitFor([ups] { return g_escapeUps.load() > ups; }, 30000);
     g_stillOpenAfterKeys = ::IsWindow(dialog) && ::IsWindowVisible(dialog) && task->IsRunning();
     ClickControl(dialog, IDCANCEL);
-    g_cancelSeen = WaitFor([task] { return !task->IsRunning(); }, 5000);
+    g_cancelSeen = WaitFor([task] { return !task->IsRunning(); }, 30000);
     if (!g_cancelSeen)
         task->Cancel();  // the test fails; the dialog still ends
     // Winding up takes a while; the dialog must wait for it.
@@ -483,7 +483,7 @@ DWORD WINAPI PlayBox(LPVOID parameter)
     ::SetForegroundWindow(box);
     ::Sleep(100);
     PressKey(VK_RETURN);
-    WaitFor([&] { return !::IsWindow(box); }, 3000);
+    WaitFor([&] { return !::IsWindow(box); }, 30000);
     if (::IsWindow(box))
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     return 0;

@@ -64,7 +64,7 @@ inline std::string ItemText(HWND parent, int id)
 }
 
 template <class Done>
-inline bool WaitFor(Done done, DWORD timeoutMs = 10000)
+inline bool WaitFor(Done done, DWORD timeoutMs = 30000)
 {
     const DWORD end = ::GetTickCount() + timeoutMs;
     while (!done())

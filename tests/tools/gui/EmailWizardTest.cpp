@@ -111,7 +111,7 @@ TEST_F(EmailWizardTest, AccountFromDialogThenSendOverSmtp)
         dialogStayed = ::IsWindow(dlg) && ::IsWindowVisible(dlg);
         TypeInto(dlg, IDC_ACCOUNT_PORT, port.c_str());
         ClickItem(dlg, IDC_ACCOUNT_AUTH);
-        loginOnAfter = WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_LOGIN)) != FALSE; }, 3000);
+        loginOnAfter = WaitFor([&] { return ::IsWindowEnabled(::GetDlgItem(dlg, IDC_ACCOUNT_LOGIN)) != FALSE; });
         TypeInto(dlg, IDC_ACCOUNT_LOGIN, kUser);
         TypeInto(dlg, IDC_ACCOUNT_PASSWORD, kPassword);
         Shot(dlg, "account-dialog");

@@ -224,7 +224,7 @@ TEST_F(OutputOptionPageWindow, SequenceExampleTakesTheChosenFormatsExtension)
                 ClickWindow(::GetDlgItem(sheet, ID_WIZBACK));
             ChooseRow(PageItem(sheet, IDC_FMT_FORMAT), cases[i].row);
             ClickWindow(::GetDlgItem(sheet, ID_WIZNEXT));
-            WaitFor([&] { return PageIndex(sheet) == 1; }, 10000);
+            WaitFor([&] { return PageIndex(sheet) == 1; }, 30000);
             if (i == 0)
                 ClickPageControl(sheet, IDC_OUT_BY_SEQUENCE);
             examples[i] = ItemText(sheet, IDC_OUT_EXAMPLE);

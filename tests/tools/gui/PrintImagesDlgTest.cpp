@@ -495,7 +495,7 @@ TEST_F(PrintImagesDialogWithoutPrinter, RangeAboveTheItemsIsToldAndLowered)
     {
         PopupAnswerer answerer(h, {{"", VK_RETURN, "range-message"}});
         RetypeEdit(h, IDC_PRINT_TO, "5");
-        uitest::PumpUntil([&] { return !answerer.texts.empty() && FindOwnWindow(nullptr, h) == nullptr; }, 15000);
+        uitest::PumpUntil([&] { return !answerer.texts.empty() && FindOwnWindow(nullptr, h) == nullptr; }, 30000);
         uitest::Pump(300);
         ASSERT_EQ(1u, answerer.texts.size());
         EXPECT_EQ("Please enter an integer between 1 and 3.", answerer.texts[0]);

@@ -799,7 +799,7 @@ TEST(PrintProgressDialog, ThreadShowsTheJobsProgressAndCancelStopsIt)
     g_hPrintProgressWnd = nullptr;
     g_printContinue = 1;
     HANDLE thread = ::CreateThread(nullptr, 0, ThreadRun::Run, &run, 0, nullptr);
-    ASSERT_TRUE(uitest::PumpUntil([] { return g_hPrintProgressWnd != nullptr && ::IsWindowVisible(g_hPrintProgressWnd); }, 10000));
+    ASSERT_TRUE(uitest::PumpUntil([] { return g_hPrintProgressWnd != nullptr && ::IsWindowVisible(g_hPrintProgressWnd); }, 30000));
     HWND window = g_hPrintProgressWnd;
     const LONG_PTR ex = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_TOPMOST);

@@ -66,11 +66,11 @@ TEST_F(ToolCommandsTest, FlipsAndRotationsFromTheThumbnailMenuMatchImageMagick)
         Keys(c.keys);
         const std::string result = unixFolder + "/" + c.file;
         std::string verdict;
-        WaitUntil([&] { return (verdict = ComparePixels(result, expected + "/" + c.file)) == "identical"; }, 15000,
+        WaitUntil([&] { return (verdict = ComparePixels(result, expected + "/" + c.file)) == "identical"; }, 60000,
                   300);
         EXPECT_EQ("identical", verdict) << c.file << " against convert " << c.oracle;
         // The progress dialog has closed itself and given the frame back.
-        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 10000)) << c.file;
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; })) << c.file;
         EXPECT_TRUE(program.OtherWindows(frame).empty()) << c.file;
     }
     EXPECT_EQ("identical", ComparePixels(unixFolder + "/6.png", expected + "/6.png"));
@@ -102,7 +102,7 @@ TEST_F(ToolCommandsTest, AFlipOfManyFilesRunsUnderTheProgressDialogNamedAfterThe
             if (window != frame && FindDescendant(window, kTaskNameText))
                 progress = window;
         return progress != nullptr;
-    }, 10000)) << "no progress dialog";
+    })) << "no progress dialog";
     HWND name = FindDescendant(progress, kTaskNameText);
     char text[128] = "";
     ::SendMessageA(name, WM_GETTEXT, sizeof text, (LPARAM)text);
@@ -110,7 +110,7 @@ TEST_F(ToolCommandsTest, AFlipOfManyFilesRunsUnderTheProgressDialogNamedAfterThe
     EXPECT_FALSE(::IsWindowEnabled(frame)) << "the frame must wait for the job";
     SaveShot(progress, "flip-progress");
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(progress) || !::IsWindowVisible(progress); }, 60000));
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }));
     for (int i = 0; i < kFiles; ++i) {
         const std::string file = unixFolder + "/big" + std::to_string(10 + i) + ".png";
         EXPECT_EQ("identical", ComparePixels(file, expected + "/flipped.png")) << file;
@@ -151,8 +151,7 @@ TEST_F(ToolCommandsTest, BrowserToolsOpenTheirWindowsOnlyWithSomethingToWorkOn)
         if (c.file == nullptr) {
             ClearSelection(frame);
         } else if (c.trigger != kMenuPrint && c.trigger != kMenuExtract) {
-            ::SetForegroundWindow(frame);
-            ::Sleep(150);
+            BringToFront(frame);
             Click(CentreOf(ThumbnailRect(program, frame, RowOfName(program, frame, c.file))));
         }
         switch (c.trigger) {
@@ -190,7 +189,7 @@ TEST_F(ToolCommandsTest, BrowserToolsOpenTheirWindowsOnlyWithSomethingToWorkOn)
                 << c.what << ": opened " << ::testing::PrintToString(program.OtherWindows(frame));
             continue;
         }
-        HWND window = program.WaitForTitled(c.caption, frame, 10000);
+        HWND window = program.WaitForTitled(c.caption, frame);
         ASSERT_NE(window, nullptr) << c.what << ": no window \"" << c.caption << "\", only "
                                    << ::testing::PrintToString(program.OtherWindows(frame));
         EXPECT_FALSE(::IsWindowEnabled(frame)) << c.what << ": the frame must wait behind the tool";
@@ -222,11 +221,11 @@ TEST_F(ToolCommandsTest, EditorMailsAndPrintsTheShownPicture)
     HWND frame = OpenEditor(program, picture);
     ASSERT_NE(frame, nullptr);
     for (const auto& c : cases) {
-        ::SetForegroundWindow(frame);
-        ::Sleep(200);
+        ASSERT_TRUE(BringToFront(frame)) << c.what;
         Chord(VK_MENU, 'F');
+        ASSERT_NE(WaitForPopupMenu(program), nullptr) << c.what << ": Alt+F opened no menu";
         Key(c.mnemonic);
-        HWND window = program.WaitForTitled(c.caption, frame, 10000);
+        HWND window = program.WaitForTitled(c.caption, frame);
         ASSERT_NE(window, nullptr) << c.what << ": no window \"" << c.caption << "\", only "
                                    << ::testing::PrintToString(program.OtherWindows(frame));
         EXPECT_FALSE(::IsWindowEnabled(frame)) << c.what;

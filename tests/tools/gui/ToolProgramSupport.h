@@ -152,7 +152,7 @@ inline RECT ThumbnailRect(const Program& program, HWND frame, int row)
 {
     HWND list = FindDescendant(frame, kThumbnailListId);
     RECT r = {};
-    if (list == nullptr || !WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > row; }, 8000))
+    if (list == nullptr || !WaitUntil([&] { return ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > row; }))
         return r;
     RemoteBlock block(program.Id());
     r.left = LVIR_ICON;
@@ -198,7 +198,7 @@ inline int RowOfName(const Program& program, HWND frame, const std::string& name
             if (ItemText(program, frame, row, 0) == name)
                 found = row;
         return found >= 0;
-    }, 8000);
+    });
     return found;
 }
 
@@ -246,19 +246,27 @@ protected:
     // to the front.
     static HWND OpenFrame(Program& program, const std::string& caption)
     {
-        HWND frame = WaitForCaption(program, caption);
-        if (frame != nullptr) {
-            ::SetForegroundWindow(frame);
-            WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
-        }
+        // A start is the longest step: on a starved machine it has taken
+        // more than the half minute other steps are given.
+        HWND frame = WaitForCaption(program, caption, 2 * kTimeoutMs);
+        if (frame != nullptr)
+            BringToFront(frame);
         return frame;
+    }
+
+    // The window made the foreground one, once the system shows it so: keys
+    // sent before go to the window that had the keyboard. False when it
+    // never became the foreground window.
+    static bool BringToFront(HWND window)
+    {
+        ::SetForegroundWindow(window);
+        return WaitUntil([&] { return ::GetForegroundWindow() == window; }, kTimeoutMs);
     }
 
     // Selects only that thumbnail (a plain click) and opens its context menu.
     void ThumbnailMenu(const Program& program, HWND frame, int row)
     {
-        ::SetForegroundWindow(frame);
-        ::Sleep(150);
+        BringToFront(frame);
         const RECT thumbnail = ThumbnailRect(program, frame, row);
         Click(CentreOf(thumbnail));
         Click(CentreOf(thumbnail), true);
@@ -273,17 +281,14 @@ protected:
     }
 
     // Selects every thumbnail of the folder and opens the thumbnail menu on
-    // them: the first thumbnail, then Shift+End (a second click would make a
-    // double click, and Wine forgets a Shift sent past X at the next pointer
-    // event).
+    // them: the first thumbnail, then Shift+End in one batch (a second click
+    // would make a double click, and Wine forgets a Shift sent past X at the
+    // next pointer event).
     static void MenuOnEveryThumbnail(const Program& program, HWND frame)
     {
-        ::SetForegroundWindow(frame);
-        ::Sleep(150);
+        BringToFront(frame);
         Click(CentreOf(ThumbnailRect(program, frame, 0)));
-        KeyEvent(VK_SHIFT, true);
-        Key(VK_END);
-        KeyEvent(VK_SHIFT, false);
+        Chord(VK_SHIFT, VK_END);
         Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
         EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
@@ -291,16 +296,15 @@ protected:
     // A click on the list's empty lower right corner clears the selection.
     void ClearSelection(HWND frame)
     {
-        ::SetForegroundWindow(frame);
-        ::Sleep(150);
+        BringToFront(frame);
         const RECT list = ScreenRect(FindDescendant(frame, kThumbnailListId));
         Click(POINT{list.right - 30, list.bottom - 30});
     }
 
     static bool CloseWithAltF4(Program& program, HWND frame)
     {
-        ::SetForegroundWindow(frame);
-        ::Sleep(200);
+        if (!BringToFront(frame))
+            return false;
         Chord(VK_MENU, VK_F4);
         return program.WaitForEnd();
     }
@@ -308,12 +312,11 @@ protected:
     // Escape closes the tool's window; the frame is usable again.
     static void CloseWithEscape(HWND window, HWND frame, const char* what)
     {
-        ::SetForegroundWindow(window);
-        ::Sleep(200);
+        EXPECT_TRUE(BringToFront(window)) << what;
         Key(VK_ESCAPE);
-        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(window) || !::IsWindowVisible(window); }))
             << what << ": Escape left the window open";
-        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; }, 5000)) << what;
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(frame) != FALSE; })) << what;
     }
 
     std::string unixFolder;
