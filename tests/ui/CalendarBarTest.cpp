@@ -476,7 +476,7 @@ TEST_F(CalendarBarTest, NavigationButtonsAndADayOfTheNextMonthChangeTheMonth)
         const size_t before = frame->selChanges.size();
         CUIToolbarButton* item = c.index >= 0 ? static_cast<CUIToolbarButton*>(bar.NavigateButton(c.index))
                                               : static_cast<CUIToolbarButton*>(bar.DayCell(28));
-        QuickClick(At(item));
+        Click(At(item));
         PumpUntil([&] { return Text(bar.GetDate()) == c.shown; });
         EXPECT_EQ(c.shown, Text(bar.GetDate()));
         EXPECT_GT(frame->selChanges.size(), before) << "a month change is a selection change";

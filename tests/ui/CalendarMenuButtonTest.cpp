@@ -199,7 +199,7 @@ TEST_F(CalendarMenuButtonTest, ADayChosenInOnePopupReachesTheTwinTheCalendarOfTh
     popup = Open(second);
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ("2026-02-20", Text(popup->m_bar.GetDate()));
-    QuickClick(ScreenCentre(popup->m_bar, popup->m_bar.NavigateButton(2)->m_rect));
+    Click(ScreenCentre(popup->m_bar, popup->m_bar.NavigateButton(2)->m_rect));
     lastClick = ::GetTickCount();
     EXPECT_EQ("2026-03-20", Text(popup->m_bar.GetDate()));
     ChooseDay(popup->m_bar, 31);

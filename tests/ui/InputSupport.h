@@ -167,20 +167,6 @@ inline void Click(CPoint screen, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = M
     Pump(80);
 }
 
-// A left click there whose press and release come in one batch: what a
-// held button does once a time has passed (repeat a scroll, turn a month
-// again) never comes between them, however slowly the machine runs; the
-// system hands a thread its input before its timers.
-inline void QuickClick(CPoint screen)
-{
-    MoveTo(screen);
-    WaitApartFromLastPress(screen, MOUSEEVENTF_LEFTDOWN);
-    PressSpacing::Pressed(screen, MOUSEEVENTF_LEFTDOWN);
-    INPUT click[] = {ButtonInput(TRUE), ButtonInput(FALSE)};
-    ::SendInput(2, click, sizeof(INPUT));
-    Pump(40);
-}
-
 // A left double click there: both clicks in one batch, so that the system
 // stamps them alike and never takes them for two single clicks however
 // slowly the machine runs; apart from the last press nearby, which would

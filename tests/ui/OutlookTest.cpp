@@ -370,7 +370,7 @@ TEST_F(OutlookTest, ArrowsScrollThePaneWithRealClicksAndRepeatWhileHeld)
     EXPECT_FALSE(::IsWindowVisible(pane->GetScrollUpButton().GetSafeHwnd())) << "nothing to scroll up to";
     ASSERT_TRUE(::IsWindowVisible(pane->GetScrollDownButton().GetSafeHwnd())) << "twelve buttons do not fit";
 
-    QuickClick(ArrowCentre(pane->GetScrollDownButton()));
+    Click(ArrowCentre(pane->GetScrollDownButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), 1);
     EXPECT_EQ(pane->GetScrollOffset(), pane->GetButton(0)->m_rect.Height());
@@ -390,7 +390,7 @@ TEST_F(OutlookTest, ArrowsScrollThePaneWithRealClicksAndRepeatWhileHeld)
     ASSERT_TRUE(PumpUntilTimersDue(2 * kOutlookScrollRepeatMs));
     EXPECT_EQ(pane->GetFirstVisibleButton(), afterHold) << "released, the arrow stops";
 
-    QuickClick(ArrowCentre(pane->GetScrollUpButton()));
+    Click(ArrowCentre(pane->GetScrollUpButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), afterHold - 1);
 
@@ -412,7 +412,7 @@ TEST_F(OutlookTest, PageScrollMovesAVisiblePageAndAnEmptyPaneStaysStill)
     pane->GetClientRect(&client);
     const int perPage = client.Height() / pane->GetButton(0)->m_rect.Height();
     ASSERT_GE(perPage, 2);
-    QuickClick(ArrowCentre(pane->GetScrollDownButton()));
+    Click(ArrowCentre(pane->GetScrollDownButton()));
     Pump(50);
     EXPECT_EQ(pane->GetFirstVisibleButton(), perPage) << "one click pages down";
 
