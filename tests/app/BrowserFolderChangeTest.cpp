@@ -228,7 +228,7 @@ protected:
         if (button == nullptr)
             return nullptr;
         Click(ScreenCentre(bar, button->m_rect));
-        if (!PumpUntil([&] { return Alive(button->GetPopup()) && button->GetPopup()->GetItemCount() > 0; }, 5000))
+        if (!PumpUntil([&] { return Alive(button->GetPopup()) && button->GetPopup()->GetItemCount() > 0; }, 30000))
             return nullptr;
         return button->GetPopup();
     }

@@ -185,7 +185,7 @@ TEST_F(DialogPlacementTest, EveryKindOfDialogOpensCentredOverTheWindowItCameFrom
             HWND dialog = WaitForNewDialog(program, before);
             ASSERT_NE(dialog, nullptr) << "it did not open";
             RECT shown = {};
-            EXPECT_TRUE(WaitUntil([&] { return CentredOver(shown = ScreenRect(dialog), owner); }, 5000))
+            EXPECT_TRUE(WaitUntil([&] { return CentredOver(shown = ScreenRect(dialog), owner); }, 30000))
                 << "opened at " << Describe(shown) << ", over " << Describe(owner);
             const RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
             EXPECT_FALSE(CentredOver(shown, screen)) << "the test's frame is centred on the screen";

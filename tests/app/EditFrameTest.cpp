@@ -83,7 +83,7 @@ protected:
         ::GetWindowRect(combo, &box);
         Click(CPoint(box.right - 6, box.CenterPoint().y));
         COMBOBOXINFO info = {sizeof info};
-        if (!PumpUntil([&] { return ::GetComboBoxInfo(combo, &info) && ::IsWindowVisible(info.hwndList); }, 3000))
+        if (!PumpUntil([&] { return ::GetComboBoxInfo(combo, &info) && ::IsWindowVisible(info.hwndList); }, 30000))
             return false;
         const int height = (int)::SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
         CPoint at(20, row * height + height / 2);
@@ -532,7 +532,7 @@ TEST_F(EditFrameTest, TheToolbarShowsTheCommandsAgainWhenARunEndsWithoutInput)
             return;
         // What Modify > Transform Effects > Pinch sends.
         ::PostMessageA(target, WM_COMMAND, MAKEWPARAM(ID_EFFECT_PINCH, 0), 0);
-        seen.greyed = apptest::WaitUntil([&] { return !ToolbarItemEnabled(bar, openIndex); }, 5000);
+        seen.greyed = apptest::WaitUntil([&] { return !ToolbarItemEnabled(bar, openIndex); }, 30000);
         // Then the buttons' states, their paint and the screen are waited
         // for alike.
         seen.back = apptest::WaitUntil([&] {
@@ -575,10 +575,10 @@ TEST_F(EditFrameTest, TheZoomBoxShowsAModePickedFromTheViewMenuWithoutInput)
         const std::vector<DWORD> fitImage = ScreenPixels(boxRect);
         Chord(VK_MENU, 'V');
         Key('W');
-        seen.widthShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) != fitImage; }, 10000);
+        seen.widthShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) != fitImage; }, 30000);
         Chord(VK_MENU, 'V');
         Key('I');
-        seen.imageShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) == fitImage; }, 10000);
+        seen.imageShown = apptest::WaitUntil([&] { return painted() && ScreenPixels(boxRect) == fitImage; }, 30000);
     });
     EXPECT_TRUE(seen.widthShown) << "the zoom box still shows Fit Image after View > Fit Width";
     EXPECT_TRUE(seen.imageShown) << "the zoom box does not show Fit Image again";

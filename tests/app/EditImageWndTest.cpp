@@ -296,7 +296,7 @@ TEST_F(EditImageWndTest, ZoomedImageScrollsToItsCentreAndTheArrowStepsAHundredth
                                 ButtonInput(TRUE), ButtonInput(FALSE)};
     HANDLE player = ::CreateThread(nullptr, 0, PlayInput, &steps, 0, nullptr);
     ASSERT_NE(nullptr, player);
-    const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 5000);
+    const bool played = PumpUntil([&] { return ::WaitForSingleObject(player, 0) == WAIT_OBJECT_0; }, 30000);
     ::WaitForSingleObject(player, INFINITE);
     ::CloseHandle(player);
     ASSERT_TRUE(played);

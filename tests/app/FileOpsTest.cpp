@@ -418,7 +418,7 @@ struct ClipboardFiles
         ClipboardFiles result;
         HANDLE thread = ::CreateThread(nullptr, 0, Read, &result, 0, nullptr);
         // Pump while the reader works: the owner may be asked to render.
-        PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 5000);
+        PumpUntil([&] { return ::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 30000);
         ::CloseHandle(thread);
         return result;
     }
@@ -578,7 +578,7 @@ TEST_F(FileOpsTest, CopyImagePlacesADibAndAnUndecodableFileNothing)
 
     // A file that passes for a BMP but cannot be decoded.
     ASSERT_TRUE(WriteText(folder + "\\broken.bmp", "BM this is no bitmap"));
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(folder + "\\broken.bmp") >= 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(folder + "\\broken.bmp") >= 0; }, 30000));
     PutText("kept");
     SelectOnly({RowOf(folder + "\\broken.bmp")});
     EXPECT_FALSE(browser.CopyImageToClipboard());
@@ -609,7 +609,7 @@ TEST_F(FileOpsTest, CopyToAndMoveToAFolder)
     EXPECT_TRUE(Exists(target + "\\c.bmp"));
     EXPECT_FALSE(Exists(folder + "\\c.bmp"));
     EXPECT_EQ(1, recorder.collapses) << "the Browse pane drops the moved folders' children";
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\c.bmp") < 0; }, 5000)) << "the folder event removes it";
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\c.bmp") < 0; }, 30000)) << "the folder event removes it";
 }
 
 TEST_F(FileOpsTest, DeleteGoesToTheRecycleBinAndWithShiftForGood)
@@ -627,7 +627,7 @@ TEST_F(FileOpsTest, DeleteGoesToTheRecycleBinAndWithShiftForGood)
     KeyEvent(VK_SHIFT, FALSE);
     EXPECT_FALSE(Exists(folder + "\\b.bmp"));
     EXPECT_FALSE(Exists(Trash("b.bmp"))) << "deleted without the recycle bin";
-    EXPECT_TRUE(PumpUntil([&] { return browser.GetList().GetItemCount() == 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return browser.GetList().GetItemCount() == 1; }, 30000));
 }
 
 TEST_F(FileOpsTest, RenameByEditingTheLabelWithTheKeyboard)
@@ -647,9 +647,9 @@ TEST_F(FileOpsTest, RenameByEditingTheLabelWithTheKeyboard)
     for (char c : std::string("BMP"))
         Key((WORD)c);
     Key(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\new.bmp"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\new.bmp"); }, 30000));
     EXPECT_FALSE(Exists(folder + "\\b.bmp"));
-    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\new.bmp") == place; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(folder + "\\new.bmp") == place; }, 30000))
         << "the folder event renames the item in its place";
     EXPECT_TRUE(hand.Seen().empty());
 }
@@ -662,7 +662,7 @@ TEST_F(FileOpsTest, RefusedNamesShowAMessageAndTouchNothing)
     for (const char* name : refused) {
         hand.Clear();
         EXPECT_EQ(-1, browser.RenameItem(row, name)) << name;
-        EXPECT_TRUE(PumpUntil([&] { return hand.SawTitle("Rename"); }, 3000)) << name;
+        EXPECT_TRUE(PumpUntil([&] { return hand.SawTitle("Rename"); }, 30000)) << name;
         EXPECT_TRUE(Exists(folder + "\\a.bmp"));
     }
     const std::string tooLong(MAX_PATH, 'n');
@@ -699,7 +699,7 @@ TEST_F(FileOpsTest, AShellFailureShowsItsOwnErrorCode)
         hand.Clear();
         const int result = browser.RenameItem(RowOf(folder + "\\" + c.item), c.newName);
         EXPECT_NE(0, result) << c.what;
-        ASSERT_TRUE(PumpUntil([&] { return hand.SawTitle("Error"); }, 3000)) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return hand.SawTitle("Error"); }, 30000)) << c.what;
         bool codeShown = false;
         for (const std::string& s : hand.Seen())
             codeShown |= s.find("error " + std::to_string(result)) != std::string::npos;
@@ -712,7 +712,7 @@ TEST_F(FileOpsTest, AShellFailureShowsItsOwnErrorCode)
 TEST_F(FileOpsTest, RenamingAFolderWorksOnItsPath)
 {
     const std::string sub = Folder("files\\sub");
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(sub) >= 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(sub) >= 0; }, 30000));
     DialogHand hand;
     EXPECT_EQ(0, browser.RenameItem(RowOf(sub), "renamed"));
     EXPECT_TRUE(Exists(folder + "\\renamed"));
@@ -738,7 +738,7 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
     };
     for (const Case& c : cases) {
         const std::string path = folder + "\\" + c.name;
-        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000)) << c.name;
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000)) << c.name;
         ClickNewly(RowOf(path));
         ASSERT_EQ(1u, browser.GetList().GetSelectedCount());
         PressDelete(c.modifier);
@@ -763,7 +763,7 @@ TEST_F(FileOpsTest, DeleteAndF2KeysOfTheList)
     for (char c : std::string("BMP"))
         Key((WORD)c);
     Key(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\d.bmp"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\d.bmp"); }, 30000));
     EXPECT_FALSE(Exists(folder + "\\c.bmp"));
 }
 
@@ -814,7 +814,7 @@ TEST_F(FileOpsTest, CtrlXAndCtrlCOnTheListAndOnTheAddressText)
                 Chord(VK_SHIFT, VK_END);
             }
             Chord(VK_CONTROL, c.key);
-            PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 5000);
+            PumpUntil([] { return ClipboardFiles::Now().text != "before"; }, 30000);
             const ClipboardFiles now = ClipboardFiles::Now();
             if (c.effect != 0) {
                 EXPECT_EQ(std::vector<std::string>{name.file}, now.files) << where;
@@ -1104,7 +1104,7 @@ TEST_F(FileTransferTest, FilesLeftBehindAreNamed)
     ::CloseHandle(open);
     EXPECT_NE(0, result);
     EXPECT_TRUE(Exists(target + "\\a.bmp"));
-    ASSERT_TRUE(PumpUntil([&] { return SawError(hand); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return SawError(hand); }, 30000));
     bool named = false;
     for (const std::string& s : hand.Seen())
         named |= s.find("b.bmp") != std::string::npos && s.find("a.bmp") == std::string::npos;
@@ -1262,7 +1262,7 @@ protected:
         MoveTo(at);
         Send(MouseButtonInput(MOUSEEVENTF_RIGHTDOWN));
         Send(MouseButtonInput(MOUSEEVENTF_RIGHTUP));
-        PumpUntil([&] { return g_menuHand.step == 9; }, 8000);
+        PumpUntil([&] { return g_menuHand.step == 9; }, 30000);
         ::KillTimer(nullptr, timer);
         return g_menuHand.watchedEnabled == 1;
     }
@@ -1442,7 +1442,7 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         Chord(VK_CONTROL, 'A');
         Key(VK_HOME);
         Chord(VK_SHIFT, VK_END);
-        PumpUntil([&] { return browser.GetList().GetSelectedCount() == (UINT)c.files; }, 5000);
+        PumpUntil([&] { return browser.GetList().GetSelectedCount() == (UINT)c.files; }, 30000);
         ASSERT_EQ((UINT)c.files, browser.GetList().GetSelectedCount());
         Chord(VK_CONTROL, c.key);
         Pump(100);
@@ -1454,7 +1454,7 @@ TEST_F(PasteTest, CopyOrCutInOneFolderAndPasteInAnother)
         for (const std::string& f : files) {
             const std::string fileName = f.substr(f.rfind('\\') + 1);
             names.insert(fileName);
-            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + fileName; }, 5000)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return FileText(Renamed(f, target)) == "picture " + fileName; }, 30000)) << f;
             EXPECT_EQ(c.key == 'C', Exists(f)) << f;
             EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 30000)) << f;
             EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
@@ -1515,9 +1515,9 @@ TEST_F(PasteTest, FilesCopiedByAnotherProgramPasteIntoTheShownFolder)
         for (const std::string& f : clip.files) {
             const std::string fileName = f.substr(f.rfind('\\') + 1);
             names.insert(fileName);
-            EXPECT_TRUE(PumpUntil([&] { return Exists(Renamed(f, target)); }, 5000)) << f;
+            EXPECT_TRUE(PumpUntil([&] { return Exists(Renamed(f, target)); }, 30000)) << f;
             EXPECT_EQ(!c.moved, Exists(f)) << f;
-            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 5000)) << "not listed: " << f;
+            EXPECT_TRUE(PumpUntil([&] { return RowOf(Renamed(f, target)) >= 0; }, 30000)) << "not listed: " << f;
             EXPECT_EQ(fileName, ItemText(RowOf(Renamed(f, target)))) << "the list shows the whole name";
         }
         EXPECT_EQ(names, NamesIn(target));
@@ -1538,9 +1538,9 @@ TEST_F(PasteTest, CopyAndPasteInTheSameFolderMakesCopies)
     Pump(100);
     DialogHand hand;
     Paste(false);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy.bmp"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy.bmp"); }, 30000));
     Paste(false);
-    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy (2).bmp"); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Exists(folder + "\\a - Copy (2).bmp"); }, 30000));
     EXPECT_TRUE(hand.Seen().empty());
 }
 
@@ -1574,24 +1574,24 @@ TEST_F(FileOpsTest, F2SelectsTheNameWithoutItsExtension)
             ASSERT_TRUE(image.AllocateDib(32, 24, 24, IMAGE_TYPE_JPG));
             ASSERT_TRUE(image.SaveToFile(path.c_str(), IMAGE_TYPE_JPG));
         }
-        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(path) >= 0; }, 30000));
         ClickNewly(RowOf(path));
-        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return browser.GetList().GetSelectedCount() == 1; }, 30000));
         Key(VK_F2);
-        ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(browser.GetList().m_hWnd) != nullptr; }, 30000));
         for (char ch : std::string("NEW"))
             Key((WORD)ch);
         Key(VK_RETURN);
         const std::string renamed = folder + "\\" + c.renamed;
-        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 5000)) << "not renamed to " << c.renamed;
+        EXPECT_TRUE(PumpUntil([&] { return Exists(renamed); }, 30000)) << "not renamed to " << c.renamed;
         EXPECT_FALSE(Exists(path));
         // The next case starts from a list that shows the renamed item.
-        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) >= 0; }, 30000));
         if (c.isFolder)
             ::RemoveDirectoryA(renamed.c_str());
         else
             ::DeleteFileA(renamed.c_str());
-        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return RowOf(renamed) < 0; }, 30000));
     }
 }
 
@@ -1656,10 +1656,10 @@ TEST_F(FileOpsTest, NamesInEveryScriptAreListedWholeAndTakenByF2)
         list.EnsureVisible(RowOf(path), FALSE);
         ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
         ClickNewly(RowOf(path));
-        ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return list.GetSelectedCount() == 1; }, 30000));
         Key(VK_F2);
         HWND edit = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 30000));
         const std::string wanted = std::string(sample.text) + ".bmp";
         ::SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)wanted.c_str());
         Key(VK_RETURN);

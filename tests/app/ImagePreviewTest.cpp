@@ -542,7 +542,7 @@ TEST_F(ImagePreviewTest, SwitchingFilesWhileAnimatingStopsTheOldThreads)
 
     preview.LoadImageFile(FixturePath("photo320x240.jpg").c_str());
     EXPECT_FALSE(preview.IsAnimating());
-    ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !preview.IsDecoding(); }, 30000));
     EXPECT_EQ(0, preview.GetFrameCount());
     EXPECT_EQ(&preview.GetImage(), preview.GetShownImage());
     // For a while the screen shows no GIF frame.

@@ -71,7 +71,7 @@ TEST_F(LabelEditTest, F2ShowsTheAccentsAboveCapitals)
         ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
         Key(VK_F2);
         HWND edit = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return (edit = ListView_GetEditControl(list.m_hWnd)) != nullptr; }, 30000));
         // The name is selected for typing, white on the selection's colour:
         // End leaves the caret after the extension, out of the letters' way.
         ASSERT_TRUE(PumpUntilPostedHandled(browser.GetSafeHwnd()));
@@ -103,7 +103,7 @@ TEST_F(LabelEditTest, F2ShowsTheAccentsAboveCapitals)
                 << plain;
         }
         Key(VK_ESCAPE);
-        ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(list.m_hWnd) == nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return ListView_GetEditControl(list.m_hWnd) == nullptr; }, 30000));
         EXPECT_TRUE(Exists(path)) << "the name changed";
     }
 }

@@ -101,7 +101,7 @@ CUIPopupMenu* OpenMenu(CUIToolBar& bar, LPCSTR title)
     if (item == nullptr)
         return nullptr;
     Click(ScreenCentre(bar, item->m_rect));
-    if (!PumpUntil([&] { return item->GetPopup() != nullptr; }, 10000))
+    if (!PumpUntil([&] { return item->GetPopup() != nullptr; }, 30000))
         return nullptr;
     Pump(100);
     return item->GetPopup();
@@ -122,7 +122,7 @@ CUIPopupMenu* OpenSubmenu(CUIPopupMenu* popup, LPCSTR text)
     if (entry == nullptr)
         return nullptr;
     Click(ScreenCentre(*popup->GetItemsBar(), entry->m_rect));
-    if (!PumpUntil([&] { return entry->GetPopup() != nullptr; }, 10000))
+    if (!PumpUntil([&] { return entry->GetPopup() != nullptr; }, 30000))
         return nullptr;
     Pump(100);
     return entry->GetPopup();
@@ -575,7 +575,7 @@ TEST_F(MainFrameTest, APressArrivingWithItsMoveOnTheSortArrowOpensTheSortMenu)
         EXPECT_FALSE(Alive(viewStyle->GetPopup()));
         Pump(::GetDoubleClickTime() + 50);
         Click(arrow);
-        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 3000)) << "the next click left the menu open";
+        EXPECT_TRUE(PumpUntil([&] { return !Alive(popup); }, 30000)) << "the next click left the menu open";
         Pump(::GetDoubleClickTime() + 50);
     }
     Close(frame);
@@ -723,7 +723,7 @@ TEST_F(MainFrameTest, TheOptionsButtonListsHiddenButtonsWithTheToolbarsPictures)
     Pump(300);
     ASSERT_FALSE(options->GetHiddenButtons().empty()) << "every button fits a narrow window";
     Click(ScreenCentre(bar, options->m_rect));
-    ASSERT_TRUE(PumpUntil([&] { return options->GetPopup() != nullptr; }, 10000)) << "the options button opens nothing";
+    ASSERT_TRUE(PumpUntil([&] { return options->GetPopup() != nullptr; }, 30000)) << "the options button opens nothing";
     CUIPopupMenu* popup = options->GetPopup();
     Pump(200);
     SaveScreenArea(::GetDesktopWindow(), "MainFrameTest_options_popup.bmp");

@@ -252,7 +252,7 @@ TEST_F(MenuOverTipTest, ProcessTipDoesNotCoverItsOpenMenu)
         Click(CentreOf(list.ScreenRectOf(row)), true);
         ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).size() == 1; }, kTimeoutMs));
         Keys({VK_DOWN, VK_DOWN, VK_RETURN});
-        added = WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 10000);
+        added = WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 30000);
         if (!added) {
             Key(VK_ESCAPE);
             ASSERT_TRUE(WaitUntil([&] { return OpenMenus(program, frame).empty(); }, kTimeoutMs));

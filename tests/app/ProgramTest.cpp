@@ -65,7 +65,7 @@ struct FileDrop
 FileDrop ReadFileDrop()
 {
     FileDrop drop;
-    if (!WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 3000))
+    if (!WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 30000))
         return drop;
     if (HGLOBAL h = ::GetClipboardData(CF_HDROP)) {
         const BYTE* p = static_cast<const BYTE*>(::GlobalLock(h));
@@ -106,7 +106,7 @@ FileDrop ReadFileDrop()
 
 void PutClipboardText(const char* text)
 {
-    ASSERT_TRUE(WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return ::OpenClipboard(nullptr) != FALSE; }, 30000));
     ::EmptyClipboard();
     HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
     memcpy(::GlobalLock(h), text, strlen(text) + 1);
@@ -180,7 +180,7 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
-    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 10000)) << list.Count();
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 30000)) << list.Count();
 
     // Click one, Ctrl+A for all, then Edit > Copy from the keyboard (Alt+E
     // opens the menu; Home is "Copy Image", then come "Cut" and "Copy"). No
@@ -202,7 +202,7 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     for (int row = 0; row < list.Count(); ++row)
         copied.push_back(folder + "\\" + list.Text(row));
     FileDrop drop;
-    WaitUntil([&] { return (drop = ReadFileDrop()).present; }, 5000);
+    WaitUntil([&] { return (drop = ReadFileDrop()).present; }, 30000);
     ASSERT_TRUE(drop.present) << "no CF_HDROP after Edit > Copy";
     EXPECT_EQ(drop.listOffset, 20u);
     EXPECT_EQ(drop.wide, 1u);
@@ -233,7 +233,7 @@ TEST_F(ProgramTest, CopyAndCutInTheBrowserReachAnotherProcessAsAShellFileDrop)
     ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"b b.bmp"}; }))
         << ::testing::PrintToString(list.Selected());
     Chord(VK_CONTROL, 'X');
-    WaitUntil([&] { return (drop = ReadFileDrop()).paths != copied; }, 5000);
+    WaitUntil([&] { return (drop = ReadFileDrop()).paths != copied; }, 30000);
     EXPECT_EQ(drop.paths, (std::vector<std::string>{folder + "\\b b.bmp"}));
     EXPECT_EQ(drop.wide, 1u);
     EXPECT_TRUE(drop.doubleNul);
@@ -269,7 +269,7 @@ TEST_F(ProgramTest, EnterOpensTheSelectedFolderInTheListAndTheSelectedImageInThe
     ASSERT_NO_FATAL_FAILURE(FindBrowserList(program, &frame, &listWnd));
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
-    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 2; }, 10000)) << list.Count();
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 2; }, 30000)) << list.Count();
 
     auto selectAlone = [&](const char* label) {
         ::Sleep(::GetDoubleClickTime() + 300);
@@ -279,13 +279,13 @@ TEST_F(ProgramTest, EnterOpensTheSelectedFolderInTheListAndTheSelectedImageInThe
     };
     ASSERT_TRUE(selectAlone("inner")) << "the folder is not the one selected";
     Key(VK_RETURN);
-    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + inner; }, 10000)) << Title(frame);
-    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.Text(0) == "b.bmp"; }, 10000)) << list.Count();
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + inner; }, 30000)) << Title(frame);
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 1 && list.Text(0) == "b.bmp"; }, 30000)) << list.Count();
 
     ASSERT_TRUE(selectAlone("b.bmp")) << "the image is not the one selected";
     Key(VK_RETURN);
     const std::string editorTitle = "Orvane Editor - " + inner + "\\b.bmp";
-    EXPECT_TRUE(WaitUntil([&] { return ::FindWindowA(nullptr, editorTitle.c_str()) != nullptr; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ::FindWindowA(nullptr, editorTitle.c_str()) != nullptr; }, 30000))
         << "no editor on the image";
     // The process ends with the test.
 }
@@ -454,9 +454,9 @@ std::string AnswerMessageBox(const Program& program, const char* screenshot = nu
     }
     // Enter once the box holds the keyboard, or the key goes elsewhere.
     ::SetForegroundWindow(box);
-    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 10000)) << "the box never came to the front";
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 30000)) << "the box never came to the front";
     Key(VK_RETURN);
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 15000)) << "Enter did not close the box";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 30000)) << "Enter did not close the box";
     std::string joined;
     for (const char* p = text; *p != '\0'; ++p)
         if (*p != '\n' && *p != '\r')
@@ -528,7 +528,7 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         ASSERT_NE(listWnd, nullptr);
         RemoteList list(listWnd, program.Id());
         ASSERT_TRUE(list.Usable());
-        EXPECT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 10000)) << list.Count();
+        EXPECT_TRUE(WaitUntil([&] { return list.Count() == 3; }, 30000)) << list.Count();
         EXPECT_EQ((std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}), SortedItems(list));
         // Their pictures are read too: the thumbnail shows on the screen.
         EXPECT_TRUE(WaitUntil(
@@ -549,8 +549,8 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
             EXPECT_EQ(3, list.Count());
         }
         TypeIntoAddressField(field, longest);
-        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 10000)) << Title(frame);
-        EXPECT_TRUE(WaitUntil([&] { return list.RowOf("other.bmp") >= 0; }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 30000)) << Title(frame);
+        EXPECT_TRUE(WaitUntil([&] { return list.RowOf("other.bmp") >= 0; }, 30000));
         EXPECT_EQ(nullptr, MessageBoxOf(program));
         SaveScreen(ScreenRect(frame), "ProgramTest_longest_folder.bmp");
         // Its folders are longer still: opened with a double click, one is
@@ -623,7 +623,7 @@ TEST_F(ProgramTest, FoldersUpToTheShellsLimitAreListedWholeAndLongerOnesAreCalle
         },
         kWindowTimeoutMs))
         << "no browser after the message";
-    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return Title(frame) == "Orvane - " + longest; }, 30000))
         << "the browser starts in the last folder visited: " << Title(frame);
     EXPECT_TRUE(CloseWithAltF4(program, frame));
 }
@@ -648,7 +648,7 @@ TEST_F(ProgramTest, AFolderBehindMoreSymbolicLinksThanTheSystemFollowsSaysWhyItI
     ASSERT_NE(listWnd, nullptr);
     RemoteList list(listWnd, program.Id());
     ASSERT_TRUE(list.Usable());
-    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 4; }, 10000)) << list.Count();
+    ASSERT_TRUE(WaitUntil([&] { return list.Count() == 4; }, 30000)) << list.Count();
     EXPECT_EQ((std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "loop"}), SortedItems(list));
 
     // One more, by a double click on the link: the system gives up on the

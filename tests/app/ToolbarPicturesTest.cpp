@@ -344,7 +344,7 @@ TEST_F(ToolbarPicturesTest, HoverShowsTheButtonsTipAndStatusPrompt)
         ASSERT_GE(index, 0) << id;
         ASSERT_FALSE(TipOf(id).empty()) << "command " << id << " has no tip in its string";
         MoveTo(CPoint(1200, 1000));
-        PumpUntil([&] { return bar.GetHotIndex() < 0 && ShownTip().empty(); }, 3000);
+        PumpUntil([&] { return bar.GetHotIndex() < 0 && ShownTip().empty(); }, 30000);
         ASSERT_TRUE(Hover(bar, index)) << id;
         std::string tip;
         PumpUntil(

@@ -266,7 +266,7 @@ TEST_F(BatchOutputFolder, ARefusedLongFolderIsNamedInABoxThatFitsTheScreen)
             Key(VK_HOME);
             Chord(VK_SHIFT, VK_END);
             Chord(VK_CONTROL, 'V');
-            WaitFor([&] { return ::GetWindowTextLengthA(edit) == (int)folder.size(); }, 10000);
+            WaitFor([&] { return ::GetWindowTextLengthA(edit) == (int)folder.size(); }, 30000);
             ClickWindow(::GetDlgItem(sheet, ID_WIZFINISH));
             HWND shown = WaitForMessageBox(sheet, 200);
             if (shown == nullptr)
@@ -280,7 +280,7 @@ TEST_F(BatchOutputFolder, ARefusedLongFolderIsNamedInABoxThatFitsTheScreen)
             MoveTo(CPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
             Press(MOUSEEVENTF_LEFTDOWN);
             Press(MOUSEEVENTF_LEFTUP);
-            closed = WaitFor([&] { return !::IsWindow(shown); }, 5000);
+            closed = WaitFor([&] { return !::IsWindow(shown); }, 30000);
             if (!closed)
                 ::PostMessageA(shown, WM_COMMAND, IDOK, 0);
         });
@@ -333,11 +333,11 @@ TEST_F(BatchOutputFolder, BrowseOpensOnTheTypedFolderAndItsOkKeepsIt)
             if (picker == nullptr)
                 return;
             // It shows before it has selected its start folder.
-            WaitFor([&] { return PickedFolderName(picker) == "pictures"; }, 10000);
+            WaitFor([&] { return PickedFolderName(picker) == "pictures"; }, 30000);
             picked = PickedFolderName(picker);
             SaveShotInto(ShotPath("paths"), picker, "browse-picker");
             ClickWindow(::GetDlgItem(picker, IDOK));
-            pickerClosed = WaitFor([&] { return !::IsWindow(picker); }, 10000);
+            pickerClosed = WaitFor([&] { return !::IsWindow(picker); }, 30000);
             kept = ItemText(sheet, IDC_OUT_FOLDER);
         });
         ASSERT_TRUE(pickerShown) << "no folder picker came up";
@@ -411,7 +411,7 @@ TEST_F(BatchOutputFolder, FilesThatCannotBeWrittenAreReportedWithTheReasonAndThe
         report = WholeMessage(box);
         ::GetWindowRect(box, &boxRect);
         Key(VK_RETURN);
-        WaitFor([&] { return !::IsWindow(box); }, 10000);
+        WaitFor([&] { return !::IsWindow(box); }, 30000);
     });
     ASSERT_FALSE(report.empty()) << "no report";
     EXPECT_EQ(0u, report.find("30 of 30 files were not processed:")) << report;

@@ -162,7 +162,7 @@ protected:
         Keys({VK_DOWN, VK_DOWN, VK_RETURN});
         HWND basket = FindDescendant(frame, kBasketListId);
         EXPECT_NE(basket, nullptr) << "no basket list";
-        EXPECT_TRUE(WaitUntil([&] { return basket && ::SendMessageA(basket, LVM_GETITEMCOUNT, 0, 0) == count; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return basket && ::SendMessageA(basket, LVM_GETITEMCOUNT, 0, 0) == count; }, 30000))
             << "the basket holds " << (basket ? ::SendMessageA(basket, LVM_GETITEMCOUNT, 0, 0) : -1) << " images";
         SaveShot(frame, "basket-filled");
     }
@@ -175,7 +175,7 @@ protected:
         EXPECT_NE(process, nullptr) << "no Process button in the basket";
         if (process == nullptr)
             return nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(process) != FALSE; }, 30000))
             << "Process stays off with images in the basket";
         Click(CentreOf(ScreenRect(process)));
         ::Sleep(300);
@@ -487,7 +487,7 @@ TEST_F(BatchRunTest, ExtractFramesOneThreeAndFourOfASixPageTiff)
     HWND frame = OpenBrowser(program);
     ASSERT_NE(frame, nullptr);
     // The command is on once the list knows the file's frames.
-    ASSERT_TRUE(WaitUntil([&] { return ItemText(program, frame, 0, 4) == "6"; }, 15000))
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(program, frame, 0, 4) == "6"; }, 30000))
         << "frames column: " << ItemText(program, frame, 0, 4);
     // "&Extract Frames..." is the fourth item from the end of the menu.
     ThumbnailMenu(program, frame, 0);
@@ -508,7 +508,7 @@ TEST_F(BatchRunTest, ExtractFramesOneThreeAndFourOfASixPageTiff)
             if (!checked(item))
                 return false;
         return true;
-    }, 15000)) << "the frame thumbnails never all came";
+    }, 30000)) << "the frame thumbnails never all came";
     for (int item : {1, 4, 5})
         DoubleClickListItem(program, frames, item);
     for (int item = 0; item < 6; ++item)

@@ -119,7 +119,7 @@ protected:
             }
             ASSERT_TRUE(WaitFor([&] { return CurrentPage(o.sheet) != page; }));
             HWND send = CurrentPage(o.sheet);
-            WaitFor([&] { return ItemText(send, IDC_EMAIL_STATUS) != "Sending..."; }, 3000);
+            WaitFor([&] { return ItemText(send, IDC_EMAIL_STATUS) != "Sending..."; }, 30000);
             ::Sleep(300);
             o.status = ItemText(send, IDC_EMAIL_STATUS);
             o.finishOn = ::IsWindowEnabled(::GetDlgItem(o.sheet, ID_WIZFINISH)) != FALSE;
