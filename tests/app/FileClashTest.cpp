@@ -722,7 +722,11 @@ TEST_F(FileClashTest, ANameTooLongForTheDiskIsRefusedBeforeAnythingIsWritten)
         ASSERT_EQ(1u, errors.size()) << Described(keys);
         EXPECT_NE(std::string::npos, errors[0].text.find("too long for the disk: it takes 260 bytes"))
             << errors[0].text;
-        EXPECT_NE(std::string::npos, errors[0].text.find(c.stem + " - Copy.bmp")) << errors[0].text;
+        // A box breaks a name longer than its width over lines.
+        std::string joined = errors[0].text;
+        joined.erase(std::remove_if(joined.begin(), joined.end(), [](char ch) { return ch == '\r' || ch == '\n'; }),
+                     joined.end());
+        EXPECT_NE(std::string::npos, joined.find(c.stem + " - Copy.bmp")) << errors[0].text;
         std::vector<std::string> names;
         WIN32_FIND_DATAA entry;
         HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &entry);

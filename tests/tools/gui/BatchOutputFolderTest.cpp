@@ -7,6 +7,7 @@
 // windows answering; and Browse... opens on the folder typed.
 #include "BatchPageTestSupport.h"
 
+#include <algorithm>
 #include <ctype.h>
 #include <errno.h>
 #include <string.h>
@@ -132,12 +133,16 @@ TEST_F(BatchOutputFolder, AFolderThatCannotBeWrittenIsRefusedWithItsNameAndTheRe
                 10000);
             stayed = ::IsWindow(sheet) && ::IsWindowVisible(sheet) && PageIndex(sheet) == 0;
         });
-        const size_t after = message.find(c.named);
+        // A box breaks a path longer than its width over lines.
+        std::string joined = message;
+        joined.erase(std::remove_if(joined.begin(), joined.end(), [](char ch) { return ch == '\r' || ch == '\n'; }),
+                     joined.end());
+        const size_t after = joined.find(c.named);
         EXPECT_NE(std::string::npos, after) << "the folder is not named: " << message;
         if (c.says.empty()) {
             // The system's reason follows the folder's name.
             EXPECT_TRUE(after != std::string::npos &&
-                        message.find_first_not_of(" \r\n", after + c.named.size()) != std::string::npos)
+                        joined.find_first_not_of(" ", after + c.named.size()) != std::string::npos)
                 << "no reason: " << message;
         } else {
             EXPECT_NE(std::string::npos, message.find(c.says)) << message;

@@ -205,7 +205,8 @@ protected:
     {
         ASSERT_TRUE(ToOutputPage(sheet)) << shot << ": no output page";
         TypeInto(sheet, kOutputFolderEdit, WindowsPathOf(output));
-        EXPECT_EQ(WindowsPathOf(output), ReadText(FindDescendant(sheet, kOutputFolderEdit))) << shot;
+        EXPECT_TRUE(WaitUntil([&] { return ReadText(FindDescendant(sheet, kOutputFolderEdit)) == WindowsPathOf(output); }))
+            << shot << ": " << ReadText(FindDescendant(sheet, kOutputFolderEdit));
         if (onOutputPage)
             onOutputPage(sheet);
         SaveShot(sheet, std::string(shot) + "-output-page");
@@ -511,8 +512,15 @@ TEST_F(BatchRunTest, ExtractFramesOneThreeAndFourOfASixPageTiff)
     }, 30000)) << "the frame thumbnails never all came";
     for (int item : {1, 4, 5})
         DoubleClickListItem(program, frames, item);
+    const auto kept = [](int item) { return item == 0 || item == 2 || item == 3; };
+    WaitUntil([&] {
+        for (int item = 0; item < 6; ++item)
+            if (checked(item) != kept(item))
+                return false;
+        return true;
+    });
     for (int item = 0; item < 6; ++item)
-        EXPECT_EQ(item == 0 || item == 2 || item == 3, checked(item)) << "frame " << item + 1;
+        EXPECT_EQ(kept(item), checked(item)) << "frame " << item + 1;
     SaveShot(sheet, "extract-page");
     // PNG on the format page.
     ClickControl(sheet, kWizardNext);
