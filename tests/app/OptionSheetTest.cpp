@@ -258,12 +258,10 @@ HWND WaitForMessageBox(HWND sheet)
     return nullptr;
 }
 
-// Whether the window went within half a minute.
+// Whether the window went, within the bound only a hang reaches.
 bool WaitGone(HWND window)
 {
-    for (int i = 0; i < 600 && ::IsWindow(window); i++)
-        ::Sleep(50);
-    return !::IsWindow(window);
+    return uitest::SleepUntil([&] { return !::IsWindow(window); });
 }
 
 void SelectAllAndType(HWND edit, const char* text)
@@ -501,8 +499,7 @@ TEST_F(OptionSheetWindow, ATypedStartFolderIsStoredOrRefusedWithTheReason)
             if (HWND box = WaitForMessageBox(sheet)) {
                 told = BoxText(box);
                 Key(VK_RETURN);
-                for (int i = 0; i < 200 && ::IsWindow(box); i++)
-                    ::Sleep(50);
+                uitest::SleepUntil([&] { return !::IsWindow(box); });
                 stayedOpen = ::IsWindowVisible(sheet) != FALSE;
                 GUITHREADINFO info = {sizeof info};
                 ::GetGUIThreadInfo(::GetWindowThreadProcessId(sheet, nullptr), &info);
@@ -542,8 +539,7 @@ HWND WaitForPicker(HWND sheet)
 {
     const DWORD thread = ::GetWindowThreadProcessId(sheet, nullptr);
     HWND picker = nullptr;
-    for (int i = 0; i < 600 && (picker = FindFolderPicker(thread)) == nullptr; i++)
-        ::Sleep(50);
+    uitest::SleepUntil([&] { return (picker = FindFolderPicker(thread)) != nullptr; });
     return picker;
 }
 

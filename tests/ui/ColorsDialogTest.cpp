@@ -278,9 +278,7 @@ struct QuitLater
 DWORD WINAPI PostQuitLater(LPVOID param)
 {
     QuitLater* q = static_cast<QuitLater*>(param);
-    const DWORD end = ::GetTickCount() + 30000;
-    while (!(q->dialog->IsPicking() && q->dialog->GetColor() == kSwatch) && (int)(::GetTickCount() - end) < 0)
-        ::Sleep(10);
+    uitest::SleepUntil([&] { return q->dialog->IsPicking() && q->dialog->GetColor() == kSwatch; });
     q->pickingBeforeQuit = q->dialog->IsPicking();
     q->newBeforeQuit = q->dialog->GetColor();
     ::PostThreadMessageA(q->threadId, WM_QUIT, 7, 0);
