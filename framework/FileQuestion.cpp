@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,7 +75,8 @@ struct CFileQuestion::State
     std::function<void()> question;
     HANDLE done = nullptr; // manual reset: the question has its answer
     volatile LONG refs = 1;
-    volatile LONG lastAnswer = 0; // tick count of the last answer
+    volatile LONG answers = 0;    // how many answers the file system gave it
+    volatile LONG unixThread = 0; // the kernel's id of its worker, once one took it
     // Under the registry's lock:
     BOOL finished = FALSE;
     BOOL unanswered = FALSE; // listed as given up on while its worker still asks
@@ -95,12 +97,23 @@ namespace {
 
 using State = CFileQuestion::State;
 
-// The questions given up on whose workers still ask, and the idle workers.
+// A window to tell once a question would be answered again.
+struct Listener
+{
+    FileQuestionReach reach;
+    CString path;
+    HWND window;
+    UINT message;
+};
+
+// The questions given up on whose workers still ask, the windows waiting
+// for them, and the idle workers.
 struct Registry
 {
     Registry() { ::InitializeCriticalSection(&lock); }
     CRITICAL_SECTION lock;
     std::vector<State*> unanswered;
+    std::vector<Listener> listeners;
     std::vector<struct Worker*> idle;
 };
 
@@ -293,6 +306,27 @@ void AskFirst(State* state)
 
 // ---- Workers ----
 
+// How often a waiting asker looks at what its worker is doing.
+const DWORD kQuietSampleMs = 100;
+
+// The time a thread of this process has run and waited for a processor,
+// in milliseconds, as the kernel counts it; 0 for no thread or when the
+// kernel keeps no count.
+ULONGLONG ProcessorTimeMs(LONG unixThread)
+{
+    if (unixThread == 0)
+        return 0;
+    char name[64];
+    snprintf(name, sizeof(name), "/proc/self/task/%ld/schedstat", (long)unixThread);
+    FILE* counts = fopen(name, "r");
+    if (counts == nullptr)
+        return 0;
+    unsigned long long ran = 0, waited = 0;
+    const int read = fscanf(counts, "%llu %llu", &ran, &waited);
+    fclose(counts);
+    return read == 2 ? (ran + waited) / 1000000 : 0;
+}
+
 // Idle workers wait this long for another question before they end.
 const DWORD kIdleWorkerMs = 30000;
 // At most this many wait idle; others end when their question is answered.
@@ -305,6 +339,7 @@ struct Worker
 {
     HANDLE wake = nullptr; // auto reset: a question was handed over
     State* question = nullptr;
+    LONG unixThread = 0;
 };
 
 void WaitOn(State* state, FileQuestionReach reach, const CString& path)
@@ -315,11 +350,12 @@ void WaitOn(State* state, FileQuestionReach reach, const CString& path)
     state->waitsOnPath = path;
     ::LeaveCriticalSection(&registry.lock);
     HoldAtSeam(reach, path);
-    ::InterlockedExchange(&state->lastAnswer, (LONG)::GetTickCount());
+    ::InterlockedIncrement(&state->answers);
 }
 
-void Answer(State* state)
+void Answer(State* state, LONG unixThread)
 {
+    ::InterlockedExchange(&state->unixThread, unixThread);
     t_asking = state;
     AskFirst(state);
     WaitOn(state, state->reach, state->path);
@@ -331,26 +367,41 @@ void Answer(State* state)
     Registry& registry = TheRegistry();
     ::EnterCriticalSection(&registry.lock);
     state->finished = TRUE;
+    std::vector<Listener> told;
     if (state->unanswered) {
         state->unanswered = FALSE;
         registry.unanswered.erase(std::remove(registry.unanswered.begin(), registry.unanswered.end(), state),
                                   registry.unanswered.end());
         state->Release(); // the registry's reference
+        for (size_t i = 0; i < registry.listeners.size();) {
+            const Listener& listener = registry.listeners[i];
+            if (CoveredByUnanswered(registry, listener.reach, listener.path)) {
+                ++i;
+                continue;
+            }
+            told.push_back(listener);
+            registry.listeners.erase(registry.listeners.begin() + (ptrdiff_t)i);
+        }
     }
     ::LeaveCriticalSection(&registry.lock);
+    for (const Listener& listener : told)
+        ::PostMessageA(listener.window, listener.message, 0, 0);
     ::SetEvent(state->done);
     state->Release();
 }
 
-DWORD WINAPI WorkerProc(LPVOID parameter)
+// Serves questions on a worker until none comes for a while. Never part of
+// a function of the Windows calling convention: there the compiler keeps
+// values in registers that its access to thread-local variables clobbers.
+__attribute__((noinline)) void ServeQuestions(Worker* worker)
 {
-    Worker* worker = static_cast<Worker*>(parameter);
     t_isWorker = TRUE;
+    worker->unixThread = (LONG)::gettid();
     // The shell's objects are asked here as on the thread that made them.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Registry& registry = TheRegistry();
     for (;;) {
-        Answer(worker->question);
+        Answer(worker->question, worker->unixThread);
         worker->question = nullptr;
         ::EnterCriticalSection(&registry.lock);
         if (registry.idle.size() >= kMostIdleWorkers) {
@@ -376,6 +427,11 @@ DWORD WINAPI WorkerProc(LPVOID parameter)
         ::CoUninitialize();
     ::CloseHandle(worker->wake);
     delete worker;
+}
+
+DWORD WINAPI WorkerProc(LPVOID parameter)
+{
+    ServeQuestions(static_cast<Worker*>(parameter));
     return 0;
 }
 
@@ -389,6 +445,7 @@ BOOL StartWorker(State* state)
         Worker* worker = registry.idle.back();
         registry.idle.pop_back();
         worker->question = state;
+        state->unixThread = worker->unixThread;
         ::LeaveCriticalSection(&registry.lock);
         ::SetEvent(worker->wake);
         return TRUE;
@@ -419,7 +476,6 @@ CFileQuestion::CFileQuestion(FileQuestionReach reach, LPCSTR path, std::function
     m_state->waitsOnPath = m_state->path;
     m_state->question = std::move(question);
     m_state->done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_state->lastAnswer = (LONG)::GetTickCount();
     if (t_isWorker || m_state->done == nullptr) {
         // Asked by a question itself, which its own asker bounds already.
         m_state->question();
@@ -463,11 +519,15 @@ BOOL CFileQuestion::Wait(DWORD quietMs)
         return FALSE;
     if (m_state->done == nullptr || Answered())
         return TRUE;
-    for (;;) {
-        const DWORD quiet = ::GetTickCount() - (DWORD)m_state->lastAnswer;
-        if (quiet >= quietMs)
-            break;
-        const DWORD result = ::MsgWaitForMultipleObjects(1, &m_state->done, FALSE, quietMs - quiet, QS_SENDMESSAGE);
+    // The file system is quiet while the worker neither gets an answer nor
+    // runs nor waits for a processor to run on: on a machine too busy to
+    // run it, a question is slow, not unanswered.
+    DWORD quiet = 0, sampled = ::GetTickCount();
+    LONG answers = m_state->answers;
+    ULONGLONG had = ProcessorTimeMs(m_state->unixThread);
+    while (quiet < quietMs) {
+        const DWORD slice = std::min<DWORD>(quietMs - quiet, kQuietSampleMs);
+        const DWORD result = ::MsgWaitForMultipleObjects(1, &m_state->done, FALSE, slice, QS_SENDMESSAGE);
         if (result == WAIT_OBJECT_0)
             return TRUE;
         if (result == WAIT_OBJECT_0 + 1) {
@@ -475,6 +535,17 @@ BOOL CFileQuestion::Wait(DWORD quietMs)
             ::PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         } else if (result == WAIT_FAILED) {
             break;
+        }
+        const DWORD now = ::GetTickCount(), passed = now - sampled;
+        const ULONGLONG has = ProcessorTimeMs(m_state->unixThread);
+        const DWORD used = (DWORD)std::min<ULONGLONG>(has >= had ? has - had : 0, passed);
+        sampled = now;
+        had = has;
+        if (m_state->answers != answers) {
+            answers = m_state->answers;
+            quiet = 0;
+        } else {
+            quiet += passed - used;
         }
     }
     Registry& registry = TheRegistry();
@@ -498,7 +569,7 @@ BOOL AfxAskFileSystem(FileQuestionReach reach, LPCSTR path, std::function<void()
 void AfxFileSystemAnswered()
 {
     if (State* state = t_asking)
-        ::InterlockedExchange(&state->lastAnswer, (LONG)::GetTickCount());
+        ::InterlockedIncrement(&state->answers);
 }
 
 BOOL AfxIsNotAnswering(FileQuestionReach reach, LPCSTR path)
@@ -508,4 +579,22 @@ BOOL AfxIsNotAnswering(FileQuestionReach reach, LPCSTR path)
     const BOOL covered = CoveredByUnanswered(registry, reach, path);
     ::LeaveCriticalSection(&registry.lock);
     return covered;
+}
+
+void AfxPostWhenAnswering(FileQuestionReach reach, LPCSTR path, HWND window, UINT message)
+{
+    Registry& registry = TheRegistry();
+    ::EnterCriticalSection(&registry.lock);
+    const BOOL covered = CoveredByUnanswered(registry, reach, path);
+    if (covered) {
+        const CString asked(path != nullptr ? path : "");
+        const bool listed = std::any_of(registry.listeners.begin(), registry.listeners.end(), [&](const Listener& l) {
+            return l.window == window && l.message == message && l.reach == reach && SamePath(l.path, asked);
+        });
+        if (!listed)
+            registry.listeners.push_back({reach, asked, window, message});
+    }
+    ::LeaveCriticalSection(&registry.lock);
+    if (!covered)
+        ::PostMessageA(window, message, 0, 0);
 }

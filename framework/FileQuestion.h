@@ -12,9 +12,13 @@
 // waits for, ask through here: the question runs on a worker thread of its
 // own, and the asker waits for it as long as the file system goes on
 // answering (the question reports each answer it gets with
-// AfxFileSystemAnswered), giving up after kFileSystemWaitMs without one. A
-// question given up on is left to its worker, which ends whenever the file
-// system answers; the asker goes on without the answer ("not answering").
+// AfxFileSystemAnswered), giving up after kFileSystemWaitMs without one.
+// Only the time the worker spends waiting counts, not the time it runs or
+// waits for a processor: a machine too busy to run the question has not
+// found a file system that does not answer. A question given up on is left
+// to its worker, which ends whenever the file system answers; the asker
+// goes on without the answer ("not answering"), and may ask to be told
+// when it would be answered again (AfxPostWhenAnswering).
 // So a question owns everything it works on: copies, or shared references
 // (a shared_ptr, an added COM reference), never the asker's stack, members
 // or windows.
@@ -125,3 +129,9 @@ void AfxFileSystemAnswered();
 // Whether a question (reach, path) would not be answered now: one that it
 // waits on everything of is still unanswered after its asker gave up.
 BOOL AfxIsNotAnswering(FileQuestionReach reach, LPCSTR path);
+
+// Posts `message` (wParam and lParam 0) to `window` once a question (reach,
+// path) would be answered again: when the last unanswered question that
+// shows it would not gets its answer, or at once when none does now. Once
+// for each call; a window already waiting for the same is not told twice.
+void AfxPostWhenAnswering(FileQuestionReach reach, LPCSTR path, HWND window, UINT message);

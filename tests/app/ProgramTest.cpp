@@ -479,10 +479,22 @@ bool TypeIntoAddressField(HWND field, const std::string& text)
 {
     if (!ClickForKeyboard(field, [&] { return CentreOf(ScreenRect(field)); }))
         return false;
-    Key(VK_END);
-    KeyEvent(VK_SHIFT, true);
-    Key(VK_HOME);
-    KeyEvent(VK_SHIFT, false);
+    // Typed over what the field holds only once all of it is selected: a
+    // busy program may take the Shift after the Home it was meant for.
+    const auto allSelected = [&] {
+        DWORD_PTR selection = 0, length = 0;
+        return ::SendMessageTimeoutA(field, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &selection) != 0 &&
+               ::SendMessageTimeoutA(field, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) != 0 &&
+               LOWORD(selection) == 0 && HIWORD(selection) == length;
+    };
+    for (int tries = 0; tries < 3; ++tries) {
+        Key(VK_END);
+        KeyEvent(VK_SHIFT, true);
+        Key(VK_HOME);
+        KeyEvent(VK_SHIFT, false);
+        if (WaitUntil(allSelected, 5000))
+            break;
+    }
     Type(text);
     Key(VK_RETURN);
     return true;
@@ -972,6 +984,7 @@ public:
 
     bool Made() const { return m_answers != nullptr; }
     void StopAnswering() { ::ResetEvent(m_answers); }
+    void Answer() { ::SetEvent(m_answers); }
 
 private:
     ScopedVariable m_seam;
@@ -1072,6 +1085,44 @@ TEST_F(ProgramTest, LeavingAFolderThatStoppedAnsweringOpensTheNextAndExitEndsThe
 
     ASSERT_TRUE(ExitFromFileMenu(program, frame)) << "Alt+F opened no menu";
     EXPECT_TRUE(program.WaitForEnd()) << "File > Exit did not end the program";
+}
+
+// The folder above the one the program starts in holds a folder that does
+// not answer: the Browse tree's walk gives up listing it and shows the start
+// folder alone under it; once the file system answers again, the tree lists
+// it by itself, the selection and the folder shown kept.
+TEST_F(ProgramTest, AFolderListedWithoutAnAnswerIsListedInTheTreeOnceItsFileSystemAnswers)
+{
+    longpath::ScratchFolder scratch("orvane-answers");
+    ASSERT_TRUE(scratch.Made());
+    const std::string shown = scratch.Path() + "\\pictures";
+    ASSERT_TRUE(longpath::MakeFolders(shown) && longpath::MakeFolders(scratch.Path() + "\\stuck") &&
+                longpath::MakeFolders(scratch.Path() + "\\other"));
+    ASSERT_TRUE(longpath::PutBmp(shown + "\\a.bmp", 64, 48, RGB(200, 40, 40)));
+    StuckFileSystem stuck(scratch.Path() + "\\stuck", false);
+    ASSERT_TRUE(stuck.Made());
+    Program program("\"" + shown + "\"");
+    ASSERT_TRUE(program.Started()) << ProgramPath();
+    HWND frame = program.WaitForFrame(shown);
+    ASSERT_NE(frame, nullptr) << "the program did not come up with its folder";
+    HWND treeWnd = FindChild(frame, 0, WC_TREEVIEWA);
+    ASSERT_NE(treeWnd, nullptr);
+    RemoteTree tree(treeWnd, program.Id());
+    // The walk selects the start folder once it has been through the
+    // levels above it.
+    ASSERT_TRUE(WaitUntil([&] { return tree.Text(tree.Selected()) == "pictures"; }, kWindowTimeoutMs))
+        << "the walk did not reach the start folder";
+    const HTREEITEM start = tree.Selected(), above = tree.Next(start, TVGN_PARENT);
+    ASSERT_NE(above, nullptr);
+    ASSERT_EQ(nullptr, tree.Child(above, "other")) << "the folder above was listed though it did not answer";
+
+    stuck.Answer();
+    EXPECT_TRUE(WaitUntil([&] { return tree.Child(above, "other") != nullptr && tree.Child(above, "stuck") != nullptr; },
+                          kWindowTimeoutMs))
+        << "the folder above was not listed once its file system answered";
+    EXPECT_EQ(start, tree.Selected());
+    EXPECT_EQ("Orvane - " + shown, Title(frame));
+    EXPECT_TRUE(CloseWithAltF4(program, frame)) << "Alt+F4 left the program running";
 }
 
 } // namespace

@@ -108,21 +108,83 @@ LRESULT CALLBACK AnswerWithSeven(HWND window, UINT message, WPARAM wParam, LPARA
 // The question's worker sends to a window of the asking thread: the asker
 // answers while it waits (the bound is the default, far longer than the
 // answer takes), or the question would wait for an asker that waits for it.
-TEST(FileQuestion, AnAskerAnswersWhatOtherThreadsSendItWhileItWaits)
+// A message-only window of the test's thread.
+HWND MakeAskerWindow()
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = AnswerWithSeven;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "OrvaneQuestionAsker";
     ::RegisterClassA(&wc);
-    HWND window = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                    nullptr);
+    return ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+TEST(FileQuestion, AnAskerAnswersWhatOtherThreadsSendItWhileItWaits)
+{
+    HWND window = MakeAskerWindow();
     ASSERT_NE(nullptr, window);
     LRESULT answer = 0;
     EXPECT_TRUE(AfxFileSystemAnswer(
         AskPath, TestPath("sent").c_str(), [window] { return ::SendMessageA(window, kAskMessage, 0, 0); }, answer));
     EXPECT_EQ(7, answer);
     ::DestroyWindow(window);
+}
+
+// A question that keeps its worker busy on a processor (a long reading on a
+// machine too busy to run it soon) gets no answer for far longer than its
+// bound: only the time its worker spends waiting counts, so it is not given
+// up on.
+TEST(FileQuestion, AQuestionWhoseWorkerRunsIsNotGivenUpOn)
+{
+    int answer = 0;
+    EXPECT_TRUE(AfxFileSystemAnswer(
+        AskPath, TestPath("busy").c_str(),
+        [] {
+            const DWORD start = ::GetTickCount();
+            volatile unsigned spins = 0;
+            while (::GetTickCount() - start < 1000)
+                spins = spins + 1;
+            return 5;
+        },
+        answer, 200))
+        << "a question that ran all the time was given up on";
+    EXPECT_EQ(5, answer);
+}
+
+// A window that asks to be told when a path that did not answer would be
+// answered again is posted once, when the question that showed it would not
+// gets its answer; asked for a path that answers, at once.
+TEST(FileQuestion, AWindowIsToldOnceAPathThatDidNotAnswerWouldBeAnsweredAgain)
+{
+    const UINT kStuckAnswers = WM_APP + 7, kBesideAnswers = WM_APP + 8;
+    HWND window = MakeAskerWindow();
+    ASSERT_NE(nullptr, window);
+    HANDLE answers = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, answers);
+    const std::string stuck = TestPath("told");
+    CFileQuestion held(AskEntries, stuck.c_str(), [answers] { ::WaitForSingleObject(answers, INFINITE); });
+    ASSERT_FALSE(held.Wait(200));
+
+    AfxPostWhenAnswering(AskEntries, stuck.c_str(), window, kStuckAnswers);
+    AfxPostWhenAnswering(AskEntries, stuck.c_str(), window, kStuckAnswers);
+    AfxPostWhenAnswering(AskPath, TestPath("beside").c_str(), window, kBesideAnswers);
+    MSG message;
+    EXPECT_TRUE(::PeekMessageA(&message, window, kBesideAnswers, kBesideAnswers, PM_REMOVE))
+        << "a path that answers was not told at once";
+    EXPECT_FALSE(::PeekMessageA(&message, window, kStuckAnswers, kStuckAnswers, PM_REMOVE))
+        << "told while the path still does not answer";
+
+    ::SetEvent(answers);
+    const DWORD start = ::GetTickCount();
+    bool told = false;
+    while (!(told = ::PeekMessageA(&message, window, kStuckAnswers, kStuckAnswers, PM_REMOVE) != FALSE) &&
+           ::GetTickCount() - start < 30000)
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_POSTMESSAGE);
+    EXPECT_TRUE(told) << "not told once the path answered";
+    EXPECT_TRUE(held.Answered());
+    EXPECT_FALSE(::PeekMessageA(&message, window, kStuckAnswers, kStuckAnswers, PM_REMOVE)) << "told twice";
+    ::DestroyWindow(window);
+    ::CloseHandle(answers);
 }
 
 } // namespace

@@ -288,23 +288,27 @@ BOOL AskChildFacts(IShellFolder* parent, LPCITEMIDLIST relative, LPCITEMIDLIST a
 }
 
 // The folder of an item, bound as a file question; FALSE when its file
-// system did not answer or the shell could not bind it.
-BOOL AskItemFolder(const ShellItemData* data, std::shared_ptr<IShellFolder>& folder)
+// system did not answer (`answered` FALSE) or the shell could not bind it.
+BOOL AskItemFolder(const ShellItemData* data, std::shared_ptr<IShellFolder>& folder, BOOL* answered = nullptr)
 {
     folder.reset();
+    if (answered != nullptr)
+        *answered = TRUE;
     if (data == nullptr)
         return FALSE;
     const std::shared_ptr<IShellFolder> parent = HoldFolder(data->parentFolder);
     const std::shared_ptr<ITEMIDLIST> relative = CopyList(data->relativeList);
-    return AfxFileSystemAnswer(
-               AskPath, QuestionPath(data),
-               [parent, relative] {
-                   IShellFolder* bound = nullptr;
-                   BindChildFolder(parent.get(), relative.get(), &bound);
-                   return AdoptFolder(bound);
-               },
-               folder) &&
-           folder != nullptr;
+    const BOOL asked = AfxFileSystemAnswer(
+        AskPath, QuestionPath(data),
+        [parent, relative] {
+            IShellFolder* bound = nullptr;
+            BindChildFolder(parent.get(), relative.get(), &bound);
+            return AdoptFolder(bound);
+        },
+        folder);
+    if (answered != nullptr)
+        *answered = asked;
+    return asked && folder != nullptr;
 }
 
 // The children a folder enumerates, as a file question about the folder.
@@ -354,7 +358,8 @@ BEGIN_MESSAGE_MAP(CUIShellTree, CTreeCtrl)
 END_MESSAGE_MAP()
 
 CUIShellTree::CUIShellTree()
-    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS), m_redrawHeld(0)
+    : m_contextMenuEnabled(TRUE), m_hRelatedList(nullptr), m_inSelect(FALSE), m_enumFlags(SHCONTF_FOLDERS), m_redrawHeld(0),
+      m_expansionUnanswered(FALSE)
 {
 }
 
@@ -602,13 +607,16 @@ BOOL CUIShellTree::ExpandFolderItem(HTREEITEM item)
 {
     CWaitCursor wait;
     HoldRedraw();
+    m_expansionUnanswered = FALSE;
     const ShellItemData* data = GetShellItemData(item);
     std::shared_ptr<IShellFolder> folder;
-    if (!AskItemFolder(data, folder)) {
+    BOOL answered = TRUE;
+    if (!AskItemFolder(data, folder, &answered)) {
+        m_expansionUnanswered = !answered;
         ReleaseRedraw();
         return FALSE;
     }
-    EnumObjects(item, folder.get(), data->absoluteList);
+    m_expansionUnanswered = EnumObjects(item, folder.get(), data->absoluteList) == kNotAnswering;
 
     SortShellChildren(*this, item, folder.get());
 
@@ -667,6 +675,8 @@ void CUIShellTree::RelistFolderItem(HTREEITEM item)
             if (listedNames.count((LPCSTR)GetItemText(child)) == 0 && child != selected &&
                 (selected == nullptr || !IsBelow(selected, child)))
                 DeleteItem(child);
+    } else if (listed == kNotAnswering) {
+        ListWhenAnswered(item);
     }
     DropButtonIfChildless(item);
     SortShellChildren(*this, item, folder.get());
@@ -722,6 +732,7 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
         return;
     switch (info->action & (TVE_COLLAPSE | TVE_EXPAND)) {
     case TVE_COLLAPSE:
+        m_listWhenAnswered.erase(item);
         CollapseAndForget(item);
         break;
     case TVE_EXPAND:
@@ -735,10 +746,11 @@ void CUIShellTree::OnItemExpanding(const NMTREEVIEWA* info, LRESULT* pResult)
             break;
         }
         ExpandFolderItem(item);
-        // A folder whose file system did not answer keeps its button: it
-        // is listed when it is opened again.
-        if (const ShellItemData* data = GetShellItemData(item);
-            data == nullptr || !AfxIsNotAnswering(AskEntries, QuestionPath(data)))
+        // A folder whose file system did not answer keeps its button, and
+        // is listed once it answers (or when it is opened again).
+        if (m_expansionUnanswered)
+            ListWhenAnswered(item);
+        else
             DropButtonIfChildless(item);
         break;
     default:
@@ -754,6 +766,36 @@ void CUIShellTree::CollapseAndForget(HTREEITEM item)
     if (selected != nullptr && IsBelow(selected, item))
         SelectItem(item);
     Expand(item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+}
+
+UINT CUIShellTree::GetAnsweringMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("OrvaneShellTreeAnswering");
+    return message;
+}
+
+void CUIShellTree::ListWhenAnswered(HTREEITEM item)
+{
+    const ShellItemData* data = GetShellItemData(item);
+    if (data == nullptr)
+        return;
+    m_listWhenAnswered.insert(item);
+    AfxPostWhenAnswering(AskEntries, QuestionPath(data), m_hWnd, GetAnsweringMessage());
+}
+
+void CUIShellTree::OnAnswering()
+{
+    const std::set<HTREEITEM> waiting = std::move(m_listWhenAnswered);
+    m_listWhenAnswered.clear();
+    for (HTREEITEM item : waiting) {
+        const ShellItemData* data = GetShellItemData(item);
+        if (data == nullptr)
+            continue;
+        if (AfxIsNotAnswering(AskEntries, QuestionPath(data)))
+            ListWhenAnswered(item);
+        else
+            RelistFolderItem(item);
+    }
 }
 
 void CUIShellTree::DropButtonIfChildless(HTREEITEM item)
@@ -800,6 +842,7 @@ void CUIShellTree::OnGetDispInfo(TVITEMA& item)
 
 void CUIShellTree::OnDeleteItem(const NMTREEVIEWA* info)
 {
+    m_listWhenAnswered.erase(info->itemOld.hItem);
     FreeShellItemData(reinterpret_cast<ShellItemData*>(info->itemOld.lParam));
 }
 
@@ -1216,6 +1259,10 @@ void CUIShellTree::TrackShellMenu(HTREEITEM item, CPoint screen)
 
 LRESULT CUIShellTree::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == GetAnsweringMessage() && message != 0) {
+        OnAnswering();
+        return 0;
+    }
     if (s_openMenu != nullptr &&
         (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_INITMENUPOPUP)) {
         s_openMenu->HandleMenuMsg(message, wParam, lParam);

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <set>
 #include "framework/Controls.h"
 #include "framework/String.h"
 
@@ -155,6 +156,12 @@ protected:
     BOOL IsBelow(HTREEITEM item, HTREEITEM ancestor) const;
     // An item left without children loses its expand button.
     void DropButtonIfChildless(HTREEITEM item);
+    // A folder whose listing its file system did not answer is listed
+    // again once it would be answered (the tree is posted
+    // GetAnsweringMessage()), unless it is collapsed or gone by then.
+    void ListWhenAnswered(HTREEITEM item);
+    void OnAnswering();
+    static UINT GetAnsweringMessage();
     void FreeAllItemData(HTREEITEM first);
     void TrackShellMenu(HTREEITEM item, CPoint screen);
     // Redraw off until the matching release: a walk through several levels,
@@ -168,6 +175,9 @@ protected:
     BOOL m_inSelect;
     DWORD m_enumFlags;
     int m_redrawHeld;
+    // Set by ExpandFolderItem: the folder's file system did not answer.
+    BOOL m_expansionUnanswered;
+    std::set<HTREEITEM> m_listWhenAnswered;
 
     // The second menu interface of the shell context menu being tracked
     // (null when none is, or when the menu has no such interface) and the
