@@ -274,7 +274,10 @@ void OpenMenuItem(const Program& program, HWND frame, const MenuPath& path)
     // A menu still closing would be taken for the one this opens.
     WaitUntil([&] { return PopupMenuOf(program) == nullptr; }, kTimeoutMs);
     ::SetForegroundWindow(frame);
-    WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs);
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == frame; }, kTimeoutMs)) {
+        ADD_FAILURE() << "the frame did not come to the front for the menu's keys";
+        return;
+    }
     if (path.barKey == kThumbnailMenu) {
         const RECT thumbnail = ThumbnailRect(program, frame);
         Click(CentreOf(thumbnail));

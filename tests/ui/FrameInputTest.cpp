@@ -2,7 +2,8 @@
 // the message loop) on a frame with a menu bar and a toolbar: popups open
 // under their titles and announce themselves to the frame, clicks outside
 // close them, Alt and F10 move the focus to the menu bar and back, Alt with
-// a letter opens a menu, keys reach the open popup, a command that comes
+// a letter opens a menu (by the press's own word on Alt, whatever the key
+// state says by then), keys reach the open popup, a command that comes
 // from an accelerator while a popup is open only closes it, and Escape
 // leaves full-screen mode unless an open popup takes it. A menu closed with
 // Escape leaves the bar holding the keyboard on its lit title until a press
@@ -688,6 +689,64 @@ TEST_F(KeyboardMenuModeTest, OnlyF10AloneIsTheMenuBarsKey)
             Settle();
         }
     }
+}
+
+// Alt with a letter opens the menu when the thread's key state has let Alt
+// go by the time the frame takes the letter's press, as Wine's does once it
+// handles a pointer event and takes the display server's word on the
+// modifiers (no Alt, for one typed past it): the press itself says Alt was
+// held. The key state is let go here at the moment Wine may do it, as the
+// press comes out of the queue.
+class AltLetGoFromKeyState
+{
+public:
+    explicit AltLetGoFromKeyState(WORD letter)
+    {
+        s_letter = letter;
+        s_done = false;
+        m_hook = ::SetWindowsHookExA(WH_GETMESSAGE, Watch, nullptr, ::GetCurrentThreadId());
+    }
+    ~AltLetGoFromKeyState()
+    {
+        if (m_hook != nullptr)
+            ::UnhookWindowsHookEx(m_hook);
+    }
+    bool Hooked() const { return m_hook != nullptr; }
+    static bool Done() { return s_done; }
+
+private:
+    static LRESULT CALLBACK Watch(int code, WPARAM removed, LPARAM param)
+    {
+        const MSG* msg = reinterpret_cast<const MSG*>(param);
+        if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_SYSKEYDOWN && msg->wParam == s_letter &&
+            !s_done) {
+            BYTE keys[256];
+            if (::GetKeyboardState(keys)) {
+                keys[VK_MENU] = keys[VK_LMENU] = keys[VK_RMENU] = 0;
+                s_done = ::SetKeyboardState(keys) != FALSE;
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, removed, param);
+    }
+    static WORD s_letter;
+    static bool s_done;
+    HHOOK m_hook = nullptr;
+};
+WORD AltLetGoFromKeyState::s_letter = 0;
+bool AltLetGoFromKeyState::s_done = false;
+
+TEST_F(FrameInputTest, AltWithALetterOpensThatMenuThoughTheKeyStateLetAltGoBeforeTheLetterWasTaken)
+{
+    AltLetGoFromKeyState letGo('E');
+    ASSERT_TRUE(letGo.Hooked());
+    Chord(VK_MENU, 'E');
+    ASSERT_TRUE(InputTaken::Wait(frame->GetSafeHwnd()));
+    ASSERT_TRUE(AltLetGoFromKeyState::Done()) << "the letter's press never came with Alt";
+    CUIPopupMenu* popup = Title(1)->GetPopup();
+    ASSERT_TRUE(Alive(popup)) << "Alt+E opened no menu";
+    EXPECT_EQ(ActivePopupMenu, popup);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Alive(popup)) << "Escape closes it";
 }
 
 } // namespace

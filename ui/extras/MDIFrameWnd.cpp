@@ -321,7 +321,7 @@ BOOL CUIMDIFrameWnd::PreTranslateMessage(MSG* msg)
                 return TRUE;
             }
         }
-        if (msg->message == WM_SYSKEYDOWN && m_helper.ProcessKeyDown((UINT)msg->wParam, nullptr))
+        if (msg->message == WM_SYSKEYDOWN && m_helper.ProcessKeyDown(msg, nullptr))
             return TRUE;
         break;
 

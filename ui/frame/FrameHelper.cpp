@@ -110,6 +110,25 @@ void CFrameHelper::AttachMenuBar(CUIMenuBar* bar)
 
 BOOL CFrameHelper::ProcessKeyDown(UINT virtualKey, BOOL* translate)
 {
+    return ProcessKeyDownWithAlt(virtualKey, translate, (::GetKeyState(VK_MENU) & 0x8000) != 0);
+}
+
+BOOL CFrameHelper::ProcessKeyDown(const MSG* msg, BOOL* translate)
+{
+    // A system key's press says itself whether Alt was held with it. The
+    // thread's key state, read later, need not: Wine brings it in line with
+    // the display server's word on the modifiers whenever it handles a
+    // pointer event, and so lets go an Alt that came past the display server
+    // (typed by a tool for the user) before the frame takes the key pressed
+    // with it. (Ctrl+Alt with a key comes as WM_KEYDOWN, which carries no
+    // word on Alt.)
+    const BOOL altHeld = msg->message == WM_SYSKEYDOWN ? (HIWORD(msg->lParam) & KF_ALTDOWN) != 0
+                                                       : (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    return ProcessKeyDownWithAlt((UINT)msg->wParam, translate, altHeld);
+}
+
+BOOL CFrameHelper::ProcessKeyDownWithAlt(UINT virtualKey, BOOL* translate, BOOL altHeld)
+{
     if (translate)
         *translate = TRUE;
     if (CUIPopupMenu* popup = LivePopup()) {
@@ -125,7 +144,7 @@ BOOL CFrameHelper::ProcessKeyDown(UINT virtualKey, BOOL* translate)
     BYTE flags = FVIRTKEY;
     if (::GetKeyState(VK_CONTROL) & 0x8000)
         flags |= FCONTROL;
-    if (::GetKeyState(VK_MENU) & 0x8000)
+    if (altHeld)
         flags |= FALT;
     if (::GetKeyState(VK_SHIFT) & 0x8000)
         flags |= FSHIFT;

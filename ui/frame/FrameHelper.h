@@ -82,6 +82,8 @@ public:
     // control inside a toolbar has the focus: the frame must not translate
     // accelerators then.
     BOOL ProcessKeyDown(UINT virtualKey, BOOL* translate);
+    // The same for a key's WM_KEYDOWN or WM_SYSKEYDOWN message.
+    BOOL ProcessKeyDown(const MSG* msg, BOOL* translate);
     // Alt with a character: the menu bar first, then the frame's toolbars.
     BOOL ProcessMnemonicKey(UINT character);
     // A mouse press or release (screen point) on window. TRUE: consumed.
@@ -126,6 +128,8 @@ public:
     CRuntimeClass* userToolbarClass;
 
 private:
+    BOOL ProcessKeyDownWithAlt(UINT virtualKey, BOOL* translate, BOOL altHeld);
+
     // The toolbar whose "&Add or Remove Buttons" list is being filled and
     // the commands listed already.
     CUIToolBar* addRemoveBar;

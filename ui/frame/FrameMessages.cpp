@@ -77,7 +77,7 @@ BOOL PreprocessFrameKeyDown(CFrameWnd* frame, CFrameHelper& helper, CUIFrameDock
     translate = TRUE;
     if (CFrameHelper::IsPlainHelpKey(msg))
         return FALSE;
-    if (helper.ProcessKeyDown((UINT)msg->wParam, &translate))
+    if (helper.ProcessKeyDown(msg, &translate))
         return TRUE;
     if (msg->wParam == VK_ESCAPE) {
         CUIFullScreenMode* fullScreen = helper.fullScreen;

@@ -442,7 +442,7 @@ CUIFrameWnd::PreprocessResult CUIFrameWnd::PreprocessMessage(MSG* msg)
                 return preprocessConsumed;
             }
         }
-        return m_helper.ProcessKeyDown((UINT)msg->wParam, nullptr) ? preprocessConsumed : preprocessPass;
+        return m_helper.ProcessKeyDown(msg, nullptr) ? preprocessConsumed : preprocessPass;
     case WM_CONTEXTMENU:
         // The popup that holds the keyboard takes the request.
         return LiveActivePopupMenu() != nullptr ? preprocessConsumed : preprocessPass;
