@@ -24,13 +24,18 @@ BEGIN_MESSAGE_MAP(CUIMenuButton, CUIButton)
 END_MESSAGE_MAP()
 
 CUIMenuButton::CUIMenuButton()
-    : menuOnRight(FALSE), menu(nullptr), chosenCommand(0), stayPressed(FALSE), plainTracking(TRUE), menuOpen(FALSE)
+    : menuOnRight(FALSE), menu(nullptr), chosenCommand(0), stayPressed(FALSE), plainTracking(TRUE), menuOpen(FALSE),
+      m_tracking(FALSE)
 {
 }
 
 void CUIMenuButton::DropMenu()
 {
-    if (menu == nullptr || menuOpen)
+    // Only a menu still tracked holds a drop back: the parent's handler of
+    // the last choice may run for a long time (a wizard, then a batch job
+    // serving messages while it waits), and a click that comes meanwhile
+    // drops the menu again.
+    if (menu == nullptr || m_tracking)
         return;
     CRect window;
     GetWindowRect(&window);
@@ -44,6 +49,7 @@ void CUIMenuButton::DropMenu()
     // The button's own tip, maybe about to show, stays down while the menu
     // is open: it would cover the menu's first row.
     CWnd::HoldToolTips(TRUE);
+    m_tracking = TRUE;
     if (!plainTracking && g_contextMenuManager != nullptr) {
         chosenCommand = g_contextMenuManager->TrackMenu(menu, anchor.x, anchor.y, this);
         if (::IsWindow(hWnd))
@@ -53,8 +59,9 @@ void CUIMenuButton::DropMenu()
                                                anchor.y, 0, hWnd, nullptr);
     }
     CWnd::HoldToolTips(FALSE);
-    if (!::IsWindow(hWnd))
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
         return;
+    m_tracking = FALSE;
     if (chosenCommand != 0)
         NotifyParent();
     // The parent's handler may have destroyed the button.
@@ -91,7 +98,7 @@ void CUIMenuButton::PaintContent(CDC* dc, const CRect& rect, UINT itemState)
 BOOL CUIMenuButton::PreTranslateMessage(MSG* pMsg)
 {
     // While a toolkit popup is open the key is its own.
-    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd && pMsg->wParam == VK_RETURN && !menuOpen &&
+    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_hWnd && pMsg->wParam == VK_RETURN && !m_tracking &&
         ActivePopupMenu == nullptr && CUIDialogMenuSupport::GetOpenPopup() == nullptr) {
         DropMenu();
         return TRUE;

@@ -50,4 +50,8 @@ protected:
     // Pressed-look drop in progress: the release and focus loss only reset
     // the click.
     BOOL HoldsPressedLook() const { return stayPressed && menuOpen && pushed; }
+
+private:
+    // Inside the menu's tracking.
+    BOOL m_tracking;
 };

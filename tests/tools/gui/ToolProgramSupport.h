@@ -263,12 +263,27 @@ protected:
         return WaitUntil([&] { return ::GetForegroundWindow() == window; }, kTimeoutMs);
     }
 
+    // Waits until the frame's thumbnail list holds the selection meant: the
+    // right click that opens the menu goes only once the program has taken
+    // the input that selects, or the list may take it while still busy with
+    // that input.
+    template <class Selected>
+    static bool WaitForSelection(HWND frame, Selected selected)
+    {
+        const HWND list = FindDescendant(frame, kThumbnailListId);
+        return list != nullptr && WaitUntil([&] { return selected(list); }, kTimeoutMs);
+    }
+
     // Selects only that thumbnail (a plain click) and opens its context menu.
     void ThumbnailMenu(const Program& program, HWND frame, int row)
     {
         BringToFront(frame);
         const RECT thumbnail = ThumbnailRect(program, frame, row);
         Click(CentreOf(thumbnail));
+        EXPECT_TRUE(WaitForSelection(frame, [&](HWND list) {
+            return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1 &&
+                   ::SendMessageA(list, LVM_GETITEMSTATE, (WPARAM)row, LVIS_SELECTED) == LVIS_SELECTED;
+        })) << "the click did not select the thumbnail";
         Click(CentreOf(thumbnail), true);
         EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
@@ -289,6 +304,9 @@ protected:
         BringToFront(frame);
         Click(CentreOf(ThumbnailRect(program, frame, 0)));
         Chord(VK_SHIFT, VK_END);
+        EXPECT_TRUE(WaitForSelection(frame, [](HWND list) {
+            return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == ::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        })) << "the click and Shift+End did not select every thumbnail";
         Click(CentreOf(ThumbnailRect(program, frame, 0)), true);
         EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
