@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <string.h>
 #include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -251,6 +252,19 @@ public:
 
     // The process's visible top-level windows.
     std::vector<HWND> Windows() const { return VisibleWindowsOf(m_info.dwProcessId); }
+
+    // A visible top-level window of the process of that class ("#32770" a
+    // dialog or message box, "#32768" the system's popup menu), or null.
+    HWND WindowOfClass(const char* className) const
+    {
+        for (HWND window : Windows()) {
+            char found[64] = "";
+            ::GetClassNameA(window, found, sizeof found);
+            if (strcmp(found, className) == 0)
+                return window;
+        }
+        return nullptr;
+    }
 
 private:
     PROCESS_INFORMATION m_info = {};

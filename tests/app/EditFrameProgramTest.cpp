@@ -144,13 +144,7 @@ TEST_F(EditFrameProgramTest, StartedOnAFileTheEditorShowsItStepsThroughItsFolder
 // A message box of the process (a dialog of the standard class), or null.
 HWND MessageBoxOf(const apptest::ProgramProcess& program)
 {
-    for (HWND window : program.Windows()) {
-        char cls[32] = "";
-        ::GetClassNameA(window, cls, sizeof cls);
-        if (strcmp(cls, "#32770") == 0)
-            return window;
-    }
-    return nullptr;
+    return program.WindowOfClass("#32770");
 }
 
 TEST_F(EditFrameProgramTest, StartedOnAFileThatDoesNotOpenTheEditorSaysWhyAndNamesNoFile)

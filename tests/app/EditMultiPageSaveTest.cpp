@@ -116,13 +116,7 @@ std::string FileBytes(const std::string& windowsPath)
 // class), or null.
 HWND DialogOf(const ProgramProcess& program)
 {
-    for (HWND window : program.Windows()) {
-        char cls[32] = "";
-        ::GetClassNameA(window, cls, sizeof cls);
-        if (strcmp(cls, "#32770") == 0)
-            return window;
-    }
-    return nullptr;
+    return program.WindowOfClass("#32770");
 }
 
 std::string MessageText(HWND box)

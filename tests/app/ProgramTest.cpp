@@ -413,13 +413,7 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
 // The process's message box, or null.
 HWND MessageBoxOf(const Program& program)
 {
-    for (HWND window : program.Windows()) {
-        char cls[32] = "";
-        ::GetClassNameA(window, cls, sizeof cls);
-        if (strcmp(cls, "#32770") == 0)
-            return window;
-    }
-    return nullptr;
+    return program.WindowOfClass("#32770");
 }
 
 // Waits for the program's message box, reads its text (lines joined) and

@@ -180,16 +180,8 @@ protected:
         Click(CentreOf(ScreenRect(process)));
         // The button drops the system's menu: keys sent before it shows
         // reach the basket instead.
-        const auto systemMenuShown = [&] {
-            for (HWND window : program.Windows()) {
-                char cls[16] = "";
-                ::GetClassNameA(window, cls, sizeof cls);
-                if (strcmp(cls, "#32768") == 0)
-                    return true;
-            }
-            return false;
-        };
-        EXPECT_TRUE(WaitUntil(systemMenuShown, 30000)) << "the Process menu did not open";
+        EXPECT_TRUE(WaitUntil([&] { return program.WindowOfClass("#32768") != nullptr; }, 30000))
+            << "the Process menu did not open";
         // Down from no item reaches the first; the separator is skipped.
         for (int i = 0; i < entry; ++i)
             Key(VK_DOWN);
