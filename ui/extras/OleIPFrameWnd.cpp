@@ -256,7 +256,7 @@ BOOL CUIInPlaceFrameT<TBase>::PreTranslateMessage(MSG* msg)
         break;
 
     case WM_KEYDOWN:
-        if (!CFrameHelper::IsPlainHelpKey(msg) && m_helper.ProcessKeyDown((UINT)msg->wParam, nullptr))
+        if (!CFrameHelper::IsPlainHelpKey(msg) && m_helper.ProcessKeyDown(msg, nullptr))
             return TRUE;
         break;
 
