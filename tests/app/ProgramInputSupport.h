@@ -42,11 +42,26 @@ inline void SendOne(INPUT in)
     ::Sleep(60);
 }
 
+// A tip shown at that point: the system gives a press to the window on top
+// where the pointer is, so a press there goes to the tip, not to what the
+// tip covers.
+inline bool TipAt(POINT screen)
+{
+    char name[32] = "";
+    const HWND window = ::WindowFromPoint(screen);
+    return window != nullptr && ::GetClassNameA(window, name, sizeof name) > 0 &&
+           ::lstrcmpiA(name, TOOLTIPS_CLASSA) == 0;
+}
+
 inline void MoveTo(POINT screen)
 {
     // Two steps, as a hand moves: popups ignore the first move they see.
     for (int dx : {-3, 0})
         SendOne(uitest::MouseMoveInput(CPoint(screen.x + dx, screen.y)));
+    // A tip left up by the last place the pointer rested (a thumbnail's,
+    // over the button below it) goes once the program has taken this move;
+    // a user clicks once they see what they aim at, and so does a test.
+    uitest::SleepUntil([&] { return !TipAt(screen); });
 }
 
 // One click there, apart from the last press nearby (uitest::PressSpacing):

@@ -63,8 +63,10 @@ BOOL CALLBACK MatchTopWithControl(HWND window, LPARAM param)
     return TRUE;
 }
 
-// The program's top-level window (not the frame) that shows the control.
-HWND WaitForWindowWithControl(const Program& program, HWND frame, int id, DWORD timeoutMs = 10000)
+// The program's top-level window (not the frame) that shows the control,
+// once it shows: a wizard's first page has taken a starved machine more
+// than ten seconds.
+HWND WaitForWindowWithControl(const Program& program, HWND frame, int id, DWORD timeoutMs = 2 * kTimeoutMs)
 {
     TopSearch search{program.Id(), frame, id, nullptr};
     WaitUntil([&] {

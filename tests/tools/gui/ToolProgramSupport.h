@@ -311,12 +311,16 @@ protected:
         EXPECT_NE(WaitForPopupMenu(program), nullptr) << "the thumbnail menu did not open";
     }
 
-    // A click on the list's empty lower right corner clears the selection.
+    // A click on the list's empty lower right corner clears the selection;
+    // what comes next waits until the list shows none selected.
     void ClearSelection(HWND frame)
     {
         BringToFront(frame);
         const RECT list = ScreenRect(FindDescendant(frame, kThumbnailListId));
         Click(POINT{list.right - 30, list.bottom - 30});
+        EXPECT_TRUE(WaitForSelection(frame, [](HWND list) {
+            return ::SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0;
+        })) << "the click on the list's empty corner left a selection";
     }
 
     static bool CloseWithAltF4(Program& program, HWND frame)
