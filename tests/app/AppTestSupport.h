@@ -2,7 +2,6 @@
 #pragma once
 
 #include <windows.h>
-#include <string.h>
 #include <shlobj.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -260,7 +259,7 @@ public:
         for (HWND window : Windows()) {
             char found[64] = "";
             ::GetClassNameA(window, found, sizeof found);
-            if (strcmp(found, className) == 0)
+            if (::lstrcmpiA(found, className) == 0)
                 return window;
         }
         return nullptr;

@@ -54,7 +54,7 @@ bool PickComboEntry(Program& program, HWND combo, const std::string& entry)
         return false;
     Click(CentreOf(ScreenRect(combo)));
     HWND dropped = nullptr;
-    if (!WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; }))
+    if (!WaitUntil([&] { return (dropped = program.WindowOfClass("ComboLBox")) != nullptr; }))
         return false;
     RECT row = ListBoxRowRect(dropped, index);
     Click(CentreOf(row));

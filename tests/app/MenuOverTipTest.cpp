@@ -166,12 +166,12 @@ TEST_F(MenuOverTipTest, MenuTitlePressedStraightFromTheListWithItsTipShowingOpen
         ASSERT_TRUE(WaitUntil([&] { return list.Selected() == std::vector<std::string>{"meadow.bmp"}; }, kTimeoutMs));
         if (a.restOnThumbnail) {
             // The rest the user took: until the list's tip is up.
-            ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass(TOOLTIPS_CLASSA) != nullptr; },
+            ASSERT_TRUE(WaitUntil([&] { return program.WindowOfClass(TOOLTIPS_CLASSA) != nullptr; },
                                   kTimeoutMs))
                 << "the list showed no tip";
         } else {
             MoveTo(elsewhere);
-            ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass(TOOLTIPS_CLASSA) == nullptr; },
+            ASSERT_TRUE(WaitUntil([&] { return program.WindowOfClass(TOOLTIPS_CLASSA) == nullptr; },
                                   kTimeoutMs));
         }
         // One move onto the title and the press, as one gesture.
@@ -286,7 +286,7 @@ TEST_F(MenuOverTipTest, ProcessTipDoesNotCoverItsOpenMenu)
             ::SendInput(3, gesture, sizeof(INPUT));
         }
         HWND menu = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (menu = program.VisibleWindowOfClass("#32768")) != nullptr; }, kTimeoutMs))
+        ASSERT_TRUE(WaitUntil([&] { return (menu = program.WindowOfClass("#32768")) != nullptr; }, kTimeoutMs))
             << "Process opened no menu";
         const RECT menuRect = ScreenRect(menu);
         // The tip's own delay, as it answers; a tip on its way shows within
@@ -303,9 +303,9 @@ TEST_F(MenuOverTipTest, ProcessTipDoesNotCoverItsOpenMenu)
         SaveScreen(frameRect, (std::string("MenuOverTipTest_process-") + (p.waitForTip ? "after-tip" : "at-once") +
                                ".bmp")
                                   .c_str());
-        EXPECT_NE(program.VisibleWindowOfClass("#32768"), nullptr) << "the menu closed by itself";
+        EXPECT_NE(program.WindowOfClass("#32768"), nullptr) << "the menu closed by itself";
         Key(VK_ESCAPE);
-        ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindowOfClass("#32768") == nullptr; }, kTimeoutMs));
+        ASSERT_TRUE(WaitUntil([&] { return program.WindowOfClass("#32768") == nullptr; }, kTimeoutMs));
     }
 
     ::SetForegroundWindow(frame);

@@ -265,15 +265,6 @@ public:
         return frame;
     }
 
-    // A visible top-level window of the process with that class, or null.
-    HWND VisibleWindowOfClass(const char* className)
-    {
-        m_className = className;
-        m_found = nullptr;
-        ::EnumWindows(MatchClass, (LPARAM)this);
-        return m_found;
-    }
-
     // The program's visible top-level windows: its frame, dialogs and open
     // popup menus. Tooltips, which come and go with the cursor, are not
     // counted.
@@ -296,19 +287,6 @@ private:
             self->m_count++;
         return TRUE;
     }
-    static BOOL CALLBACK MatchClass(HWND window, LPARAM param)
-    {
-        Program* self = reinterpret_cast<Program*>(param);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(window, &pid);
-        char cls[64] = "";
-        ::GetClassNameA(window, cls, sizeof(cls));
-        if (pid == self->Id() && ::IsWindowVisible(window) && ::lstrcmpiA(cls, self->m_className) == 0) {
-            self->m_found = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
     static BOOL CALLBACK MatchFrame(HWND window, LPARAM param)
     {
         Program* self = reinterpret_cast<Program*>(param);
@@ -323,7 +301,6 @@ private:
 
     int m_count = 0;
     HWND m_found = nullptr;
-    const char* m_className = nullptr;
 };
 
 // The program's Browse tree, read through memory lent in its address space.

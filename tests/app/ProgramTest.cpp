@@ -388,7 +388,7 @@ TEST_F(ProgramTest, LookLayoutAndAddressHistoryOutliveAltF4AndASecondStart)
     for (int entry = 0; entry < 3; ++entry) {
         Click(POINT{ScreenRect(combo).right - 8, (ScreenRect(combo).top + ScreenRect(combo).bottom) / 2});
         HWND dropped = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (dropped = program.VisibleWindowOfClass("ComboLBox")) != nullptr; },
+        ASSERT_TRUE(WaitUntil([&] { return (dropped = program.WindowOfClass("ComboLBox")) != nullptr; },
                               kWindowTimeoutMs));
         EXPECT_EQ(::SendMessageA(dropped, LB_GETCOUNT, 0, 0), 3);
         const int height = (int)::SendMessageA(dropped, LB_GETITEMHEIGHT, 0, 0);
