@@ -104,11 +104,43 @@ inline void Key(WORD vk)
     KeyEvent(vk, false);
 }
 
-// A key pressed with a modifier held (Alt, Ctrl, Shift), in one batch as
-// uitest::Chord sends it: X's late word on the last pointer move must not
-// let the modifier go before the key.
+// X's name of a modifier the program reads from the key state when it takes
+// a key (Shift, Ctrl); null for Alt, which the key's own message carries.
+inline const char* XModifierName(WORD modifier)
+{
+    switch (modifier) {
+    case VK_SHIFT: return "shift";
+    case VK_CONTROL: return "ctrl";
+    default: return nullptr;
+    }
+}
+
+// A key pressed with a modifier held (Alt, Ctrl, Shift). The program takes
+// the modifiers' state from X again whenever it handles a pointer event, and
+// on a loaded machine it handles the last move's event late, between the
+// modifier and the key even when both are sent in one batch (each input is a
+// trip of its own to the server): a modifier sent past X is let go before the
+// key. So Shift and Ctrl are held in X, as a user's hand holds them, and the
+// key goes once the system shows the modifier held; Alt, and every modifier
+// where X cannot be reached, go in one batch with the key.
 inline void Chord(WORD modifier, WORD vk)
 {
+    const auto held = [modifier] { return ::GetAsyncKeyState(modifier) < 0; };
+    const char* name = XModifierName(modifier);
+    if (name != nullptr && uitest::XKey(name, true)) {
+        const bool taken = uitest::SleepUntil(held);
+        if (taken) {
+            INPUT keys[] = {uitest::KeyInput(vk, TRUE), uitest::KeyInput(vk, FALSE)};
+            ::SendInput(2, keys, sizeof(INPUT));
+        }
+        uitest::XKey(name, false);
+        // A release the program never takes (the key closed the window X
+        // gives keys to) is let go past X, so that it holds no later input.
+        if (!uitest::SleepUntil([&] { return !held(); }))
+            SendOne(uitest::KeyInput(modifier, FALSE));
+        if (taken)
+            return;
+    }
     INPUT keys[] = {uitest::KeyInput(modifier, TRUE), uitest::KeyInput(vk, TRUE), uitest::KeyInput(vk, FALSE),
                     uitest::KeyInput(modifier, FALSE)};
     ::SendInput(4, keys, sizeof(INPUT));

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "framework/App.h"
@@ -226,15 +227,23 @@ inline void Key(WORD vk)
 // each pointer event and focus change, so a Ctrl injected past X is let go
 // again at the next one. A press never seen is let go in X too: a Ctrl left
 // down there would come with every later click and key of the display.
+// A key (X's name: "ctrl", "shift") pressed or let go in the X server, as
+// the keyboard does; false where X cannot be reached.
+inline bool XKey(const char* name, bool down)
+{
+    const std::string command = std::string(down ? "xdotool keydown " : "xdotool keyup ") + name;
+    return ::system(command.c_str()) == 0;
+}
+
 inline bool HoldCtrl(BOOL down)
 {
-    const bool viaX = ::system(down ? "xdotool keydown ctrl" : "xdotool keyup ctrl") == 0;
+    const bool viaX = XKey("ctrl", down != FALSE);
     if (!viaX)
         KeyEvent(VK_CONTROL, down);
     if (PumpUntil([down] { return (::GetAsyncKeyState(VK_CONTROL) < 0) == (down != FALSE); }))
         return true;
     if (down && viaX)
-        ::system("xdotool keyup ctrl");
+        XKey("ctrl", false);
     return false;
 }
 
