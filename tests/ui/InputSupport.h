@@ -222,11 +222,6 @@ inline void Key(WORD vk)
     KeyEvent(vk, FALSE);
 }
 
-// Ctrl down or up, once the input state shows it. The key goes through the
-// X server (xdotool) where it can: Wine takes the modifier state from X on
-// each pointer event and focus change, so a Ctrl injected past X is let go
-// again at the next one. A press never seen is let go in X too: a Ctrl left
-// down there would come with every later click and key of the display.
 // A key (X's name: "ctrl", "shift") pressed or let go in the X server, as
 // the keyboard does; false where X cannot be reached.
 inline bool XKey(const char* name, bool down)
@@ -235,6 +230,11 @@ inline bool XKey(const char* name, bool down)
     return ::system(command.c_str()) == 0;
 }
 
+// Ctrl down or up, once the input state shows it. The key goes through the
+// X server (xdotool) where it can: Wine takes the modifier state from X on
+// each pointer event and focus change, so a Ctrl injected past X is let go
+// again at the next one. A press never seen is let go in X too: a Ctrl left
+// down there would come with every later click and key of the display.
 inline bool HoldCtrl(BOOL down)
 {
     const bool viaX = XKey("ctrl", down != FALSE);

@@ -296,9 +296,9 @@ protected:
     }
 
     // Selects every thumbnail of the folder and opens the thumbnail menu on
-    // them: the first thumbnail, then Shift+End in one batch (a second click
-    // would make a double click, and Wine forgets a Shift sent past X at the
-    // next pointer event).
+    // them: the first thumbnail, then Shift+End (a second click would make a
+    // double click; `Chord` holds Shift in X, where no pointer event lets it
+    // go).
     static void MenuOnEveryThumbnail(const Program& program, HWND frame)
     {
         BringToFront(frame);
